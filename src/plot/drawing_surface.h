@@ -1,0 +1,76 @@
+// The target of all drawing: window, printer page, image, vector file, metafile,
+// or a recording surface in tests.
+//
+// Coordinates are integer logical units. After SetLogicalWindow(1200, 1000) the
+// logical window fills the target rectangle with its origin at the lower left and
+// y pointing up, with independent scales along x and y; positions are truncated
+// toward zero when mapped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorlan {
+
+struct Color {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+  bool operator==(const Color&) const = default;
+};
+
+inline constexpr Color kBlack{0, 0, 0};
+inline constexpr Color kBlue{0, 0, 255};
+inline constexpr Color kRed{255, 0, 0};
+inline constexpr Color kWhite{255, 255, 255};
+
+// A solid pen of width 0: the thinnest line of the device whatever the mapping.
+struct Pen {
+  Color color;
+  bool operator==(const Pen&) const = default;
+};
+
+// A font request in logical units: cell height and average character width;
+// weight 400, fixed pitch, modern family, no face name.
+struct FontRequest {
+  int32_t height = 0;
+  int32_t averageWidth = 0;
+  int32_t weight = 400;
+  bool operator==(const FontRequest&) const = default;
+};
+
+// A rectangle in device units (top < bottom on the device).
+struct DeviceRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  int32_t width() const { return right - left; }
+  int32_t height() const { return bottom - top; }
+  bool operator==(const DeviceRect&) const = default;
+};
+
+class DrawingSurface {
+ public:
+  virtual ~DrawingSurface() = default;
+
+  virtual void MoveTo(int32_t x, int32_t y) = 0;
+  // Draws from the current position to (x, y) with the current pen.
+  virtual void LineTo(int32_t x, int32_t y) = 0;
+  // Text in the current font and text colour on an opaque box of the background
+  // colour, the upper-left corner of the text cell at (x, y).
+  virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+
+  // Each returns the previous selection.
+  virtual Pen SelectPen(const Pen& pen) = 0;
+  virtual FontRequest SelectFont(const FontRequest& font) = 0;
+  virtual void SetTextColor(Color color) = 0;
+  virtual void SetBkColor(Color color) = 0;
+
+  // The target rectangle in device units (the page of a printer, else the client area).
+  virtual DeviceRect GetDrawingRect() const = 0;
+  virtual void SetLogicalWindow(int32_t width, int32_t height) = 0;
+  virtual bool IsPrinting() const = 0;
+};
+
+}  // namespace quorlan
