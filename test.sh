@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in build/ and runs every test.
-#   ./test.sh             the whole suite
-#   ./test.sh --sanitize  the whole suite built with ASan and UBSan in build-sanitize/
+#   ./test.sh                    the whole suite
+#   ./test.sh --sanitize         the whole suite built with ASan and UBSan (build-sanitize/)
+#   ./test.sh --sanitize --core  only the Qt-free suites, sanitized
+# Further arguments go to ctest (e.g. -R Tracer).
 set -euo pipefail
 cd "$(dirname "$0")"
 
 build_dir=build
 cmake_flags=()
+build_target=all
+ctest_flags=()
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-sanitize
   cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug)
   shift
+  if [ "${1:-}" = "--core" ]; then
+    build_target=core_tests
+    ctest_flags+=(-L core)
+    shift
+  fi
 fi
 
 tools/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B "$build_dir" "${cmake_flags[@]}" >/dev/null
-cmake --build "$build_dir" -j "$jobs"
+cmake --build "$build_dir" -j "$jobs" --target "$build_target"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 cd "$build_dir"
-ctest --output-on-failure -j "$jobs" "$@"
+ctest --output-on-failure -j "$jobs" "${ctest_flags[@]}" "$@"

@@ -49,11 +49,15 @@ function(quorlan_tests name)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_link_libraries(${name} PRIVATE qt_test_main Qt6::Test)
+    set(label qt)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    set(label core)
   endif()
+  # `./test.sh --sanitize --core` builds and runs only the Qt-free suites.
+  set_property(GLOBAL APPEND PROPERTY QUORLAN_TEST_TARGETS_${label} ${name})
   gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS ${label})
 endfunction()
