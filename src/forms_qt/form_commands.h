@@ -1,0 +1,24 @@
+// The document's commands that open the problem and display-settings forms.
+//
+// Each runs its modal dialog through `dialogs`, stores into `state` when the user
+// confirms, and applies the command's flag changes whatever the outcome:
+//  - OnOptions and OnInput clear plotReady[0] and plotReady[2];
+//  - OnContours sets plotReady[0], plotReady[2], plotShow[0] and plotShow[3] to 1.
+// The caller repaints afterwards, always. No exception escapes: a failure is shown
+// in a message box through `dialogs`.
+#pragma once
+
+#include "forms_qt/dialog_provider.h"
+#include "model/problem_state.h"
+
+class QWidget;
+
+namespace quorlan {
+
+void OnOptions(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+void OnInput(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+void OnScale(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+void OnDisplay(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+void OnContours(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+
+}  // namespace quorlan
