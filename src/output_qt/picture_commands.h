@@ -1,0 +1,31 @@
+// The view's picture commands: File > "Export graphic" and Edit > "Copy As".
+//
+// Each draws the flow net of the state the way the view shows it, at the view's
+// client size in device pixels, onto an off-screen target. Every save dialog and
+// message opens through the DialogProvider; Cancel writes nothing and shows nothing;
+// a failure is shown in a message naming the file. Nothing escapes these functions
+// and the state is never changed.
+#pragma once
+
+class QWidget;
+
+namespace quorlan {
+
+struct ProblemState;
+class DialogProvider;
+
+// "BMP file": the exact 8-bit device-independent bitmap, drawn before the dialog.
+void OnFileExportBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+// "Metafile file": an enhanced metafile with the screen's physical size in its frame.
+void OnFileExportMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+// "SVG file", "PDF file", "PNG file": the same picture in these formats.
+void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+
+// "BMP": the raster picture at the screen's depth on the clipboard.
+void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+// "Metafile": the vector picture on the clipboard as image/svg+xml.
+void OnEditCopyMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+
+}  // namespace quorlan
