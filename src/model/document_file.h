@@ -1,0 +1,51 @@
+// The document file (".qlf"): the whole problem state as a fixed sequence of 39
+// groups of length-prefixed text records, with no header and no end marker.
+//
+// Record forms: a length byte (0 to 254) and that many 8-bit characters; longer
+// texts use 255 + a 16-bit little-endian length, or 255 + 0xFFFF + a 32-bit
+// length; 255 + 0xFFFE marks a text of 16-bit characters followed by another
+// length prefix. Reals are written as "%20.7e\n" with a three-digit exponent,
+// integers as "%10d\n", the two file names as they are.
+//
+// Reading is all or nothing: it fills a copy and takes it over only after the
+// last record, so a truncated, corrupted or hostile file leaves the open problem
+// exactly as it was. Every count is checked before anything is allocated for it.
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "model/problem_state.h"
+
+namespace quorlan {
+
+inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
+
+// Writes the 39 record groups of `state`. Does not change the state.
+void writeDocument(const ProblemState& state, std::ostream& out);
+
+// Reads a whole document. On success the read state replaces `state` and nullopt
+// is returned; the caller then asks its views to update, since the stored flow net
+// is shown as it is, without a new calculation. Otherwise returns
+// kUnexpectedFileFormat and `state` is untouched. An empty stream succeeds and
+// changes nothing.
+std::optional<std::string> readDocument(std::istream& in, ProblemState& state);
+
+// Why `state` cannot be written as a document that reads back (a count the reader
+// refuses, a list shorter than its count, a real that is not finite), or nullopt.
+std::optional<std::string> documentProblem(const ProblemState& state);
+
+// Saves `state` to `path` atomically (see model/safe_save.h). Refuses a state for
+// which documentProblem gives a reason. On failure the message names the file and
+// the reason; the previous file is untouched and no temporary file is left.
+std::optional<std::string> saveDocumentFile(const std::string& path, const ProblemState& state);
+
+// Opens and reads `path` into `state`. An unreadable file gives a message with the
+// path and the system's reason (for example
+//   Could not open "/home/ann/a.qlf": No such file or directory.),
+// bad content gives kUnexpectedFileFormat; in both cases `state` is untouched.
+std::optional<std::string> openDocumentFile(const std::string& path, ProblemState& state);
+
+}  // namespace quorlan
