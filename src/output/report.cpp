@@ -1,0 +1,132 @@
+#include "output/report.h"
+
+#include <string_view>
+
+#include "model/number_text.h"
+#include "model/safe_save.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr std::string_view kMeters = "Meters";
+constexpr std::string_view kRateUnit = "Cubic Meters Per Day";
+
+template <typename T>
+T entryOr0(const std::vector<T>& list, int64_t index) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? list[static_cast<size_t>(index)] : T{};
+}
+
+std::string f(double value, int precision) {
+  return text::formatF(value, precision, 10);
+}
+std::string d(int64_t value) {
+  return text::formatD(value, 10);
+}
+std::string e(double value) {
+  return text::formatE(value, 3, 12);
+}
+
+void writeWellsSection(const ProblemState& s, std::ostream& out) {
+  out << " REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS For Wells in Uniform Flow\n\n";
+  out << "No. of Interval in X: " << d(s.nx) << "\n\n";
+  out << "No. of Interval in Y: " << d(s.nz) << "\n\n";
+  out << "Minimum  X: " << f(s.plotXMin, 2) << ' ' << kMeters << " \n\n";
+  out << "Maximum  X: " << f(s.plotXMax, 6) << ' ' << kMeters << " \n\n";
+  out << "Minimum  Y: " << f(s.plotZMin, 2) << ' ' << kMeters << " \n\n";
+  out << "Maximum  Y: " << f(s.plotZMax, 6) << ' ' << kMeters << " \n\n";
+  out << "Thickness of aquifer: " << f(s.aquiferThickness, 2) << ' ' << kMeters << "\n\n";
+  out << "Number of Pumping Wells: " << d(s.wellCount) << "\n\n";
+  out << "Pumping rate in " << kRateUnit << '\n';
+  out << "         X           Y     Pumping-Rate\n\n";
+  for (int32_t w = 0; w < s.wellCount; ++w) {
+    out << text::formatF(entryOr0(s.wellX, w), 3, 10) << text::formatF(entryOr0(s.wellY, w), 3, 10)
+        << text::formatF(entryOr0(s.wellRate, w), 3, 10) << "\n\n";
+  }
+}
+
+void writeDepthAndLength(const ProblemState& s, std::ostream& out) {
+  out << "Depth of flow domian: " << f(s.domainDepth, 2) << ' ' << kMeters << " \n\n";
+  out << "Length of flow domian: " << f(s.domainLength, 2) << ' ' << kMeters << " \n\n";
+}
+
+void writeSectionProblem(const ProblemState& s, std::ostream& out) {
+  out << "         REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS\n\n";
+  switch (s.problemType) {
+    case 0: {
+      out << "Domenico and Palciauskas Solution \n\n";
+      writeDepthAndLength(s, out);
+      // The water table falls with the slope from the left end to the right end,
+      // where it lies at the top of the section.
+      const double left = static_cast<double>(s.domainDepth) +
+                          static_cast<double>(s.slopeOrAmplitude) * static_cast<double>(s.domainLength);
+      out << "Hydraulic head at left side: " << f(left, 2) << ' ' << kMeters << " \n\n";
+      out << "Hydraulic head at right side: " << f(s.domainDepth, 2) << ' ' << kMeters << " \n\n";
+      break;
+    }
+    case 1:
+      out << "Toth Solution \n\n";
+      writeDepthAndLength(s, out);
+      out << "Hydraulic head at right side: " << f(s.rightHead, 2) << ' ' << kMeters << " \n\n";
+      out << "Number of sin waves: " << f(s.sineWaveCount, 2) << " \n\n";
+      out << "Amplitude of sin waves: " << f(s.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
+      break;
+    case 2:
+      out << "Freeze and Witherspoon Solution \n\n";
+      out << "Length of flow domian: " << f(s.domainLength, 2) << ' ' << kMeters << " \n\n";
+      for (size_t k = 0; k < 3; ++k)
+        out << "Thickness of layer " << k + 1 << ": " << f(s.layerThickness[k], 2) << ' ' << kMeters
+            << " \n\n";
+      for (size_t k = 0; k < 3; ++k)
+        out << "Hydraulic conductivity of layer " << k + 1 << ": " << f(s.layerConductivity[k], 2) << " \n\n";
+      out << "Number of slopes: " << f(static_cast<double>(s.slopeCount), 2) << "  \n\n";
+      for (int32_t k = 0; k < s.slopeCount - 1; ++k) {
+        out << "Water table segment no.: " << d(k) << " \n\n";
+        out << "Length of the water table 2: " << f(entryOr0(s.segmentLengths, k), 2) << ' ' << kMeters
+            << " \n\n";
+        out << "Slope of the water table: " << f(entryOr0(s.segmentSlopes, k), 2) << " \n\n";
+      }
+      out << "Slope of the water table: " << f(entryOr0(s.segmentSlopes, int64_t{s.slopeCount} - 1), 2)
+          << " \n\n";
+      break;
+    default:
+      break;
+  }
+}
+
+// Row by row from the lowest row upward; within a row from the first column.
+void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostream& out) {
+  std::string line;
+  for (int64_t k = 0; k < s.resultNz; ++k) {
+    const std::string z = e(entryOr0(s.zCoords, k));
+    for (int64_t i = 0; i < s.resultNx; ++i) {
+      line = e(entryOr0(s.xCoords, i));
+      line += z;
+      line += e(entryOr0(grid, k + int64_t{s.resultNz} * i));
+      line += '\n';
+      out << line;
+    }
+  }
+}
+
+}  // namespace
+
+void writeReport(const ProblemState& state, std::ostream& out) {
+  if (state.problemType >= 3)
+    writeWellsSection(state, out);
+  else
+    writeSectionProblem(state, out);
+  out << "\nX, Y, Hydraulic head\n\n";
+  writeGrid(state, state.headGrid, out);
+  out << "\n\n X, Y, Stream function value\n\n";
+  writeGrid(state, state.psiGrid, out);
+}
+
+std::optional<std::string> writeReportFile(const ProblemState& state, const std::string& path) {
+  return saveFileAtomically(path, [&state](std::ostream& out) {
+    writeReport(state, out);
+    return static_cast<bool>(out);
+  });
+}
+
+}  // namespace quorlan
