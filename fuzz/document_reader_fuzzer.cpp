@@ -1,0 +1,53 @@
+// libFuzzer target: the document reader on arbitrary bytes.
+//
+// Whatever the bytes, reading must either refuse with "Unexpected file format."
+// and leave the state exactly as it was, or succeed with a state that keeps its
+// invariants and saves as a document that reads back with the same counts.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "model/document_file.h"
+
+namespace {
+
+void require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "document reader fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+const quorlan::ProblemState& startState() {
+  static const quorlan::ProblemState state;
+  return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+  quorlan::ProblemState state = startState();
+  const auto refused = quorlan::readDocument(in, state);
+  if (refused) {
+    require(*refused == quorlan::kUnexpectedFileFormat, "unexpected refusal message");
+    require(state == startState(), "a refused document changed the state");
+    return 0;
+  }
+  require(quorlan::checkInvariants(state).empty(), "a read document breaks the invariants");
+  require(!quorlan::documentProblem(state), "a read document cannot be saved again");
+
+  std::stringstream saved;
+  quorlan::writeDocument(state, saved);
+  quorlan::ProblemState reread;
+  require(!quorlan::readDocument(saved, reread), "a saved document does not read back");
+  require(reread.resultNx == state.resultNx && reread.resultNz == state.resultNz &&
+              reread.wellCount == state.wellCount && reread.psiBandCount == state.psiBandCount &&
+              reread.slopeCount == state.slopeCount && reread.levelCount == state.levelCount &&
+              reread.wellRow == state.wellRow && reread.psiBandEnd == state.psiBandEnd &&
+              reread.plotReady == state.plotReady && reread.reportFileName == state.reportFileName,
+          "a saved document reads back different counts");
+  return 0;
+}
