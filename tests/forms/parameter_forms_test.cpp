@@ -1,0 +1,284 @@
+#include "forms/parameter_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/limits.h"
+
+namespace quorlan {
+namespace {
+
+// A state that looks calculated: non-zero coordinates and results, so that clearing
+// them is visible.
+ProblemState calculatedState() {
+  ProblemState s;
+  for (size_t k = 0; k < s.headGrid.size(); ++k) {
+    s.headGrid[k] = 1.0f + static_cast<float>(k);
+    s.psiGrid[k] = -1.0f - static_cast<float>(k);
+  }
+  return s;
+}
+
+bool allZero(const std::vector<float>& v) {
+  return std::all_of(v.begin(), v.end(), [](float x) { return x == 0.0f; });
+}
+
+struct BadFieldCase {
+  ParameterForm form;
+  std::vector<std::pair<std::string, std::string>> edits;  // field -> text
+  std::string expectedField;
+  std::string expectedMessage;
+};
+
+class FirstBadFieldTest : public ::testing::TestWithParam<BadFieldCase> {};
+
+TEST_P(FirstBadFieldTest, ReportsTheFirstInConversionOrderAndStoresNothing) {
+  const BadFieldCase& c = GetParam();
+  ProblemState state = calculatedState();
+  const ProblemState before = state;
+  FieldTexts texts = loadFormTexts(c.form, state);
+  // Good edits to other fields must not be stored either.
+  for (const FieldSpec& field : formFields(c.form))
+    if (field.kind == FieldKind::Real) texts[field.name] = "3";
+  for (const auto& [field, text] : c.edits) texts[field] = text;
+  const auto refusal = confirmForm(c.form, texts, state);
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->field, c.expectedField);
+  EXPECT_EQ(refusal->message, c.expectedMessage);
+  EXPECT_TRUE(state == before);
+}
+
+const char* kNumber = "Please enter a number.";
+const char* kInteger = "Please enter an integer.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FirstBadFieldTest,
+    ::testing::Values(
+        BadFieldCase{
+            ParameterForm::WellsFlow, {{"wellDomainYMin", "x"}, {"flowAngle", "x"}}, "flowAngle", kNumber},
+        BadFieldCase{ParameterForm::WellsFlow, {{"wellDomainYMin", ""}, {"nz", "12.5"}}, "nz", kInteger},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"wellDomainXMin", "."}, {"wellDomainYMax", "a"}},
+                     "wellDomainXMin",
+                     kNumber},
+        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"nx", ""}}, "nx", kInteger},
+        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "-"}}, "domainDepth", kNumber},
+        BadFieldCase{ParameterForm::MultipleFlow,
+                     {{"domainDepth", "a"}, {"sineWaveCount", "four"}},
+                     "sineWaveCount",
+                     kNumber},
+        BadFieldCase{ParameterForm::MultipleFlow, {{"domainLength", "a"}, {"nz", "1e3"}}, "nz", kInteger},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"nz", "a"}, {"layerConductivity[0]", "inf"}},
+                     "layerConductivity[0]",
+                     kNumber},
+        BadFieldCase{
+            ParameterForm::LayeredFlow, {{"domainLength", "1e39"}, {"nx", "x"}}, "domainLength", kNumber},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerThickness[2]", "nan"}, {"layerThickness[1]", "0x1"}},
+                     "layerThickness[1]",
+                     kNumber}));
+
+TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
+  ProblemState state;
+  state.uniformVelocity = 2e-5f;
+  const FieldTexts texts = loadFormTexts(ParameterForm::WellsFlow, state);
+  EXPECT_EQ(texts.at("uniformVelocity"), "2e-005");
+  EXPECT_EQ(texts.at("wellDomainXMax"), "1000");
+  EXPECT_EQ(texts.at("nx"), "51");
+  EXPECT_EQ(texts.at("nz"), "51");
+  EXPECT_EQ(texts.size(), formFields(ParameterForm::WellsFlow).size());
+}
+
+TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) {
+  ProblemState state = calculatedState();
+  const ProblemState before = state;
+  FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
+  texts["slopeOrAmplitude"] = "0.25";
+  texts["domainLength"] = " 300 ";
+  texts["domainDepth"] = "0";
+  ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
+  EXPECT_EQ(state.slopeOrAmplitude, 0.25f);
+  EXPECT_EQ(state.domainLength, 300.0f);
+  EXPECT_EQ(state.domainDepth, 0.0f);
+  EXPECT_EQ(state.headGrid, before.headGrid);
+  EXPECT_EQ(state.psiGrid, before.psiGrid);
+  EXPECT_EQ(state.xCoords, before.xCoords);
+  EXPECT_EQ(state.zCoords, before.zCoords);
+  // The first segment keeps the start length.
+  EXPECT_EQ(state.segmentLengths.front(), 200.0f);
+}
+
+TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
+  ProblemState state = calculatedState();
+  const ProblemState before = state;
+  FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
+  texts["nx"] = "61";
+  ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
+  EXPECT_EQ(state.nx, 61);
+  EXPECT_EQ(state.nz, 51);
+  EXPECT_EQ(state.resultNx, 61);
+  EXPECT_EQ(state.resultNz, 51);
+  ASSERT_EQ(state.xCoords.size(), 61u);
+  for (int i = 0; i <= 50; ++i) EXPECT_EQ(state.xCoords[i], before.xCoords[i]) << i;
+  for (int i = 51; i <= 60; ++i) EXPECT_EQ(state.xCoords[i], 0.0f) << i;
+  EXPECT_EQ(state.zCoords, before.zCoords);
+  EXPECT_EQ(state.headGrid.size(), 61u * 51u);
+  EXPECT_TRUE(allZero(state.headGrid));
+  EXPECT_TRUE(allZero(state.psiGrid));
+}
+
+TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
+  ProblemState state = calculatedState();
+  FieldTexts texts = loadFormTexts(ParameterForm::MultipleFlow, state);
+  texts["sineWaveCount"] = "2.5";
+  ASSERT_FALSE(confirmForm(ParameterForm::MultipleFlow, texts, state));
+  EXPECT_EQ(state.sineWaveCount, 2.5f);
+  EXPECT_EQ(state.nx, 51);
+  EXPECT_EQ(state.resultNx, 51);
+  EXPECT_EQ(state.xCoords.size(), 51u);
+  EXPECT_TRUE(allZero(state.xCoords));
+  EXPECT_TRUE(allZero(state.zCoords));
+  EXPECT_TRUE(allZero(state.headGrid));
+  EXPECT_TRUE(allZero(state.psiGrid));
+}
+
+TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
+  ProblemState state = calculatedState();
+  FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
+  texts["domainLength"] = "250";
+  ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
+  EXPECT_EQ(state.domainDepth, 30.0f);
+  EXPECT_EQ(state.plotXMin, 0.0f);
+  EXPECT_EQ(state.plotZMin, 0.0f);
+  EXPECT_EQ(state.plotXMax, 250.0f);
+  EXPECT_EQ(state.plotZMax, 30.0f);
+
+  // Added bottom first in double and rounded once.
+  texts["layerThickness[0]"] = "0.1";
+  texts["layerThickness[1]"] = "0.2";
+  texts["layerThickness[2]"] = "1e8";
+  ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
+  const double sum = (static_cast<double>(1e8f) + 0.2f) + 0.1f;
+  EXPECT_EQ(state.domainDepth, static_cast<float>(sum));
+  EXPECT_EQ(state.plotZMax, state.domainDepth);
+}
+
+TEST(ParameterFormsTest, LayeredFormRefusesADepthBeyondSinglePrecision) {
+  ProblemState state;
+  const ProblemState before = state;
+  FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
+  for (const char* name : {"layerThickness[0]", "layerThickness[1]", "layerThickness[2]"})
+    texts[name] = "3e38";
+  const auto refusal = confirmForm(ParameterForm::LayeredFlow, texts, state);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->field, "layerThickness[0]");
+  EXPECT_TRUE(state == before);
+}
+
+TEST(ParameterFormsTest, WellsFormStoresEveryField) {
+  ProblemState state;
+  FieldTexts texts = loadFormTexts(ParameterForm::WellsFlow, state);
+  texts = {{"flowAngle", "30"},
+           {"uniformVelocity", "0.5"},
+           {"nx", "21"},
+           {"nz", "31"},
+           {"aquiferThickness", "-4"},
+           {"wellDomainXMax", "10"},
+           {"wellDomainXMin", "20"},
+           {"wellDomainYMax", "-1"},
+           {"wellDomainYMin", "0"}};
+  ASSERT_FALSE(confirmForm(ParameterForm::WellsFlow, texts, state));
+  EXPECT_EQ(state.flowAngle, 30.0f);
+  EXPECT_EQ(state.uniformVelocity, 0.5f);
+  EXPECT_EQ(state.aquiferThickness, -4.0f);
+  EXPECT_EQ(state.wellDomainXMax, 10.0f);
+  EXPECT_EQ(state.wellDomainXMin, 20.0f);  // a minimum above its maximum is accepted
+  EXPECT_EQ(state.wellDomainYMax, -1.0f);
+  EXPECT_EQ(state.wellDomainYMin, 0.0f);
+  EXPECT_EQ(state.nx, 21);
+  EXPECT_EQ(state.nz, 31);
+  EXPECT_EQ(state.resultNx, 21);
+  EXPECT_EQ(state.resultNz, 31);
+  EXPECT_EQ(state.headGrid.size(), 21u * 31u);
+}
+
+struct GridSizeCase {
+  ParameterForm form;
+  int32_t wellCount;
+  const char* nx;
+  const char* nz;
+  const char* expectedField;  // nullptr: accepted
+};
+
+class GridSizeTest : public ::testing::TestWithParam<GridSizeCase> {};
+
+TEST_P(GridSizeTest, RefusesSizesTheCalculationCannotHold) {
+  const GridSizeCase& c = GetParam();
+  ProblemState state;
+  state.wellCount = c.wellCount;
+  FieldTexts texts = loadFormTexts(c.form, state);
+  texts["nx"] = c.nx;
+  texts["nz"] = c.nz;
+  const ProblemState before = state;
+  const auto refusal = confirmForm(c.form, texts, state);
+  if (c.expectedField == nullptr) {
+    EXPECT_FALSE(refusal) << refusal->message;
+    return;
+  }
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->field, c.expectedField);
+  EXPECT_TRUE(state == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GridSizeTest,
+    ::testing::Values(GridSizeCase{ParameterForm::SingleFlow, 2, "2", "2", nullptr},
+                      GridSizeCase{ParameterForm::SingleFlow, 2, "1", "51", "nx"},
+                      GridSizeCase{ParameterForm::SingleFlow, 2, "51", "0", "nz"},
+                      GridSizeCase{ParameterForm::MultipleFlow, 2, "-5", "51", "nx"},
+                      GridSizeCase{ParameterForm::LayeredFlow, 2, "51", "1", "nz"},
+                      GridSizeCase{ParameterForm::SingleFlow, 2, "4000", "5000", nullptr},
+                      GridSizeCase{ParameterForm::SingleFlow, 2, "4001", "5000", "nx"},
+                      // The layered solution lays out at least nine rows.
+                      GridSizeCase{ParameterForm::LayeredFlow, 2, "2500000", "8", "nx"},
+                      GridSizeCase{ParameterForm::LayeredFlow, 2, "2000000", "8", nullptr},
+                      // The wells solution adds two rows per well.
+                      GridSizeCase{ParameterForm::WellsFlow, 2, "4000", "5000", "nx"},
+                      GridSizeCase{ParameterForm::WellsFlow, 0, "4000", "5000", nullptr},
+                      GridSizeCase{ParameterForm::WellsFlow, 2, "2147483647", "2147483647", "nx"}));
+
+TEST(ParameterFormsTest, GridSizeMessagesNameTheFieldAndRange) {
+  ProblemState state;
+  const auto nz = checkGridSize(ParameterForm::WellsFlow, 51, 1, state);
+  ASSERT_TRUE(nz);
+  EXPECT_EQ(nz->message, "Ny must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + ".");
+  const auto nodes = checkGridSize(ParameterForm::SingleFlow, 5000, 5000, state);
+  ASSERT_TRUE(nodes);
+  EXPECT_EQ(nodes->message,
+            "A grid of Nx = 5000 by Nz = 5000 needs 25000000 nodes; at most 20000000 are allowed.");
+}
+
+TEST(ParameterFormsTest, FormsByProblemType) {
+  EXPECT_EQ(formForProblemType(0), ParameterForm::SingleFlow);
+  EXPECT_EQ(formForProblemType(3), ParameterForm::WellsFlow);
+  EXPECT_FALSE(formForProblemType(-1));
+  EXPECT_FALSE(formForProblemType(4));
+  EXPECT_STREQ(formTitle(ParameterForm::LayeredFlow), "Multiple flow systems in three-layers");
+  EXPECT_STREQ(formTitle(ParameterForm::MultipleFlow), "Multiple Flow System");
+  EXPECT_STREQ(formTitle(ParameterForm::WellsFlow), "Wells in an uniform flow");
+}
+
+TEST(ParameterFormsTest, ProblemTypeFromTheCheckedButton) {
+  ProblemState state;
+  storeProblemType(state, 1);
+  EXPECT_EQ(state.problemType, 1);
+  storeProblemType(state, -1);
+  EXPECT_EQ(state.problemType, -1);
+}
+
+}  // namespace
+}  // namespace quorlan

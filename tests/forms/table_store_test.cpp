@@ -1,0 +1,163 @@
+#include "forms/table_store.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/limits.h"
+
+namespace quorlan {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TEST(TableStoreTest, CellIndexRowByRowOverDataColumns) {
+  EXPECT_EQ(cellTextIndex(2, 3, 4), 5);
+  EXPECT_EQ(cellTextIndex(3, 1, 3), 4);
+  EXPECT_EQ(cellTextIndex(1, 1, 4), 0);
+  EXPECT_EQ(cellTextIndex(0, 1, 4), -1);  // head row
+  EXPECT_EQ(cellTextIndex(1, 0, 4), -1);  // number column
+  EXPECT_EQ(cellTextIndex(1, 4, 4), -1);
+}
+
+TEST(TableStoreTest, WellsFillFromTheDefaults) {
+  ProblemState state;
+  EXPECT_EQ(fillTableTexts(TableKind::Wells, state),
+            (Texts{"  200.0000", "  500.0000", "  200.0000", "  800.0000", "  500.0000", " -200.0000"}));
+  EXPECT_STREQ(tableTitle(TableKind::Wells), "Well Information");
+  ASSERT_EQ(tableColumns(TableKind::Wells).size(), 4u);
+  EXPECT_STREQ(tableColumns(TableKind::Wells)[3].head, "Rate");
+  EXPECT_EQ(tableColumns(TableKind::Wells)[0].widthTwips, 800);
+  EXPECT_EQ(tableColumns(TableKind::Slopes)[2].widthTwips, 1300);
+}
+
+TEST(TableStoreTest, OkReadsEveryCellBackRoundedToFourDecimals) {
+  ProblemState state;
+  state.wellX[0] = 200.123456f;
+  state.wellRate[1] = 0.00004f;
+  Texts texts = fillTableTexts(TableKind::Wells, state);
+  ASSERT_FALSE(storeTableTexts(TableKind::Wells, texts, state));
+  EXPECT_EQ(state.wellX[0], 200.1235f);
+  EXPECT_EQ(state.wellRate[1], 0.0f);
+  EXPECT_EQ(state.wellY[1], 500.0f);
+}
+
+TEST(TableStoreTest, CellsReadAsAtof) {
+  ProblemState state;
+  const Texts texts{"12abc", "abc", "", " -3.5", "inf", "0x1A"};
+  ASSERT_FALSE(storeTableTexts(TableKind::Wells, texts, state));
+  EXPECT_EQ(state.wellX, (std::vector<float>{12.0f, -3.5f}));
+  EXPECT_EQ(state.wellY, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(state.wellRate, (std::vector<float>{0.0f, 0.0f}));
+}
+
+TEST(TableStoreTest, ACellBeyondSinglePrecisionIsRefusedAndNothingStored) {
+  ProblemState state;
+  const ProblemState before = state;
+  const Texts texts{"1", "2", "3", "4", "1e39", "6"};
+  EXPECT_EQ(storeTableTexts(TableKind::Wells, texts, state), std::optional<size_t>(4));
+  EXPECT_TRUE(state == before);
+}
+
+TEST(TableStoreTest, SlopesFillAndStore) {
+  ProblemState state;
+  EXPECT_EQ(fillTableTexts(TableKind::Slopes, state), (Texts{"  200.0000", "    0.5000"}));
+  ASSERT_FALSE(storeTableTexts(TableKind::Slopes, {"150", "-0.25"}, state));
+  EXPECT_EQ(state.segmentLengths, std::vector<float>{150.0f});
+  EXPECT_EQ(state.segmentSlopes, std::vector<float>{-0.25f});
+}
+
+TEST(TableStoreTest, GrowingWellsAppendsWellsAtTheOriginWithRateZero) {
+  ProblemState state;
+  ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", "3"}}, state));
+  EXPECT_EQ(state.wellCount, 3);
+  EXPECT_EQ(state.wellX, (std::vector<float>{200, 800, 0}));
+  EXPECT_EQ(state.wellY, (std::vector<float>{500, 500, 0}));
+  EXPECT_EQ(state.wellRate, (std::vector<float>{200, -200, 0}));
+  EXPECT_EQ(state.wellRow.size(), 4u);
+  EXPECT_EQ(state.psiBandCutY.size(), 3u);
+  EXPECT_EQ(fillTableTexts(TableKind::Wells, state)[8], "    0.0000");
+  EXPECT_EQ(checkInvariants(state), "");
+}
+
+TEST(TableStoreTest, ShrinkingWellsKeepsTheFirstAndTheBandListsForTheFile) {
+  ProblemState state;
+  state.psiBandCount = 5;
+  state.psiBandCutY.assign(5, 7.0f);
+  state.wellRow.assign(5, 3);
+  state.psiBandEnd.assign(5, 51);
+  changeWellCount(state, 1);
+  EXPECT_EQ(state.wellCount, 1);
+  EXPECT_EQ(state.wellX, std::vector<float>{200});
+  EXPECT_EQ(state.wellRate, std::vector<float>{200});
+  EXPECT_EQ(state.psiBandCutY.size(), 5u);  // never below psiBandCount
+  EXPECT_EQ(state.wellRow.size(), 5u);
+  EXPECT_EQ(checkInvariants(state), "");
+
+  changeWellCount(state, 0);
+  EXPECT_EQ(state.wellCount, 0);
+  EXPECT_TRUE(state.wellX.empty());
+  EXPECT_TRUE(fillTableTexts(TableKind::Wells, state).empty());
+  EXPECT_EQ(checkInvariants(state), "");
+}
+
+TEST(TableStoreTest, GrowingSlopesCopiesTheLastSegment) {
+  ProblemState state;
+  ASSERT_FALSE(confirmCount(TableKind::Slopes, {{"slopeCount", "3"}}, state));
+  EXPECT_EQ(state.slopeCount, 3);
+  EXPECT_EQ(state.segmentLengths, (std::vector<float>{200, 200, 200}));
+  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(fillTableTexts(TableKind::Slopes, state),
+            (Texts{"  200.0000", "    0.5000", "  200.0000", "    0.5000", "  200.0000", "    0.5000"}));
+  state.segmentLengths[2] = 90.0f;
+  changeSlopeCount(state, 2);
+  EXPECT_EQ(state.segmentLengths, (std::vector<float>{200, 200}));
+  EXPECT_EQ(checkInvariants(state), "");
+}
+
+struct CountRefusalCase {
+  TableKind kind;
+  const char* text;
+  const char* message;
+};
+
+class CountRefusalTest : public ::testing::TestWithParam<CountRefusalCase> {};
+
+TEST_P(CountRefusalTest, RefusesAndKeepsTheLists) {
+  const CountRefusalCase& c = GetParam();
+  ProblemState state;
+  const ProblemState before = state;
+  const std::string field = countFields(c.kind).front().name;
+  const auto refusal = confirmCount(c.kind, {{field, c.text}}, state);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->field, field);
+  EXPECT_EQ(refusal->message, c.message);
+  EXPECT_TRUE(state == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CountRefusalTest,
+    ::testing::Values(
+        CountRefusalCase{TableKind::Wells, "two", "Please enter an integer."},
+        CountRefusalCase{TableKind::Wells, "2.5", "Please enter an integer."},
+        CountRefusalCase{TableKind::Wells, "-1", "No. of wells must be at least 0 and at most 1000."},
+        CountRefusalCase{TableKind::Wells, "1001", "No. of wells must be at least 0 and at most 1000."},
+        CountRefusalCase{TableKind::Slopes, "", "Please enter an integer."},
+        CountRefusalCase{TableKind::Slopes, "0", "Number of slopes must be at least 1 and at most 1000."},
+        CountRefusalCase{TableKind::Slopes, "1001",
+                         "Number of slopes must be at least 1 and at most 1000."}));
+
+TEST(TableStoreTest, TheLimitsThemselvesAreAccepted) {
+  ProblemState state;
+  ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", std::to_string(limits::kMaxWells)}}, state));
+  ASSERT_FALSE(
+      confirmCount(TableKind::Slopes, {{"slopeCount", std::to_string(limits::kMaxSegments)}}, state));
+  EXPECT_EQ(state.wellCount, limits::kMaxWells);
+  EXPECT_EQ(state.slopeCount, limits::kMaxSegments);
+  EXPECT_EQ(checkInvariants(state), "");
+  EXPECT_EQ(loadCountTexts(TableKind::Wells, state), (FieldTexts{{"wellCount", "1000"}}));
+}
+
+}  // namespace
+}  // namespace quorlan
