@@ -1,0 +1,124 @@
+// The picture of the flow net: the fitted plot frame with axis letters, ticks and
+// labels, the equipotentials in blue and the streamlines in red, drawn from the
+// problem state onto any DrawingSurface in the logical window 1200 x 1000.
+//
+// The layout is given as pure functions so it can be checked by numbers. All
+// conversions to integers truncate toward zero; divisions of integers are integer
+// divisions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/problem_state.h"
+#include "plot/contour_tracer.h"
+#include "plot/drawing_surface.h"
+
+namespace quorlan {
+
+inline constexpr int32_t kLogicalWidth = 1200;
+inline constexpr int32_t kLogicalHeight = 1000;
+// The area the frame is fitted into, and the frame the tick sizes and label
+// offsets are measured on.
+inline constexpr LogicalRect kPlotArea{180, 220, 1150, 920};
+inline constexpr LogicalRect kNominalFrame{180, 220, 1150, 920};
+
+inline constexpr Pen kFramePen{kBlack};
+inline constexpr Pen kHeadPen{kBlue};
+inline constexpr Pen kStreamPen{kRed};
+
+// The window-text and window colours the text is drawn with.
+struct PictureColors {
+  Color text = kBlack;
+  Color background = kWhite;
+};
+
+// Receives every polyline the tracer draws, in world coordinates, before mapping.
+// field is "head" or "psi"; band is 0 where the field is not traced in bands.
+class ContourObserver {
+ public:
+  virtual ~ContourObserver() = default;
+  virtual void polyline(const char* field, float level, int band,
+                        const std::vector<std::pair<float, float>>& points) = 0;
+};
+
+// The display scale of the vertical axis: yDisplayScale for the plan view
+// (problem type 3), zDisplayScale otherwise.
+float displayScale(const ProblemState& state);
+
+// The plot frame fitted into kPlotArea keeping the proportion W : s H and centred.
+// Empty when the plotted domain has no positive finite width or height or the
+// scale is not a positive finite number: then nothing but the mapping is drawn.
+std::optional<LogicalRect> plotFrame(double width, double height, double scale);
+std::optional<LogicalRect> plotFrame(const ProblemState& state);
+
+// Logical units per world unit, as single-precision floats.
+float xScale(const LogicalRect& frame, double width);
+float zScale(const LogicalRect& frame, double height);
+
+// The font request of the labels: cell (W + H) / 60 by (W + H) / 100 of the frame.
+FontRequest labelFont(const LogicalRect& frame);
+
+// 0 below 0.001 in magnitude, else the truncated decimal logarithm of |value|.
+int32_t DigitCount(double value);
+
+// One tick with its label.
+struct AxisTick {
+  int32_t position = 0;  // y of a vertical-axis tick, x of a horizontal-axis tick
+  std::string label;
+  int32_t labelX = 0;  // upper-left corner of the label text
+  int32_t labelY = 0;
+};
+
+// The eleven ticks of each axis.
+std::vector<AxisTick> verticalTicks(const LogicalRect& frame, float zScaleValue, double height,
+                                    float plotZMin);
+std::vector<AxisTick> horizontalTicks(const LogicalRect& frame, float xScaleValue, double width,
+                                      float plotXMin);
+
+// Where the axis letters go.
+struct AxisLetters {
+  int32_t yLetterX = 0, yLetterY = 0;  // "Y"
+  int32_t xLetterX = 0, xLetterY = 0;  // "X"
+};
+AxisLetters axisLetters(const LogicalRect& frame);
+
+// A band of consecutive grid rows traced on its own: rows first .. first + count - 1.
+struct RowBand {
+  int32_t first = 0;
+  int32_t count = 0;
+  bool operator==(const RowBand&) const = default;
+};
+
+// The stream-function bands of the wells problem, from psiBandEnd. A band runs
+// from the row above the previous cut up to and including the row just below its
+// cut (the last band up to the top row). Entries that are not above the band's
+// start or lie beyond the grid are skipped without moving the start, and bands of
+// fewer than two rows are left out, so no list makes the drawing read outside the
+// grid or join rows across a cut.
+std::vector<RowBand> wellsPsiBands(const ProblemState& state);
+
+// The three layer bands of the layered problem: m, m and resultNz - 2m rows from
+// the bottom, m = resultNz / 3. Bands of fewer than two rows are still returned
+// (their boundary line is drawn) but are not traced.
+std::vector<RowBand> layerPsiBands(const ProblemState& state);
+
+// Which tracer draws the contours; both give the same lines in the same order.
+enum class TracerKind { fast, reference };
+
+struct DrawOptions {
+  PictureColors colors;
+  ContourObserver* observer = nullptr;
+  TracerKind tracer = TracerKind::fast;
+  int threads = 0;  // for the fast tracer; 0: every core
+};
+
+// Draws the whole picture of the state on the surface. Never changes the state.
+void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const DrawOptions& options);
+void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const PictureColors& colors = {},
+                 ContourObserver* observer = nullptr);
+
+}  // namespace quorlan

@@ -1,0 +1,18 @@
+// Every line the flow-net drawing traces, as GeoJSON for GIS tools: one
+// FeatureCollection of LineStrings in world coordinates (the traced points before
+// they are mapped to the picture), each with the properties field ("head" or
+// "psi"), level and band (0 where the field is not traced in bands).
+#pragma once
+
+#include <ostream>
+
+#include "model/problem_state.h"
+
+namespace quorlan {
+
+// Writes the collection of the lines the picture of the state would draw (the
+// display choices and result flags decide which fields are included). Never
+// changes the state.
+void writeContoursGeoJson(const ProblemState& state, std::ostream& out);
+
+}  // namespace quorlan

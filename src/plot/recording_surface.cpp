@@ -1,0 +1,214 @@
+#include "plot/recording_surface.h"
+
+#include <sstream>
+#include <utility>
+
+namespace quorlan {
+
+const char* toString(DrawOpKind kind) {
+  switch (kind) {
+    case DrawOpKind::moveTo:
+      return "MoveTo";
+    case DrawOpKind::lineTo:
+      return "LineTo";
+    case DrawOpKind::textOut:
+      return "TextOut";
+    case DrawOpKind::selectPen:
+      return "SelectPen";
+    case DrawOpKind::selectFont:
+      return "SelectFont";
+    case DrawOpKind::setTextColor:
+      return "SetTextColor";
+    case DrawOpKind::setBkColor:
+      return "SetBkColor";
+    case DrawOpKind::setLogicalWindow:
+      return "SetLogicalWindow";
+  }
+  return "?";
+}
+
+namespace {
+
+std::string colorText(Color c) {
+  std::ostringstream out;
+  out << "rgb(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
+  return out.str();
+}
+
+uint32_t packColor(Color c) {
+  return uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue;
+}
+Color unpackColor(uint32_t v) {
+  return Color{static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+}  // namespace
+
+std::string toString(const DrawOp& op) {
+  std::ostringstream out;
+  out << toString(op.kind) << "(";
+  switch (op.kind) {
+    case DrawOpKind::moveTo:
+    case DrawOpKind::lineTo:
+    case DrawOpKind::setLogicalWindow:
+      out << op.x << ", " << op.y;
+      break;
+    case DrawOpKind::textOut:
+      out << op.x << ", " << op.y << ", \"" << op.text << "\"";
+      break;
+    case DrawOpKind::selectPen:
+      out << colorText(op.pen.color);
+      break;
+    case DrawOpKind::selectFont:
+      out << op.font.height << " x " << op.font.averageWidth << ", weight " << op.font.weight;
+      break;
+    case DrawOpKind::setTextColor:
+    case DrawOpKind::setBkColor:
+      out << colorText(op.color);
+      break;
+  }
+  out << ")";
+  return out.str();
+}
+
+void RecordingSurface::MoveTo(int32_t x, int32_t y) {
+  ops_.push_back({DrawOpKind::moveTo, x, y, {}, {}, {}, {}});
+}
+void RecordingSurface::LineTo(int32_t x, int32_t y) {
+  ops_.push_back({DrawOpKind::lineTo, x, y, {}, {}, {}, {}});
+}
+void RecordingSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
+  ops_.push_back({DrawOpKind::textOut, x, y, text, {}, {}, {}});
+}
+Pen RecordingSurface::SelectPen(const Pen& pen) {
+  ops_.push_back({DrawOpKind::selectPen, 0, 0, {}, pen, {}, {}});
+  return std::exchange(pen_, pen);
+}
+FontRequest RecordingSurface::SelectFont(const FontRequest& font) {
+  ops_.push_back({DrawOpKind::selectFont, 0, 0, {}, {}, font, {}});
+  return std::exchange(font_, font);
+}
+void RecordingSurface::SetTextColor(Color color) {
+  ops_.push_back({DrawOpKind::setTextColor, 0, 0, {}, {}, {}, color});
+}
+void RecordingSurface::SetBkColor(Color color) {
+  ops_.push_back({DrawOpKind::setBkColor, 0, 0, {}, {}, {}, color});
+}
+void RecordingSurface::SetLogicalWindow(int32_t width, int32_t height) {
+  ops_.push_back({DrawOpKind::setLogicalWindow, width, height, {}, {}, {}, {}});
+}
+
+std::string RecordingSurface::toText() const {
+  std::string text;
+  for (const DrawOp& op : ops_) text += toString(op) + "\n";
+  return text;
+}
+
+std::vector<DrawOp> RecordingSurface::lineOps() const {
+  std::vector<DrawOp> lines;
+  for (const DrawOp& op : ops_)
+    if (op.kind == DrawOpKind::moveTo || op.kind == DrawOpKind::lineTo) lines.push_back(op);
+  return lines;
+}
+
+// Recorder: pens and colours travel packed in `a`, texts and fonts by index.
+
+void RecordedPicture::Recorder::MoveTo(int32_t x, int32_t y) {
+  picture_.ops_.push_back({DrawOpKind::moveTo, x, y});
+}
+void RecordedPicture::Recorder::LineTo(int32_t x, int32_t y) {
+  picture_.ops_.push_back({DrawOpKind::lineTo, x, y});
+}
+void RecordedPicture::Recorder::TextOut(int32_t x, int32_t y, const std::string& text) {
+  picture_.ops_.push_back({DrawOpKind::textOut, x, y});
+  picture_.ops_.push_back({DrawOpKind::textOut, static_cast<int32_t>(picture_.texts_.size()), 0});
+  picture_.texts_.push_back(text);
+}
+Pen RecordedPicture::Recorder::SelectPen(const Pen& pen) {
+  picture_.ops_.push_back({DrawOpKind::selectPen, static_cast<int32_t>(packColor(pen.color)), 0});
+  // A selection of the pen this drawing found (its restore at the end) is the
+  // target's own pen on replay.
+  if (!penIsOriginal_ && pen == Pen{}) picture_.lastPenOp_ = picture_.ops_.size() - 1;
+  penIsOriginal_ = false;
+  return std::exchange(pen_, pen);
+}
+FontRequest RecordedPicture::Recorder::SelectFont(const FontRequest& font) {
+  picture_.ops_.push_back({DrawOpKind::selectFont, static_cast<int32_t>(picture_.fonts_.size()), 0});
+  picture_.fonts_.push_back(font);
+  if (!fontIsOriginal_ && font == FontRequest{}) picture_.lastFontOp_ = picture_.ops_.size() - 1;
+  fontIsOriginal_ = false;
+  return std::exchange(font_, font);
+}
+void RecordedPicture::Recorder::SetTextColor(Color color) {
+  picture_.ops_.push_back({DrawOpKind::setTextColor, static_cast<int32_t>(packColor(color)), 0});
+}
+void RecordedPicture::Recorder::SetBkColor(Color color) {
+  picture_.ops_.push_back({DrawOpKind::setBkColor, static_cast<int32_t>(packColor(color)), 0});
+}
+void RecordedPicture::Recorder::SetLogicalWindow(int32_t width, int32_t height) {
+  picture_.ops_.push_back({DrawOpKind::setLogicalWindow, width, height});
+}
+void RecordedPicture::Recorder::finish() {
+  picture_.ops_.shrink_to_fit();
+  // Only the very last selections restore; earlier ones of the default value are
+  // the drawing's own choices.
+  auto lastOf = [&](DrawOpKind kind) {
+    for (size_t i = picture_.ops_.size(); i-- > 0;)
+      if (picture_.ops_[i].kind == kind) return i;
+    return SIZE_MAX;
+  };
+  if (picture_.lastPenOp_ != lastOf(DrawOpKind::selectPen)) picture_.lastPenOp_ = SIZE_MAX;
+  if (picture_.lastFontOp_ != lastOf(DrawOpKind::selectFont)) picture_.lastFontOp_ = SIZE_MAX;
+}
+
+void RecordedPicture::replay(DrawingSurface& surface) const {
+  bool firstPen = true, firstFont = true;
+  Pen targetPen;
+  FontRequest targetFont;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    const CompactOp& op = ops_[i];
+    switch (op.kind) {
+      case DrawOpKind::moveTo:
+        surface.MoveTo(op.a, op.b);
+        break;
+      case DrawOpKind::lineTo:
+        surface.LineTo(op.a, op.b);
+        break;
+      case DrawOpKind::textOut:
+        surface.TextOut(op.a, op.b, texts_[static_cast<size_t>(ops_[i + 1].a)]);
+        ++i;
+        break;
+      case DrawOpKind::selectPen: {
+        const Pen pen =
+            i == lastPenOp_ && !firstPen ? targetPen : Pen{unpackColor(static_cast<uint32_t>(op.a))};
+        const Pen previous = surface.SelectPen(pen);
+        if (std::exchange(firstPen, false)) targetPen = previous;
+        break;
+      }
+      case DrawOpKind::selectFont: {
+        const FontRequest font =
+            i == lastFontOp_ && !firstFont ? targetFont : fonts_[static_cast<size_t>(op.a)];
+        const FontRequest previous = surface.SelectFont(font);
+        if (std::exchange(firstFont, false)) targetFont = previous;
+        break;
+      }
+      case DrawOpKind::setTextColor:
+        surface.SetTextColor(unpackColor(static_cast<uint32_t>(op.a)));
+        break;
+      case DrawOpKind::setBkColor:
+        surface.SetBkColor(unpackColor(static_cast<uint32_t>(op.a)));
+        break;
+      case DrawOpKind::setLogicalWindow:
+        surface.SetLogicalWindow(op.a, op.b);
+        break;
+    }
+  }
+}
+
+size_t RecordedPicture::memoryBytes() const {
+  size_t bytes = ops_.capacity() * sizeof(CompactOp) + fonts_.capacity() * sizeof(FontRequest);
+  for (const std::string& text : texts_) bytes += sizeof(std::string) + text.capacity();
+  return bytes;
+}
+
+}  // namespace quorlan

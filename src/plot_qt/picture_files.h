@@ -1,0 +1,36 @@
+// The flow-net picture as a file or an image, without widgets (QtGui only), for
+// the batch command and the export commands.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <optional>
+#include <string>
+
+#include "model/problem_state.h"
+#include "plot/flow_net_drawing.h"
+
+namespace quorlan {
+
+struct PictureFileOptions {
+  int width = 1200;  // pixels of a .png; the size .svg declares
+  int height = 1000;
+  std::string title;        // .svg <title>, optional
+  std::string description;  // .svg <desc>, optional
+};
+
+// Renders the picture to the file chosen by its extension (case-insensitive):
+// .png, .svg, or .pdf (one landscape page, the picture stretched over it). Returns
+// std::nullopt on success, else a message naming the file and what is wrong; an
+// unknown extension, a bad size or an unwritable path writes nothing, and an
+// existing file is replaced only by a complete new one. Never changes the state.
+std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+                                            int width = 1200, int height = 1000);
+std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+                                            const PictureFileOptions& options);
+
+// The picture drawn on a white image of the given size (RGB32). An empty size
+// gives a null image.
+QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {});
+
+}  // namespace quorlan
