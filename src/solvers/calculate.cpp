@@ -1,0 +1,186 @@
+#include "solvers/calculate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/limits.h"
+#include "solvers/calculation_refusal.h"
+#include "solvers/layered_flow.h"
+#include "solvers/multiple_flow.h"
+#include "solvers/single_flow.h"
+#include "solvers/wells_flow.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr float kUnsetMinimum = 1e20f;
+constexpr float kLevelsPerMeanRange = 1.0f / 51;  // 0.0196078438
+
+bool cancelled(const CalculationOptions& options) {
+  return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+}
+
+void setExtent(ProblemState& s) {
+  if (s.problemType >= 3) {
+    s.plotXMin = s.wellDomainXMin;
+    s.plotXMax = s.wellDomainXMax;
+    s.plotZMin = s.wellDomainYMin;
+    s.plotZMax = s.wellDomainYMax;
+    return;
+  }
+  s.plotXMin = 0.0f;
+  s.plotXMax = s.domainLength;
+  s.plotZMin = 0.0f;
+  if (s.problemType == 2) {
+    const float depth =
+        static_cast<float>(0.0 + s.layerThickness[0] + s.layerThickness[1] + s.layerThickness[2]);
+    s.domainDepth = depth;
+    s.plotZMax = depth;
+  } else {
+    s.plotZMax = s.domainDepth;
+  }
+}
+
+void layOutCoordinates(ProblemState& s) {
+  const double xStep = (static_cast<double>(s.plotXMax) - s.plotXMin) / (s.nx - 1);
+  for (int i = 0; i < s.nx; ++i) s.xCoords[i] = static_cast<float>(s.plotXMin + xStep * i);
+  const double zStep = (static_cast<double>(s.plotZMax) - s.plotZMin) / (s.nz - 1);
+  for (int j = 0; j < s.nz; ++j) s.zCoords[j] = static_cast<float>(s.plotZMin + zStep * j);
+}
+
+void runSolution(ProblemState& s, const CalculationOptions& options) {
+  switch (s.problemType) {
+    case 0:
+      solveSingleFlowSystem(s, options);
+      break;
+    case 1:
+      solveMultipleFlowSystems(s, options);
+      break;
+    case 2:
+      solveLayeredFlowSystem(s, options);
+      break;
+    case 3:
+      solveWellsInUniformFlow(s, options);
+      break;
+    default:
+      break;  // no solution: the grids keep what they hold
+  }
+}
+
+bool gridsFinite(const ProblemState& s) {
+  const size_t nodes = static_cast<size_t>(s.resultNx) * static_cast<size_t>(s.resultNz);
+  for (size_t n = 0; n < nodes; ++n)
+    if (!std::isfinite(s.headGrid[n]) || !std::isfinite(s.psiGrid[n])) return false;
+  return true;
+}
+
+void findExtremes(ProblemState& s) {
+  s.psiMin = kUnsetMinimum;
+  s.psiMax = -kUnsetMinimum;
+  s.headMin = kUnsetMinimum;
+  s.headMax = -kUnsetMinimum;
+  for (int i = 0; i < s.resultNx; ++i) {
+    for (int j = 0; j < s.resultNz; ++j) {
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.resultNz;
+      const float h = s.headGrid[n];
+      const float p = s.psiGrid[n];
+      if (h > s.headMax) s.headMax = h;
+      if (p > s.psiMax) s.psiMax = p;
+      if (h < s.headMin) s.headMin = h;
+      if (p < s.psiMin) s.psiMin = p;
+    }
+  }
+}
+
+// Levels minimum + interval, minimum + 2 interval, ... accumulated in single
+// precision; entry `count` is a spare one step above the last level.
+void fillLevels(std::vector<float>& levels, int count, float minimum, float maximum, float interval) {
+  levels[0] = static_cast<float>(static_cast<double>(minimum) + interval);
+  for (int k = 1; k <= count; ++k) {
+    levels[k] = static_cast<float>(static_cast<double>(levels[k - 1]) + interval);
+    if (k < count && !(levels[k] < maximum)) break;
+  }
+}
+
+// Extremes, one interval for both fields and the default level lists. Returns a
+// refusal when the levels cannot be laid out.
+std::optional<std::string> deriveLevels(ProblemState& s) {
+  findExtremes(s);
+  const double headRange = static_cast<double>(s.headMax) - s.headMin;
+  const double psiRange = static_cast<double>(s.psiMax) - s.psiMin;
+  const float interval =
+      static_cast<float>((psiRange * kLevelsPerMeanRange + headRange * kLevelsPerMeanRange) * 0.5);
+  s.headInterval = interval;
+  s.psiInterval = interval;
+  double headCount = 0.0;
+  double psiCount = 0.0;
+  if (interval > 0.0f) {
+    headCount = std::trunc(headRange / interval);
+    psiCount = std::trunc(static_cast<float>(psiRange) / static_cast<double>(interval));
+  }
+  if (!(headCount <= limits::kMaxLevels) || !(psiCount <= limits::kMaxLevels) || headCount < 0 ||
+      psiCount < 0)
+    return "The results would need more than " + std::to_string(limits::kMaxLevels) +
+           " contour levels; check the parameters.";
+  s.headLevelCount = static_cast<int32_t>(headCount);
+  s.psiLevelCount = static_cast<int32_t>(psiCount);
+  s.levelCount = std::max(s.headLevelCount, s.psiLevelCount);
+
+  s.headLevels.resize(static_cast<size_t>(s.headLevelCount) + 1);
+  s.psiLevels.resize(static_cast<size_t>(s.psiLevelCount) + 1);
+  s.workLevels.resize(static_cast<size_t>(s.levelCount) + 1);
+  fillLevels(s.headLevels, s.headLevelCount, s.headMin, s.headMax, interval);
+  fillLevels(s.psiLevels, s.psiLevelCount, s.psiMin, s.psiMax, interval);
+  // With a count of 0 the one entry written is both the first and the last level.
+  s.headContourMin = s.headLevels[0];
+  s.headContourMax = s.headLevels[std::max(s.headLevelCount - 1, 0)];
+  s.psiContourMin = s.psiLevels[0];
+  s.psiContourMax = s.psiLevels[std::max(s.psiLevelCount - 1, 0)];
+  return std::nullopt;
+}
+
+const char* const kNotFinite =
+    "The calculation gave head or stream-function values that are not finite numbers (too large for single "
+    "precision); check the parameters for values that are too large.";
+
+}  // namespace
+
+int64_t estimatedNodeCount(const ProblemState& state) {
+  const int64_t columns = std::max<int64_t>(state.nx, 0);
+  int64_t rows = std::max<int64_t>(state.nz, 0);
+  if (state.problemType == 3) rows += 2 * static_cast<int64_t>(std::max(state.wellCount, 0));
+  if (state.problemType == 2) rows = std::max<int64_t>(rows, 9);
+  // Both factors fit 33 bits, so the product cannot overflow.
+  return columns * rows;
+}
+
+std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options) {
+  if (auto refusal = refusalBeforeCalculation(state)) return refusal;
+  if (cancelled(options)) return "Calculation cancelled.";
+
+  ProblemState work = state;
+  setExtent(work);
+  if (work.resultNx != work.nx || work.resultNz != work.nz) resizeGrids(work, work.nx, work.nz);
+  layOutCoordinates(work);
+  work.resultNz = work.nz;
+  work.resultNx = work.nx;
+  runSolution(work, options);
+  if (cancelled(options)) return "Calculation cancelled.";
+  if (work.resultNz < 2)
+    return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
+           "(nz).";
+  if (!gridsFinite(work)) return kNotFinite;
+  if (auto refusal = deriveLevels(work)) return refusal;
+  if (!std::isfinite(work.headInterval)) return kNotFinite;
+
+  work.plotReady[2] = 1;
+  work.plotShow[3] = 1;
+  work.plotReady[0] = 1;
+  work.plotShow[0] = 1;
+  state = std::move(work);
+  if (options.progress) options.progress(1.0);
+  return std::nullopt;
+}
+
+}  // namespace quorlan

@@ -1,0 +1,15 @@
+// Why the current problem cannot be calculated, checked before any work is done.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "model/problem_state.h"
+
+namespace quorlan {
+
+// A message naming the parameter (by its form label and its field name) and what is
+// wrong with it, or nothing when the problem can be calculated.
+std::optional<std::string> refusalBeforeCalculation(const ProblemState& state);
+
+}  // namespace quorlan

@@ -1,0 +1,153 @@
+#include "solvers/layered_flow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "solvers/grid_sweep.h"
+#include "solvers/hyperbolic.h"
+#include "solvers/layered_terms.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr int kSmallestRowCount = 9;
+constexpr int kTerms = kLayeredLastTerm;
+// Column tables grow in steps of this many terms, as far as a node of the column needs.
+constexpr int kColumnTableStep = 32;
+
+}  // namespace
+
+void layOutLayeredRows(ProblemState& state) {
+  if (state.nz < kSmallestRowCount) {
+    state.nz = kSmallestRowCount;
+    resizeGrids(state, state.nx, kSmallestRowCount);
+  }
+  const int nz = state.nz;
+  const int m = nz / 3;
+  std::vector<float>& z = state.zCoords;
+  z[0] = 0.0f;
+  const double bottomStep = static_cast<double>(state.layerThickness[2]) / (m - 1);
+  for (int j = 1; j <= m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + bottomStep);
+  const double middleStep = static_cast<double>(state.layerThickness[1]) / m;
+  for (int j = m; j <= 2 * m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + middleStep);
+  const double topStep = static_cast<double>(state.layerThickness[0]) / (nz - 2 * m);
+  for (int j = 2 * m; j <= nz - 1; ++j) z[j] = static_cast<float>(z[j - 1] + topStep);
+}
+
+double layeredMeanRise(const ProblemState& state) {
+  const int n = state.slopeCount;
+  const double length = state.domainLength;
+  const std::vector<float>& s = state.segmentSlopes;
+  const std::vector<float>& x = state.segmentLengths;
+  double mean = s[n - 1] * length / 2;
+  for (int i = 0; i <= n - 2; ++i) {
+    const double xi = x[i];
+    mean += ((xi * 0.5 / length) * xi - xi) * (static_cast<double>(s[i + 1]) - s[i]);
+  }
+  return mean;
+}
+
+void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& options) {
+  layOutLayeredRows(state);
+  const int nx = state.nx;
+  const int nz = state.nz;
+  if (nx <= 0) return;
+  const double length = state.domainLength;
+  const LayeredGeometry geometry = layeredGeometry(state);
+  const std::vector<int> layers = layersOfRows(state, geometry);
+
+  std::vector<LayeredTerm> terms(kTerms);
+  parallelChunks(kTerms, 64, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
+    for (int64_t t = begin; t < end; ++t) terms[t] = layeredTerm(state, geometry, static_cast<int>(t + 1));
+  });
+
+  // Per row and term: A * F and A * G, F and G the node's depth factors of head and
+  // stream function; per row the number of terms before the depth factor breaks down.
+  std::vector<double> rowHead;
+  std::vector<double> rowPsi;
+  std::vector<int> rowTerms(static_cast<size_t>(nz));
+  int tableBegin = 0;
+  const float* zCoords = state.zCoords.data();
+  const float* xCoords = state.xCoords.data();
+  float* headGrid = state.headGrid.data();
+  float* psiGrid = state.psiGrid.data();
+  const float h0 = static_cast<float>(geometry.h0);
+
+  GridSweep sweep;
+  sweep.nx = nx;
+  sweep.nz = nz;
+  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
+  sweep.rowsPerChunk = 4;
+  sweep.beginBlock = [&](int begin, int end) {
+    tableBegin = begin;
+    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
+    rowPsi.resize(rowHead.size());
+  };
+  sweep.prepareRows = [&](int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+      const double kz = kLayeredPi / length * zCoords[j];
+      const int layer = layers[j] - 1;
+      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      int usable = kTerms;
+      for (int t = 0; t < kTerms; ++t) {
+        const double bz = (t + 1) * kz;
+        const double sz = clampedSinh(bz);
+        const double cz = clampedCosh(bz);
+        const double f = terms[t].f[layer];
+        const double g = terms[t].g[layer];
+        const double depthFactor = f * cz + g * sz;
+        const double a = terms[t].a;
+        head[t] = a * depthFactor;
+        psi[t] = a * (f * sz + g * cz);
+        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(head[t]) ||
+            !std::isfinite(psi[t])) {
+          usable = t;
+          break;
+        }
+      }
+      rowTerms[j] = usable;
+    }
+  };
+  sweep.evaluateColumn = [&](int i, int begin, int end) {
+    std::vector<double> cosTheta;
+    std::vector<double> sinTheta;
+    const double kx = kLayeredPi / length * xCoords[i];
+    auto extendTo = [&](int count) {
+      const int target =
+          std::min(kTerms, std::max(count, static_cast<int>(cosTheta.size()) + kColumnTableStep));
+      for (int t = static_cast<int>(cosTheta.size()); t < target; ++t) {
+        const double theta = (t + 1) * kx;
+        cosTheta.push_back(std::cos(theta));
+        sinTheta.push_back(std::sin(theta));
+      }
+    };
+    for (int j = begin; j < end; ++j) {
+      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      const int usable = rowTerms[j];
+      float h = h0;
+      float p = 0.0f;
+      double previousEnvelope = 0.0;
+      for (int t = 0; t < usable; ++t) {
+        if (t >= static_cast<int>(cosTheta.size())) extendTo(t + 1);
+        const float nextHead = static_cast<float>(h + head[t] * cosTheta[t]);
+        const float nextPsi = static_cast<float>(p - psi[t] * sinTheta[t]);
+        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) break;
+        h = nextHead;
+        p = nextPsi;
+        const double envelope = std::max(std::fabs(head[t]), std::fabs(psi[t]));
+        if (t > 0 && previousEnvelope + envelope < 0.001 * std::fabs(h)) break;
+        previousEnvelope = envelope;
+      }
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      headGrid[n] = h;
+      psiGrid[n] = p;
+    }
+  };
+  runGridSweep(sweep, options);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,78 @@
+#include "solvers/layered_terms.h"
+
+#include <cmath>
+
+#include "solvers/hyperbolic.h"
+#include "solvers/layered_flow.h"
+
+namespace quorlan {
+
+LayeredGeometry layeredGeometry(const ProblemState& state) {
+  LayeredGeometry g;
+  const double t1 = state.layerThickness[0];
+  const double t2 = state.layerThickness[1];
+  const double t3 = state.layerThickness[2];
+  g.lowerInterface = t3;
+  g.upperInterface = t3 + t2;
+  g.top = t3 + t2 + t1;
+  g.h0 = g.top + layeredMeanRise(state);
+  return g;
+}
+
+std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& geometry) {
+  std::vector<int> layers(static_cast<size_t>(state.nz > 0 ? state.nz : 0));
+  int layer = 3;
+  for (size_t j = 0; j < layers.size(); ++j) {
+    const double z = state.zCoords[j];
+    if (z <= geometry.lowerInterface)
+      layer = 3;
+    else if (z <= geometry.upperInterface)
+      layer = 2;
+    else if (z <= geometry.top)
+      layer = 1;
+    layers[j] = layer;
+  }
+  return layers;
+}
+
+LayeredTerm layeredTerm(const ProblemState& state, const LayeredGeometry& geometry, int l) {
+  const double length = state.domainLength;
+  const double k1 = state.layerConductivity[0];
+  const double k2 = state.layerConductivity[1];
+  const double k3 = state.layerConductivity[2];
+  const int n = state.slopeCount;
+  const std::vector<float>& s = state.segmentSlopes;
+  const std::vector<float>& x = state.segmentLengths;
+
+  const double a = l * kLayeredPi;
+  double c = std::cos(a) * s[n - 1] - s[0];
+  for (int i = 0; i <= n - 2; ++i) c += std::cos(x[i] * a / length) * (static_cast<double>(s[i]) - s[i + 1]);
+
+  LayeredTerm term;
+  term.a = 2 * length * c / (a * a);
+
+  const double bm = a * geometry.upperInterface / length;
+  const double bb = a * geometry.lowerInterface / length;
+  const double bt = a * geometry.top / length;
+  const double sm = clampedSinh(bm), cm = clampedCosh(bm);
+  const double sb = clampedSinh(bb), cb = clampedCosh(bb);
+  const double st = clampedSinh(bt), ct = clampedCosh(bt);
+
+  const double p = cb * cb - (k3 / k2) * (sb * sb);
+  const double q = (1 - p) * cb / sb;
+  const double r = cm * cm - (k2 / k1) * (sm * sm);
+  const double na = p * r + (1 - k2 / k1) * q * cm * sm;
+  const double nb = p * (1 - r) * cm / sm + q * (1 + k2 / k1 - r);
+  double den = ct * na + st * nb;
+  if (std::fabs(den) < 1e-20) den = 1e-20;
+
+  term.f[2] = 1 / den;
+  term.g[2] = 0.0;
+  term.f[1] = p / den;
+  term.g[1] = q / den;
+  term.f[0] = na / den;
+  term.g[0] = nb / den;
+  return term;
+}
+
+}  // namespace quorlan

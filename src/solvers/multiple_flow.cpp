@@ -1,0 +1,95 @@
+#include "solvers/multiple_flow.h"
+
+#include <cmath>
+#include <vector>
+
+#include "solvers/grid_sweep.h"
+#include "solvers/hyperbolic.h"
+#include "solvers/multiple_flow_coefficients.h"
+#include "solvers/series_constants.h"
+
+namespace quorlan {
+
+namespace {
+constexpr int kTerms = series::kMultipleFlowTerms;
+}  // namespace
+
+void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& options) {
+  const int nx = state.nx;
+  const int nz = state.nz;
+  if (nx <= 0 || nz <= 0) return;
+  const double length = state.domainLength;
+  const double depth = state.domainDepth;
+  const double pi = kSinglePi;
+  const MultipleFlowConstants constants = multipleFlowConstants(state);
+
+  std::vector<float> ck(kTerms);
+  std::vector<float> kd(kTerms);
+  for (int t = 0; t < kTerms; ++t) {
+    const int k = t + 1;
+    ck[t] = multipleFlowCoefficient(state, constants, k);
+    kd[t] = static_cast<float>(depth * pi / length * k);
+  }
+
+  // Per row and term: C_k * cosh(kaz) / cosh(kd), which is also the envelope of the
+  // head term, and sinh(kaz) / cosh(kd).
+  std::vector<double> rowHead;
+  std::vector<double> rowPsi;
+  int tableBegin = 0;
+  const float* zCoords = state.zCoords.data();
+  const float* xCoords = state.xCoords.data();
+  float* headGrid = state.headGrid.data();
+  float* psiGrid = state.psiGrid.data();
+
+  GridSweep sweep;
+  sweep.nx = nx;
+  sweep.nz = nz;
+  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
+  sweep.beginBlock = [&](int begin, int end) {
+    tableBegin = begin;
+    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
+    rowPsi.resize(rowHead.size());
+  };
+  sweep.prepareRows = [&](int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+      const float az = static_cast<float>(pi / length * zCoords[j]);
+      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      for (int t = 0; t < kTerms; ++t) {
+        const float kaz = static_cast<float>((t + 1) * static_cast<double>(az));
+        head[t] = ck[t] * coshOverCosh(kaz, kd[t]);
+        psi[t] = sinhOverCosh(kaz, kd[t]);
+      }
+    }
+  };
+  sweep.evaluateColumn = [&](int i, int begin, int end) {
+    double cosKax[kTerms];
+    double sinKaxTimesCk[kTerms];
+    const float ax = static_cast<float>(pi / length * xCoords[i]);
+    for (int t = 0; t < kTerms; ++t) {
+      const float kax = static_cast<float>((t + 1) * static_cast<double>(ax));
+      cosKax[t] = std::cos(static_cast<double>(kax));
+      sinKaxTimesCk[t] = std::sin(static_cast<double>(kax)) * ck[t];
+    }
+    for (int j = begin; j < end; ++j) {
+      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      float h = constants.h0;
+      float p = 0.0f;
+      double previousEnvelope = 0.0;
+      for (int t = 0; t < kTerms; ++t) {
+        const double envelope = std::fabs(head[t]);
+        if (t > 0 && std::fabs(h) * 1e-6 > previousEnvelope + envelope) break;
+        h = static_cast<float>(h + head[t] * cosKax[t]);
+        p = static_cast<float>(p - sinKaxTimesCk[t] * psi[t]);
+        previousEnvelope = envelope;
+      }
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      headGrid[n] = h;
+      psiGrid[n] = p;
+    }
+  };
+  runGridSweep(sweep, options);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,36 @@
+#include "solvers/multiple_flow_coefficients.h"
+
+#include <cmath>
+
+#include "solvers/hyperbolic.h"
+#include "solvers/series_constants.h"
+
+namespace quorlan {
+
+MultipleFlowConstants multipleFlowConstants(const ProblemState& state) {
+  const double amplitude = state.slopeOrAmplitude;
+  const double rise = state.rightHead;
+  const double waves = state.sineWaveCount;
+  const double length = state.domainLength;
+  const double depth = state.domainDepth;
+  MultipleFlowConstants c;
+  c.s1 = static_cast<float>(rise / length);
+  c.b = static_cast<float>(series::kTwoPi / (length / waves));
+  c.h0 = static_cast<float>((1 - std::cos(length * c.b)) * (amplitude / length / c.b) + length * c.s1 * 0.5 +
+                            depth);
+  c.ab = static_cast<float>(static_cast<double>(c.b) * amplitude);
+  return c;
+}
+
+float multipleFlowCoefficient(const ProblemState& state, const MultipleFlowConstants& c, int k) {
+  const double length = state.domainLength;
+  const double b = c.b;
+  const double kSquared = static_cast<double>(k) * k;
+  const double ck = std::cos(k * static_cast<double>(kSinglePi));
+  const double denominator = b * b * length - series::kPiSquared * kSquared / length;
+  const double relief = denominator == 0.0 ? 0.0 : c.ab * (1 - ck * std::cos(length * b)) / denominator;
+  const double regional = (ck - 1) * (length * c.s1 / kSquared) * series::kOneOverPiSquared;
+  return static_cast<float>(2 * (relief + regional));
+}
+
+}  // namespace quorlan

@@ -1,0 +1,102 @@
+#include "solvers/single_flow.h"
+
+#include <cmath>
+#include <vector>
+
+#include "solvers/grid_sweep.h"
+#include "solvers/hyperbolic.h"
+
+namespace quorlan {
+
+namespace {
+
+// Odd k = 1, 3, ..., 199.
+constexpr int kTerms = 100;
+constexpr int kFirstStoppableK = 43;  // the first 21 terms (k up to 41) are always summed
+constexpr double kFourOverPiSquared = 0.40528477352812353;
+
+}  // namespace
+
+void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& options) {
+  const int nx = state.nx;
+  const int nz = state.nz;
+  if (nx <= 0 || nz <= 0) return;
+  const double length = state.domainLength;
+  const double depth = state.domainDepth;
+  const double slope = state.slopeOrAmplitude;
+  const double pi = kSinglePi;
+
+  const float c1 = static_cast<float>(length * slope * kFourOverPiSquared);
+  const float z0 = static_cast<float>(length * slope * 0.5 + depth);
+  const float ad = static_cast<float>(pi / length * depth);
+
+  // The coefficient of each term depends on k alone.
+  std::vector<float> coef(kTerms);
+  for (int t = 0; t < kTerms; ++t) {
+    const int k = 2 * t + 1;
+    coef[t] = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
+  }
+
+  // Per row and term: coef * cosh(zeta) and coef * sinh(zeta), zeta = k * az rounded.
+  std::vector<double> rowHead;
+  std::vector<double> rowPsi;
+  int tableBegin = 0;
+  const float* zCoords = state.zCoords.data();
+  const float* xCoords = state.xCoords.data();
+  float* headGrid = state.headGrid.data();
+  float* psiGrid = state.psiGrid.data();
+
+  GridSweep sweep;
+  sweep.nx = nx;
+  sweep.nz = nz;
+  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
+  sweep.beginBlock = [&](int begin, int end) {
+    tableBegin = begin;
+    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
+    rowPsi.resize(rowHead.size());
+  };
+  sweep.prepareRows = [&](int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+      const float az = static_cast<float>(pi / length * zCoords[j]);
+      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      for (int t = 0; t < kTerms; ++t) {
+        const int k = 2 * t + 1;
+        const float zeta = static_cast<float>(k * static_cast<double>(az));
+        head[t] = coef[t] * clampedCosh(zeta);
+        psi[t] = coef[t] * clampedSinh(zeta);
+      }
+    }
+  };
+  sweep.evaluateColumn = [&](int i, int begin, int end) {
+    double cosTheta[kTerms];
+    double sinTheta[kTerms];
+    const float ax = static_cast<float>(pi / length * xCoords[i]);
+    for (int t = 0; t < kTerms; ++t) {
+      const int k = 2 * t + 1;
+      const float theta = static_cast<float>(k * static_cast<double>(ax));
+      cosTheta[t] = std::cos(static_cast<double>(theta));
+      sinTheta[t] = std::sin(static_cast<double>(theta));
+    }
+    for (int j = begin; j < end; ++j) {
+      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
+      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      float h = z0;
+      float p = 0.0f;
+      float prev = z0;
+      for (int t = 0; t < kTerms; ++t) {
+        const double term = head[t] * cosTheta[t];
+        if (2 * t + 1 >= kFirstStoppableK && std::fabs(h) * 1e-6 > std::fabs(prev + term)) break;
+        h = static_cast<float>(h + term);
+        prev = static_cast<float>(term);
+        p = static_cast<float>(p - psi[t] * sinTheta[t]);
+      }
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      headGrid[n] = h;
+      psiGrid[n] = p;
+    }
+  };
+  runGridSweep(sweep, options);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,247 @@
+#include "solvers/wells_flow.h"
+
+#include <cmath>
+#include <vector>
+
+#include "solvers/grid_sweep.h"
+#include "solvers/wells_terms.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr double kRemovalDistance = 0.0011;
+constexpr double kInsertionOffset = 0.001;
+
+// One pair of rows to insert: below and above every well of a cluster, in the
+// interval between rows `interval` and `interval` + 1.
+struct RowPair {
+  int interval = 0;
+  float below = 0.0f;
+  float above = 0.0f;
+  bool fits = true;  // false: the pair cannot be told apart from its neighbours
+};
+
+void removeRowsNearWells(ProblemState& state) {
+  std::vector<float>& z = state.zCoords;
+  int rows = state.resultNz;
+  int j = 0;
+  while (j < rows) {
+    bool nearWell = false;
+    for (int w = 0; w < state.wellCount && !nearWell; ++w)
+      nearWell = std::fabs(static_cast<double>(z[j]) - state.wellY[w]) < kRemovalDistance;
+    if (nearWell) {
+      for (int r = j; r + 1 < rows; ++r) z[r] = z[r + 1];
+      --rows;
+    } else {
+      ++j;
+    }
+  }
+  state.resultNz = rows;
+}
+
+// The interval l with z[l] < y < z[l+1], or -1.
+int intervalOf(const std::vector<float>& z, int rows, float y) {
+  for (int l = 0; l + 1 < rows; ++l)
+    if (z[l] < y && y < z[l + 1]) return l;
+  return -1;
+}
+
+// The rows 0.001 below and above y; where single precision cannot hold them apart
+// from y (large coordinates), the nearest values that it can.
+void pairAround(float y, float& below, float& above) {
+  below = static_cast<float>(y - kInsertionOffset);
+  above = static_cast<float>(y + kInsertionOffset);
+  if (!(below < y)) below = std::nextafter(y, -INFINITY);
+  if (!(above > y)) above = std::nextafter(y, INFINITY);
+}
+
+// The pairs to insert, in ascending y: one per marked well, except that wells whose
+// pairs would overlap share one pair around all of them, so that the rows ascend
+// strictly and no band of rows reaches across a cut.
+std::vector<RowPair> plannedPairs(const ProblemState& state) {
+  std::vector<RowPair> pairs;
+  const std::vector<float>& z = state.zCoords;
+  const int rows = state.resultNz;
+  if (rows < 2) return pairs;
+  for (int w = 0; w < state.wellCount; ++w) {
+    const float y = state.wellY[w];
+    const bool inPlan = z[0] <= y && y <= z[rows - 1];
+    const bool lastWithThisY = w + 1 == state.wellCount || state.wellY[w + 1] != y;
+    if (!inPlan || !lastWithThisY) continue;
+    const int interval = intervalOf(z, rows, y);
+    if (interval < 0) continue;
+    RowPair pair;
+    pair.interval = interval;
+    pairAround(y, pair.below, pair.above);
+    if (!pairs.empty() && pairs.back().interval == interval && pair.below <= pairs.back().above) {
+      pairs.back().above = pair.above;
+    } else {
+      pairs.push_back(pair);
+    }
+  }
+  for (RowPair& pair : pairs) pair.fits = z[pair.interval] < pair.below && pair.above < z[pair.interval + 1];
+  return pairs;
+}
+
+}  // namespace
+
+void sortWellsByY(ProblemState& state) {
+  std::vector<float>& x = state.wellX;
+  std::vector<float>& y = state.wellY;
+  std::vector<float>& q = state.wellRate;
+  const int count = state.wellCount;
+  for (int w = 1; w < count; ++w) {
+    const float wx = x[w], wy = y[w], wq = q[w];
+    int v = w;
+    for (; v > 0 && y[v - 1] > wy; --v) {
+      x[v] = x[v - 1];
+      y[v] = y[v - 1];
+      q[v] = q[v - 1];
+    }
+    x[v] = wx;
+    y[v] = wy;
+    q[v] = wq;
+  }
+
+  ensureAtLeast(state.wellRow, count);
+  ensureAtLeast(state.psiBandCutY, count);
+  const std::vector<float>& z = state.zCoords;
+  const int rows = state.resultNz;
+  for (int w = 0; w < count; ++w) {
+    state.psiBandCutY[w] = y[w];
+    state.wellRow[w] = 0;
+    for (int k = 0; k + 1 < rows; ++k) {
+      if (z[k] < y[w] && y[w] <= z[k + 1]) {
+        state.wellRow[w] = k + 2;
+        break;
+      }
+    }
+  }
+  // Drop the wells outside the rows, then keep the last of each run of equal rows.
+  int kept = 0;
+  for (int w = 0; w < count; ++w) {
+    if (state.wellRow[w] == 0) continue;
+    if (kept > 0 && state.wellRow[kept - 1] == state.wellRow[w]) --kept;
+    state.wellRow[kept] = state.wellRow[w];
+    state.psiBandCutY[kept] = state.psiBandCutY[w];
+    ++kept;
+  }
+}
+
+void adjustWellRows(ProblemState& state) {
+  removeRowsNearWells(state);
+  sortWellsByY(state);
+  const std::vector<RowPair> pairs = plannedPairs(state);
+
+  int inserted = 0;
+  for (const RowPair& pair : pairs) inserted += pair.fits ? 1 : 0;
+  const int nx = state.nx;
+  state.zCoords.resize(static_cast<size_t>(state.resultNz) + 2 * inserted + 2);
+  const size_t nodes =
+      static_cast<size_t>(state.resultNz + 2 * inserted) * static_cast<size_t>(nx > 0 ? nx : 0);
+  state.headGrid.resize(nodes);
+  state.psiGrid.resize(nodes);
+  ensureAtLeast(state.psiBandEnd, static_cast<int64_t>(state.wellCount) + 1);
+  ensureAtLeast(state.psiBandCutY, static_cast<int64_t>(state.wellCount) + 1);
+
+  std::vector<float>& z = state.zCoords;
+  int rows = state.resultNz;
+  int shift = 0;
+  for (size_t c = 0; c < pairs.size(); ++c) {
+    const int l = pairs[c].interval + shift;
+    if (pairs[c].fits) {
+      for (int r = rows - 1; r >= l + 1; --r) z[r + 2] = z[r];
+      z[l + 1] = pairs[c].below;
+      z[l + 2] = pairs[c].above;
+      rows += 2;
+      shift += 2;
+      state.psiBandEnd[c] = l + 1;
+    } else {
+      state.psiBandEnd[c] = l;  // the existing rows l and l + 1 already hold the cut between them
+    }
+  }
+  state.resultNz = rows;
+  const int cuts = static_cast<int>(pairs.size());
+  state.psiBandCount = cuts + 1;
+  state.psiBandEnd[cuts] = rows;
+}
+
+void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& options) {
+  adjustWellRows(state);
+  const int nx = state.nx;
+  const int nz = state.resultNz;
+  if (nx <= 0 || nz <= 0) return;
+  const double velocity = state.uniformVelocity;
+  const WellsFactors factors = wellsFactors(state);
+  const int wells = state.wellCount;
+
+  // Per row: y cos a, y sin a, and per well y - y_w and its square.
+  std::vector<double> rowCos;
+  std::vector<double> rowSin;
+  std::vector<double> rowDy;
+  std::vector<double> rowDySquared;
+  int tableBegin = 0;
+  const float* zCoords = state.zCoords.data();
+  const float* xCoords = state.xCoords.data();
+  const float* wellX = state.wellX.data();
+  const float* wellY = state.wellY.data();
+  float* headGrid = state.headGrid.data();
+  float* psiGrid = state.psiGrid.data();
+
+  GridSweep sweep;
+  sweep.nx = nx;
+  sweep.nz = nz;
+  sweep.rowTableBytes = (2 + 2 * static_cast<size_t>(wells)) * sizeof(double);
+  sweep.beginBlock = [&](int begin, int end) {
+    tableBegin = begin;
+    const size_t rows = static_cast<size_t>(end - begin);
+    rowCos.resize(rows);
+    rowSin.resize(rows);
+    rowDy.resize(rows * wells);
+    rowDySquared.resize(rows * wells);
+  };
+  sweep.prepareRows = [&](int begin, int end) {
+    for (int j = begin; j < end; ++j) {
+      const double y = zCoords[j];
+      const size_t r = static_cast<size_t>(j - tableBegin);
+      rowCos[r] = y * factors.cosAlpha;
+      rowSin[r] = y * factors.sinAlpha;
+      for (int w = 0; w < wells; ++w) {
+        const double dy = y - wellY[w];
+        rowDy[r * wells + w] = dy;
+        rowDySquared[r * wells + w] = dy * dy;
+      }
+    }
+  };
+  sweep.evaluateColumn = [&](int i, int begin, int end) {
+    const double x = xCoords[i];
+    const double xCos = x * factors.cosAlpha;
+    const double xSin = x * factors.sinAlpha;
+    std::vector<double> dx(static_cast<size_t>(wells));
+    std::vector<double> dxSquared(static_cast<size_t>(wells));
+    for (int w = 0; w < wells; ++w) {
+      dx[w] = x - wellX[w];
+      dxSquared[w] = dx[w] * dx[w];
+    }
+    for (int j = begin; j < end; ++j) {
+      const size_t r = static_cast<size_t>(j - tableBegin);
+      float h = static_cast<float>(-velocity * (xCos + rowSin[r]));
+      float p = static_cast<float>(velocity * (xSin - rowCos[r]));
+      const double* dy = &rowDy[r * wells];
+      const double* dySquared = &rowDySquared[r * wells];
+      for (int w = 0; w < wells; ++w) {
+        double squared = dxSquared[w] + dySquared[w];
+        if (squared < kSmallestSquaredDistance) squared = kHeldSquaredDistance;
+        h = static_cast<float>(std::log(squared) * factors.potential[w] + h);
+        p = static_cast<float>(std::atan2(dy[w], dx[w]) * factors.stream[w] + p);
+      }
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      headGrid[n] = h;
+      psiGrid[n] = p;
+    }
+  };
+  runGridSweep(sweep, options);
+}
+
+}  // namespace quorlan
