@@ -1,0 +1,82 @@
+#include "app/calculation_runner.h"
+
+#include <QDialog>
+#include <QMetaObject>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "forms_qt/dialog_provider.h"
+#include "solvers/calculate.h"
+
+namespace quorlan {
+
+int64_t CalculationRunner::estimatedWork(const ProblemState& state) {
+  const int64_t nodes = estimatedNodeCount(state);
+  const int64_t perNode = state.problemType == 3 ? std::max<int64_t>(1, state.wellCount) : 1;
+  return nodes * perNode;
+}
+
+CalculationRun CalculationRunner::run(ProblemState& state, QWidget* parent,
+                                      const std::function<void(const ProblemState&)>& finish) {
+  CalculationRun outcome;
+  if (estimatedWork(state) <= threshold_) {
+    outcome.refusal = calculate(state);
+    if (!outcome.refusal && finish) finish(state);
+    return outcome;
+  }
+
+  outcome.inBackground = true;
+  ProblemState copy = state;
+  std::atomic<bool> cancel{false};
+  std::atomic<int> permille{0};
+  std::optional<std::string> refusal;
+  std::exception_ptr failure;
+
+  QProgressDialog progress(QStringLiteral("Calculating..."), QStringLiteral("Cancel"), 0, 1000, parent);
+  progress.setWindowTitle(QStringLiteral("QUORLAN"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setMinimumDuration(0);
+  progress.setValue(0);
+
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &progress, [&] { progress.setValue(permille.load()); });
+  poll.start(50);
+
+  std::thread worker([&] {
+    try {
+      CalculationOptions options;
+      options.cancel = &cancel;
+      options.progress = [&](double fraction) {
+        permille.store(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0));
+      };
+      refusal = calculate(copy, options);
+      if (!refusal && !cancel.load() && finish) finish(copy);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        &progress, [&progress] { progress.done(QDialog::Accepted); }, Qt::QueuedConnection);
+  });
+
+  const int answer = dialogs_.exec(progress);
+  if (answer != QDialog::Accepted) cancel.store(true);
+  worker.join();
+  poll.stop();
+
+  if (failure) std::rethrow_exception(failure);
+  if (answer != QDialog::Accepted) {
+    outcome.cancelled = true;
+    return outcome;
+  }
+  outcome.refusal = refusal;
+  if (!refusal) state = std::move(copy);
+  return outcome;
+}
+
+}  // namespace quorlan

@@ -1,0 +1,48 @@
+// Command identifiers of the menus, the toolbar and the accelerators. The
+// framework's standard commands keep their traditional numbers; the program's own
+// commands are 32773 and up.
+#pragma once
+
+namespace quorlan::command {
+
+enum Id : int {
+  kFileNew = 57600,
+  kFileOpen = 57601,
+  kFileSave = 57603,
+  kFileSaveAs = 57604,
+  kFilePrintSetup = 57606,
+  kFilePrint = 57607,
+  kFilePrintPreview = 57609,
+  kFileMruFirst = 57616,  // "Recent File" and the list, 57616 to 57619
+  kFileMruLast = 57619,
+  kEditCopy = 57634,
+  kEditCut = 57635,
+  kEditPaste = 57637,
+  kEditUndo = 57643,
+  kAppAbout = 57664,
+  kAppExit = 57665,
+  kHelpFinder = 57667,
+  kContextHelp = 57669,
+  kHelp = 57670,
+  kNextPane = 57680,
+  kPrevPane = 57681,
+  kViewToolbar = 59392,
+  kViewStatusBar = 59393,
+
+  kCalculate = 32773,
+  kReport = 32774,
+  kOptions = 32775,
+  kInput = 32776,
+  kScale = 32779,
+  kDisplay = 32780,
+  kContours = 32781,
+  kExportBmp = 32783,
+  kExportMetafile = 32784,
+  kCopyBmp = 32785,
+  kCopyMetafile = 32786,
+  kExportSvg = 32787,
+  kExportPdf = 32788,
+  kExportPng = 32789,
+};
+
+}  // namespace quorlan::command

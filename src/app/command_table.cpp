@@ -1,0 +1,69 @@
+#include "app/command_table.h"
+
+#include <algorithm>
+
+#include "app/command_ids.h"
+
+namespace quorlan {
+
+const std::vector<CommandSpec>& commandTable() {
+  using namespace command;
+  static const std::vector<CommandSpec> kTable = {
+      {kFileNew, "&New", {"Ctrl+N"}, "Create a new document\nNew"},
+      {kFileOpen, "&Open...", {"Ctrl+O"}, "Open an existing document\nOpen"},
+      {kFileSave, "&Save", {"Ctrl+S"}, "Save the active document\nSave"},
+      {kFileSaveAs, "Save &As...", {}, "Save the active document with a new name\nSave As"},
+      {kExportBmp, "BMP file", {}, ""},
+      {kExportMetafile, "Metafile file", {}, ""},
+      {kExportSvg, "SVG file", {}, ""},
+      {kExportPdf, "PDF file", {}, ""},
+      {kExportPng, "PNG file", {}, ""},
+      {kFilePrint, "&Print...", {"Ctrl+P"}, "Print the active document\nPrint"},
+      {kFilePrintPreview, "Print Pre&view", {}, "Display full pages\nPrint Preview"},
+      {kFilePrintSetup, "P&rint Setup...", {}, "Change the printer and printing options\nPrint Setup"},
+      {kFileMruFirst, "Recent File", {}, "Open this document"},
+      {kAppExit, "E&xit", {}, "Quit the application; prompts to save documents\nExit"},
+      {kEditUndo, "&Undo", {"Ctrl+Z", "Alt+Backspace"}, "Undo the last action\nUndo"},
+      {kEditCut, "Cu&t", {"Ctrl+X", "Shift+Del"}, "Cut the selection and put it on the Clipboard\nCut"},
+      {kEditCopy, "&Copy", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection and put it on the Clipboard\nCopy"},
+      {kCopyBmp, "BMP", {}, ""},
+      {kCopyMetafile, "Metafile", {}, ""},
+      {kEditPaste, "&Paste", {"Ctrl+V", "Shift+Ins"}, "Insert Clipboard contents\nPaste"},
+      {kViewToolbar, "&Toolbar", {}, "Show or hide the toolbar\nToggle ToolBar"},
+      {kViewStatusBar, "&Status Bar", {}, "Show or hide the status bar\nToggle StatusBar"},
+      {kScale, "Scale", {}, ""},
+      {kDisplay, "Display", {}, ""},
+      {kContours, "Contours", {}, ""},
+      {kOptions, "Options", {}, ""},
+      {kInput, "Input", {}, ""},
+      {kCalculate, "calculate", {}, ""},
+      {kReport, "Report", {}, ""},
+      {kHelpFinder, "&Help Topics", {}, "List Help topics\nHelp Topics"},
+      {kAppAbout,
+       "&About QUORLAN...",
+       {},
+       "Display program information, version number and copyright\nAbout"},
+      {kHelp, "Help", {"F1"}, "List Help topics\nHelp Topics"},
+      {kContextHelp, "Help", {"Shift+F1"}, "Display help for clicked on buttons, menus and windows\nHelp"},
+      {kNextPane, "Next Pane", {"F6"}, ""},
+      {kPrevPane, "Previous Pane", {"Shift+F6"}, ""},
+  };
+  return kTable;
+}
+
+const CommandSpec* findCommand(int id) {
+  const auto& table = commandTable();
+  auto it = std::find_if(table.begin(), table.end(), [id](const CommandSpec& c) { return c.id == id; });
+  return it == table.end() ? nullptr : &*it;
+}
+
+std::string promptStatusLine(const std::string& prompt) {
+  return prompt.substr(0, prompt.find('\n'));
+}
+
+std::string promptTooltip(const std::string& prompt) {
+  const size_t lineBreak = prompt.find('\n');
+  return lineBreak == std::string::npos ? std::string() : prompt.substr(lineBreak + 1);
+}
+
+}  // namespace quorlan

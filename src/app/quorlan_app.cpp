@@ -1,0 +1,206 @@
+#include "app/quorlan_app.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/about_dialog.h"
+#include "app/app_settings.h"
+#include "app/command_guard.h"
+#include "app/command_ids.h"
+#include "app/command_line.h"
+#include "app/desktop_registration.h"
+#include "app/main_frame.h"
+#include "app/picture_cache.h"
+#include "app/quorlan_doc.h"
+#include "app/quorlan_view.h"
+#include "forms_qt/dialog_provider.h"
+
+static void initQuorlanResources() {
+  Q_INIT_RESOURCE(quorlan);
+}
+
+namespace quorlan {
+
+CQuorlanApp::CQuorlanApp(AppServices& services, QObject* parent)
+    : QObject(parent), services_(services), recent_(kRecentFileCount) {
+  initQuorlanResources();
+}
+
+CQuorlanApp::~CQuorlanApp() {
+  // The frame and its view go before the document they show.
+  frame_.reset();
+  doc_.reset();
+}
+
+std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const QString& programPath) {
+  std::vector<std::string> words;
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  const CommandLineRequest request = parseCommandLine(words);
+  for (const std::string& ignored : request.ignored) services_.err << "Ignoring \"" << ignored << "\"\n";
+  if (!request.error.empty()) {
+    services_.err << request.error << '\n';
+    return 2;
+  }
+  using Action = CommandLineRequest::Action;
+  if (request.action == Action::Unregister) return unregister();
+
+  loadSettings();
+  createDocumentTemplate();
+  const RegistrationResult registration = registerDocumentType(programPath, services_.processes);
+  for (const QString& error : registration.errors) {
+    services_.err << "Desktop registration: " << error.toStdString() << '\n';
+  }
+
+  switch (request.action) {
+    case Action::NewDocument:
+      doc_->OnNewDocument();
+      break;
+    case Action::OpenDocument:
+      if (!openDocumentFile(QString::fromStdString(request.file))) return 1;
+      break;
+    case Action::Print:
+    case Action::PrintTo:
+      if (!openDocumentFile(QString::fromStdString(request.file))) return 1;
+      return printFromCommandLine(QString::fromStdString(request.printer));
+    case Action::Unregister:
+      break;
+  }
+  frame_->show();
+  return std::nullopt;
+}
+
+void CQuorlanApp::loadSettings() {
+  recent_.assign(AppSettings::recentFiles(kRecentFileCount));
+  previewPages_ = AppSettings::previewPages();
+}
+
+void CQuorlanApp::saveSettings() {
+  AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+  if (frame_ && frame_->view().previewPages() != previewPages_) {
+    previewPages_ = frame_->view().previewPages();
+    AppSettings::setPreviewPages(previewPages_);
+  }
+}
+
+void CQuorlanApp::createDocumentTemplate() {
+  picture_ = std::make_unique<PictureCache>();
+  doc_ = std::make_unique<CQuorlanDoc>(state_, services_, *picture_);
+  frame_ = std::make_unique<CMainFrame>(*doc_, *picture_, services_);
+  frame_->view().setPreviewPages(previewPages_);
+  connectCommands();
+  updateRecentMenu();
+}
+
+void CQuorlanApp::connectCommands() {
+  using namespace command;
+  connect(frame_->action(kFileNew), &QAction::triggered, this, &CQuorlanApp::OnFileNew);
+  connect(frame_->action(kFileOpen), &QAction::triggered, this, &CQuorlanApp::OnFileOpen);
+  connect(frame_->action(kFilePrintSetup), &QAction::triggered, this, &CQuorlanApp::OnFilePrintSetup);
+  connect(frame_->action(kAppExit), &QAction::triggered, this, &CQuorlanApp::OnAppExit);
+  connect(frame_->action(kAppAbout), &QAction::triggered, this, &CQuorlanApp::OnAppAbout);
+  connect(frame_.get(), &CMainFrame::recentFileChosen, this, &CQuorlanApp::OnOpenRecentFile);
+  connect(frame_.get(), &CMainFrame::fileDropped, this, [this](const QString& path) {
+    guardCommand(services_.dialogs, frame_.get(), [&] { openDocumentFile(path); });
+  });
+  connect(frame_.get(), &CMainFrame::closing, this, &CQuorlanApp::saveSettings);
+  connect(doc_.get(), &CQuorlanDoc::pathUsed, this, &CQuorlanApp::addRecentFile);
+  connect(&frame_->view(), &CQuorlanView::previewPagesChanged, this, [this](int pages) {
+    previewPages_ = pages;
+    AppSettings::setPreviewPages(pages);
+  });
+}
+
+void CQuorlanApp::addRecentFile(const QString& path) {
+  recent_.add(path.toStdString());
+  updateRecentMenu();
+  AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+}
+
+void CQuorlanApp::updateRecentMenu() {
+  if (frame_) frame_->setRecentFiles(recent_.entries());
+}
+
+bool CQuorlanApp::openDocumentFile(const QString& path, bool fromRecentList) {
+  switch (doc_->openDocument(path)) {
+    case CQuorlanDoc::OpenResult::alreadyOpen:
+      frame_->activateWindow();
+      frame_->raise();
+      return true;
+    case CQuorlanDoc::OpenResult::opened:
+      return true;
+    case CQuorlanDoc::OpenResult::failed:
+      if (fromRecentList) {
+        recent_.remove(path.toStdString());
+        updateRecentMenu();
+        AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+      }
+      return false;
+  }
+  return false;
+}
+
+void CQuorlanApp::OnFileNew() {
+  guardCommand(services_.dialogs, frame_.get(), [this] { doc_->OnNewDocument(); });
+}
+
+void CQuorlanApp::OnFileOpen() {
+  guardCommand(services_.dialogs, frame_.get(), [this] {
+    OpenFileRequest request;
+    request.caption = QStringLiteral("Open");
+    request.directory = doc_->path().isEmpty() ? QDir::currentPath() : QFileInfo(doc_->path()).absolutePath();
+    request.filters = {QString::fromLatin1(kDocumentFilter), QString::fromLatin1(kAllFilesFilter)};
+    const QString chosen = services_.dialogs.getOpenFileName(frame_.get(), request);
+    if (!chosen.isEmpty()) openDocumentFile(chosen);
+  });
+}
+
+void CQuorlanApp::OnOpenRecentFile(int index) {
+  guardCommand(services_.dialogs, frame_.get(), [this, index] {
+    if (index < 0 || static_cast<size_t>(index) >= recent_.entries().size()) return;
+    openDocumentFile(QString::fromStdString(recent_.entries()[static_cast<size_t>(index)]), true);
+  });
+}
+
+void CQuorlanApp::OnFilePrintSetup() {
+  frame_->view().OnFilePrintSetup();
+}
+
+void CQuorlanApp::OnAppExit() {
+  guardCommand(services_.dialogs, frame_.get(), [this] { frame_->close(); });
+}
+
+void CQuorlanApp::OnAppAbout() {
+  guardCommand(services_.dialogs, frame_.get(), [this] {
+    CAboutDialog about(frame_.get());
+    services_.dialogs.exec(about);
+  });
+}
+
+int CQuorlanApp::unregister() {
+  const bool registrationRemoved = unregisterDocumentType(services_.processes);
+  const bool settingsRemoved = AppSettings::removeAll();
+  const bool done = registrationRemoved && settingsRemoved;
+  services_.out << (done ? kUnregisterDone : kUnregisterIncomplete) << '\n';
+  return done ? 0 : 1;
+}
+
+std::optional<int> CQuorlanApp::printFromCommandLine(const QString& printerName) {
+  switch (frame_->view().printWithoutDialog(printerName)) {
+    case CQuorlanView::DirectPrint::printed:
+      return 0;
+    case CQuorlanView::DirectPrint::noDefaultPrinter:
+      services_.err << "no default printer\n";
+      return 1;
+    case CQuorlanView::DirectPrint::printerNotFound:
+      services_.err << "printer not found: " << printerName.toStdString() << '\n';
+      return 1;
+    case CQuorlanView::DirectPrint::failed:
+      services_.err << "printing failed on " << frame_->view().printerSettings().printerName().toStdString()
+                    << '\n';
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace quorlan

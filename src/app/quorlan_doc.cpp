@@ -1,0 +1,162 @@
+#include "app/quorlan_doc.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <memory>
+
+#include "app/app_settings.h"
+#include "app/command_guard.h"
+#include "app/picture_cache.h"
+#include "forms_qt/dialog_provider.h"
+#include "forms_qt/form_commands.h"
+#include "model/document_file.h"
+#include "output/report.h"
+
+namespace quorlan {
+
+CQuorlanDoc::CQuorlanDoc(ProblemState& state, AppServices& services, PictureCache& picture, QObject* parent)
+    : QObject(parent), state_(state), services_(services), picture_(picture), runner_(services.dialogs) {}
+
+void CQuorlanDoc::OnNewDocument() {
+  title_ = QString::fromLatin1(kUntitled);
+  path_.clear();
+  emit titleChanged(title_);
+  updateAllViews();
+}
+
+void CQuorlanDoc::updateAllViews() {
+  picture_.invalidate();
+  emit changed();
+}
+
+void CQuorlanDoc::setPathName(const QString& path) {
+  path_ = path;
+  title_ = QFileInfo(path).fileName();
+  emit titleChanged(title_);
+  emit pathUsed(path_);
+}
+
+void CQuorlanDoc::showMessage(const QString& text, QMessageBox::Icon icon) {
+  services_.dialogs.message(dialogParent_, icon, text);
+}
+
+CQuorlanDoc::OpenResult CQuorlanDoc::openDocument(const QString& path) {
+  const QFileInfo info(path);
+  const QString fullPath = QDir::cleanPath(info.absoluteFilePath());
+  if (!path_.isEmpty() && fullPath == path_) return OpenResult::alreadyOpen;
+
+  if (!info.exists()) {
+    showMessage(QStringLiteral("%1 was not found.").arg(fullPath));
+    return OpenResult::failed;
+  }
+  if (const auto problem = openDocumentFile(fullPath.toStdString(), state_)) {
+    const QString reason = QString::fromStdString(*problem);
+    if (*problem == kUnexpectedFileFormat) {
+      showMessage(reason);
+    } else {
+      showMessage(QStringLiteral("Failed to open document.\n\n") + reason);
+    }
+    return OpenResult::failed;
+  }
+  setPathName(fullPath);
+  updateAllViews();
+  return OpenResult::opened;
+}
+
+bool CQuorlanDoc::saveDocument(const QString& path) {
+  const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  if (const auto problem = saveDocumentFile(fullPath.toStdString(), state_)) {
+    showMessage(QStringLiteral("Failed to save document.\n\n") + QString::fromStdString(*problem));
+    return false;
+  }
+  setPathName(fullPath);
+  return true;
+}
+
+void CQuorlanDoc::OnFileSave() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    if (path_.isEmpty()) {
+      OnFileSaveAs();
+    } else {
+      saveDocument(path_);
+    }
+  });
+}
+
+void CQuorlanDoc::OnFileSaveAs() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    SaveFileRequest request;
+    request.caption = QStringLiteral("Save As");
+    request.proposedName = path_.isEmpty() ? title_ + QStringLiteral(".qlf") : path_;
+    request.filters = {QString::fromLatin1(kDocumentFilter), QString::fromLatin1(kAllFilesFilter)};
+    request.defaultSuffix = QStringLiteral("qlf");
+    request.confirmOverwrite = true;
+    const QString chosen = services_.dialogs.getSaveFileName(dialogParent_, request);
+    if (!chosen.isEmpty()) saveDocument(chosen);
+  });
+}
+
+void CQuorlanDoc::runForm(void (*form)(ProblemState&, DialogProvider&, QWidget*)) {
+  guardCommand(services_.dialogs, dialogParent_, [&] { form(state_, services_.dialogs, dialogParent_); });
+  // The forms change flags whatever the outcome, so the picture is redrawn always.
+  updateAllViews();
+}
+
+void CQuorlanDoc::OnOptions() {
+  runForm(&quorlan::OnOptions);
+}
+void CQuorlanDoc::OnInput() {
+  runForm(&quorlan::OnInput);
+}
+void CQuorlanDoc::OnScale() {
+  runForm(&quorlan::OnScale);
+}
+void CQuorlanDoc::OnDisplay() {
+  runForm(&quorlan::OnDisplay);
+}
+void CQuorlanDoc::OnContours() {
+  runForm(&quorlan::OnContours);
+}
+
+void CQuorlanDoc::OnCalculate() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    std::shared_ptr<const RecordedPicture> traced;
+    const PictureColors colors = picture_.colors();
+    const CalculationRun run = runner_.run(state_, dialogParent_, [&](const ProblemState& calculated) {
+      traced = PictureCache::trace(calculated, colors);
+    });
+    if (run.cancelled) return;
+    if (run.refusal) {
+      showMessage(QString::fromStdString(*run.refusal));
+      return;
+    }
+    picture_.install(std::move(traced));
+    emit changed();
+  });
+}
+
+void CQuorlanDoc::OnReport() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    const QString reportPath = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
+    if (const auto problem = writeReportFile(state_, reportPath.toStdString())) {
+      showMessage(QString::fromStdString(*problem));
+      return;
+    }
+    const QString viewer = AppSettings::reportViewer();
+    if (!viewer.isEmpty()) {
+      QString reason;
+      if (!services_.processes.startDetached(viewer, {reportPath}, &reason)) {
+        showMessage(QStringLiteral("The report was written to %1, but the viewer %2 could not be started: %3")
+                        .arg(reportPath, viewer, reason));
+      }
+      return;
+    }
+    if (!services_.processes.openWithDesktop(QUrl::fromLocalFile(reportPath))) {
+      showMessage(
+          QStringLiteral("The report was written to %1, but the desktop could not open it.").arg(reportPath));
+    }
+  });
+}
+
+}  // namespace quorlan

@@ -1,0 +1,86 @@
+// The document: the handle through which the one problem state is named, saved
+// and opened, and the owner of the commands of the "Quorlan" menu and of Scale,
+// Display and Contours. It holds no problem data of its own. Every command that
+// changes the state or what is drawn ends with changed(), on which every view
+// repaints. Nothing ever marks the document as modified.
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+
+#include "app/app_seams.h"
+#include "app/calculation_runner.h"
+#include "model/problem_state.h"
+
+class QWidget;
+
+namespace quorlan {
+
+class PictureCache;
+
+inline constexpr const char* kUntitled = "Untitled";
+inline constexpr const char* kDocumentFilter = "Quorla Files (*.qlf)";
+inline constexpr const char* kAllFilesFilter = "All Files (*.*)";
+
+class CQuorlanDoc : public QObject {
+  Q_OBJECT
+
+ public:
+  CQuorlanDoc(ProblemState& state, AppServices& services, PictureCache& picture, QObject* parent = nullptr);
+
+  QString title() const { return title_; }
+  QString path() const { return path_; }
+  bool isModified() const { return false; }
+  ProblemState& state() { return state_; }
+  const ProblemState& state() const { return state_; }
+  CalculationRunner& calculationRunner() { return runner_; }
+
+  // The window dialogs and messages belong to.
+  void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+
+  // New: the same state under the title "Untitled" and no path.
+  void OnNewDocument();
+
+  enum class OpenResult { opened, alreadyOpen, failed };
+  // Opens `path` into the state; failures are shown and leave title, path and state
+  // as they were.
+  OpenResult openDocument(const QString& path);
+  // Writes the state to `path`; failures are shown and leave the old file intact.
+  bool saveDocument(const QString& path);
+
+  // The request every view updates on: drops the traced picture, then changed().
+  void updateAllViews();
+
+ public slots:
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnOptions();
+  void OnInput();
+  void OnCalculate();
+  void OnReport();
+  void OnScale();
+  void OnDisplay();
+  void OnContours();
+
+ signals:
+  void changed();
+  void titleChanged(const QString& title);
+  // A document was opened from or saved to this full path.
+  void pathUsed(const QString& path);
+
+ private:
+  void setPathName(const QString& path);
+  void showMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
+  void runForm(void (*form)(ProblemState&, DialogProvider&, QWidget*));
+
+  ProblemState& state_;
+  AppServices& services_;
+  PictureCache& picture_;
+  CalculationRunner runner_;
+  QWidget* dialogParent_ = nullptr;
+  QString title_ = QString::fromLatin1(kUntitled);
+  QString path_;
+};
+
+}  // namespace quorlan

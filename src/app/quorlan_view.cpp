@@ -1,0 +1,196 @@
+#include "app/quorlan_view.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "app/command_guard.h"
+#include "app/cursor_readout.h"
+#include "app/picture_cache.h"
+#include "app/quorlan_doc.h"
+#include "forms_qt/dialog_provider.h"
+#include "output_qt/picture_commands.h"
+#include "plot_qt/qpainter_surface.h"
+
+namespace quorlan {
+namespace {
+
+Color toColor(const QColor& color) {
+  return {static_cast<uint8_t>(color.red()), static_cast<uint8_t>(color.green()),
+          static_cast<uint8_t>(color.blue())};
+}
+
+}  // namespace
+
+CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices& services, QWidget* parent)
+    : QWidget(parent), doc_(doc), picture_(picture), services_(services) {
+  setObjectName(QStringLiteral("CQuorlanView"));
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setWhatsThis(QStringLiteral("The flow net: equipotentials in blue, streamlines in red."));
+  picture_.setColors(systemColors(palette()));
+  connect(&doc_, &CQuorlanDoc::changed, this, qOverload<>(&QWidget::update));
+}
+
+CQuorlanView::~CQuorlanView() = default;
+
+PictureColors CQuorlanView::systemColors(const QPalette& palette) {
+  return {toColor(palette.color(QPalette::Active, QPalette::Text)),
+          toColor(palette.color(QPalette::Active, QPalette::Base))};
+}
+
+void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing) {
+  const Color background = picture_.colors().background;
+  painter.fillRect(target, QColor(background.red, background.green, background.blue));
+  QPainterSurface surface(painter, target, printing);
+  picture_.picture(doc_.state()).replay(surface);
+}
+
+void CQuorlanView::paintEvent(QPaintEvent*) {
+  try {
+    QPainter painter(this);
+    OnDraw(painter, rect(), false);
+  } catch (...) {
+    // A paint that cannot be completed (out of memory) leaves the window as it is.
+  }
+}
+
+void CQuorlanView::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange) {
+    picture_.setColors(systemColors(palette()));
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
+void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
+  emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
+  QWidget::mouseMoveEvent(event);
+}
+
+void CQuorlanView::leaveEvent(QEvent* event) {
+  emit readoutChanged(QString());
+  QWidget::leaveEvent(event);
+}
+
+QPrinter& CQuorlanView::printerSettings() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
+}
+
+bool CQuorlanView::ensurePrinter() {
+  QPrinter& printer = printerSettings();
+  if (printerChosen_) return true;
+  QString name = services_.printers.defaultPrinterName();
+  const QStringList names = services_.printers.printerNames();
+  if (name.isEmpty() && !names.isEmpty()) name = names.constFirst();
+  if (name.isEmpty() || !services_.printers.selectPrinter(printer, name)) return false;
+  printerChosen_ = true;
+  return true;
+}
+
+void CQuorlanView::OnPrepareDC(QPrinter& printer) {
+  printer.setPageOrientation(QPageLayout::Landscape);
+}
+
+bool CQuorlanView::printPage(QPrinter& printer) {
+  OnPrepareDC(printer);
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  OnDraw(painter, QRect(0, 0, printer.width(), printer.height()), true);
+  return painter.end();
+}
+
+CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printerName) {
+  QPrinter& printer = printerSettings();
+  const QString name = printerName.isEmpty() ? services_.printers.defaultPrinterName() : printerName;
+  if (name.isEmpty()) return DirectPrint::noDefaultPrinter;
+  if (!services_.printers.selectPrinter(printer, name)) {
+    return printerName.isEmpty() ? DirectPrint::noDefaultPrinter : DirectPrint::printerNotFound;
+  }
+  printerChosen_ = true;
+  return printPage(printer) ? DirectPrint::printed : DirectPrint::failed;
+}
+
+void CQuorlanView::showNoPrinter() {
+  services_.dialogs.message(window(), QMessageBox::Warning,
+                            QStringLiteral("No printers are installed. Install a printer and try again."));
+}
+
+void CQuorlanView::OnFilePrint() {
+  guardCommand(services_.dialogs, window(), [this] {
+    if (!ensurePrinter()) {
+      showNoPrinter();
+      return;
+    }
+    QPrinter& printer = printerSettings();
+    OnPrepareDC(printer);
+    if (!services_.printers.runPrintDialog(printer, window())) return;
+    if (!printPage(printer)) {
+      services_.dialogs.message(
+          window(), QMessageBox::Warning,
+          QStringLiteral("The picture could not be printed on %1.").arg(printer.printerName()));
+    }
+  });
+}
+
+void CQuorlanView::OnFilePrintPreview() {
+  guardCommand(services_.dialogs, window(), [this] {
+    ensurePrinter();
+    QPrinter& printer = printerSettings();
+    OnPrepareDC(printer);
+    const int shown =
+        services_.printers.runPreview(printer, window(), previewPages_, [this](QPrinter* target) {
+          OnPrepareDC(*target);
+          QPainter painter(target);
+          OnDraw(painter, QRect(0, 0, target->width(), target->height()), true);
+        });
+    if (shown != previewPages_ && !(previewPages_ == 0 && shown == 1)) {
+      previewPages_ = shown;
+      emit previewPagesChanged(shown);
+    }
+  });
+}
+
+void CQuorlanView::OnFilePrintSetup() {
+  guardCommand(services_.dialogs, window(), [this] {
+    if (!ensurePrinter()) {
+      showNoPrinter();
+      return;
+    }
+    QPrinter& printer = printerSettings();
+    OnPrepareDC(printer);
+    services_.printers.runPageSetupDialog(printer, window());
+  });
+}
+
+void CQuorlanView::picture(void (*command)(const ProblemState&, QWidget*, DialogProvider&)) {
+  guardCommand(services_.dialogs, window(), [&] { command(doc_.state(), this, services_.dialogs); });
+}
+
+void CQuorlanView::OnFileExportBmp() {
+  picture(&quorlan::OnFileExportBmp);
+}
+void CQuorlanView::OnFileExportMetafile() {
+  picture(&quorlan::OnFileExportMetafile);
+}
+void CQuorlanView::OnFileExportSvg() {
+  picture(&quorlan::OnFileExportSvg);
+}
+void CQuorlanView::OnFileExportPdf() {
+  picture(&quorlan::OnFileExportPdf);
+}
+void CQuorlanView::OnFileExportPng() {
+  picture(&quorlan::OnFileExportPng);
+}
+void CQuorlanView::OnEditCopyBmp() {
+  picture(&quorlan::OnEditCopyBmp);
+}
+void CQuorlanView::OnEditCopyMetafile() {
+  picture(&quorlan::OnEditCopyMetafile);
+}
+
+}  // namespace quorlan

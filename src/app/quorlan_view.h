@@ -1,0 +1,88 @@
+// The flow-net view: the only content of the main window. It paints the picture
+// of the problem state stretched over its client area (no scrolling), repaints on
+// the document's changed(), prints it on a landscape page, and carries the
+// picture export and clipboard commands.
+#pragma once
+
+#include <QPrinter>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+
+#include "app/app_seams.h"
+#include "plot/flow_net_drawing.h"
+
+class QPainter;
+
+namespace quorlan {
+
+class CQuorlanDoc;
+class PictureCache;
+
+class CQuorlanView : public QWidget {
+  Q_OBJECT
+
+ public:
+  CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices& services, QWidget* parent = nullptr);
+  ~CQuorlanView() override;
+
+  // The system's window-text and window colours of `palette`.
+  static PictureColors systemColors(const QPalette& palette);
+
+  // Draws the whole picture over `target` (device units of the painter).
+  void OnDraw(QPainter& painter, const QRect& target, bool printing);
+  // Before a page: landscape, every other choice of the printer kept.
+  void OnPrepareDC(QPrinter& printer);
+
+  // The printer of the print jobs, on the default printer until the user picks
+  // another; kept between jobs and shared with Print Setup.
+  QPrinter& printerSettings();
+  // Points the printer at the default one (or the first) unless the user chose one.
+  // false when the system has no printer at all.
+  bool ensurePrinter();
+  // Prints one landscape page; false when the page cannot be started.
+  bool printPage(QPrinter& printer);
+
+  enum class DirectPrint { printed, noDefaultPrinter, printerNotFound, failed };
+  // Prints without a dialog on `printerName`, or on the default printer when empty.
+  DirectPrint printWithoutDialog(const QString& printerName);
+
+  int previewPages() const { return previewPages_; }
+  void setPreviewPages(int pages) { previewPages_ = pages; }
+
+ public slots:
+  void OnFilePrint();
+  void OnFilePrintPreview();
+  void OnFilePrintSetup();
+  void OnFileExportBmp();
+  void OnFileExportMetafile();
+  void OnFileExportSvg();
+  void OnFileExportPdf();
+  void OnFileExportPng();
+  void OnEditCopyBmp();
+  void OnEditCopyMetafile();
+
+ signals:
+  // The readout under the pointer ("" outside the plot frame or without results).
+  void readoutChanged(const QString& text);
+  void previewPagesChanged(int pages);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void showNoPrinter();
+  void picture(void (*command)(const ProblemState&, QWidget*, DialogProvider&));
+
+  CQuorlanDoc& doc_;
+  PictureCache& picture_;
+  AppServices& services_;
+  std::unique_ptr<QPrinter> printer_;
+  bool printerChosen_ = false;
+  int previewPages_ = 0;
+};
+
+}  // namespace quorlan
