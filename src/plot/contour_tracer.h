@@ -130,7 +130,9 @@ class FastContourTracer {
   int threads = 0;  // 0: every core
   // Upper bound on the (triangle, level) pairs bucketed at once; a chunk always
   // holds at least one level.
-  int64_t maxBucketEntries = 32'000'000;
+  int64_t maxBucketEntries = 4'000'000;
+  // Below this many triangle-level pairs the work stays on the calling thread.
+  int64_t minParallelWork = 4'000'000;
 
   void DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows);
 };

@@ -12,9 +12,6 @@ namespace quorlan {
 
 namespace {
 
-// Below this many triangle-level pairs per sweep, threads cost more than they save.
-constexpr int64_t kParallelWork = 4'000'000;
-
 template <typename Work>
 void runOnWorkers(int workers, Work&& work) {
   if (workers <= 1) {
@@ -87,7 +84,7 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
   const int64_t strips = columns - 1;
   const int hardware = std::max(static_cast<int>(std::thread::hardware_concurrency()), 1);
   int workers = threads > 0 ? threads : hardware;
-  if (N * static_cast<int64_t>(S) < kParallelWork) workers = 1;
+  if (N * static_cast<int64_t>(S) < minParallelWork) workers = 1;
   workers = static_cast<int>(std::min<int64_t>(workers, strips));
 
   // Each worker sweeps its own run of strips, in ascending triangle order, so the
