@@ -1,14 +1,18 @@
 #include "forms/grid_nodes.h"
 
-#include <algorithm>
+#include "solvers/calculate.h"
 
 namespace quorlan {
 
 int64_t gridNodeEstimate(int32_t problemType, int32_t nxNew, int32_t nzNew, const ProblemState& state) {
-  int64_t rows = nzNew;
-  if (problemType == 3) rows += 2 * static_cast<int64_t>(std::max(state.wellCount, 0));
-  if (problemType == 2) rows = std::max<int64_t>(rows, 9);
-  return static_cast<int64_t>(nxNew) * rows;
+  // A start-size record stands in for the state, so the calculation's own count
+  // is used without copying the state's grids.
+  ProblemState sized;
+  sized.problemType = problemType;
+  sized.nx = nxNew;
+  sized.nz = nzNew;
+  sized.wellCount = state.wellCount;
+  return estimatedNodeCount(sized);
 }
 
 }  // namespace quorlan

@@ -1,6 +1,6 @@
-// How many grid nodes a calculation of the given size will lay out, counting the
-// rows the solution adds (two per well for the wells problem, at least nine rows
-// for the layered one), so a form can refuse a size the calculation cannot hold.
+// How many grid nodes a calculation of the given size will lay out (the
+// calculation's own estimate, with the rows its solution adds), so a form can
+// refuse a size the calculation cannot hold.
 #pragma once
 
 #include <cstdint>

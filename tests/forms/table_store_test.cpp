@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "model/document_file.h"
 #include "model/limits.h"
 
 namespace quorlan {
@@ -157,6 +159,24 @@ TEST(TableStoreTest, TheLimitsThemselvesAreAccepted) {
   EXPECT_EQ(state.slopeCount, limits::kMaxSegments);
   EXPECT_EQ(checkInvariants(state), "");
   EXPECT_EQ(loadCountTexts(TableKind::Wells, state), (FieldTexts{{"wellCount", "1000"}}));
+}
+
+TEST(TableStoreTest, ADocumentSavedAfterCountChangesReadsBackWhole) {
+  ProblemState state;
+  state.psiBandCount = 4;
+  state.psiBandEnd.assign(4, 51);
+  state.psiBandCutY.assign(4, 250.0f);
+  changeWellCount(state, 1);
+  changeSlopeCount(state, 4);
+  ASSERT_EQ(documentProblem(state), std::nullopt);
+  std::stringstream file;
+  writeDocument(state, file);
+  ProblemState back;
+  ASSERT_EQ(readDocument(file, back), std::nullopt);
+  EXPECT_EQ(back.wellCount, 1);
+  EXPECT_EQ(back.wellX, state.wellX);
+  EXPECT_EQ(back.segmentLengths, state.segmentLengths);
+  EXPECT_EQ(back.psiBandCutY.size(), 4u);
 }
 
 }  // namespace

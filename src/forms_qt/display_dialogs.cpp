@@ -1,0 +1,112 @@
+#include "forms_qt/display_dialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace quorlan {
+
+CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
+    : FieldFormDialog(QStringLiteral("Scale"), state, dialogs, parent) {
+  auto* grid = new QGridLayout(this);
+  int row = 0;
+  for (const FieldSpec& spec : scaleFields()) {
+    grid->addWidget(new QLabel(QString::fromStdString(spec.label), this), row, 0);
+    grid->addWidget(makeField(spec.name), row, 1);
+    ++row;
+  }
+  grid->addWidget(makeButtons(), row, 0, 1, 2);
+  showTexts(loadScaleTexts(state));
+}
+
+std::optional<FieldRefusal> CScaleDlg::confirm(const FieldTexts& texts) {
+  return confirmScale(texts, state_);
+}
+
+CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      labels_(new QCheckBox(QStringLiteral("Display labels"), this)),
+      headLines_(new QCheckBox(QStringLiteral("Display head contour lines"), this)),
+      streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)) {
+  setWindowTitle(QStringLiteral("Display Options"));
+  labels_->setObjectName(QStringLiteral("plotShow[0]"));
+  headLines_->setObjectName(QStringLiteral("plotShow[1]"));
+  streamLines_->setObjectName(QStringLiteral("plotShow[2]"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(labels_);
+  layout->addWidget(headLines_);
+  layout->addWidget(streamLines_);
+  const DisplayChoices choices = loadDisplayChoices(state);
+  labels_->setChecked(choices.labels);
+  headLines_->setChecked(choices.headLines);
+  streamLines_->setChecked(choices.streamLines);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  ok->setObjectName(QStringLiteral("ok"));
+  ok->setDefault(true);
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cancel"));
+  connect(ok, &QPushButton::clicked, this, &CDisplayDlg::onOk);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CDisplayDlg::reject);
+  layout->addWidget(buttons);
+}
+
+void CDisplayDlg::reject() {
+  accepted_ = 0;
+  QDialog::reject();
+}
+
+void CDisplayDlg::onOk() {
+  accepted_ = 1;
+  storeDisplayChoices({headLines_->isChecked(), labels_->isChecked(), streamLines_->isChecked()}, state_);
+  accept();
+}
+
+CContoursDlg::CContoursDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
+    : FieldFormDialog(QStringLiteral("Contours"), state, dialogs, parent) {
+  setWindowTitle(QStringLiteral("Contours"));
+  auto* layout = new QVBoxLayout(this);
+  const FieldTexts values = contourValueTexts(state);
+  struct Group {
+    const char* title;
+    const char* prefix;
+  };
+  for (const Group group : {Group{"Hydraulic head", "head"}, Group{"Stream function", "psi"}}) {
+    auto* box = new QGroupBox(QString::fromUtf8(group.title), this);
+    auto* grid = new QGridLayout(box);
+    const std::string prefix = group.prefix;
+    auto addValue = [&](const char* label, const std::string& name, int column) {
+      grid->addWidget(new QLabel(QString::fromUtf8(label), box), 0, column);
+      auto* value = new QLabel(QString::fromStdString(values.at(name)), box);
+      value->setObjectName(QString::fromStdString(name));
+      value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      grid->addWidget(value, 0, column + 1);
+    };
+    addValue("Minimum value", prefix + "Min", 0);
+    addValue("Maximum value", prefix + "Max", 2);
+    auto addField = [&](const char* label, const std::string& name, int row, int column) {
+      grid->addWidget(new QLabel(QString::fromUtf8(label), box), row, column);
+      QLineEdit* edit = makeField(name);
+      edit->setParent(box);
+      grid->addWidget(edit, row, column + 1);
+    };
+    addField("Minimum contour", prefix + "ContourMin", 1, 0);
+    addField("Maximum contour", prefix + "ContourMax", 1, 2);
+    addField("Contour interval", prefix + "Interval", 2, 0);
+    layout->addWidget(box);
+  }
+  layout->addWidget(makeButtons());
+  showTexts(loadContourTexts(state));
+}
+
+std::optional<FieldRefusal> CContoursDlg::confirm(const FieldTexts& texts) {
+  return confirmContours(texts, state_);
+}
+
+}  // namespace quorlan
