@@ -18,9 +18,9 @@ namespace quorlan {
 // What a save dialog needs to know beyond its caption.
 struct SaveFileRequest {
   QString caption;
-  QString proposedName;   // file name or path shown at first
-  QStringList filters;    // e.g. "BMP Files (*.bmp)"
-  QString defaultSuffix;  // appended to a name typed without extension ("" for none)
+  QString proposedName;     // file name or path shown at first
+  QStringList filters;      // e.g. "BMP Files (*.bmp)"
+  QString defaultSuffix;    // appended to a name typed without extension ("" for none)
   bool confirmOverwrite = true;
 };
 
