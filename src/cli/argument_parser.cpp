@@ -1,0 +1,254 @@
+#include "cli/argument_parser.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "cli/option_numbers.h"
+#include "cli/settable_fields.h"
+#include "forms/field_text.h"
+#include "model/limits.h"
+
+namespace quorlan::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kProblemNames{"single", "multiple", "layered", "wells"};
+
+std::optional<int32_t> parseProblemType(std::string_view text) {
+  for (size_t i = 0; i < kProblemNames.size(); ++i)
+    if (text == kProblemNames[i]) return static_cast<int32_t>(i);
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '3') return text[0] - '0';
+  return std::nullopt;
+}
+
+std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return std::nullopt;
+  const std::optional<int32_t> width = parseIntegerField(text.substr(0, x));
+  const std::optional<int32_t> height = parseIntegerField(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return std::pair{*width, *height};
+}
+
+// Options that take a value, and those that do not.
+constexpr std::array<std::string_view, 12> kValueOptions{"--open",    "--problem",  "--set",  "--well",
+                                                         "--segment", "--threads",  "--grid", "--picture",
+                                                         "--size",    "--contours", "--save", "--report"};
+constexpr std::array<std::string_view, 5> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
+                                                       "-h"};
+
+bool contains(auto const& list, std::string_view name) {
+  for (std::string_view entry : list)
+    if (entry == name) return true;
+  return false;
+}
+
+class Parser {
+ public:
+  std::optional<std::string> run(const std::vector<std::string>& arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+      const std::string& argument = arguments[i];
+      std::string name = argument;
+      std::optional<std::string> value;
+      if (argument.rfind("--", 0) == 0) {
+        const size_t equals = argument.find('=');
+        if (equals != std::string::npos) {
+          name = argument.substr(0, equals);
+          value = argument.substr(equals + 1);
+        }
+      }
+      if (contains(kFlagOptions, name)) {
+        if (value) return name + " takes no value";
+        if (auto error = flag(name)) return error;
+      } else if (contains(kValueOptions, name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = option(name, *value)) return error;
+      } else if (argument.rfind("-", 0) == 0 && argument.size() > 1) {
+        return "unknown option '" + name + "' (see --help)";
+      } else {
+        return "unexpected argument '" + argument + "' (see --help)";
+      }
+    }
+    return finish();
+  }
+
+  BatchPlan plan;
+
+ private:
+  std::optional<std::string> flag(const std::string& name) {
+    if (name == "--help" || name == "-h") {
+      plan.help = true;
+    } else if (name == "--no-wells") {
+      noWells = true;
+      plan.wells.emplace();
+    } else if (name == "--no-calculate") {
+      plan.calculate = false;
+    } else if (name == "--summary") {
+      plan.summary = true;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> option(const std::string& name, const std::string& value) {
+    if (name == "--set") {
+      auto parsed = parseAssignment(value);
+      if (auto* error = std::get_if<std::string>(&parsed)) return *error;
+      plan.assignments.push_back(std::get<FieldAssignment>(std::move(parsed)));
+      return std::nullopt;
+    }
+    if (name == "--well") {
+      const std::optional<std::vector<float>> values = parseRealList(value, 3);
+      if (!values) return "--well: expected X,Y,RATE as three numbers, got '" + value + "'";
+      if (!plan.wells) plan.wells.emplace();
+      if (static_cast<int32_t>(plan.wells->size()) >= limits::kMaxWells)
+        return "--well: more than " + std::to_string(limits::kMaxWells) + " wells";
+      plan.wells->push_back({(*values)[0], (*values)[1], (*values)[2]});
+      wellGiven = true;
+      return std::nullopt;
+    }
+    if (name == "--segment") {
+      const std::optional<std::vector<float>> values = parseRealList(value, 2);
+      if (!values) return "--segment: expected XEND,SLOPE as two numbers, got '" + value + "'";
+      if (!plan.segments) plan.segments.emplace();
+      if (static_cast<int32_t>(plan.segments->size()) >= limits::kMaxSegments)
+        return "--segment: more than " + std::to_string(limits::kMaxSegments) + " segments";
+      plan.segments->push_back({(*values)[0], (*values)[1]});
+      return std::nullopt;
+    }
+    if (name == "--problem") {
+      if (plan.problemType) return "--problem given more than once";
+      plan.problemType = parseProblemType(value);
+      if (!plan.problemType)
+        return "--problem: expected single, multiple, layered, wells or 0 to 3, got '" + value + "'";
+      return std::nullopt;
+    }
+    if (name == "--threads") {
+      if (threadsGiven) return "--threads given more than once";
+      threadsGiven = true;
+      const std::optional<int32_t> threads = parseIntegerField(value);
+      if (!threads || *threads < 1 || *threads > kMaxThreads)
+        return "--threads: expected an integer from 1 to " + std::to_string(kMaxThreads) + ", got '" + value +
+               "'";
+      plan.threads = *threads;
+      return std::nullopt;
+    }
+    if (name == "--size") {
+      if (sizeGiven) return "--size given more than once";
+      sizeGiven = true;
+      const auto size = parseSize(value);
+      if (!size) return "--size: expected WIDTHxHEIGHT in pixels, got '" + value + "'";
+      if (size->first < 1 || size->second < 1 || size->first > kMaxPictureSide ||
+          size->second > kMaxPictureSide)
+        return "--size: width and height must be from 1 to " + std::to_string(kMaxPictureSide) +
+               " pixels, got '" + value + "'";
+      plan.pictureWidth = size->first;
+      plan.pictureHeight = size->second;
+      return std::nullopt;
+    }
+    return path(name, value);
+  }
+
+  std::optional<std::string> path(const std::string& name, const std::string& value) {
+    std::optional<std::string>* target = nullptr;
+    if (name == "--open")
+      target = &plan.openPath;
+    else if (name == "--grid")
+      target = &plan.gridPath;
+    else if (name == "--picture")
+      target = &plan.picturePath;
+    else if (name == "--contours")
+      target = &plan.contoursPath;
+    else if (name == "--save")
+      target = &plan.savePath;
+    else if (name == "--report")
+      target = &plan.reportPath;
+    if (target == nullptr) return "unknown option '" + name + "'";
+    if (*target) return name + " given more than once";
+    if (value.empty()) return name + ": empty file name";
+    *target = value;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> finish() {
+    if (plan.help) return std::nullopt;
+    if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
+    if (sizeGiven && !plan.picturePath) return "--size needs --picture";
+    if (!threadsGiven) plan.threads = 0;
+    // Two outputs into one file would leave only the last of them.
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 5> outputs{{
+        {"--grid", &plan.gridPath},
+        {"--picture", &plan.picturePath},
+        {"--contours", &plan.contoursPath},
+        {"--save", &plan.savePath},
+        {"--report", &plan.reportPath},
+    }};
+    for (size_t a = 0; a < outputs.size(); ++a) {
+      for (size_t b = a + 1; b < outputs.size(); ++b) {
+        if (!*outputs[a].second || !*outputs[b].second) continue;
+        if (std::filesystem::path(**outputs[a].second).lexically_normal() ==
+            std::filesystem::path(**outputs[b].second).lexically_normal())
+          return std::string(outputs[a].first) + " and " + std::string(outputs[b].first) +
+                 " name the same file '" + **outputs[a].second + "'";
+      }
+    }
+    return std::nullopt;
+  }
+
+  bool noWells = false;
+  bool wellGiven = false;
+  bool threadsGiven = false;
+  bool sizeGiven = false;
+};
+
+}  // namespace
+
+std::variant<BatchPlan, std::string> parseArguments(const std::vector<std::string>& arguments) {
+  Parser parser;
+  if (auto error = parser.run(arguments)) return *error;
+  return std::move(parser.plan);
+}
+
+std::string usageText() {
+  std::string text =
+      "Usage: quorlan-cli [options]\n"
+      "Computes a groundwater flow net from the start values, changed by the options below.\n"
+      "The options act in this order, whatever their order on the command line:\n"
+      "\n"
+      "  --open FILE.qlf        read a document first\n"
+      "  --problem TYPE         single, multiple, layered, wells (or 0 to 3)\n"
+      "  --set FIELD=VALUE      set a parameter (repeatable); lists of three as\n"
+      "                         layerThickness=10,20,30\n"
+      "  --well X,Y,RATE        a well (repeatable; the first replaces the stored wells)\n"
+      "  --no-wells             a plan without wells\n"
+      "  --segment XEND,SLOPE   a water-table segment (repeatable; the first replaces\n"
+      "                         the stored segments)\n"
+      "  --no-calculate         keep the stored results instead of calculating\n"
+      "  --threads N            cores used by the calculation (default: all)\n"
+      "\n"
+      "Outputs, written after the calculation; on any error none is written:\n"
+      "  --summary              one JSON object with the results on standard output\n"
+      "  --grid FILE.csv        every node: i,j,x,z,head,psi\n"
+      "  --picture FILE         the flow net as .png, .svg, .pdf, .bmp or .emf\n"
+      "  --size WxH             picture size in pixels (default 1200x1000)\n"
+      "  --contours FILE        every contour line as GeoJSON\n"
+      "  --save FILE.qlf        the document\n"
+      "  --report FILE          the calculation report\n"
+      "  --help                 this text\n"
+      "\n"
+      "Fields for --set:";
+  for (const SettableField& field : settableFields()) {
+    text += ' ';
+    text += field.name;
+  }
+  text +=
+      "\n\nExit status: 0 on success, 2 on bad usage, a bad number, a refused calculation\n"
+      "or a file that cannot be read or written (one line on standard error says which).\n";
+  return text;
+}
+
+}  // namespace quorlan::cli

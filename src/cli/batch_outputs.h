@@ -1,0 +1,24 @@
+// Writing the output files of a plan (grid, picture, contours, document, report)
+// all or nothing, through StagedOutputs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/batch_plan.h"
+#include "model/problem_state.h"
+
+namespace quorlan::cli {
+
+// The picture formats --picture writes, by the file's extension (any case).
+enum class PictureFormat { kPng, kSvg, kPdf, kBmp, kEmf };
+std::optional<PictureFormat> pictureFormatOf(const std::string& path);
+
+// Checks every output target before anything is computed, so a run that could
+// not write its files fails before spending time on the calculation.
+std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
+
+// Writes every output file of the plan; on failure none of them is changed.
+std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state);
+
+}  // namespace quorlan::cli

@@ -1,0 +1,68 @@
+// What one run of quorlan-cli does, as read from its arguments. The run applies
+// it in a fixed order whatever the order of the arguments: open, problem type,
+// field values, wells, segments, calculation, then the outputs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorlan::cli {
+
+// One --set FIELD=VALUE, already converted. Lists of three (layerThickness,
+// layerConductivity) fill `values`; single reals fill values[0]; nx and nz fill
+// `integer`.
+struct FieldAssignment {
+  std::string field;
+  std::vector<float> values;
+  int32_t integer = 0;
+  bool operator==(const FieldAssignment&) const = default;
+};
+
+struct WellSpec {
+  float x = 0.0f;
+  float y = 0.0f;
+  float rate = 0.0f;
+  bool operator==(const WellSpec&) const = default;
+};
+
+struct SegmentSpec {
+  float xEnd = 0.0f;
+  float slope = 0.0f;
+  bool operator==(const SegmentSpec&) const = default;
+};
+
+inline constexpr int32_t kDefaultPictureWidth = 1200;
+inline constexpr int32_t kDefaultPictureHeight = 1000;
+// A picture side beyond this would need hundreds of megabytes of raster memory.
+inline constexpr int32_t kMaxPictureSide = 8192;
+inline constexpr int32_t kMaxThreads = 256;
+
+struct BatchPlan {
+  bool help = false;
+
+  std::optional<std::string> openPath;
+  std::optional<int32_t> problemType;
+  std::vector<FieldAssignment> assignments;
+  // Set when --well or --no-wells was given: the wells that replace the stored ones.
+  std::optional<std::vector<WellSpec>> wells;
+  // Set when --segment was given: the segments that replace the stored ones.
+  std::optional<std::vector<SegmentSpec>> segments;
+
+  bool calculate = true;
+  int32_t threads = 0;  // 0: every core
+
+  bool summary = false;
+  std::optional<std::string> gridPath;
+  std::optional<std::string> picturePath;
+  int32_t pictureWidth = kDefaultPictureWidth;
+  int32_t pictureHeight = kDefaultPictureHeight;
+  std::optional<std::string> contoursPath;
+  std::optional<std::string> savePath;
+  std::optional<std::string> reportPath;
+
+  bool operator==(const BatchPlan&) const = default;
+};
+
+}  // namespace quorlan::cli

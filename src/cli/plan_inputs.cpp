@@ -1,0 +1,81 @@
+#include "cli/plan_inputs.h"
+
+#include <algorithm>
+
+#include "cli/settable_fields.h"
+#include "forms/table_store.h"
+#include "model/limits.h"
+
+namespace quorlan::cli {
+
+namespace {
+
+// Both sizes are stored together, after every --set, so that the node cap is
+// checked on the grid that will be used (as a form converts every field first).
+std::optional<std::string> applyGridSize(const BatchPlan& plan, ProblemState& state) {
+  int32_t nxNew = state.nx;
+  int32_t nzNew = state.nz;
+  bool given = false;
+  for (const FieldAssignment& assignment : plan.assignments) {
+    if (assignment.field == "nx") nxNew = assignment.integer, given = true;
+    if (assignment.field == "nz") nzNew = assignment.integer, given = true;
+  }
+  if (!given) return std::nullopt;
+  const int64_t nodes = static_cast<int64_t>(nxNew) * nzNew;
+  if (nodes > limits::kMaxNodes)
+    return "--set nx, nz: a grid of " + std::to_string(nxNew) + " x " + std::to_string(nzNew) + " = " +
+           std::to_string(nodes) + " nodes is above the limit of " + std::to_string(limits::kMaxNodes);
+  if (nxNew != state.nx || nzNew != state.nz) resizeGrids(state, nxNew, nzNew);
+  state.nx = nxNew;
+  state.nz = nzNew;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void replaceWells(ProblemState& state, const std::vector<WellSpec>& wells) {
+  changeWellCount(state, static_cast<int32_t>(wells.size()));
+  for (size_t i = 0; i < wells.size(); ++i) {
+    state.wellX[i] = wells[i].x;
+    state.wellY[i] = wells[i].y;
+    state.wellRate[i] = wells[i].rate;
+  }
+}
+
+void replaceSegments(ProblemState& state, const std::vector<SegmentSpec>& segments) {
+  changeSlopeCount(state, static_cast<int32_t>(segments.size()));
+  for (size_t i = 0; i < segments.size(); ++i) {
+    state.segmentLengths[i] = segments[i].xEnd;
+    state.segmentSlopes[i] = segments[i].slope;
+  }
+}
+
+std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& state) {
+  bool parametersChanged = false;
+  if (plan.problemType) {
+    state.problemType = *plan.problemType;
+    parametersChanged = true;
+  }
+  for (const FieldAssignment& assignment : plan.assignments) {
+    const SettableField* field = findSettableField(assignment.field);
+    if (field == nullptr) return "--set: unknown field '" + assignment.field + "'";
+    if (!isDisplayChoice(assignment.field)) parametersChanged = true;
+    if (field->kind != SettableKind::kGridSize) storeAssignment(assignment, state);
+  }
+  if (auto error = applyGridSize(plan, state)) return error;
+  if (plan.wells) {
+    replaceWells(state, *plan.wells);
+    parametersChanged = true;
+  }
+  if (plan.segments && !plan.segments->empty()) {
+    replaceSegments(state, *plan.segments);
+    parametersChanged = true;
+  }
+  if (parametersChanged) {
+    state.plotReady[0] = 0;
+    state.plotReady[2] = 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorlan::cli

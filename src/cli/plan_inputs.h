@@ -1,0 +1,26 @@
+// Applies the parameter options of a plan to a problem state, in the order the
+// batch command documents: problem type, field values, wells, segments.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/batch_plan.h"
+#include "model/problem_state.h"
+
+namespace quorlan::cli {
+
+// On a refusal the state may be partly changed; callers work on a copy.
+// Any change of a parameter switches the drawing of the old results off, as the
+// parameter forms do; the display scales leave it on.
+std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& state);
+
+// The wells replace the stored ones; the lists grow or shrink as the well count
+// form resizes them, psiBandCutY never below psiBandCount entries.
+void replaceWells(ProblemState& state, const std::vector<WellSpec>& wells);
+
+// The segments replace the stored ones; at least one is expected.
+void replaceSegments(ProblemState& state, const std::vector<SegmentSpec>& segments);
+
+}  // namespace quorlan::cli

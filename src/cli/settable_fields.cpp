@@ -1,0 +1,153 @@
+#include "cli/settable_fields.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/option_numbers.h"
+#include "forms/field_text.h"
+#include "model/limits.h"
+
+namespace quorlan::cli {
+
+namespace {
+
+constexpr std::array kFields{
+    SettableField{"slopeOrAmplitude", SettableKind::kReal},
+    SettableField{"rightHead", SettableKind::kReal},
+    SettableField{"sineWaveCount", SettableKind::kReal},
+    SettableField{"domainLength", SettableKind::kReal},
+    SettableField{"domainDepth", SettableKind::kReal},
+    SettableField{"layerThickness", SettableKind::kRealTriple},
+    SettableField{"layerConductivity", SettableKind::kRealTriple},
+    SettableField{"flowAngle", SettableKind::kReal},
+    SettableField{"uniformVelocity", SettableKind::kReal},
+    SettableField{"aquiferThickness", SettableKind::kReal},
+    SettableField{"wellDomainXMin", SettableKind::kReal},
+    SettableField{"wellDomainXMax", SettableKind::kReal},
+    SettableField{"wellDomainYMin", SettableKind::kReal},
+    SettableField{"wellDomainYMax", SettableKind::kReal},
+    SettableField{"nx", SettableKind::kGridSize},
+    SettableField{"nz", SettableKind::kGridSize},
+    SettableField{"yDisplayScale", SettableKind::kDisplayScale},
+    SettableField{"zDisplayScale", SettableKind::kDisplayScale},
+};
+
+// Fields of the state that exist but are not set with --set, with where to go instead.
+struct OtherField {
+  std::string_view name;
+  std::string_view hint;
+};
+constexpr std::array kOtherFields{
+    OtherField{"problemType", "use --problem"},
+    OtherField{"wellCount", "use --well or --no-wells"},
+    OtherField{"wellX", "use --well"},
+    OtherField{"wellY", "use --well"},
+    OtherField{"wellRate", "use --well"},
+    OtherField{"slopeCount", "use --segment"},
+    OtherField{"segmentLengths", "use --segment"},
+    OtherField{"segmentSlopes", "use --segment"},
+};
+
+float* realField(ProblemState& s, std::string_view name) {
+  if (name == "slopeOrAmplitude") return &s.slopeOrAmplitude;
+  if (name == "rightHead") return &s.rightHead;
+  if (name == "sineWaveCount") return &s.sineWaveCount;
+  if (name == "domainLength") return &s.domainLength;
+  if (name == "domainDepth") return &s.domainDepth;
+  if (name == "flowAngle") return &s.flowAngle;
+  if (name == "uniformVelocity") return &s.uniformVelocity;
+  if (name == "aquiferThickness") return &s.aquiferThickness;
+  if (name == "wellDomainXMin") return &s.wellDomainXMin;
+  if (name == "wellDomainXMax") return &s.wellDomainXMax;
+  if (name == "wellDomainYMin") return &s.wellDomainYMin;
+  if (name == "wellDomainYMax") return &s.wellDomainYMax;
+  if (name == "yDisplayScale") return &s.yDisplayScale;
+  if (name == "zDisplayScale") return &s.zDisplayScale;
+  return nullptr;
+}
+
+std::string settableNames() {
+  std::string names;
+  for (const SettableField& field : kFields) {
+    if (!names.empty()) names += ", ";
+    names += field.name;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::span<const SettableField> settableFields() {
+  return kFields;
+}
+
+const SettableField* findSettableField(std::string_view name) {
+  const auto found = std::find_if(kFields.begin(), kFields.end(),
+                                  [name](const SettableField& field) { return field.name == name; });
+  return found == kFields.end() ? nullptr : &*found;
+}
+
+std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text) {
+  const size_t equals = text.find('=');
+  if (equals == std::string_view::npos || equals == 0)
+    return "--set: expected FIELD=VALUE, got '" + std::string(text) + "'";
+  const std::string name(text.substr(0, equals));
+  const std::string_view value = text.substr(equals + 1);
+  const std::string prefix = "--set " + name + ": ";
+
+  const SettableField* field = findSettableField(name);
+  if (field == nullptr) {
+    for (const OtherField& other : kOtherFields)
+      if (other.name == name) return prefix + "cannot be set this way; " + std::string(other.hint);
+    return "--set: unknown field '" + name + "' (settable: " + settableNames() + ")";
+  }
+
+  FieldAssignment assignment;
+  assignment.field = name;
+  switch (field->kind) {
+    case SettableKind::kReal:
+    case SettableKind::kDisplayScale: {
+      const std::optional<float> real = parseRealField(value);
+      if (!real) return prefix + "'" + std::string(value) + "' is not a number";
+      if (field->kind == SettableKind::kDisplayScale && !(*real > 0.0f))
+        return prefix + "must be above 0, got '" + std::string(value) + "'";
+      assignment.values = {*real};
+      break;
+    }
+    case SettableKind::kRealTriple: {
+      const std::optional<std::vector<float>> list = parseRealList(value, 3);
+      if (!list)
+        return prefix + "expected three comma-separated numbers (layers 1, 2, 3), got '" +
+               std::string(value) + "'";
+      assignment.values = *list;
+      break;
+    }
+    case SettableKind::kGridSize: {
+      const std::optional<int32_t> integer = parseIntegerField(value);
+      if (!integer) return prefix + "'" + std::string(value) + "' is not an integer";
+      if (*integer < 2 || *integer > limits::kMaxNodes / 2)
+        return prefix + "must be from 2 to " + std::to_string(limits::kMaxNodes / 2) + ", got " +
+               std::to_string(*integer);
+      assignment.integer = *integer;
+      break;
+    }
+  }
+  return assignment;
+}
+
+void storeAssignment(const FieldAssignment& assignment, ProblemState& state) {
+  if (assignment.field == "layerThickness" && assignment.values.size() == 3) {
+    std::copy(assignment.values.begin(), assignment.values.end(), state.layerThickness.begin());
+  } else if (assignment.field == "layerConductivity" && assignment.values.size() == 3) {
+    std::copy(assignment.values.begin(), assignment.values.end(), state.layerConductivity.begin());
+  } else if (float* real = realField(state, assignment.field);
+             real != nullptr && !assignment.values.empty()) {
+    *real = assignment.values[0];
+  }
+}
+
+bool isDisplayChoice(std::string_view field) {
+  return field == "yDisplayScale" || field == "zDisplayScale";
+}
+
+}  // namespace quorlan::cli

@@ -1,0 +1,40 @@
+// The parameters that --set may change: those a parameter form edits, by their
+// field names, and the two display scales. Counts, results, extremes and levels
+// are not among them, since setting them would break the state's invariants.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "cli/batch_plan.h"
+#include "model/problem_state.h"
+
+namespace quorlan::cli {
+
+enum class SettableKind {
+  kReal,          // any single-precision value
+  kRealTriple,    // three reals: layer 1 (top), 2, 3
+  kGridSize,      // nx, nz: an integer of at least 2, stored through resizeGrids
+  kDisplayScale,  // a real above 0
+};
+
+struct SettableField {
+  std::string_view name;
+  SettableKind kind;
+};
+
+std::span<const SettableField> settableFields();
+const SettableField* findSettableField(std::string_view name);
+
+// Reads "FIELD=VALUE"; on failure a message naming the field and what is wrong.
+std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text);
+
+// Stores a real or real-triple assignment. Grid sizes go through applyGridSize.
+void storeAssignment(const FieldAssignment& assignment, ProblemState& state);
+
+// True for the display scales, which change only how the results are drawn.
+bool isDisplayChoice(std::string_view field);
+
+}  // namespace quorlan::cli

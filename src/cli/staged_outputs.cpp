@@ -1,0 +1,133 @@
+#include "cli/staged_outputs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+
+namespace quorlan::cli {
+
+namespace {
+
+constexpr int kMaxLinkDepth = 40;
+
+std::string failure(const std::string& path, const std::string& reason) {
+  return "Could not write \"" + path + "\": " + reason + ".";
+}
+
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string extensionOf(const std::string& fileName) {
+  const size_t dot = fileName.rfind('.');
+  return dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);
+}
+
+// Follows symbolic links to the file that is to be replaced, which may not exist.
+int resolveLinks(std::string& path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<size_t>(length) >= target.size()) return ENAMETOOLONG;
+    target.resize(static_cast<size_t>(length));
+    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+  }
+  return ELOOP;
+}
+
+}  // namespace
+
+StagedOutputs::~StagedOutputs() {
+  for (const Entry& entry : entries_)
+    if (!entry.committed) ::unlink(entry.staging.c_str());
+}
+
+std::optional<std::string> StagedOutputs::add(const std::string& target) {
+  if (target.empty()) return failure(target, "no file name");
+  std::string resolved = target;
+  if (const int error = resolveLinks(resolved); error != 0) return failure(target, std::strerror(error));
+
+  struct stat info {};
+  if (::stat(resolved.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return failure(target, std::strerror(EISDIR));
+    if (!S_ISREG(info.st_mode)) return failure(target, "not a regular file");
+    if (::access(resolved.c_str(), W_OK) != 0) return failure(target, std::strerror(errno));
+  }
+  const std::string folder = folderOf(resolved);
+  struct stat folderInfo {};
+  if (::stat(folder.c_str(), &folderInfo) != 0) return failure(target, std::strerror(errno));
+  if (!S_ISDIR(folderInfo.st_mode)) return failure(target, std::strerror(ENOTDIR));
+  if (::access(folder.c_str(), W_OK) != 0) return failure(target, std::strerror(errno));
+
+  // Reserve the name by creating the file, so no other run can take it.
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  const std::string name = fileNameOf(resolved);
+  const std::string stem = folder + "/." + name + ".";
+  const std::string extension = extensionOf(name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = stem + std::to_string(random() % 1000000000ull) + ".staged" + extension;
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      entries_.push_back({target, resolved, candidate, false});
+      return std::nullopt;
+    }
+    if (errno != EEXIST) return failure(target, std::strerror(errno));
+  }
+  return failure(target, std::strerror(EEXIST));
+}
+
+const StagedOutputs::Entry& StagedOutputs::find(const std::string& target) const {
+  for (const Entry& entry : entries_)
+    if (entry.target == target) return entry;
+  throw std::logic_error("no staged output for " + target);
+}
+
+const std::string& StagedOutputs::stagingPath(const std::string& target) const {
+  return find(target).staging;
+}
+
+std::optional<std::string> StagedOutputs::commit() {
+  for (Entry& entry : entries_) {
+    struct stat existing {};
+    if (::stat(entry.resolved.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+      ::chmod(entry.staging.c_str(), existing.st_mode & 07777);
+      // Keeping the owner needs privileges; without them the file becomes ours.
+      if (::chown(entry.staging.c_str(), existing.st_uid, existing.st_gid) != 0) errno = 0;
+    }
+    if (::rename(entry.staging.c_str(), entry.resolved.c_str()) != 0)
+      return failure(entry.target, std::strerror(errno));
+    entry.committed = true;
+  }
+  return std::nullopt;
+}
+
+std::string StagedOutputs::explain(const std::string& target, const std::string& message) const {
+  const Entry& entry = find(target);
+  std::string text = message;
+  for (size_t at = text.find(entry.staging); at != std::string::npos; at = text.find(entry.staging, at)) {
+    text.replace(at, entry.staging.size(), entry.target);
+    at += entry.target.size();
+  }
+  return text;
+}
+
+}  // namespace quorlan::cli

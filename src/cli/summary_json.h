@@ -1,0 +1,16 @@
+// The --summary object: the sizes, extremes, intervals, levels, bands and wells of
+// a problem state as one line of JSON. Reals are written with the fewest digits
+// that read back as the same single-precision value.
+#pragma once
+
+#include <optional>
+#include <ostream>
+
+#include "model/problem_state.h"
+
+namespace quorlan::cli {
+
+// calculateMs is the wall time of the calculation, or null when none ran.
+void writeSummaryJson(const ProblemState& state, std::optional<double> calculateMs, std::ostream& out);
+
+}  // namespace quorlan::cli
