@@ -1,0 +1,338 @@
+#include "plot/flow_net_drawing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "plot/recording_surface.h"
+#include "solvers/calculate.h"
+#include "tracer_fixtures.h"
+
+namespace quorlan {
+namespace {
+
+std::vector<std::string> textOf(const RecordingSurface& s) {
+  std::vector<std::string> lines;
+  for (const DrawOp& op : s.ops()) lines.push_back(toString(op));
+  return lines;
+}
+
+ProblemState calculated(int problemType) {
+  ProblemState state;
+  state.problemType = problemType;
+  EXPECT_EQ(calculate(state), std::nullopt);
+  return state;
+}
+
+// The MoveTo/LineTo calls drawn while `pen` was selected.
+std::vector<DrawOp> linesWithPen(const RecordingSurface& s, Pen pen) {
+  std::vector<DrawOp> lines;
+  Pen current;
+  for (const DrawOp& op : s.ops()) {
+    if (op.kind == DrawOpKind::selectPen) current = op.pen;
+    if ((op.kind == DrawOpKind::moveTo || op.kind == DrawOpKind::lineTo) && current == pen)
+      lines.push_back(op);
+  }
+  return lines;
+}
+
+size_t countKind(const RecordingSurface& s, DrawOpKind kind) {
+  return static_cast<size_t>(
+      std::count_if(s.ops().begin(), s.ops().end(), [&](const DrawOp& op) { return op.kind == kind; }));
+}
+
+TEST(FlowNetDrawing, StartStateDrawsTheDefaultFrameAndAxesOnly) {
+  ProblemState state;  // before any calculation: plotReady all 0
+  RecordingSurface surface;
+  drawFlowNet(state, surface);
+  const std::vector<std::string> ops = textOf(surface);
+  const std::vector<std::string> head{"SetLogicalWindow(1200, 1000)",
+                                      "SetTextColor(rgb(0, 0, 0))",
+                                      "SetBkColor(rgb(255, 255, 255))",
+                                      "SelectFont(23 x 14, weight 400)",
+                                      "SelectPen(rgb(0, 0, 0))",
+                                      "MoveTo(315, 220)",
+                                      "LineTo(1015, 220)",
+                                      "LineTo(1015, 920)",
+                                      "LineTo(315, 920)",
+                                      "LineTo(315, 220)",
+                                      "TextOut(177, 570, \"Y\")",
+                                      "TextOut(665, 150, \"X\")",
+                                      "MoveTo(315, 220)",
+                                      "LineTo(306, 220)",
+                                      "TextOut(218, 230, \"    0\")",
+                                      "MoveTo(315, 289)",
+                                      "LineTo(306, 289)",
+                                      "TextOut(218, 299, \"  100\")"};
+  ASSERT_GE(ops.size(), head.size());
+  EXPECT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + head.size()), head);
+  // 5 frame calls, 2 letters, 11 + 11 ticks of 3 calls, then the three pen
+  // selections of the results that are not drawn are absent; pen and font restored.
+  EXPECT_EQ(ops.size(), 5u + 5 + 2 + 66 + 2);
+  EXPECT_EQ(ops[ops.size() - 2], "SelectPen(rgb(0, 0, 0))");
+  EXPECT_EQ(ops.back(), "SelectFont(0 x 0, weight 400)");
+  const std::vector<std::string> lastTick{"MoveTo(1014, 220)", "LineTo(1014, 211)",
+                                          "TextOut(990, 197, \"1000 \")"};
+  EXPECT_EQ(std::vector<std::string>(ops.end() - 5, ops.end() - 2), lastTick);
+}
+
+TEST(FlowNetDrawing, UsesTheGivenTextColours) {
+  ProblemState state;
+  RecordingSurface surface;
+  drawFlowNet(state, surface, PictureColors{Color{10, 20, 30}, Color{40, 50, 60}});
+  EXPECT_EQ(toString(surface.ops()[1]), "SetTextColor(rgb(10, 20, 30))");
+  EXPECT_EQ(toString(surface.ops()[2]), "SetBkColor(rgb(40, 50, 60))");
+}
+
+TEST(FlowNetDrawing, EquipotentialsInBlueStreamlinesInRed) {
+  const ProblemState state = calculated(3);
+  RecordingSurface surface;
+  drawFlowNet(state, surface);
+  const auto blue = linesWithPen(surface, kHeadPen);
+  const auto red = linesWithPen(surface, kStreamPen);
+  EXPECT_GT(blue.size(), 1000u);
+  EXPECT_GT(red.size(), 500u);
+  // Every contour point lies inside the frame.
+  for (const auto* lines : {&blue, &red})
+    for (const DrawOp& op : *lines) {
+      EXPECT_GE(op.x, 315);
+      EXPECT_LE(op.x, 1015);
+      EXPECT_GE(op.y, 220);
+      EXPECT_LE(op.y, 920);
+    }
+}
+
+TEST(FlowNetDrawing, HidingLabelsKeepsTheContours) {
+  ProblemState state = calculated(1);
+  RecordingSurface shown;
+  drawFlowNet(state, shown);
+  state.plotShow[0] = 0;
+  RecordingSurface hidden;
+  drawFlowNet(state, hidden);
+  EXPECT_EQ(countKind(hidden, DrawOpKind::textOut), 0u);
+  EXPECT_EQ(countKind(shown, DrawOpKind::textOut), 24u);
+  EXPECT_EQ(linesWithPen(hidden, kHeadPen), linesWithPen(shown, kHeadPen));
+  EXPECT_EQ(linesWithPen(hidden, kStreamPen), linesWithPen(shown, kStreamPen));
+  EXPECT_TRUE(linesWithPen(hidden, kFramePen).empty());
+}
+
+TEST(FlowNetDrawing, ResultFlagsAndChoicesSelectTheItems) {
+  const ProblemState base = calculated(0);
+  struct Case {
+    int ready0, ready2, show1, show2;
+    bool head, psi;
+  };
+  const Case cases[] = {{1, 1, 1, 1, true, true},  {1, 1, 0, 1, false, true}, {1, 1, 1, 0, true, false},
+                        {0, 1, 1, 1, false, true}, {1, 0, 1, 1, true, false}, {0, 0, 1, 1, false, false},
+                        {1, 1, 2, 2, false, false}};
+  for (const Case& c : cases) {
+    ProblemState state = base;
+    state.plotReady[0] = c.ready0;
+    state.plotReady[2] = c.ready2;
+    state.plotShow[1] = c.show1;
+    state.plotShow[2] = c.show2;
+    RecordingSurface surface;
+    drawFlowNet(state, surface);
+    EXPECT_EQ(!linesWithPen(surface, kHeadPen).empty(), c.head) << c.ready0 << c.ready2 << c.show1 << c.show2;
+    EXPECT_EQ(!linesWithPen(surface, kStreamPen).empty(), c.psi)
+        << c.ready0 << c.ready2 << c.show1 << c.show2;
+  }
+}
+
+TEST(FlowNetDrawing, LayeredProblemDrawsTheLayerBoundariesWithTheStreamlines) {
+  ProblemState state = calculated(2);
+  RecordingSurface surface;
+  drawFlowNet(state, surface);
+  const LogicalRect frame = *plotFrame(state);
+  const float zs = zScale(frame, static_cast<double>(state.plotZMax) - state.plotZMin);
+  const int32_t m = state.resultNz / 3;
+  std::vector<int32_t> expectedHeights;
+  for (int32_t topRow : {m - 1, 2 * m - 1, state.resultNz - 1})
+    expectedHeights.push_back(truncateToLogical(static_cast<double>(zs) * state.zCoords[topRow]) +
+                              frame.bottom);
+  // The black lines drawn after the red pen was first selected.
+  std::vector<int32_t> heights;
+  bool inStreamlines = false;
+  Pen current;
+  const auto& ops = surface.ops();
+  for (size_t i = 0; i + 1 < ops.size(); ++i) {
+    if (ops[i].kind == DrawOpKind::selectPen) current = ops[i].pen, inStreamlines |= current == kStreamPen;
+    if (inStreamlines && current == kFramePen && ops[i].kind == DrawOpKind::moveTo) {
+      EXPECT_EQ(ops[i].x, frame.left);
+      EXPECT_EQ(ops[i + 1], (DrawOp{DrawOpKind::lineTo, frame.right, ops[i].y, {}, {}, {}, {}}));
+      heights.push_back(ops[i].y);
+    }
+  }
+  EXPECT_EQ(heights, expectedHeights);
+  EXPECT_EQ(heights.back(), frame.top);  // the top of the domain
+
+  state.plotShow[2] = 0;
+  RecordingSurface withoutStreamlines;
+  drawFlowNet(state, withoutStreamlines);
+  // Only the frame and the ticks remain black.
+  EXPECT_EQ(linesWithPen(withoutStreamlines, kFramePen).size(), 5u + 44);
+}
+
+// Collects what the observer is told.
+struct SeenLine {
+  std::string field;
+  float level;
+  int band;
+  std::vector<std::pair<float, float>> points;
+};
+class Collector : public ContourObserver {
+ public:
+  std::vector<SeenLine> lines;
+  void polyline(const char* field, float level, int band,
+                const std::vector<std::pair<float, float>>& points) override {
+    lines.push_back({field, level, band, points});
+  }
+};
+
+TEST(FlowNetDrawing, WellsStreamlinesAreTracedInTheBandsOfTheCuts) {
+  const ProblemState state = calculated(3);
+  ASSERT_EQ(state.resultNz, 52);
+  ASSERT_EQ(state.psiBandEnd[0], 25);
+  Collector collector;
+  RecordingSurface surface;
+  drawFlowNet(state, surface, PictureColors{}, &collector);
+  std::set<std::pair<std::string, int>> seen;
+  const float cut = 500.0f;
+  for (const SeenLine& line : collector.lines) {
+    seen.insert({line.field, line.band});
+    for (const auto& [x, y] : line.points) {
+      EXPECT_GE(x, state.plotXMin);
+      EXPECT_LE(x, state.plotXMax);
+      // No streamline crosses the cut: band 1 stays below it, band 2 above.
+      if (line.field == "psi" && line.band == 1) EXPECT_LT(y, cut);
+      if (line.field == "psi" && line.band == 2) EXPECT_GT(y, cut);
+    }
+  }
+  EXPECT_EQ(seen, (std::set<std::pair<std::string, int>>{{"head", 0}, {"psi", 1}, {"psi", 2}}));
+  // The observer sees each drawn line: one MoveTo per line.
+  EXPECT_EQ(collector.lines.size(), countKind(surface, DrawOpKind::moveTo) - 1 - 22);
+}
+
+TEST(FlowNetDrawing, SectionStreamlinesUseEvenlySpacedCoordinates) {
+  const ProblemState state = calculated(0);
+  Collector collector;
+  RecordingSurface surface;
+  drawFlowNet(state, surface, PictureColors{}, &collector);
+  size_t psiLines = 0;
+  for (const SeenLine& line : collector.lines)
+    if (line.field == "psi") {
+      ++psiLines;
+      EXPECT_EQ(line.band, 0);
+    }
+  EXPECT_GT(psiLines, 0u);
+}
+
+TEST(FlowNetDrawing, NeverChangesTheState) {
+  for (int type : {0, 1, 2, 3}) {
+    const ProblemState state = calculated(type);
+    ProblemState copy = state;
+    RecordingSurface surface;
+    drawFlowNet(copy, surface);
+    EXPECT_TRUE(copy == state) << type;
+  }
+}
+
+TEST(FlowNetDrawing, DomainWithoutAreaDrawsNoFrameAndNoContours) {
+  ProblemState state = calculated(3);
+  for (auto change :
+       {+[](ProblemState& s) { s.plotXMax = s.plotXMin; }, +[](ProblemState& s) { s.plotZMax = s.plotZMin; },
+        +[](ProblemState& s) { s.yDisplayScale = 0.0f; },
+        +[](ProblemState& s) { s.yDisplayScale = -2.0f; }}) {
+    ProblemState bad = state;
+    change(bad);
+    RecordingSurface surface;
+    drawFlowNet(bad, surface);
+    EXPECT_EQ(textOf(surface),
+              (std::vector<std::string>{"SetLogicalWindow(1200, 1000)", "SetTextColor(rgb(0, 0, 0))",
+                                        "SetBkColor(rgb(255, 255, 255))"}));
+  }
+}
+
+TEST(FlowNetDrawing, ResultsThatDoNotFitTheirSizesAreNotTraced) {
+  const ProblemState good = calculated(1);
+  const std::function<void(ProblemState&)> breaks[] = {
+      [](ProblemState& s) { s.resultNx = 1; },
+      [](ProblemState& s) { s.resultNz = 1; },
+      [](ProblemState& s) { s.resultNz = s.resultNz + 5; },  // grids too short
+      [](ProblemState& s) { s.xCoords.resize(10); },         // coordinates too short
+      [](ProblemState& s) { s.psiGrid.resize(s.psiGrid.size() / 2); },
+      [](ProblemState& s) { s.resultNx = -4; },
+  };
+  for (const auto& breakIt : breaks) {
+    ProblemState state = good;
+    breakIt(state);
+    RecordingSurface surface;
+    drawFlowNet(state, surface);
+    EXPECT_TRUE(linesWithPen(surface, kHeadPen).empty());
+    EXPECT_TRUE(linesWithPen(surface, kStreamPen).empty());
+    EXPECT_EQ(countKind(surface, DrawOpKind::textOut), 24u);  // the axes are still drawn
+  }
+}
+
+TEST(FlowNetDrawing, LevelCountsBeyondTheirListsReadOnlyTheLists) {
+  ProblemState state = calculated(0);
+  RecordingSurface expected;
+  drawFlowNet(state, expected);
+  state.headLevelCount = 1'000'000;
+  state.psiLevelCount = -1;
+  RecordingSurface actual;
+  drawFlowNet(state, actual);
+  EXPECT_TRUE(linesWithPen(actual, kStreamPen).empty());
+  // The head list holds one spare level beyond the count; it may add lines, never remove them.
+  EXPECT_GE(linesWithPen(actual, kHeadPen).size(), linesWithPen(expected, kHeadPen).size());
+}
+
+TEST(FlowNetDrawing, WellsBandsFromAFileAreNotTrusted) {
+  ProblemState state = calculated(3);
+  state.psiBandCount = 4;
+  state.psiBandEnd = {1000, -7, 3, 52};
+  RecordingSurface surface;
+  Collector collector;
+  drawFlowNet(state, surface, PictureColors{}, &collector);
+  // Bands: rows 0..3, then 4..51.
+  std::set<int> bands;
+  for (const SeenLine& line : collector.lines)
+    if (line.field == "psi") bands.insert(line.band);
+  EXPECT_EQ(bands, (std::set<int>{1, 2}));
+}
+
+TEST(RecordedPicture, ReplayDrawsWhatTheDrawingDrew) {
+  const ProblemState state = calculated(2);
+  RecordingSurface direct;
+  drawFlowNet(state, direct);
+  const RecordedPicture picture = RecordedPicture::record([&](DrawingSurface& s) { drawFlowNet(state, s); });
+  RecordingSurface replayed;
+  picture.replay(replayed);
+  EXPECT_TRUE(replayed.ops() == direct.ops());
+  EXPECT_LT(picture.memoryBytes(), direct.ops().size() * 16 + 4096);
+}
+
+TEST(RecordedPicture, ReplayGivesTheTargetItsOwnPenAndFontBack) {
+  const ProblemState state = calculated(3);
+  const RecordedPicture picture = RecordedPicture::record([&](DrawingSurface& s) { drawFlowNet(state, s); });
+  RecordingSurface target;
+  const Pen own{Color{1, 2, 3}};
+  const FontRequest ownFont{7, 5, 700};
+  target.SelectPen(own);
+  target.SelectFont(ownFont);
+  picture.replay(target);
+  EXPECT_EQ(target.SelectPen(kHeadPen), own);
+  EXPECT_EQ(target.SelectFont(FontRequest{}), ownFont);
+}
+
+TEST(RecordedPicture, EmptyRecordingReplaysNothing) {
+  const RecordedPicture picture = RecordedPicture::record([](DrawingSurface&) {});
+  RecordingSurface target;
+  picture.replay(target);
+  EXPECT_TRUE(picture.empty());
+  EXPECT_TRUE(target.ops().empty());
+}
+
+}  // namespace
+}  // namespace quorlan
