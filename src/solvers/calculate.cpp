@@ -5,6 +5,7 @@
 
 #include "model/limits.h"
 #include "solvers/calculation_refusal.h"
+#include "solvers/grid_layout.h"
 #include "solvers/layered_flow.h"
 #include "solvers/multiple_flow.h"
 #include "solvers/single_flow.h"
@@ -19,34 +20,6 @@ constexpr float kLevelsPerMeanRange = 1.0f / 51;  // 0.0196078438
 
 bool cancelled(const CalculationOptions& options) {
   return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
-}
-
-void setExtent(ProblemState& s) {
-  if (s.problemType >= 3) {
-    s.plotXMin = s.wellDomainXMin;
-    s.plotXMax = s.wellDomainXMax;
-    s.plotZMin = s.wellDomainYMin;
-    s.plotZMax = s.wellDomainYMax;
-    return;
-  }
-  s.plotXMin = 0.0f;
-  s.plotXMax = s.domainLength;
-  s.plotZMin = 0.0f;
-  if (s.problemType == 2) {
-    const float depth =
-        static_cast<float>(0.0 + s.layerThickness[0] + s.layerThickness[1] + s.layerThickness[2]);
-    s.domainDepth = depth;
-    s.plotZMax = depth;
-  } else {
-    s.plotZMax = s.domainDepth;
-  }
-}
-
-void layOutCoordinates(ProblemState& s) {
-  const double xStep = (static_cast<double>(s.plotXMax) - s.plotXMin) / (s.nx - 1);
-  for (int i = 0; i < s.nx; ++i) s.xCoords[i] = static_cast<float>(s.plotXMin + xStep * i);
-  const double zStep = (static_cast<double>(s.plotZMax) - s.plotZMin) / (s.nz - 1);
-  for (int j = 0; j < s.nz; ++j) s.zCoords[j] = static_cast<float>(s.plotZMin + zStep * j);
 }
 
 void runSolution(ProblemState& s, const CalculationOptions& options) {
@@ -160,11 +133,7 @@ std::optional<std::string> calculate(ProblemState& state, const CalculationOptio
   if (cancelled(options)) return "Calculation cancelled.";
 
   ProblemState work = state;
-  setExtent(work);
-  if (work.resultNx != work.nx || work.resultNz != work.nz) resizeGrids(work, work.nx, work.nz);
-  layOutCoordinates(work);
-  work.resultNz = work.nz;
-  work.resultNx = work.nx;
+  layOutGridForSolution(work);
   runSolution(work, options);
   if (cancelled(options)) return "Calculation cancelled.";
   if (work.resultNz < 2)

@@ -1,0 +1,163 @@
+// The table-driven solutions must give exactly the bits of the term-by-term
+// evaluation, on any number of threads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "solver_test_support.h"
+#include "solvers/grid_layout.h"
+#include "solvers/layered_flow.h"
+#include "solvers/multiple_flow.h"
+#include "solvers/single_flow.h"
+#include "solvers/term_by_term.h"
+#include "solvers/wells_flow.h"
+
+namespace quorlan {
+namespace {
+
+struct EquivalenceCase {
+  const char* name;
+  int problemType;
+  std::function<void(ProblemState&)> edit;
+};
+
+void solveTableDriven(ProblemState& s, int threads) {
+  CalculationOptions options;
+  options.threads = threads;
+  switch (s.problemType) {
+    case 0:
+      solveSingleFlowSystem(s, options);
+      break;
+    case 1:
+      solveMultipleFlowSystems(s, options);
+      break;
+    case 2:
+      solveLayeredFlowSystem(s, options);
+      break;
+    default:
+      solveWellsInUniformFlow(s, options);
+      break;
+  }
+}
+
+void solveTermByTerm(ProblemState& s) {
+  switch (s.problemType) {
+    case 0:
+      term_by_term::solveSingleFlowSystem(s);
+      break;
+    case 1:
+      term_by_term::solveMultipleFlowSystems(s);
+      break;
+    case 2:
+      term_by_term::solveLayeredFlowSystem(s);
+      break;
+    default:
+      term_by_term::solveWellsInUniformFlow(s);
+      break;
+  }
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+class TableDriven : public ::testing::TestWithParam<EquivalenceCase> {};
+
+TEST_P(TableDriven, MatchesTheTermByTermEvaluationBitForBitOnAnyThreadCount) {
+  ProblemState start;
+  start.problemType = GetParam().problemType;
+  if (GetParam().edit) GetParam().edit(start);
+  layOutGridForSolution(start);
+
+  ProblemState reference = start;
+  solveTermByTerm(reference);
+  for (int threads : {1, 2, 7}) {
+    ProblemState s = start;
+    solveTableDriven(s, threads);
+    EXPECT_TRUE(sameBits(s.headGrid, reference.headGrid)) << threads << " threads";
+    EXPECT_TRUE(sameBits(s.psiGrid, reference.psiGrid)) << threads << " threads";
+    EXPECT_TRUE(s == reference) << threads << " threads";
+  }
+}
+
+using testing::setGrid;
+using testing::setSegments;
+using testing::setWells;
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, TableDriven,
+    ::testing::Values(
+        EquivalenceCase{"SingleStart", 0, {}},
+        EquivalenceCase{"SingleDeepAndOdd", 0,
+                        [](ProblemState& s) {
+                          s.slopeOrAmplitude = -0.37f;
+                          s.domainLength = 57.0f;
+                          s.domainDepth = 130.0f;  // k pi D / L passes 200: clamped terms
+                          setGrid(s, 37, 23);
+                        }},
+        EquivalenceCase{"SingleFlat", 0, [](ProblemState& s) { s.slopeOrAmplitude = 0.0f; }},
+        EquivalenceCase{"MultipleStart", 1, {}},
+        EquivalenceCase{"MultiplePureRelief", 1,
+                        [](ProblemState& s) {
+                          s.rightHead = 0.0f;
+                          s.slopeOrAmplitude = 5.0f;
+                        }},
+        EquivalenceCase{"MultipleFractionalWaves", 1,
+                        [](ProblemState& s) {
+                          s.sineWaveCount = 2.7f;
+                          s.slopeOrAmplitude = -3.0f;
+                          s.rightHead = -10.0f;
+                          s.domainDepth = 300.0f;
+                          setGrid(s, 43, 29);
+                        }},
+        EquivalenceCase{"MultipleHalfWave", 1,
+                        [](ProblemState& s) {
+                          s.sineWaveCount = 0.5f;
+                          s.domainLength = 1234.5f;
+                          setGrid(s, 64, 17);
+                        }},
+        EquivalenceCase{"LayeredStart", 2, {}},
+        EquivalenceCase{"LayeredThinAndThickLayers", 2,
+                        [](ProblemState& s) {
+                          s.layerThickness = {1.0f, 30.0f, 0.5f};
+                          s.layerConductivity = {1e-3f, 5.0f, 100.0f};
+                          setGrid(s, 31, 40);
+                        }},
+        EquivalenceCase{
+            "LayeredSeveralSegments", 2,
+            [](ProblemState& s) {
+              setSegments(s, {{{40.0f, 0.3f}}, {{90.0f, -0.2f}}, {{150.0f, 0.05f}}, {{200.0f, -0.4f}}});
+              setGrid(s, 41, 10);
+            }},
+        EquivalenceCase{"LayeredFallingTableBreaksDown", 2,
+                        [](ProblemState& s) {
+                          setSegments(s, {{{200.0f, -0.3f}}});
+                          setGrid(s, 33, 27);
+                        }},
+        EquivalenceCase{"LayeredThickLayersFewRows", 2,
+                        [](ProblemState& s) {
+                          s.layerThickness = {30.0f, 30.0f, 30.0f};
+                          setGrid(s, 25, 5);
+                        }},
+        EquivalenceCase{"WellsStart", 3, {}},
+        EquivalenceCase{"WellsAngledWithMany", 3,
+                        [](ProblemState& s) {
+                          s.flowAngle = 37.0f;
+                          s.uniformVelocity = 0.05f;
+                          setWells(s, {{{640.0f, 720.5f, -150.0f}},
+                                       {{100.0f, 130.0f, 80.0f}},
+                                       {{500.0f, 500.0f, 30.0f}},
+                                       {{400.0f, 2000.0f, -20.0f}},
+                                       {{333.0f, 500.001f, 10.0f}}});
+                          setGrid(s, 45, 38);
+                        }},
+        EquivalenceCase{"WellsNone", 3,
+                        [](ProblemState& s) {
+                          setWells(s, {});
+                          s.flowAngle = -120.0f;
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorlan
