@@ -1,0 +1,411 @@
+#include "forms_qt/form_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "forms/parameter_forms.h"
+#include "scripted_dialogs.h"
+
+namespace quorlan {
+namespace {
+
+using testing::click;
+using testing::lineEdit;
+using testing::pressCancel;
+using testing::pressOk;
+using testing::ScriptedDialogs;
+using testing::setText;
+
+// A state that looks calculated, with its results drawable.
+ProblemState calculatedState(int32_t problemType) {
+  ProblemState s;
+  s.problemType = problemType;
+  for (size_t k = 0; k < s.headGrid.size(); ++k) s.headGrid[k] = static_cast<float>(k);
+  s.plotReady[0] = s.plotReady[2] = 1;
+  return s;
+}
+
+bool hasLabel(QDialog& dialog, const QString& text) {
+  const auto labels = dialog.findChildren<QLabel*>();
+  return std::any_of(labels.begin(), labels.end(), [&](QLabel* l) { return l->text() == text; });
+}
+
+struct FormCase {
+  int32_t problemType;
+  const char* title;
+  std::vector<const char*> labels;
+};
+
+class InputFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
+  const FormCase& c = GetParam();
+  ProblemState state = calculatedState(c.problemType);
+  ScriptedDialogs dialogs;
+  dialogs.then([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), c.title);
+    const FieldTexts texts = loadFormTexts(static_cast<ParameterForm>(c.problemType), state);
+    for (const FieldSpec& field : formFields(static_cast<ParameterForm>(c.problemType))) {
+      QLineEdit* edit = lineEdit(dialog, field.name.c_str());
+      ASSERT_NE(edit, nullptr) << field.name;
+      EXPECT_EQ(edit->text().toStdString(), texts.at(field.name)) << field.name;
+    }
+    for (const char* label : c.labels) EXPECT_TRUE(hasLabel(dialog, label)) << label;
+    auto* ok = dialog.findChild<QPushButton*>("ok");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    pressCancel(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  EXPECT_EQ(dialogs.titles.size(), 1u);
+  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_EQ(state.plotReady[2], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, InputFormTest,
+    ::testing::Values(FormCase{0,
+                               "Single Flow System",
+                               {"Slope of the water table", "Flow domain:", "Length ", "Depth",
+                                "Simulation grid:", "Nx", "Nz"}},
+                      FormCase{1,
+                               "Multiple Flow System",
+                               {"Head at right side", "Amplitude of sine topo (b)", "Number of sine waves",
+                                "Length ", "Depth", "Nx", "Nz"}},
+                      FormCase{2,
+                               "Multiple flow systems in three-layers",
+                               {"Flow domain:", "Length ", "Simulation grid:", "Nx", "Nz", "Layer No.",
+                                "Thickness", "Hydraulic conductivity", "1", "2", "3"}},
+                      FormCase{3,
+                               "Wells in an uniform flow",
+                               {"Uniform flow with point sources and sinks", "Darcy velocity of uniform flow",
+                                "The thickness of the aquifer",
+                                "The angle between the flow direction and the x axis", "Minimum x",
+                                "Maximum x", "Nx", "Minimum y", "Maximum y", "Ny"}}));
+
+TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheContours) {
+  for (int32_t type = 0; type < 4; ++type) {
+    ProblemState state = calculatedState(type);
+    ProblemState expected = state;
+    expected.plotReady[0] = expected.plotReady[2] = 0;
+    ScriptedDialogs dialogs;
+    dialogs.then([&](QDialog& dialog) {
+      for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setText("7");
+      pressCancel(dialog);
+    });
+    OnInput(state, dialogs, nullptr);
+    EXPECT_TRUE(state == expected) << type;
+  }
+}
+
+TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
+  ProblemState state = calculatedState(0);
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    setText(dialog, "slopeOrAmplitude", "0.05");
+    setText(dialog, "nx", "61");
+    pressOk(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  EXPECT_TRUE(dialogs.leftOpen.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(state.slopeOrAmplitude, 0.05f);
+  EXPECT_EQ(state.nx, 61);
+  EXPECT_EQ(state.resultNx, 61);
+  EXPECT_EQ(state.plotReady[0], 0);
+}
+
+TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) {
+  ProblemState state = calculatedState(3);
+  const ProblemState before = state;
+  ScriptedDialogs dialogs;
+  QString focused;
+  QString selected;
+  bool stillOpen = false;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    setText(dialog, "uniformVelocity", "0.5");
+    setText(dialog, "wellDomainYMin", "low");
+    setText(dialog, "flowAngle", "north");
+    pressOk(dialog);
+    stillOpen = dialog.isVisible();
+    if (QWidget* focus = dialog.focusWidget()) focused = focus->objectName();
+    selected = lineEdit(dialog, "flowAngle")->selectedText();
+    pressCancel(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Please enter a number.");
+  EXPECT_EQ(dialogs.messages[0].dialogTitle, "Wells in an uniform flow");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(focused, "flowAngle");
+  EXPECT_EQ(selected, "north");
+  EXPECT_EQ(state.uniformVelocity, before.uniformVelocity);
+  EXPECT_EQ(state.flowAngle, before.flowAngle);
+}
+
+TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
+  ProblemState state = calculatedState(1);
+  ScriptedDialogs dialogs;
+  std::vector<QString> focused;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    setText(dialog, "nz", "12.5");
+    pressOk(dialog);
+    focused.push_back(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+    setText(dialog, "nz", "1");
+    pressOk(dialog);
+    focused.push_back(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+    setText(dialog, "nz", "41");
+    pressOk(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, "Please enter an integer.");
+  EXPECT_EQ(dialogs.messages[1].text.left(22), "Nz must be at least 2 ");
+  EXPECT_EQ(focused, (std::vector<QString>{"nz", "nz"}));
+  EXPECT_TRUE(dialogs.leftOpen.empty());
+  EXPECT_EQ(state.nz, 41);
+}
+
+TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
+  ProblemState state = calculatedState(3);
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Quorlan Options");
+    auto* wells = dialog.findChild<QRadioButton*>("problemType3");
+    ASSERT_NE(wells, nullptr);
+    EXPECT_TRUE(wells->isChecked());
+    EXPECT_EQ(dialog.findChild<QRadioButton*>("problemType2")->text(),
+              "Multiple Flow Systems With Layers (Topo)");
+    dialog.findChild<QRadioButton*>("problemType1")->setChecked(true);
+    pressOk(dialog);
+  });
+  OnOptions(state, dialogs, nullptr);
+  EXPECT_EQ(state.problemType, 1);
+  EXPECT_EQ(state.plotReady[0], 0);
+
+  state.plotReady[0] = state.plotReady[2] = 1;
+  dialogs.then([](QDialog& dialog) {
+    dialog.findChild<QRadioButton*>("problemType0")->setChecked(true);
+    pressCancel(dialog);
+  });
+  OnOptions(state, dialogs, nullptr);
+  EXPECT_EQ(state.problemType, 1);
+  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_EQ(state.plotReady[2], 0);
+}
+
+TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
+  ProblemState state = calculatedState(7);
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    for (auto* radio : dialog.findChildren<QRadioButton*>()) EXPECT_FALSE(radio->isChecked());
+    pressOk(dialog);
+  });
+  OnOptions(state, dialogs, nullptr);
+  EXPECT_EQ(state.problemType, -1);
+  state.plotReady[0] = 1;
+  OnInput(state, dialogs, nullptr);
+  EXPECT_EQ(dialogs.titles.size(), 1u);  // only the options form opened
+  EXPECT_FALSE(dialogs.unscripted);
+  EXPECT_EQ(state.plotReady[0], 0);
+}
+
+TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
+  ProblemState state = calculatedState(3);
+  ScriptedDialogs dialogs;
+  QString rowsShown;
+  dialogs.then([](QDialog& form) {
+    click(form, "wellsSpecification");
+    pressCancel(form);
+  });
+  dialogs.then([&](QDialog& table) {
+    EXPECT_EQ(table.windowTitle(), "Well Information");
+    click(table, "countButton");
+    rowsShown = table.findChild<QPushButton*>("countButton")->text();
+    pressCancel(table);
+  });
+  dialogs.then([](QDialog& count) {
+    EXPECT_EQ(count.windowTitle(), "No. of wells");
+    setText(count, "wellCount", "3");
+    pressOk(count);
+  });
+  OnInput(state, dialogs, nullptr);
+  EXPECT_EQ(dialogs.titles.size(), 3u);
+  EXPECT_EQ(rowsShown, "3");
+  EXPECT_EQ(state.wellCount, 3);
+  EXPECT_EQ(state.wellX, (std::vector<float>{200, 800, 0}));
+  EXPECT_EQ(state.plotReady[0], 0);
+}
+
+TEST(FormCommandsTest, TheSlopeTableOpensFromTheLayeredForm) {
+  ProblemState state = calculatedState(2);
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& form) {
+    click(form, "slopeSpecification");
+    pressCancel(form);
+  });
+  dialogs.then([](QDialog& table) {
+    EXPECT_EQ(table.windowTitle(), "Slope specification");
+    click(table, "countButton");
+    pressOk(table);
+  });
+  dialogs.then([](QDialog& count) {
+    EXPECT_EQ(count.windowTitle(), "Number slopes");
+    setText(count, "slopeCount", "3");
+    pressOk(count);
+  });
+  OnInput(state, dialogs, nullptr);
+  EXPECT_EQ(state.slopeCount, 3);
+  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+}
+
+TEST(FormCommandsTest, ScaleStoresOnOkOnly) {
+  ProblemState state;
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Scale");
+    EXPECT_EQ(lineEdit(dialog, "zDisplayScale")->text(), "1");
+    setText(dialog, "zDisplayScale", "2");
+    pressOk(dialog);
+  });
+  dialogs.then([](QDialog& dialog) {
+    setText(dialog, "yDisplayScale", "3");
+    pressCancel(dialog);
+  });
+  OnScale(state, dialogs, nullptr);
+  OnScale(state, dialogs, nullptr);
+  EXPECT_EQ(state.zDisplayScale, 2.0f);
+  EXPECT_EQ(state.yDisplayScale, 1.0f);
+}
+
+TEST(FormCommandsTest, ScaleRefusesZero) {
+  ProblemState state;
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    setText(dialog, "yDisplayScale", "0");
+    pressOk(dialog);
+  });
+  OnScale(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Y display scale must be greater than 0.");
+  EXPECT_EQ(dialogs.leftOpen.size(), 1u);
+  EXPECT_EQ(state.yDisplayScale, 1.0f);
+}
+
+TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
+  ProblemState state;
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Display Options");
+    auto* labels = dialog.findChild<QCheckBox*>("plotShow[0]");
+    ASSERT_NE(labels, nullptr);
+    EXPECT_EQ(labels->text(), "Display labels");
+    EXPECT_EQ(dialog.findChild<QCheckBox*>("plotShow[1]")->text(), "Display head contour lines");
+    labels->setChecked(false);
+    dialog.findChild<QCheckBox*>("plotShow[2]")->setChecked(false);
+    pressOk(dialog);
+  });
+  OnDisplay(state, dialogs, nullptr);
+  EXPECT_EQ(state.plotShow[0], 0);
+  EXPECT_EQ(state.plotShow[1], 1);
+  EXPECT_EQ(state.plotShow[2], 0);
+}
+
+class ContoursCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.headMin = 0.0f;
+    state.headMax = 100.0f;
+    state.headInterval = 10.0f;
+    state.psiMin = -5.0f;
+    state.psiMax = 5.0f;
+    state.psiInterval = 1.0f;
+    state.plotShow[0] = 0;
+    state.plotShow[3] = 0;
+  }
+
+  void expectFlagsOn() const {
+    EXPECT_EQ(state.plotReady[0], 1);
+    EXPECT_EQ(state.plotReady[2], 1);
+    EXPECT_EQ(state.plotShow[0], 1);
+    EXPECT_EQ(state.plotShow[3], 1);
+  }
+
+  ProblemState state;
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(ContoursCommandTest, OpensWithTheExtremesAndStoresTheLevels) {
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Contours");
+    EXPECT_EQ(dialog.findChild<QLabel*>("headMax")->text(), "  1.000e+002");
+    EXPECT_EQ(dialog.findChild<QLabel*>("psiMin")->text(), " -5.000e+000");
+    EXPECT_EQ(lineEdit(dialog, "headContourMax")->text(), "100");
+    EXPECT_EQ(lineEdit(dialog, "psiContourMin")->text(), "-5");
+    setText(dialog, "headContourMax", "250");
+    pressOk(dialog);
+  });
+  OnContours(state, dialogs, nullptr);
+  EXPECT_EQ(state.headContourMax, 100.0f);
+  EXPECT_EQ(state.headLevelCount, 10);
+  EXPECT_EQ(state.psiLevelCount, 10);
+  EXPECT_EQ(state.headLevels.front(), 0.0f);
+  expectFlagsOn();
+}
+
+TEST_F(ContoursCommandTest, CancelChangesNoLevelButSetsTheFlags) {
+  const std::vector<float> levels = state.headLevels;
+  dialogs.then([](QDialog& dialog) {
+    setText(dialog, "headInterval", "1");
+    pressCancel(dialog);
+  });
+  OnContours(state, dialogs, nullptr);
+  EXPECT_EQ(state.headLevels, levels);
+  EXPECT_EQ(state.headLevelCount, 40);
+  expectFlagsOn();
+}
+
+TEST_F(ContoursCommandTest, ARefusalKeepsTheDialogOpenOnTheField) {
+  QString focused;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    setText(dialog, "psiInterval", "0");
+    pressOk(dialog);
+    focused = dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString();
+  });
+  OnContours(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "The Contour interval of the stream function must be greater than 0.");
+  EXPECT_EQ(focused, "psiInterval");
+  EXPECT_EQ(dialogs.leftOpen.size(), 1u);
+  EXPECT_EQ(state.psiLevelCount, 40);
+  expectFlagsOn();
+}
+
+// A provider whose dialogs fail: the command shows the failure and goes on.
+class FailingDialogs : public ScriptedDialogs {
+ public:
+  int exec(QDialog&) override { throw std::bad_alloc(); }
+};
+
+TEST(FormCommandsTest, AFailureInsideACommandIsShownAndTheFlagsStillChange) {
+  ProblemState state = calculatedState(0);
+  FailingDialogs dialogs;
+  EXPECT_NO_THROW(OnInput(state, dialogs, nullptr));
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, "Out of memory.");
+  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_NO_THROW(OnContours(state, dialogs, nullptr));
+  EXPECT_EQ(state.plotReady[0], 1);
+}
+
+}  // namespace
+}  // namespace quorlan
