@@ -4,14 +4,14 @@
 
 namespace quorlan {
 
-int64_t gridNodeEstimate(int32_t problemType, int32_t nxNew, int32_t nzNew, const ProblemState& state) {
-  // A start-size record stands in for the state, so the calculation's own count
-  // is used without copying the state's grids.
+int64_t gridNodeEstimate(int32_t problemType, int32_t nxNew, int32_t nzNew, int32_t wellCount) {
+  // A start-size record carries the sizes, so the calculation's own count is used
+  // without copying a state's grids.
   ProblemState sized;
   sized.problemType = problemType;
   sized.nx = nxNew;
   sized.nz = nzNew;
-  sized.wellCount = state.wellCount;
+  sized.wellCount = wellCount;
   return estimatedNodeCount(sized);
 }
 

@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
-#include "model/problem_state.h"
-
 namespace quorlan {
 
-int64_t gridNodeEstimate(int32_t problemType, int32_t nxNew, int32_t nzNew, const ProblemState& state);
+int64_t gridNodeEstimate(int32_t problemType, int32_t nxNew, int32_t nzNew, int32_t wellCount);
 
 }  // namespace quorlan

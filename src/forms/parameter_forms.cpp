@@ -180,7 +180,7 @@ std::optional<FieldRefusal> checkGridSize(ParameterForm form, int32_t nxNew, int
   const std::string range = " must be at least 2 and at most " + std::to_string(maxNodes / 2) + ".";
   if (nxNew < 2 || nxNew > maxNodes / 2) return FieldRefusal{"nx", nxLabel + range};
   if (nzNew < 2 || nzNew > maxNodes / 2) return FieldRefusal{"nz", nzLabel + range};
-  const int64_t nodes = gridNodeEstimate(static_cast<int32_t>(form), nxNew, nzNew, state);
+  const int64_t nodes = gridNodeEstimate(static_cast<int32_t>(form), nxNew, nzNew, state.wellCount);
   if (nodes > maxNodes) {
     return FieldRefusal{"nx", "A grid of " + nxLabel + " = " + std::to_string(nxNew) + " by " + nzLabel +
                                   " = " + std::to_string(nzNew) + " needs " + std::to_string(nodes) +

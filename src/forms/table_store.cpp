@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "forms/grid_nodes.h"
 #include "model/limits.h"
 #include "model/number_text.h"
 
@@ -97,10 +98,19 @@ std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts
     return FieldRefusal{field.name, field.label + " must be at least " + std::to_string(low) +
                                         " and at most " + std::to_string(high) + "."};
   }
-  if (kind == TableKind::Wells)
+  if (kind == TableKind::Wells) {
+    // Each well adds two grid rows; the grid as the wells form left it must still fit.
+    const int64_t nodes = gridNodeEstimate(3, state.nx, state.nz, n);
+    if (nodes > limits::kMaxNodes) {
+      return FieldRefusal{
+          field.name, "With " + std::to_string(n) + " wells the grid of Nx = " + std::to_string(state.nx) +
+                          " by Ny = " + std::to_string(state.nz) + " needs " + std::to_string(nodes) +
+                          " nodes; at most " + std::to_string(limits::kMaxNodes) + " are allowed."};
+    }
     changeWellCount(state, n);
-  else
+  } else {
     changeSlopeCount(state, n);
+  }
   return std::nullopt;
 }
 

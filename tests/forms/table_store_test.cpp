@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
         CountRefusalCase{TableKind::Slopes, "1001",
                          "Number of slopes must be at least 1 and at most 1000."}));
 
+TEST(TableStoreTest, AWellCountThatOverfillsTheGridIsRefused) {
+  ProblemState state;
+  state.nx = 10000;
+  state.nz = 1000;  // 10 million nodes; every well adds two rows
+  ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", "500"}}, state));
+  const auto refusal = confirmCount(TableKind::Wells, {{"wellCount", "501"}}, state);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->message,
+            "With 501 wells the grid of Nx = 10000 by Ny = 1000 needs 20020000 nodes; at most 20000000 are "
+            "allowed.");
+  EXPECT_EQ(state.wellCount, 500);
+}
+
 TEST(TableStoreTest, TheLimitsThemselvesAreAccepted) {
   ProblemState state;
   ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", std::to_string(limits::kMaxWells)}}, state));
