@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/number_text.h"
+#include "solvers/calculate.h"
+
 namespace quorlan {
 namespace {
 
@@ -247,6 +250,23 @@ TEST(Report, GridSectionsFollowTheResultSizeNotTheRequestedOne) {
   const auto heading = std::find(lines.begin(), lines.end(), "X, Y, Hydraulic head");
   const auto psiHeading = std::find(lines.begin(), lines.end(), " X, Y, Stream function value");
   EXPECT_EQ(psiHeading - heading, 2 + 12 + 2);
+}
+
+TEST(Report, AfterAWellsCalculationListsTheInsertedRows) {
+  ProblemState s;  // the start problem: the calculation inserts two rows at y = 500
+  ASSERT_EQ(calculate(s), std::nullopt);
+  ASSERT_EQ(s.resultNz, 52);
+  const std::string report = reportOf(s);
+  EXPECT_NE(report.find("No. of Interval in Y:         51\n"), std::string::npos);
+  const std::vector<std::string> lines = linesOf(report);
+  const auto heading = std::find(lines.begin(), lines.end(), "X, Y, Hydraulic head");
+  const auto psiHeading = std::find(lines.begin(), lines.end(), " X, Y, Stream function value");
+  EXPECT_EQ(psiHeading - heading, 2 + 51 * 52 + 2);
+  EXPECT_EQ(lines.end() - psiHeading, 2 + 51 * 52);
+  // Rows 25 and 26 are the pair beside the wells' y.
+  EXPECT_EQ(heading[2 + 25 * 51].substr(12, 12), "  5.000e+002");
+  EXPECT_EQ(heading[2 + 25 * 51], text::formatE(0.0, 3, 12) + text::formatE(s.zCoords[25], 3, 12) +
+                                      text::formatE(s.headGrid[25], 3, 12));
 }
 
 class ReportFile : public ::testing::Test {
