@@ -1,0 +1,145 @@
+#include "plot_qt/qpainter_surface.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace quorlan {
+
+namespace {
+
+QColor toQColor(Color c) {
+  return QColor(c.red, c.green, c.blue);
+}
+
+int32_t clampToInt(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// Device pixels used when a font request asks for no particular size.
+constexpr int kDefaultCellHeight = 12;
+
+}  // namespace
+
+QPainterSurface::QPainterSurface(QPainter& painter, QRect target, bool printing)
+    : painter_(painter), target_(target), printing_(printing) {
+  painter_.save();
+  painter_.setRenderHint(QPainter::Antialiasing, false);
+  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+QPainterSurface::~QPainterSurface() {
+  flush();
+  painter_.restore();
+}
+
+QPoint QPainterSurface::toDevice(int32_t x, int32_t y) const {
+  if (windowWidth_ <= 0 || windowHeight_ <= 0) return QPoint(target_.left() + x, target_.top() + y);
+  const int64_t w = target_.width(), h = target_.height();
+  return QPoint(clampToInt(target_.left() + int64_t{x} * w / windowWidth_),
+                clampToInt(target_.top() + h - int64_t{y} * h / windowHeight_));
+}
+
+void QPainterSurface::flush() {
+  if (pending_.size() >= 2) {
+    QPen pen(toQColor(pen_.color), 0, Qt::SolidLine);
+    pen.setCosmetic(true);
+    painter_.setPen(pen);
+    painter_.drawPolyline(pending_);
+  }
+  pending_.clear();
+}
+
+void QPainterSurface::MoveTo(int32_t x, int32_t y) {
+  flush();
+  current_ = toDevice(x, y);
+}
+
+void QPainterSurface::LineTo(int32_t x, int32_t y) {
+  // Consecutive lines are held back and drawn as one polyline.
+  if (pending_.isEmpty()) pending_ << current_;
+  current_ = toDevice(x, y);
+  pending_ << current_;
+}
+
+Pen QPainterSurface::SelectPen(const Pen& pen) {
+  flush();
+  return std::exchange(pen_, pen);
+}
+
+FontRequest QPainterSurface::SelectFont(const FontRequest& font) {
+  flush();
+  return std::exchange(font_, font);
+}
+
+void QPainterSurface::SetTextColor(Color color) {
+  textColor_ = color;
+}
+void QPainterSurface::SetBkColor(Color color) {
+  bkColor_ = color;
+}
+
+DeviceRect QPainterSurface::GetDrawingRect() const {
+  return DeviceRect{target_.left(), target_.top(), target_.left() + target_.width(),
+                    target_.top() + target_.height()};
+}
+
+void QPainterSurface::SetLogicalWindow(int32_t width, int32_t height) {
+  flush();
+  windowWidth_ = width;
+  windowHeight_ = height;
+}
+
+QFont QPainterSurface::makeFont() const {
+  QFont font(QStringLiteral("DejaVu Sans Mono"));
+  font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  font.setFixedPitch(true);
+  font.setWeight(QFont::Weight(std::clamp(font_.weight / 100 * 100, 100, 900)));
+  font.setItalic(false);
+  font.setUnderline(false);
+  font.setStrikeOut(false);
+  return font;
+}
+
+void QPainterSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
+  flush();
+  if (text.empty()) return;
+  const QString string = QString::fromStdString(text);
+  // The request is in logical units; the cell is stretched by the mapping.
+  const double yStretch = windowHeight_ > 0 ? static_cast<double>(target_.height()) / windowHeight_ : 1.0;
+  const double xStretch = windowWidth_ > 0 ? static_cast<double>(target_.width()) / windowWidth_ : 1.0;
+  const double cellHeight = font_.height > 0 ? font_.height * yStretch : kDefaultCellHeight;
+  if (!(cellHeight >= 1.0) || cellHeight > 1e5) return;
+
+  QFont font = makeFont();
+  // The pixel size is the em; choose it so that ascent + descent fill the cell.
+  constexpr int kProbe = 100;
+  font.setPixelSize(kProbe);
+  const double probeHeight = QFontMetricsF(font, painter_.device()).height();
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(kProbe * cellHeight / probeHeight))));
+  // The average width is reached by stretching the glyphs, not by scaling the
+  // painter: scaled glyphs would be drawn smoothed.
+  const double naturalWidth = QFontMetricsF(font, painter_.device()).horizontalAdvance(QLatin1Char('0'));
+  if (font_.averageWidth > 0 && naturalWidth > 0) {
+    const double stretch = 100.0 * font_.averageWidth * xStretch / naturalWidth;
+    font.setStretch(std::clamp(static_cast<int>(std::lround(stretch)), 1, 4000));
+  }
+  const QFontMetricsF metrics(font, painter_.device());
+
+  const QPoint corner = toDevice(x, y);
+  painter_.save();
+  painter_.setFont(font);
+  painter_.fillRect(QRectF(corner, QSizeF(metrics.horizontalAdvance(string), metrics.height())),
+                    toQColor(bkColor_));
+  painter_.setPen(QPen(toQColor(textColor_)));
+  painter_.drawText(QPointF(corner.x(), corner.y() + metrics.ascent()), string);
+  painter_.restore();
+}
+
+}  // namespace quorlan

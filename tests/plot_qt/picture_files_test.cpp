@@ -1,0 +1,131 @@
+#include "plot_qt/picture_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "solvers/calculate.h"
+
+namespace quorlan {
+namespace {
+
+class PictureFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    ASSERT_EQ(calculate(state_), std::nullopt);
+  }
+  std::string path(const char* name) const { return dir_.filePath(name).toStdString(); }
+  QByteArray read(const std::string& file) const {
+    QFile f(QString::fromStdString(file));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QStringList entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+  QTemporaryDir dir_;
+  ProblemState state_;
+};
+
+TEST_F(PictureFiles, PngHasTheSizeAndTheRenderedPixels) {
+  const std::string file = path("net.PNG");
+  ASSERT_EQ(writePictureFile(state_, file, 600, 500), std::nullopt);
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(file), "PNG"));
+  EXPECT_EQ(image.size(), QSize(600, 500));
+  EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), renderPicture(state_, QSize(600, 500)));
+}
+
+TEST_F(PictureFiles, SvgCarriesSizeTitleAndDescription) {
+  PictureFileOptions options;
+  options.title = "Flow net";
+  options.description = "Wells in a uniform flow";
+  const std::string file = path("net.svg");
+  ASSERT_EQ(writePictureFile(state_, file, options), std::nullopt);
+  const QByteArray svg = read(file);
+  EXPECT_TRUE(svg.contains("<svg"));
+  EXPECT_TRUE(svg.contains("viewBox=\"0 0 1200 1000\""));
+  EXPECT_TRUE(svg.contains("<title>Flow net</title>"));
+  EXPECT_TRUE(svg.contains("<desc>Wells in a uniform flow</desc>"));
+  EXPECT_TRUE(svg.contains("#0000ff"));
+  EXPECT_TRUE(svg.contains("#ff0000"));
+}
+
+TEST_F(PictureFiles, PdfIsOneLandscapePage) {
+  const std::string file = path("net.pdf");
+  ASSERT_EQ(writePictureFile(state_, file), std::nullopt);
+  const QByteArray pdf = read(file);
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+  EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page "), 1);
+  // A4 landscape: the media box is wider than high.
+  const int at = pdf.indexOf("/MediaBox");
+  ASSERT_GE(at, 0);
+  const QList<QByteArray> box =
+      pdf.mid(at, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
+  ASSERT_EQ(box.size(), 4);
+  EXPECT_GT(box[2].toDouble(), box[3].toDouble());
+}
+
+struct Refusal {
+  const char* name;
+  const char* file;  // relative to the temporary folder
+  int width, height;
+  const char* reason;
+};
+
+class PictureFileRefusals : public PictureFiles, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(PictureFileRefusals, SayWhyAndWriteNothing) {
+  const Refusal& r = GetParam();
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.png"));
+  const QStringList before = entries();
+  const std::string file = path(r.file);
+  const std::optional<std::string> message = writePictureFile(state_, file, r.width, r.height);
+  ASSERT_TRUE(message.has_value());
+  EXPECT_NE(message->find(file), std::string::npos) << *message;
+  EXPECT_NE(message->find(r.reason), std::string::npos) << *message;
+  EXPECT_EQ(entries(), before);
+  EXPECT_TRUE(QDir(dir_.filePath("folder.png")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureFileRefusals,
+                         ::testing::Values(Refusal{"unknownType", "net.gif", 100, 100, "unknown file type"},
+                                           Refusal{"noType", "net", 100, 100, "unknown file type"},
+                                           Refusal{"bmpIsNotOurs", "net.bmp", 100, 100, "unknown file type"},
+                                           Refusal{"missingFolder", "missing/net.png", 100, 100,
+                                                   "Cannot write"},
+                                           Refusal{"folderAsTarget", "folder.png", 100, 100, "Cannot write"},
+                                           Refusal{"zeroWidth", "net.png", 0, 100, "size"},
+                                           Refusal{"hugeHeight", "net.png", 100, 1'000'000, "size"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PictureFiles, RefusalLeavesAnExistingFileAsItWas) {
+  const std::string file = path("net.png");
+  {
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  }
+  EXPECT_TRUE(writePictureFile(state_, file, 0, 0).has_value());
+  EXPECT_EQ(read(file), QByteArray("old"));
+  EXPECT_EQ(writePictureFile(state_, file, 40, 30), std::nullopt);
+  EXPECT_TRUE(read(file).startsWith("\x89PNG"));
+}
+
+TEST(RenderPicture, EmptySizeGivesANullImage) {
+  ProblemState state;
+  EXPECT_TRUE(renderPicture(state, QSize(0, 10)).isNull());
+  EXPECT_TRUE(renderPicture(state, QSize(10, -1)).isNull());
+}
+
+TEST(RenderPicture, TinyTargetsDrawWithoutTrouble) {
+  ProblemState state;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  for (QSize size : {QSize(1, 1), QSize(3, 2), QSize(7, 900)})
+    EXPECT_EQ(renderPicture(state, size).size(), size);
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,146 @@
+#include "plot_qt/qpainter_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <set>
+
+#include "plot/flow_net_drawing.h"
+#include "plot_qt/picture_files.h"
+#include "solvers/calculate.h"
+
+namespace quorlan {
+namespace {
+
+struct MappingCase {
+  QRect target;
+  int32_t x, y;
+  QPoint device;
+};
+
+TEST(QPainterSurface, MapsTheLogicalWindowOntoTheTarget) {
+  const MappingCase cases[] = {
+      {QRect(0, 0, 1200, 1000), 0, 1000, QPoint(0, 0)},
+      {QRect(0, 0, 1200, 1000), 315, 220, QPoint(315, 780)},
+      {QRect(0, 0, 600, 500), 315, 220, QPoint(157, 390)},  // 157.5 and 110 truncated
+      {QRect(0, 0, 600, 1000), 1199, 1, QPoint(599, 999)},  // independent scales
+      {QRect(10, 20, 1200, 1000), 0, 0, QPoint(10, 1020)},
+      {QRect(0, 0, 2001, 2001), 1015, 920, QPoint(1692, 161)},  // 2001 - 1840
+  };
+  for (const MappingCase& c : cases) {
+    QImage image(16, 16, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QPainterSurface surface(painter, c.target);
+    surface.SetLogicalWindow(1200, 1000);
+    EXPECT_EQ(surface.toDevice(c.x, c.y), c.device) << c.x << ", " << c.y;
+    EXPECT_EQ(surface.GetDrawingRect(),
+              (DeviceRect{c.target.left(), c.target.top(), c.target.right() + 1, c.target.bottom() + 1}));
+  }
+}
+
+TEST(QPainterSurface, SelectionsReturnThePreviousOnes) {
+  QImage image(16, 16, QImage::Format_RGB32);
+  QPainter painter(&image);
+  QPainterSurface surface(painter, image.rect(), true);
+  EXPECT_TRUE(surface.IsPrinting());
+  EXPECT_EQ(surface.SelectPen(kHeadPen), Pen{});
+  EXPECT_EQ(surface.SelectPen(kStreamPen), kHeadPen);
+  const FontRequest font{23, 14, 400};
+  surface.SelectFont(font);
+  EXPECT_EQ(surface.SelectFont(FontRequest{}), font);
+}
+
+std::set<QRgb> colours(const QImage& image) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) seen.insert(line[x] & 0xffffff);
+  }
+  return seen;
+}
+
+TEST(QPainterSurface, StartProblemHoldsOnlyTheDrawingsColours) {
+  ProblemState state;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  const QImage image = renderPicture(state, QSize(1200, 1000));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(colours(image), (std::set<QRgb>{0x000000, 0x0000ff, 0xff0000, 0xffffff}));
+  // The frame (315, 220) - (1015, 920) at device rows 1000 - y.
+  // Contours end on the sides, so count: nearly every pixel of each side is black.
+  auto blackShare = [&](QPoint from, QPoint step, int count) {
+    int black = 0;
+    for (int i = 0; i < count; ++i) black += (image.pixel(from + step * i) & 0xffffff) == 0;
+    return static_cast<double>(black) / count;
+  };
+  EXPECT_GT(blackShare(QPoint(316, 780), QPoint(1, 0), 698), 0.9) << "bottom";
+  EXPECT_GT(blackShare(QPoint(316, 80), QPoint(1, 0), 698), 0.9) << "top";
+  EXPECT_GT(blackShare(QPoint(315, 81), QPoint(0, 1), 698), 0.8) << "left";
+  EXPECT_GT(blackShare(QPoint(1015, 81), QPoint(0, 1), 698), 0.8) << "right";
+  // Next to the sides, inside the frame, the contours are blue and red.
+  EXPECT_LT(blackShare(QPoint(316, 779), QPoint(1, 0), 698), 0.2);
+  // Outside the frame and its labels the picture is blank.
+  EXPECT_EQ(image.pixel(1100, 500) & 0xffffff, 0xffffffu);
+  EXPECT_EQ(image.pixel(600, 990) & 0xffffff, 0xffffffu);
+}
+
+// Black pixels within a rectangle of the image.
+int blackIn(const QImage& image, QRect r) {
+  int count = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) count += (image.pixel(x, y) & 0xffffff) == 0;
+  return count;
+}
+
+TEST(QPainterSurface, TextFillsTheRequestedCellBelowAndRightOfThePoint) {
+  QImage image(1200, 1000, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  {
+    QPainter painter(&image);
+    QPainterSurface surface(painter, image.rect());
+    surface.SetLogicalWindow(1200, 1000);
+    surface.SetTextColor(kBlack);
+    surface.SetBkColor(kWhite);
+    surface.SelectFont(FontRequest{100, 50, 400});
+    surface.TextOut(100, 900, "XX");  // device (100, 100)
+  }
+  // The opaque box: about two cells of 50 x 100 pixels from (100, 100).
+  int white = 0;
+  QRect box;
+  for (int y = 0; y < 1000; ++y)
+    for (int x = 0; x < 1200; ++x)
+      if ((image.pixel(x, y) & 0xffffff) != 0xff0000) {
+        box = box.isNull() ? QRect(x, y, 1, 1) : box.united(QRect(x, y, 1, 1));
+        white += (image.pixel(x, y) & 0xffffff) == 0xffffff;
+      }
+  EXPECT_NEAR(box.left(), 100, 1);
+  EXPECT_NEAR(box.top(), 100, 1);
+  EXPECT_NEAR(box.width(), 100, 4);
+  EXPECT_NEAR(box.height(), 100, 4);
+  EXPECT_GT(white, 2000);
+  EXPECT_GT(blackIn(image, box), 300);
+  EXPECT_EQ(colours(image), (std::set<QRgb>{0x000000, 0xff0000, 0xffffff}));
+}
+
+TEST(QPainterSurface, TextCellStretchesWithTheTarget) {
+  // The same request on a target twice as wide: the cell is twice as wide.
+  auto boxWidth = [](int width) {
+    QImage image(width, 1000, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+      QPainter painter(&image);
+      QPainterSurface surface(painter, image.rect());
+      surface.SetLogicalWindow(1200, 1000);
+      surface.SelectFont(FontRequest{60, 30, 400});
+      surface.TextOut(0, 1000, "0000");
+    }
+    int right = 0;
+    for (int x = 0; x < width; ++x)
+      if ((image.pixel(x, 20) & 0xffffff) != 0xff0000) right = x;
+    return right + 1;
+  };
+  EXPECT_NEAR(boxWidth(1200), 120, 3);
+  EXPECT_NEAR(boxWidth(2400), 240, 5);
+}
+
+}  // namespace
+}  // namespace quorlan
