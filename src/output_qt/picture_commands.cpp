@@ -1,0 +1,200 @@
+#include "output_qt/picture_commands.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QScreen>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "forms_qt/dialog_provider.h"
+#include "model/problem_state.h"
+#include "output/dib_writer.h"
+#include "output/emf_surface.h"
+#include "output/export_file.h"
+#include "output_qt/picture_rendering.h"
+
+namespace quorlan {
+namespace {
+
+const QString kAllFiles = QStringLiteral("All Files (*.*)");
+const QString kCommandFailed = QStringLiteral("Command failed.");
+
+// Shows the save dialog; empty when cancelled. The default extension is added
+// here too, in case a dialog gave the name back as typed.
+std::string askForFile(QWidget* view, DialogProvider& dialogs, const QString& proposedName,
+                       const QStringList& filters, const QString& defaultSuffix) {
+  SaveFileRequest request;
+  request.caption = QStringLiteral("Save As");
+  request.proposedName = proposedName;
+  request.filters = filters;
+  request.defaultSuffix = defaultSuffix;
+  request.confirmOverwrite = true;
+  const QString chosen = dialogs.getSaveFileName(view, request);
+  if (chosen.isEmpty()) return {};
+  return withDefaultExtension(chosen.toStdString(), defaultSuffix.toStdString());
+}
+
+void showFailure(QWidget* view, DialogProvider& dialogs, const std::string& message) {
+  dialogs.message(view, QMessageBox::Warning, QString::fromStdString(message));
+}
+
+// Runs a command so that nothing escapes it: an unexpected failure (no memory
+// for the picture, say) ends in the program's general message.
+void guarded(QWidget* view, DialogProvider& dialogs, const std::function<void()>& command) {
+  try {
+    command();
+  } catch (...) {
+    try {
+      dialogs.message(view, QMessageBox::Warning, kCommandFailed);
+    } catch (...) {
+    }
+  }
+}
+
+std::optional<std::string> saveBytes(const std::string& path, const QByteArray& bytes) {
+  return saveExportFile(path, [&](std::ostream& out) {
+    out.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(out);
+  });
+}
+
+// The file exports in other formats: draw after the dialog, then save atomically.
+void exportFile(QWidget* view, DialogProvider& dialogs, const QString& proposedName, const QString& filter,
+                const QString& suffix,
+                const std::function<QByteArray(QSize, const PictureColors&, const QScreen*)>& render) {
+  const std::string path = askForFile(view, dialogs, proposedName, {filter, kAllFiles}, suffix);
+  if (path.empty()) return;
+  const QSize size = pictureSize(view);
+  const QByteArray bytes = render(size, pictureColors(view), pictureScreen(view));
+  if (bytes.isEmpty()) {
+    showFailure(view, dialogs,
+                "Could not draw the picture for " + path + ": the window has no area to draw.");
+    return;
+  }
+  if (auto failure = saveBytes(path, bytes)) showFailure(view, dialogs, *failure);
+}
+
+// The clipboard, or a message when there is none.
+QClipboard* clipboardOrMessage(QWidget* view, DialogProvider& dialogs) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) dialogs.message(view, QMessageBox::Warning, kCommandFailed);
+  return clipboard;
+}
+
+// A copy that the clipboard did not take is a failure, not a success.
+void checkClipboardHolds(QWidget* view, DialogProvider& dialogs, const QClipboard& clipboard,
+                         const std::function<bool(const QMimeData&)>& holdsPicture) {
+  const QMimeData* held = clipboard.mimeData();
+  if (held == nullptr || !holdsPicture(*held)) dialogs.message(view, QMessageBox::Warning, kCommandFailed);
+}
+
+}  // namespace
+
+void OnFileExportBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    // The picture is drawn before the dialog opens, as the window shows it now.
+    const PictureColors colors = pictureColors(view);
+    const QImage picture = renderScreenImage(state, pictureSize(view), colors, 32);
+    const std::string path =
+        askForFile(view, dialogs, QStringLiteral("test.bmp"),
+                   {QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("DIB Files (*.dib)"), kAllFiles},
+                   QStringLiteral("wtf"));
+    if (path.empty()) return;
+    const QImage rgb32 = picture.isNull() ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    const RgbImage image =
+        rgbImageFromXrgb32(rgb32.constBits(), rgb32.width(), rgb32.height(), rgb32.bytesPerLine());
+    if (auto failure = writeDib8File(image, path, makeDibPalette(colors.text, colors.background)))
+      showFailure(view, dialogs, *failure);
+  });
+}
+
+void OnFileExportMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    const std::string path =
+        askForFile(view, dialogs, QStringLiteral("test.emf"),
+                   {QStringLiteral("emf Files (*.emf)"), kAllFiles}, QStringLiteral("wtf"));
+    if (path.empty()) return;
+    // Recorded after the dialog, against the screen the view is on.
+    const EmfFrame frame = screenFrame(pictureSize(view), pictureScreen(view));
+    if (auto failure = writeEmfFile(state, path, frame, pictureColors(view)))
+      showFailure(view, dialogs, *failure);
+  });
+}
+
+void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    exportFile(view, dialogs, QStringLiteral("test.svg"), QStringLiteral("SVG Files (*.svg)"),
+               QStringLiteral("svg"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
+                 return renderSvg(state, size, colors, QStringLiteral("TORVA"), QStringLiteral("save"),
+                                  screenDotsPerInch(screen));
+               });
+  });
+}
+
+void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    exportFile(view, dialogs, QStringLiteral("test.pdf"), QStringLiteral("PDF Files (*.pdf)"),
+               QStringLiteral("pdf"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
+                 return renderPdf(state, size, colors, screenDotsPerInch(screen));
+               });
+  });
+}
+
+void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    exportFile(view, dialogs, QStringLiteral("test.png"), QStringLiteral("PNG Files (*.png)"),
+               QStringLiteral("png"), [&](QSize size, const PictureColors& colors, const QScreen*) {
+                 QByteArray bytes;
+                 const QImage image = renderScreenImage(state, size, colors, 32);
+                 if (image.isNull()) return bytes;
+                 QBuffer buffer(&bytes);
+                 buffer.open(QIODevice::WriteOnly);
+                 if (!image.save(&buffer, "PNG")) bytes.clear();
+                 return bytes;
+               });
+  });
+}
+
+void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    const QScreen* screen = pictureScreen(view);
+    const QImage image =
+        renderScreenImage(state, pictureSize(view), pictureColors(view), screen ? screen->depth() : 32);
+    if (image.isNull()) {
+      dialogs.message(view, QMessageBox::Warning, kCommandFailed);
+      return;
+    }
+    QClipboard* clipboard = clipboardOrMessage(view, dialogs);
+    if (clipboard == nullptr) return;
+    clipboard->setImage(image);
+    checkClipboardHolds(view, dialogs, *clipboard, [](const QMimeData& held) { return held.hasImage(); });
+  });
+}
+
+void OnEditCopyMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  guarded(view, dialogs, [&] {
+    const QSize size = pictureSize(view);
+    const QByteArray svg = renderSvg(state, size, pictureColors(view), QStringLiteral("ImageName"),
+                                     QStringLiteral("Copy"), screenDotsPerInch(pictureScreen(view)));
+    if (svg.isEmpty()) {
+      dialogs.message(view, QMessageBox::Warning, kCommandFailed);
+      return;
+    }
+    QClipboard* clipboard = clipboardOrMessage(view, dialogs);
+    if (clipboard == nullptr) return;
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("image/svg+xml"), svg);
+    clipboard->setMimeData(data.release());  // the clipboard owns it from here
+    checkClipboardHolds(view, dialogs, *clipboard, [](const QMimeData& held) {
+      return held.hasFormat(QStringLiteral("image/svg+xml"));
+    });
+  });
+}
+
+}  // namespace quorlan

@@ -1,0 +1,50 @@
+// The view's picture as the export and clipboard commands need it: its size,
+// colours and screen, and the picture drawn as raster, SVG and PDF bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "output/emf_surface.h"
+#include "plot/flow_net_drawing.h"
+
+class QWidget;
+class QScreen;
+
+namespace quorlan {
+
+struct ProblemState;
+
+// The view's client area in device pixels (empty without a view).
+QSize pictureSize(const QWidget* view);
+
+// The view palette's Text and Base colours, the window-text and window colours
+// the picture's text is drawn in; black on white without a view.
+PictureColors pictureColors(const QWidget* view);
+
+// The screen the view is on, else the primary screen; may be null.
+QScreen* pictureScreen(const QWidget* view);
+
+// The metafile frame of a picture of `size` on `screen` (96 dots per inch when
+// there is none or it reports no physical size).
+EmfFrame screenFrame(QSize size, const QScreen* screen);
+
+// The picture on white, RGB32, or on a 16-bit image when the screen has that depth.
+QImage renderScreenImage(const ProblemState& state, QSize size, const PictureColors& colors, int screenDepth);
+
+// The picture as an SVG document of `size` pixels with <title> and <desc>, or an
+// empty array when the size is empty.
+QByteArray renderSvg(const ProblemState& state, QSize size, const PictureColors& colors, const QString& title,
+                     const QString& description, int dotsPerInch = 96);
+
+// The picture as a one-page PDF whose page is the picture's size at
+// `dotsPerInch`, or an empty array when the size is empty.
+QByteArray renderPdf(const ProblemState& state, QSize size, const PictureColors& colors,
+                     int dotsPerInch = 96);
+
+// The screen's logical dots per inch, 96 without a screen.
+int screenDotsPerInch(const QScreen* screen);
+
+}  // namespace quorlan
