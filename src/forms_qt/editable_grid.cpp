@@ -121,6 +121,12 @@ void CEditableGrid::setColWidthTwips(int col, int twips) {
   setColumnWidth(col, twips * logicalDpiX() / 1440);
 }
 
+void CEditableGrid::fitWidthToColumns() {
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < columnCount(); ++c) width += columnWidth(c);
+  setMinimumWidth(width);
+}
+
 void CEditableGrid::onCurrentCellChanged(int row, int column) {
   // Choosing another cell ends the edit in the cell that was being edited.
   commitEdit();

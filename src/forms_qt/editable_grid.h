@@ -57,6 +57,8 @@ class CEditableGrid : public QTableWidget {
   QString cellText() const;
   void setCellText(const QString& text);
   void setColWidthTwips(int col, int twips);
+  // Makes the grid at least wide enough to show every column beside a vertical scroll bar.
+  void fitWidthToColumns();
 
   CCellEdit* editor() const { return editor_; }
   bool isEditing() const { return editor_->isVisible(); }

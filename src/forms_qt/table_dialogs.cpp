@@ -55,6 +55,7 @@ void TableDialog::fill() {
   grid_->setGridCols(cols);
   grid_->setGridRows(items + 1);
   for (int c = 0; c < cols; ++c) grid_->setColWidthTwips(c, columns[c].widthTwips);
+  grid_->fitWidthToColumns();
   for (int c = 0; c < cols; ++c) {
     grid_->setGridRow(0);
     grid_->setGridCol(c);
