@@ -1,0 +1,44 @@
+// quorlan-cli: computes a flow net without a window and writes its results.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/argument_parser.h"
+#include "cli/batch_run.h"
+
+namespace {
+
+// Standard error carries the command's own one-line failure and nothing else, so
+// Qt's diagnostics (such as a missing runtime folder on a server) are dropped;
+// its critical and fatal messages still go through.
+void keepStandardErrorForFailures(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace quorlan::cli;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  auto parsed = parseArguments(arguments);
+  if (const auto* error = std::get_if<std::string>(&parsed)) {
+    reportError(std::cerr, *error);
+    return kExitFailure;
+  }
+  const BatchPlan& plan = std::get<BatchPlan>(parsed);
+
+  // Pictures need QtGui but never a display: the same picture comes out with and
+  // without one, unless the caller chose a platform.
+  int qtArgc = 1;  // QGuiApplication keeps a reference to it
+  std::unique_ptr<QGuiApplication> application;
+  if (needsGuiApplication(plan)) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(keepStandardErrorForFailures);
+    application = std::make_unique<QGuiApplication>(qtArgc, argv);
+  }
+  return runBatch(plan, std::cout, std::cerr);
+}

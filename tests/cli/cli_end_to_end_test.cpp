@@ -1,0 +1,351 @@
+// The built command run as a user's script runs it: exit status, standard output
+// and error, and the files it leaves.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <sstream>
+
+#include "cli_process.h"
+#include "model/document_file.h"
+#include "output/report.h"
+#include "solvers/calculate.h"
+#include "temporary_folder.h"
+
+namespace quorlan::cli {
+namespace {
+
+using testing::CliResult;
+using testing::readFile;
+using testing::runCli;
+using testing::TemporaryFolder;
+using testing::writeFile;
+
+QJsonObject jsonOf(const std::string& text) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+  return document.object();
+}
+
+void expectSuccess(const CliResult& result) {
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+}
+
+uint32_t littleEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int k = 3; k >= 0; --k) value = value << 8 | static_cast<unsigned char>(bytes.at(at + k));
+  return value;
+}
+
+uint32_t bigEndian32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(bytes.at(at + k));
+  return value;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class CliEndToEndTest : public ::testing::Test {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_F(CliEndToEndTest, SummaryOfTheStartProblem) {
+  const CliResult result = runCli({"--summary"});
+  expectSuccess(result);
+  const QJsonObject json = jsonOf(result.out);
+  EXPECT_EQ(json["problemType"].toInt(), 3);
+  EXPECT_EQ(json["resultNx"].toInt(), 51);
+  EXPECT_EQ(json["resultNz"].toInt(), 52);
+  EXPECT_EQ(json["psiBandEnd"].toArray(), (QJsonArray{25, 52}));
+  EXPECT_EQ(json["headLevelCount"].toInt(), 80);
+  EXPECT_EQ(json["psiLevelCount"].toInt(), 21);
+  EXPECT_EQ(json["headLevels"].toArray().size(), 80);
+  EXPECT_EQ(json["wells"].toArray().size(), 2);
+  EXPECT_TRUE(json["calculateMs"].isDouble());
+  EXPECT_GE(json["calculateMs"].toDouble(), 0.0);
+}
+
+TEST_F(CliEndToEndTest, SummaryMatchesTheCalculationInProcess) {
+  // The same problem calculated here: every figure of the summary must agree.
+  ProblemState state;
+  state.problemType = 0;
+  ASSERT_FALSE(calculate(state));
+  const QJsonObject json = jsonOf(runCli({"--problem", "single", "--summary"}).out);
+  EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), state.headMin);
+  EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), state.headMax);
+  EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), state.psiMin);
+  EXPECT_EQ(static_cast<float>(json["psiMax"].toDouble()), state.psiMax);
+  EXPECT_EQ(static_cast<float>(json["headInterval"].toDouble()), state.headInterval);
+  EXPECT_EQ(json["headLevelCount"].toInt(), state.headLevelCount);
+  EXPECT_EQ(json["psiLevelCount"].toInt(), state.psiLevelCount);
+  EXPECT_EQ(json["levelCount"].toInt(), state.levelCount);
+  EXPECT_EQ(static_cast<float>(json["headLevels"].toArray()[0].toDouble()), state.headLevels[0]);
+  EXPECT_EQ(static_cast<float>(json["psiContourMax"].toDouble()), state.psiContourMax);
+}
+
+struct ProblemCase {
+  std::vector<std::string> arguments;
+  int problemType;
+  int headLevelCount;
+  int psiLevelCount;
+};
+
+class CliProblemTest : public ::testing::TestWithParam<ProblemCase> {};
+
+TEST_P(CliProblemTest, EachProblemByNameAndNumber) {
+  const ProblemCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.push_back("--summary");
+  const CliResult result = runCli(arguments);
+  expectSuccess(result);
+  const QJsonObject json = jsonOf(result.out);
+  EXPECT_EQ(json["problemType"].toInt(), c.problemType);
+  EXPECT_EQ(json["headLevelCount"].toInt(), c.headLevelCount);
+  EXPECT_EQ(json["psiLevelCount"].toInt(), c.psiLevelCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, CliProblemTest,
+                         ::testing::Values(ProblemCase{{"--problem", "single"}, 0, 92, 9},
+                                           ProblemCase{{"--problem", "0"}, 0, 92, 9},
+                                           ProblemCase{{"--problem", "multiple"}, 1, 92, 9},
+                                           ProblemCase{{"--problem", "layered"}, 2, 66, 35},
+                                           ProblemCase{{"--problem=wells"}, 3, 80, 21}));
+
+TEST_F(CliEndToEndTest, SetWellSegmentAndGridSizeReachTheCalculation) {
+  const CliResult result = runCli({"--problem", "single", "--set", "nx=101", "--set", "nz=21", "--set",
+                                   "domainLength=400", "--summary", "--grid", folder.file("g.csv")});
+  expectSuccess(result);
+  const QJsonObject json = jsonOf(result.out);
+  EXPECT_EQ(json["nx"].toInt(), 101);
+  EXPECT_EQ(json["resultNx"].toInt(), 101);
+  EXPECT_EQ(json["resultNz"].toInt(), 21);
+  const std::vector<std::string> lines = linesOf(readFile(folder.file("g.csv")));
+  ASSERT_EQ(lines.size(), 1u + 101u * 21u);
+  EXPECT_EQ(lines[0], "i,j,x,z,head,psi");
+  EXPECT_EQ(lines.back().substr(0, 11), "100,20,400,");  // last column at the new length
+
+  const QJsonObject wells = jsonOf(
+      runCli({"--well", "100,500,50", "--well", "900,500,-50", "--well", "500,200,10", "--summary"}).out);
+  EXPECT_EQ(wells["wells"].toArray().size(), 3);
+  EXPECT_GT(wells["resultNz"].toInt(), 51);  // rows inserted beside the wells
+
+  const QJsonObject none = jsonOf(runCli({"--no-wells", "--summary"}).out);
+  EXPECT_TRUE(none["wells"].toArray().isEmpty());
+
+  const QJsonObject segments = jsonOf(
+      runCli({"--problem", "layered", "--segment", "100,0.2", "--segment", "200,-0.2", "--summary"}).out);
+  const QJsonObject oneSegment = jsonOf(runCli({"--problem", "layered", "--summary"}).out);
+  EXPECT_NE(segments["headMax"].toDouble(), oneSegment["headMax"].toDouble());
+}
+
+TEST_F(CliEndToEndTest, ThreadCountsGiveTheSameGrid) {
+  ASSERT_EQ(runCli({"--problem", "multiple", "--threads", "1", "--grid", folder.file("one.csv")}).exitCode,
+            0);
+  ASSERT_EQ(runCli({"--problem", "multiple", "--threads", "7", "--grid", folder.file("seven.csv")}).exitCode,
+            0);
+  ASSERT_EQ(runCli({"--problem", "multiple", "--grid", folder.file("all.csv")}).exitCode, 0);
+  EXPECT_EQ(readFile(folder.file("one.csv")), readFile(folder.file("seven.csv")));
+  EXPECT_EQ(readFile(folder.file("one.csv")), readFile(folder.file("all.csv")));
+}
+
+TEST_F(CliEndToEndTest, SaveAndReportHoldTheCalculatedState) {
+  ProblemState state;
+  state.problemType = 1;
+  ASSERT_FALSE(calculate(state));
+  std::ostringstream document;
+  writeDocument(state, document);
+  std::ostringstream report;
+  writeReport(state, report);
+
+  expectSuccess(
+      runCli({"--problem", "multiple", "--save", folder.file("a.qlf"), "--report", folder.file("a.rep")}));
+  EXPECT_EQ(readFile(folder.file("a.qlf")), document.str());
+  EXPECT_EQ(readFile(folder.file("a.rep")), report.str());
+}
+
+TEST_F(CliEndToEndTest, OpenedDocumentIsShownAsStoredWithNoCalculate) {
+  const std::string saved = folder.file("a.qlf");
+  const CliResult first = runCli({"--problem", "multiple", "--set", "nx=31", "--summary", "--save", saved});
+  expectSuccess(first);
+  const CliResult reopened =
+      runCli({"--open", saved, "--no-calculate", "--summary", "--grid", folder.file("g.csv")});
+  expectSuccess(reopened);
+  QJsonObject a = jsonOf(first.out);
+  QJsonObject b = jsonOf(reopened.out);
+  EXPECT_TRUE(b["calculateMs"].isNull());
+  a.remove("calculateMs");
+  b.remove("calculateMs");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(linesOf(readFile(folder.file("g.csv"))).size(), 1u + 31u * 51u);
+
+  // Opening comes first whatever the order: the --set after it still holds.
+  const QJsonObject changed = jsonOf(runCli({"--set", "nx=21", "--open", saved, "--summary"}).out);
+  EXPECT_EQ(changed["nx"].toInt(), 21);
+  EXPECT_EQ(changed["problemType"].toInt(), 1);
+}
+
+TEST_F(CliEndToEndTest, NoCalculateShowsTheStartValues) {
+  const CliResult result = runCli({"--no-calculate", "--summary"});
+  expectSuccess(result);
+  const QJsonObject json = jsonOf(result.out);
+  EXPECT_EQ(json["headLevelCount"].toInt(), 40);
+  EXPECT_EQ(json["headMax"].toDouble(), 0.0);
+  EXPECT_EQ(json["resultNz"].toInt(), 51);
+  EXPECT_TRUE(json["calculateMs"].isNull());
+}
+
+TEST_F(CliEndToEndTest, EmptyDocumentOpensAndChangesNothing) {
+  writeFile(folder.file("empty.qlf"), "");
+  const CliResult result = runCli({"--open", folder.file("empty.qlf"), "--no-calculate", "--summary"});
+  expectSuccess(result);
+  EXPECT_EQ(jsonOf(result.out)["problemType"].toInt(), 3);
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::string> extra;
+};
+
+class CliPictureTest : public ::testing::TestWithParam<PictureCase> {
+ protected:
+  TemporaryFolder folder;
+};
+
+TEST_P(CliPictureTest, WritesThePictureWithoutADisplay) {
+  const std::string path = folder.file(GetParam().name);
+  std::vector<std::string> arguments{"--picture", path};
+  arguments.insert(arguments.end(), GetParam().extra.begin(), GetParam().extra.end());
+  // No display and no platform chosen: the command must still draw.
+  expectSuccess(runCli(arguments, {}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}));
+  const std::string bytes = readFile(path);
+  ASSERT_GT(bytes.size(), 64u);
+  const std::string name = GetParam().name;
+  const bool small = !GetParam().extra.empty();
+  if (name.ends_with(".png")) {
+    EXPECT_EQ(bytes.substr(1, 3), "PNG");
+    EXPECT_EQ(bigEndian32(bytes, 16), small ? 640u : 1200u);
+    EXPECT_EQ(bigEndian32(bytes, 20), small ? 480u : 1000u);
+  } else if (name.ends_with(".svg")) {
+    EXPECT_NE(bytes.find("<svg"), std::string::npos);
+  } else if (name.ends_with(".pdf")) {
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  } else if (name.ends_with(".bmp")) {
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(littleEndian32(bytes, 10), 1078u);
+    EXPECT_EQ(bytes.size(), 1078u + 640u * 480u);
+    EXPECT_EQ(littleEndian32(bytes, 18), 640u);
+    EXPECT_EQ(littleEndian32(bytes, 22), 480u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 8u);  // bits per pixel
+  } else if (name.ends_with(".emf")) {
+    EXPECT_EQ(littleEndian32(bytes, 0), 1u);  // the header record
+    EXPECT_EQ(bytes.substr(40, 4), " EMF");
+    EXPECT_EQ(littleEndian32(bytes, 48), bytes.size());
+  }
+  EXPECT_EQ(folder.names(), std::vector<std::string>{name});
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CliPictureTest,
+                         ::testing::Values(PictureCase{"net.png", {}},
+                                           PictureCase{"small.png", {"--size", "640x480"}},
+                                           PictureCase{"net.svg", {}}, PictureCase{"net.pdf", {}},
+                                           PictureCase{"net.bmp", {"--size", "640x480"}},
+                                           PictureCase{"NET.PNG", {}}, PictureCase{"net.emf", {}}));
+
+TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
+  expectSuccess(runCli({"--problem", "layered", "--contours", folder.file("c.geojson")}));
+  const QJsonObject json = jsonOf(readFile(folder.file("c.geojson")));
+  EXPECT_EQ(json["type"].toString(), "FeatureCollection");
+  const QJsonArray features = json["features"].toArray();
+  ASSERT_FALSE(features.isEmpty());
+  bool head = false;
+  bool psi = false;
+  for (const QJsonValue& feature : features) {
+    const QJsonObject properties = feature.toObject()["properties"].toObject();
+    head = head || properties["field"].toString() == "head";
+    psi = psi || properties["field"].toString() == "psi";
+    EXPECT_EQ(feature.toObject()["geometry"].toObject()["type"].toString(), "LineString");
+  }
+  EXPECT_TRUE(head);
+  EXPECT_TRUE(psi);
+}
+
+TEST_F(CliEndToEndTest, HelpPrintsUsage) {
+  const CliResult result = runCli({"--help"});
+  expectSuccess(result);
+  EXPECT_NE(result.out.find("Usage: quorlan-cli"), std::string::npos);
+}
+
+struct FailureCase {
+  std::vector<std::string> arguments;  // "@" stands for the test's folder
+  const char* messagePart;
+};
+
+class CliFailureTest : public ::testing::TestWithParam<FailureCase> {
+ protected:
+  TemporaryFolder folder;
+};
+
+// Every failure: status 2, one line on standard error, nothing on standard output,
+// and no output file written or changed, even those that could have been.
+TEST_P(CliFailureTest, FailsWithOneLineAndWritesNothing) {
+  writeFile(folder.file("old.csv"), "old grid");
+  writeFile(folder.file("garbage.qlf"), "\x05hello");
+  std::filesystem::create_directory(folder.file("dir"));
+  std::vector<std::string> arguments;
+  for (std::string argument : GetParam().arguments) {
+    if (const size_t at = argument.find('@'); at != std::string::npos)
+      argument.replace(at, 1, folder.path().string());
+    arguments.push_back(argument);
+  }
+  arguments.insert(arguments.end(),
+                   {"--summary", "--grid", folder.file("old.csv"), "--save", folder.file("new.qlf")});
+  const CliResult result = runCli(arguments);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_EQ(result.out, "");
+  ASSERT_FALSE(result.err.empty());
+  EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  EXPECT_EQ(result.err.rfind("quorlan-cli: ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find(GetParam().messagePart), std::string::npos) << result.err;
+  EXPECT_EQ(readFile(folder.file("old.csv")), "old grid");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"dir", "garbage.qlf", "old.csv"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CliFailureTest,
+    ::testing::Values(FailureCase{{"--bogus"}, "unknown option '--bogus'"},
+                      FailureCase{{"--set", "nx=abc"}, "--set nx: 'abc' is not an integer"},
+                      FailureCase{{"--set", "color=red"}, "unknown field 'color'"},
+                      FailureCase{{"--set", "domainLength=nan"}, "'nan' is not a number"},
+                      FailureCase{{"--problem", "single", "--set", "domainLength=0"}, "calculation refused"},
+                      FailureCase{{"--set", "uniformVelocity=1e38"}, "calculation refused"},
+                      FailureCase{{"--open", "@/missing.qlf"}, "missing.qlf"},
+                      FailureCase{{"--open", "@/garbage.qlf"}, "garbage.qlf\": Unexpected file format."},
+                      FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
+                      FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
+                      FailureCase{{"--contours", "@/dir"}, "Is a directory"},
+                      FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"}));
+
+TEST_F(CliEndToEndTest, LinksNoWidgets) {
+  FILE* pipe = ::popen(("ldd '" + std::string(QUORLAN_CLI_PATH) + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string libraries;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) libraries += buffer;
+  ::pclose(pipe);
+  if (libraries.empty()) GTEST_SKIP() << "ldd not available";
+  EXPECT_NE(libraries.find("libQt6Core"), std::string::npos) << libraries;
+  EXPECT_EQ(libraries.find("libQt6Widgets"), std::string::npos) << libraries;
+}
+
+}  // namespace
+}  // namespace quorlan::cli
