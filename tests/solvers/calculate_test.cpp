@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <ostream>
 
 #include "solver_test_support.h"
 
@@ -23,6 +24,10 @@ struct StartFigures {
   int headLevelCount, psiLevelCount;
   int resultNz;
 };
+
+void PrintTo(const StartFigures& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class StartProblem : public ::testing::TestWithParam<StartFigures> {};
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <ostream>
 
 #include "model/limits.h"
 #include "solver_test_support.h"
@@ -28,6 +29,10 @@ struct RefusalCase {
   std::function<void(ProblemState&)> edit;
   const char* expected;  // part of the message that names the parameter
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 

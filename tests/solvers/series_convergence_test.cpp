@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <vector>
 
 #include "solver_test_support.h"
@@ -131,6 +132,10 @@ struct ConvergenceCase {
   std::function<void(ProblemState&)> edit;
   double tolerance;  // fraction of each field's range
 };
+
+void PrintTo(const ConvergenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class SeriesStop : public ::testing::TestWithParam<ConvergenceCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "solver_test_support.h"
 #include "solvers/grid_layout.h"
@@ -21,6 +22,10 @@ struct EquivalenceCase {
   int problemType;
   std::function<void(ProblemState&)> edit;
 };
+
+void PrintTo(const EquivalenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 void solveTableDriven(ProblemState& s, int threads) {
   CalculationOptions options;

@@ -1,0 +1,145 @@
+#include "solvers/layered_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "solver_test_support.h"
+#include "solvers/layered_terms.h"
+
+namespace quorlan {
+namespace {
+
+using testing::calculated;
+using testing::headAt;
+using testing::psiAt;
+
+struct RowLayoutCase {
+  int nzRequested;
+  int nz;
+  int bottomRows, middleRows, topRows;
+  std::vector<float>
+      nominal;  // rows at the layer boundaries: last of 3, first and last of 2, first of 1, top
+};
+
+class LayeredRows : public ::testing::TestWithParam<RowLayoutCase> {};
+
+TEST_P(LayeredRows, SplitTheRowsIntoTheThreeLayersFromTheBaseUp) {
+  const RowLayoutCase c = GetParam();
+  const ProblemState s = calculated(2, [&](ProblemState& p) { testing::setGrid(p, 11, c.nzRequested); });
+  ASSERT_EQ(s.nz, c.nz);  // raised to 9 and kept
+  ASSERT_EQ(s.resultNz, c.nz);
+  ASSERT_EQ(s.headGrid.size(), static_cast<size_t>(11 * c.nz));
+  ASSERT_EQ(c.bottomRows + c.middleRows + c.topRows, c.nz);
+
+  // Each row is the previous one plus its layer's step, rounded to single precision.
+  std::vector<float> expected(static_cast<size_t>(c.nz));
+  expected[0] = 0.0f;
+  int j = 1;
+  for (; j < c.bottomRows; ++j) expected[j] = static_cast<float>(expected[j - 1] + 10.0 / (c.bottomRows - 1));
+  for (; j < c.bottomRows + c.middleRows; ++j)
+    expected[j] = static_cast<float>(expected[j - 1] + 10.0 / c.middleRows);
+  for (; j < c.nz; ++j) expected[j] = static_cast<float>(expected[j - 1] + 10.0 / c.topRows);
+  for (int r = 0; r < c.nz; ++r) EXPECT_EQ(s.zCoords[r], expected[r]) << r;
+
+  const int b = c.bottomRows, m = c.middleRows;
+  const std::vector<int> boundaryRows{b - 1, b, b + m - 1, b + m, c.nz - 1};
+  for (size_t k = 0; k < boundaryRows.size(); ++k)
+    EXPECT_NEAR(s.zCoords[boundaryRows[k]], c.nominal[k], 2e-5f) << boundaryRows[k];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowCounts, LayeredRows,
+    ::testing::Values(RowLayoutCase{51, 51, 17, 17, 17, {10.0f, 10.588235f, 20.0f, 20.588235f, 30.0f}},
+                      RowLayoutCase{5, 9, 3, 3, 3, {10.0f, 13.333333f, 20.0f, 23.333333f, 30.0f}},
+                      RowLayoutCase{10, 10, 3, 3, 4, {10.0f, 13.333333f, 20.0f, 22.5f, 30.0f}}));
+
+TEST(LayeredFlowSystem, StartCoefficientsAreTheCosineSeriesOfTheSlope) {
+  ProblemState s;
+  s.problemType = 2;
+  const LayeredGeometry g = layeredGeometry(s);
+  EXPECT_EQ(g.top, 30.0);
+  EXPECT_DOUBLE_EQ(g.h0, 30.0 + 50.0);  // D' + M, M = 0.5 * 200 / 2
+  for (int l = 1; l <= 9; ++l) {
+    const LayeredTerm t = layeredTerm(s, g, l);
+    if (l % 2 == 0)
+      EXPECT_NEAR(t.a, 0.0, 1e-12) << l;
+    else
+      EXPECT_NEAR(t.a * l * l, -40.528, 0.01) << l;
+  }
+}
+
+TEST(LayeredFlowSystem, TopRowRisesWithTheWaterTable) {
+  const ProblemState s = calculated(2);
+  // 100 up to the cut-off at the corners, where the relative stop leaves about 0.8.
+  const float rise = headAt(s, 50, 50) - headAt(s, 0, 50);
+  EXPECT_NEAR(rise, 100.0f, 2.0f);
+  for (int i = 5; i < 46; ++i) EXPECT_NEAR(headAt(s, i, 50), 30.0 + 0.5 * s.xCoords[i], 0.5) << i;
+}
+
+TEST(LayeredFlowSystem, HeadIsContinuousAndStreamFunctionJumpsByTheConductivityRatio) {
+  const ProblemState s = calculated(2, [](ProblemState& p) { p.layerConductivity = {1.0f, 10.0f, 2.0f}; });
+  for (int i = 5; i < 46; i += 5) {
+    // Head across the interfaces changes only by about one row spacing of its gradient.
+    const float belowLower = headAt(s, i, 16), aboveLower = headAt(s, i, 17);
+    EXPECT_NEAR(aboveLower - belowLower, headAt(s, i, 18) - aboveLower, 0.05f) << i;
+    // psi of layer 3 at the interface is K2 / K3 times that of layer 2 there.
+    // Row 17 lies one row spacing above the interface: extrapolate layer 2 down to it.
+    const float psi2AtInterface = psiAt(s, i, 17) - (psiAt(s, i, 18) - psiAt(s, i, 17));
+    EXPECT_NEAR(psiAt(s, i, 16), 5.0f * psi2AtInterface, 0.03f * std::fabs(psiAt(s, i, 16)) + 0.02f) << i;
+  }
+}
+
+TEST(LayeredFlowSystem, FlatWaterTableGivesTheConstantEverywhere) {
+  const ProblemState s = calculated(2, [](ProblemState& p) {
+    testing::setSegments(p, {{{200.0f, 0.0f}}});
+    p.layerThickness = {3.0f, 40.0f, 7.0f};
+  });
+  for (size_t n = 0; n < 51u * 51u; ++n) {
+    ASSERT_EQ(s.headGrid[n], 50.0f);
+    ASSERT_EQ(s.psiGrid[n], 0.0f);
+  }
+}
+
+struct BreakdownCase {
+  const char* name;
+  std::vector<std::array<float, 2>> segments;
+  std::array<float, 3> thickness;
+};
+
+void PrintTo(const BreakdownCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LayeredBreakdown : public ::testing::TestWithParam<BreakdownCase> {};
+
+TEST_P(LayeredBreakdown, HeadsStayWithinTheWaterTable) {
+  // Where the depth factors of the high terms cancel into noise, the head near 0 of
+  // a falling table used to reach 1e19; it must stay within the prescribed top head.
+  const BreakdownCase& c = GetParam();
+  const ProblemState s = calculated(2, [&](ProblemState& p) {
+    testing::setSegments(p, c.segments);
+    p.layerThickness = c.thickness;
+  });
+  float topMin = headAt(s, 0, 50), topMax = topMin;
+  for (int i = 0; i < 51; ++i) {
+    topMin = std::min(topMin, headAt(s, i, 50));
+    topMax = std::max(topMax, headAt(s, i, 50));
+  }
+  const float margin = 0.02f * (topMax - topMin);
+  EXPECT_GE(s.headMin, topMin - margin);
+  EXPECT_LE(s.headMax, topMax + margin);
+  EXPECT_LT(std::fabs(s.psiMax - s.psiMin), 10.0f * (topMax - topMin));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, LayeredBreakdown,
+    ::testing::Values(BreakdownCase{"FallingTable", {{{200.0f, -0.3f}}}, {10.0f, 10.0f, 10.0f}},
+                      BreakdownCase{"ThickLayers", {{{200.0f, 0.5f}}}, {30.0f, 30.0f, 30.0f}},
+                      BreakdownCase{"ThickFalling", {{{200.0f, -0.3f}}}, {30.0f, 30.0f, 30.0f}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,207 @@
+#include "solvers/wells_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "solver_test_support.h"
+
+namespace quorlan {
+namespace {
+
+using testing::calculated;
+using testing::headAt;
+using testing::psiAt;
+using testing::setWells;
+
+std::vector<float> rows(const ProblemState& s) {
+  return {s.zCoords.begin(), s.zCoords.begin() + s.resultNz};
+}
+
+bool strictlyAscending(const std::vector<float>& z) {
+  for (size_t j = 1; j < z.size(); ++j)
+    if (!(z[j - 1] < z[j])) return false;
+  return true;
+}
+
+// Every cut lies between rows psiBandEnd[c] and psiBandEnd[c] + 1, and no band
+// holds a row pair with a well's y between them otherwise.
+void expectBandsSeparateTheCuts(const ProblemState& s) {
+  const std::vector<float> z = rows(s);
+  ASSERT_EQ(s.psiBandEnd[s.psiBandCount - 1], s.resultNz);
+  for (int c = 0; c + 1 < s.psiBandCount; ++c) {
+    const int below = s.psiBandEnd[c];
+    ASSERT_GE(below, 0);
+    ASSERT_LT(below + 1, s.resultNz);
+    if (c > 0) EXPECT_GT(below, s.psiBandEnd[c - 1]);
+  }
+  for (int w = 0; w < s.wellCount; ++w) {
+    const float y = s.wellY[w];
+    if (!(z.front() <= y && y <= z.back())) continue;
+    bool separated = false;
+    for (int c = 0; c + 1 < s.psiBandCount; ++c)
+      separated = separated || (z[s.psiBandEnd[c]] < y && y < z[s.psiBandEnd[c] + 1]);
+    EXPECT_TRUE(separated) << "well " << w << " at y " << y;
+  }
+}
+
+TEST(WellsInUniformFlow, StartProblemRemovesTheRowAtTheWellsAndInsertsOnePair) {
+  const ProblemState s = calculated(3);
+  ASSERT_EQ(s.resultNz, 52);
+  EXPECT_EQ(s.resultNx, 51);
+  EXPECT_EQ(s.nz, 51);
+  EXPECT_EQ(s.zCoords[24], 480.0f);
+  EXPECT_EQ(s.zCoords[25], static_cast<float>(500.0 - 0.001));
+  EXPECT_EQ(s.zCoords[26], static_cast<float>(500.0 + 0.001));
+  EXPECT_EQ(s.zCoords[27], 520.0f);
+  EXPECT_EQ(s.psiBandCount, 2);
+  EXPECT_EQ(s.psiBandEnd[0], 25);
+  EXPECT_EQ(s.psiBandEnd[1], 52);
+  EXPECT_EQ(s.headGrid.size(), 51u * 52u);
+  EXPECT_TRUE(strictlyAscending(rows(s)));
+  EXPECT_EQ(checkInvariants(s), "");
+}
+
+TEST(WellsInUniformFlow, StreamFunctionJumpsAcrossTheCutOnlyBetweenTheWells) {
+  const ProblemState s = calculated(3);
+  // Column 25 (x = 500) lies between the wells: both rows of the pair see one cut.
+  EXPECT_NEAR(psiAt(s, 25, 25), -20.0f, 0.05f);
+  EXPECT_NEAR(psiAt(s, 25, 26), 0.0f, 0.05f);
+  // Left of both wells the two cuts cancel.
+  EXPECT_NEAR(psiAt(s, 5, 25), psiAt(s, 5, 26), 0.01f);
+  EXPECT_NEAR(s.psiMin, -20.0f, 0.001f);
+}
+
+TEST(WellsInUniformFlow, FieldsAreTheUniformFlowPlusOneLogarithmPerWell) {
+  const ProblemState s = calculated(3, [](ProblemState& p) {
+    p.flowAngle = 30.0f;
+    setWells(p, {{{310.0f, 270.0f, 150.0f}}});
+  });
+  const double alpha = 30.0 * M_PI / 180;
+  for (int i : {0, 17, 50}) {
+    for (int j : {0, 11, 40}) {
+      const double x = s.xCoords[i], y = s.zCoords[j];
+      const double r2 = (x - 310) * (x - 310) + (y - 270) * (y - 270);
+      const double phi =
+          -0.02 * (x * std::cos(alpha) + y * std::sin(alpha)) - 150 / (4 * M_PI * 10) * std::log(r2);
+      const double psi = 0.02 * (x * std::sin(alpha) - y * std::cos(alpha)) -
+                         150 / (2 * M_PI * 10) * std::atan2(y - 270, x - 310);
+      EXPECT_NEAR(headAt(s, i, j), phi, 1e-4) << i << "," << j;
+      EXPECT_NEAR(psiAt(s, i, j), psi, 1e-4) << i << "," << j;
+    }
+  }
+}
+
+TEST(WellsInUniformFlow, NodeOnAWellHoldsTheLogarithmAtItsSmallestDistance) {
+  // The well sits on the node x = 200 of row 10 (y = 200), which stays, since the
+  // pair goes 0.001 beside the cut and only rows within 0.0011 are removed.
+  const ProblemState s = calculated(3, [](ProblemState& p) {
+    p.uniformVelocity = 0.0f;
+    setWells(p, {{{200.0f, 210.0f, 40.0f}}});
+  });
+  ASSERT_EQ(s.resultNz, 53);
+  const int pairBelow = s.psiBandEnd[0];
+  EXPECT_EQ(s.zCoords[pairBelow], static_cast<float>(210.0 - 0.001));
+  const double held = std::log(static_cast<double>(0.001f)) * (-40.0 / (10 * 12.566370010375977));
+  EXPECT_EQ(headAt(s, 10, pairBelow), static_cast<float>(held));
+  EXPECT_TRUE(std::isfinite(s.headMax));
+}
+
+struct RowCase {
+  const char* name;
+  std::vector<std::array<float, 3>> wells;
+  int resultNz;
+  int psiBandCount;
+  std::vector<int> psiBandEnd;
+};
+
+void PrintTo(const RowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class WellRows : public ::testing::TestWithParam<RowCase> {};
+
+TEST_P(WellRows, AreRemovedInsertedAndBandedAsTheWellsRequire) {
+  const RowCase& c = GetParam();
+  const ProblemState s = calculated(3, [&](ProblemState& p) { setWells(p, c.wells); });
+  EXPECT_EQ(s.resultNz, c.resultNz);
+  EXPECT_EQ(s.psiBandCount, c.psiBandCount);
+  for (size_t k = 0; k < c.psiBandEnd.size(); ++k) EXPECT_EQ(s.psiBandEnd[k], c.psiBandEnd[k]) << k;
+  EXPECT_TRUE(strictlyAscending(rows(s)));
+  expectBandsSeparateTheCuts(s);
+  EXPECT_EQ(s.headGrid.size(), static_cast<size_t>(51 * s.resultNz));
+  EXPECT_EQ(checkInvariants(s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WellRows,
+    ::testing::Values(
+        // The top row is removed; the well then lies above the last row: no pair.
+        RowCase{"WellOnTheTopEdge", {{{500.0f, 1000.0f, 100.0f}}}, 50, 1, {50}},
+        // One pair for three wells of one y, at the last of them.
+        RowCase{"ThreeWellsOfOneY",
+                {{{100.0f, 310.0f, 50.0f}}, {{500.0f, 310.0f, -20.0f}}, {{900.0f, 310.0f, 10.0f}}},
+                53,
+                2,
+                {16, 53}},
+        // Outside the plan: no row removed, no pair, but it still acts on the fields.
+        RowCase{"WellOutsideThePlan", {{{500.0f, 2000.0f, 100.0f}}}, 51, 1, {51}},
+        RowCase{"NoWells", {}, 51, 1, {51}},
+        // Two wells closer than two offsets share one pair around both.
+        RowCase{"WellsCloserThanTheirPairs",
+                {{{300.0f, 610.0f, 50.0f}}, {{700.0f, 610.0015f, -50.0f}}},
+                53,
+                2,
+                {31, 53}},
+        // Apart by more than two offsets: a pair each, in the same interval.
+        RowCase{"WellsInOneIntervalApart",
+                {{{300.0f, 610.0f, 50.0f}}, {{700.0f, 615.0f, -50.0f}}},
+                55,
+                3,
+                {31, 33, 55}},
+        // The plan's bottom row at a well is removed, and the well is not marked.
+        RowCase{
+            "WellOnTheBottomEdge", {{{500.0f, 0.0f, 100.0f}}, {{500.0f, 505.0f, 100.0f}}}, 52, 2, {25, 52}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WellsInUniformFlow, ComeBackSortedByYWithTheirOwnXAndRate) {
+  const ProblemState s = calculated(3, [](ProblemState& p) {
+    setWells(
+        p,
+        {{{1.0f, 900.0f, 10.0f}}, {{2.0f, 300.0f, 20.0f}}, {{3.0f, 600.0f, 30.0f}}, {{4.0f, 300.0f, 40.0f}}});
+  });
+  EXPECT_EQ(s.wellY, (std::vector<float>{300.0f, 300.0f, 600.0f, 900.0f}));
+  EXPECT_EQ(s.wellX, (std::vector<float>{2.0f, 4.0f, 3.0f, 1.0f}));  // equal y keep their order
+  EXPECT_EQ(s.wellRate, (std::vector<float>{20.0f, 40.0f, 30.0f, 10.0f}));
+}
+
+TEST(SortWellsByY, DerivesOneRowEntryPerIntervalHoldingAWell) {
+  ProblemState s;
+  setWells(s,
+           {{{0.0f, 700.0f, 1.0f}}, {{0.0f, 130.0f, 1.0f}}, {{0.0f, -50.0f, 1.0f}}, {{0.0f, 135.0f, 1.0f}}});
+  // Rows 0, 20, ..., 1000 as the driver lays them out.
+  sortWellsByY(s);
+  EXPECT_EQ(s.wellY, (std::vector<float>{-50.0f, 130.0f, 135.0f, 700.0f}));
+  // -50 lies below every row (dropped); 130 and 135 share interval 6 (kept: the last); 700 is in interval 34.
+  EXPECT_EQ(s.wellRow[0], 8);
+  EXPECT_EQ(s.psiBandCutY[0], 135.0f);
+  EXPECT_EQ(s.wellRow[1], 36);
+  EXPECT_EQ(s.psiBandCutY[1], 700.0f);
+}
+
+TEST(WellsInUniformFlow, LargeCoordinatesStillGiveAscendingRowsAndSeparatedBands) {
+  // At 5e6 m single precision steps by 0.5, so 0.001 beside a well is the well itself.
+  const ProblemState s = calculated(3, [](ProblemState& p) {
+    p.wellDomainYMin = 5'000'000.0f;
+    p.wellDomainYMax = 5'001'000.0f;
+    setWells(p, {{{300.0f, 5'000'510.0f, 100.0f}}});
+  });
+  EXPECT_TRUE(strictlyAscending(rows(s)));
+  EXPECT_EQ(s.psiBandCount, 2);
+  expectBandsSeparateTheCuts(s);
+}
+
+}  // namespace
+}  // namespace quorlan
