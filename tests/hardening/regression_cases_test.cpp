@@ -1,0 +1,122 @@
+// The smallest parameter sets that showed a fault in the hostile-parameter
+// sets; each stays here as a regression case.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "common/checking_surface.h"
+#include "common/state_checks.h"
+#include "known_faults.h"
+#include "plot/flow_net_drawing.h"
+#include "solvers/calculate.h"
+
+namespace quorlan::hardening {
+namespace {
+
+struct RegressionCase {
+  const char* name;
+  const char* fault;  // the known fault it shows while open, or nullptr
+  std::function<void(ProblemState&)> set;
+};
+
+void noWells(ProblemState& s) {
+  s.wellCount = 0;
+  s.wellX.clear();
+  s.wellY.clear();
+  s.wellRate.clear();
+}
+
+const RegressionCase kCases[] = {
+    {"ExtremesBeyondTheSentinelInPlan", "F1",
+     [](ProblemState& s) {
+       noWells(s);
+       s.uniformVelocity = -1e30f;
+       s.wellDomainXMin = 1.0f;
+       s.wellDomainYMin = 1.0f;
+     }},
+    {"ExtremesBeyondTheSentinelInSection", "F1",
+     [](ProblemState& s) {
+       s.problemType = 0;
+       s.slopeOrAmplitude = -0.752394021f;
+       s.domainDepth = 474.533997f;
+       s.domainLength = -1.96703007e+38f;
+       s.nx = 7;
+       s.nz = 40;
+     }},
+    {"LevelsAccumulatedPastTheMaximum", "F2",
+     [](ProblemState& s) {
+       s.problemType = 0;
+       s.nx = 36;
+       s.nz = 29;
+       s.slopeOrAmplitude = 1.24007954e-07f;
+       s.domainDepth = 5.86459208f;
+       s.domainLength = 2594.46899f;
+     }},
+    {"DomainOfOneEMinus38", "F3",
+     [](ProblemState& s) {
+       s.problemType = 0;
+       s.nx = 5;
+       s.nz = 5;
+       s.domainLength = 1e-38f;
+       s.domainDepth = 1e-38f;
+       s.slopeOrAmplitude = 0.5f;
+     }},
+    {"DenormalDepthUnderHugeScale", "F3",
+     [](ProblemState& s) {
+       s.problemType = 0;
+       s.nx = 26;
+       s.nz = 42;
+       s.slopeOrAmplitude = -0.447320104f;
+       s.domainDepth = 3.5592981e-43f;
+       s.domainLength = FLT_MIN;
+     }},
+    {"WellsOnTheEvenRows", nullptr,
+     [](ProblemState& s) {
+       s.nx = 11;
+       s.nz = 11;
+       s.wellY = {100.0f, 900.0f};  // on rows 1 and 9
+     }},
+    {"WellsCloserThanTheRowOffsets", nullptr,
+     [](ProblemState& s) {
+       s.wellCount = 4;
+       s.wellX = {200.0f, 400.0f, 600.0f, 800.0f};
+       s.wellY = {500.0f, 500.0005f, 500.0015f, 499.999f};
+       s.wellRate = {100.0f, -50.0f, 25.0f, -75.0f};
+       s.wellRow.resize(4);
+       s.psiBandCutY.resize(4);
+     }},
+};
+
+void PrintTo(const RegressionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RegressionCases : public ::testing::TestWithParam<RegressionCase> {};
+
+// Calculates, then checks the results and the picture as the hostile sets do.
+TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
+  const RegressionCase& c = GetParam();
+  if (c.fault != nullptr && isOpenFault(c.fault))
+    GTEST_SKIP() << "finding " << c.fault << ", see the findings note";
+  ProblemState state;
+  c.set(state);
+  ASSERT_EQ(structuralProblem(state), "");
+  const auto refusal = calculate(state);
+  ASSERT_FALSE(refusal) << *refusal;
+  EXPECT_EQ(calculatedResultProblem(state), "");
+  CheckingSurface surface;
+  drawFlowNet(state, surface);
+  EXPECT_EQ(surface.problem(), "");
+}
+
+std::string caseName(const ::testing::TestParamInfo<RegressionCase>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Found, RegressionCases, ::testing::ValuesIn(kCases), caseName);
+
+}  // namespace
+}  // namespace quorlan::hardening
