@@ -51,22 +51,26 @@ std::string utf16ToUtf8(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
-void writeRecord(std::ostream& out, std::string_view text) {
+void appendRecord(std::string& bytes, std::string_view text) {
   const uint64_t size = text.size();
   if (size < kLongLength) {
-    out.put(static_cast<char>(size));
+    bytes += static_cast<char>(size);
   } else if (size < kWideMarker) {
-    const std::array<char, 3> prefix{static_cast<char>(kLongLength), static_cast<char>(size & 0xFF),
-                                     static_cast<char>(size >> 8)};
-    out.write(prefix.data(), prefix.size());
+    bytes += static_cast<char>(kLongLength);
+    bytes += static_cast<char>(size & 0xFF);
+    bytes += static_cast<char>(size >> 8);
   } else {
-    const std::array<char, 7> prefix{static_cast<char>(kLongLength), static_cast<char>(0xFF),
-                                     static_cast<char>(0xFF),        static_cast<char>(size & 0xFF),
-                                     static_cast<char>(size >> 8),   static_cast<char>(size >> 16),
-                                     static_cast<char>(size >> 24)};
-    out.write(prefix.data(), prefix.size());
+    bytes += static_cast<char>(kLongLength);
+    bytes.append(2, static_cast<char>(0xFF));
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((size >> shift) & 0xFF);
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  bytes += text;
+}
+
+void writeRecord(std::ostream& out, std::string_view text) {
+  std::string bytes;
+  appendRecord(bytes, text);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool RecordReader::bytes(void* out, uint64_t count) {

@@ -18,6 +18,8 @@ namespace quorlan {
 
 // Writes `text` as one record of 8-bit characters in the shortest prefix form.
 void writeRecord(std::ostream& out, std::string_view text);
+// The same record appended to `bytes`, for writers that buffer many records.
+void appendRecord(std::string& bytes, std::string_view text);
 
 // Reads records from a stream buffer that holds `size` more bytes. Knowing the
 // size lets every length, and every count the caller reads, be checked against

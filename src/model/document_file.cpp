@@ -27,25 +27,42 @@ T entryOr0(const std::vector<T>& list, int64_t index) {
 
 // ---------------------------------------------------------------- writing
 
+// Collects records and hands them to the stream in large blocks.
 class DocumentWriter {
  public:
-  explicit DocumentWriter(std::ostream& out) : out_(out) { line_.reserve(32); }
+  explicit DocumentWriter(std::ostream& out) : out_(out) { bytes_.reserve(kBlock + 512); }
+  ~DocumentWriter() { flush(); }
+  DocumentWriter(const DocumentWriter&) = delete;
+  DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   void real(float value) {
     line_ = text::formatE(static_cast<double>(value), 7, 20);
     line_ += '\n';
-    writeRecord(out_, line_);
+    add(line_);
   }
   void integer(int32_t value) {
     line_ = text::formatD(value, 10);
     line_ += '\n';
-    writeRecord(out_, line_);
+    add(line_);
   }
-  void textRecord(const std::string& value) { writeRecord(out_, value); }
+  void textRecord(const std::string& value) { add(value); }
+
+  void flush() {
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    bytes_.clear();
+  }
 
  private:
+  static constexpr size_t kBlock = 1 << 16;
+
+  void add(std::string_view text) {
+    appendRecord(bytes_, text);
+    if (bytes_.size() >= kBlock) flush();
+  }
+
   std::ostream& out_;
   std::string line_;
+  std::string bytes_;
 };
 
 // ---------------------------------------------------------------- reading
