@@ -35,11 +35,66 @@ struct LevelLines {
   std::vector<uint32_t> lengths;
 };
 
-// The levels of sorted `values` within [low, high]: indices from .. to - 1.
-inline void levelSpan(const std::vector<float>& values, float low, float high, size_t& from, size_t& to) {
-  from = static_cast<size_t>(std::lower_bound(values.begin(), values.end(), low) - values.begin());
-  to = static_cast<size_t>(
-      std::upper_bound(values.begin() + static_cast<ptrdiff_t>(from), values.end(), high) - values.begin());
+// First index of sorted `values` not below x (lower bound), trying `guess` first:
+// neighbouring nodes mostly fall between the same two levels.
+inline uint32_t lowerBoundNear(const std::vector<float>& values, float x, uint32_t guess) {
+  const size_t n = values.size();
+  if ((guess == 0 || values[guess - 1] < x) && (guess == n || !(values[guess] < x))) return guess;
+  return static_cast<uint32_t>(std::lower_bound(values.begin(), values.end(), x) - values.begin());
+}
+
+// First index of sorted `values` above x (upper bound), trying `guess` first.
+inline uint32_t upperBoundNear(const std::vector<float>& values, float x, uint32_t guess) {
+  const size_t n = values.size();
+  if ((guess == 0 || !(x < values[guess - 1])) && (guess == n || x < values[guess])) return guess;
+  return static_cast<uint32_t>(std::upper_bound(values.begin(), values.end(), x) - values.begin());
+}
+
+// Calls visit(n, from, to) for every triangle of strips stripBegin .. stripEnd - 1,
+// in ascending number, whose value range holds the sorted levels from .. to - 1
+// (min <= level <= max), skipping triangles with a node that is not finite. The
+// level indices are found once per node: the lower bound of a triangle's minimum
+// is the least lower bound of its nodes, the upper bound of its maximum the
+// greatest upper bound.
+template <typename Visit>
+void forEachTriangleSpan(const tracing::GridView& g, const std::vector<float>& values, int64_t stripBegin,
+                         int64_t stripEnd, Visit&& visit) {
+  const size_t rows = static_cast<size_t>(g.rows);
+  constexpr uint32_t kNotFinite = std::numeric_limits<uint32_t>::max();
+  std::vector<uint32_t> lowA(rows), highA(rows), lowB(rows), highB(rows);
+  auto fillColumn = [&](int64_t c, std::vector<uint32_t>& low, std::vector<uint32_t>& high) {
+    uint32_t lowGuess = 0, highGuess = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      const float v = g.value(c, static_cast<int64_t>(r));
+      if (!std::isfinite(v)) {
+        low[r] = kNotFinite;
+        continue;
+      }
+      low[r] = lowGuess = lowerBoundNear(values, v, lowGuess);
+      high[r] = highGuess = upperBoundNear(values, v, highGuess);
+    }
+  };
+  fillColumn(stripBegin, lowA, highA);
+  for (int64_t c = stripBegin; c < stripEnd; ++c) {
+    fillColumn(c + 1, lowB, highB);
+    const int64_t firstOfStrip = c * g.T + 1;
+    for (size_t r = 0; r + 1 < rows; ++r) {
+      const int64_t lower = firstOfStrip + 2 * static_cast<int64_t>(r);
+      // Lower: P(c, r), P(c + 1, r), P(c, r + 1); upper: P(c, r + 1), P(c + 1, r), P(c + 1, r + 1).
+      if (lowA[r] != kNotFinite && lowB[r] != kNotFinite && lowA[r + 1] != kNotFinite) {
+        const uint32_t from = std::min({lowA[r], lowB[r], lowA[r + 1]});
+        const uint32_t to = std::max({highA[r], highB[r], highA[r + 1]});
+        if (from < to) visit(lower, from, to);
+      }
+      if (lowA[r + 1] != kNotFinite && lowB[r] != kNotFinite && lowB[r + 1] != kNotFinite) {
+        const uint32_t from = std::min({lowA[r + 1], lowB[r], lowB[r + 1]});
+        const uint32_t to = std::max({highA[r + 1], highB[r], highB[r + 1]});
+        if (from < to) visit(lower + 1, from, to);
+      }
+    }
+    std::swap(lowA, lowB);
+    std::swap(highA, highB);
+  }
 }
 
 }  // namespace
@@ -89,22 +144,17 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
 
   // Each worker sweeps its own run of strips, in ascending triangle order, so the
   // buckets fill in ascending order without sorting.
-  auto firstTriangle = [&](int w) { return strips * w / workers * T + 1; };
+  auto stripBegin = [&](int w) { return strips * w / workers; };
 
   // Triangles per worker and sorted level.
   std::vector<std::vector<int64_t>> counts(static_cast<size_t>(workers));
   runOnWorkers(workers, [&](int w) {
     std::vector<int64_t> diff(S + 1, 0);
-    for (int64_t n = firstTriangle(w), end = firstTriangle(w + 1); n < end; ++n) {
-      float low, high;
-      if (!tracing::triangleRange(g, n, low, high)) continue;
-      size_t from, to;
-      levelSpan(sortedValues, low, high, from, to);
-      if (from < to) {
-        ++diff[from];
-        --diff[to];
-      }
-    }
+    forEachTriangleSpan(g, sortedValues, stripBegin(w), stripBegin(w + 1),
+                        [&](int64_t, uint32_t from, uint32_t to) {
+                          ++diff[from];
+                          --diff[to];
+                        });
     std::vector<int64_t>& own = counts[static_cast<size_t>(w)];
     own.assign(S, 0);
     int64_t sum = 0;
@@ -153,14 +203,11 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
           for (int before = 0; before < w; ++before)
             cursor[j] += counts[static_cast<size_t>(before)][members[j]];
         }
-        for (int64_t n = firstTriangle(w), end = firstTriangle(w + 1); n < end; ++n) {
-          float low, high;
-          if (!tracing::triangleRange(g, n, low, high)) continue;
-          size_t from, to;
-          levelSpan(memberValues, low, high, from, to);
-          for (size_t j = from; j < to; ++j)
-            buckets[static_cast<size_t>(cursor[j]++)] = static_cast<uint32_t>(n);
-        }
+        forEachTriangleSpan(g, memberValues, stripBegin(w), stripBegin(w + 1),
+                            [&](int64_t n, uint32_t from, uint32_t to) {
+                              for (uint32_t j = from; j < to; ++j)
+                                buckets[static_cast<size_t>(cursor[j]++)] = static_cast<uint32_t>(n);
+                            });
       });
     }
 
