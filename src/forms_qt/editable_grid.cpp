@@ -136,7 +136,7 @@ void CEditableGrid::onCurrentCellChanged(int row, int column) {
   }
 }
 
-void CEditableGrid::openEditor(QChar key) {
+void CEditableGrid::openEditor(const QString& typed) {
   if (currentRow_ < 1 || currentCol_ < 1 || currentRow_ >= gridRows()) return;  // fixed cells are not edited
   if (isEditing()) commitEdit();
   editRow_ = currentRow_;
@@ -144,7 +144,7 @@ void CEditableGrid::openEditor(QChar key) {
   scrollToItem(itemAt(editRow_, editCol_));
   editor_->setText(cellText());
   editor_->selectAll();
-  if (key != QLatin1Char('\r')) editor_->insert(QString(key));  // typing on a cell starts a new value
+  if (!typed.isEmpty()) editor_->insert(typed);  // typing on a cell starts a new value
   placeEditor();
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
@@ -180,7 +180,7 @@ void CEditableGrid::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      openEditor(QLatin1Char('\r'));
+      openEditor();
       event->accept();
       return;
     case Qt::Key_Escape:
@@ -190,10 +190,10 @@ void CEditableGrid::keyPressEvent(QKeyEvent* event) {
       break;
   }
   const QString text = event->text();
-  const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
+  const bool typed = !text.isEmpty() && (text.at(0).isPrint() || text.at(0).isSurrogate()) &&
                      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
   if (typed) {
-    openEditor(text.at(0));
+    openEditor(text);
     event->accept();
     return;
   }
@@ -207,7 +207,7 @@ void CEditableGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   const QModelIndex index = indexAt(event->position().toPoint());
   if (!index.isValid()) return;
   setCurrentCell(index.row(), index.column());
-  openEditor(QLatin1Char('\r'));
+  openEditor();
   event->accept();
 }
 

@@ -63,9 +63,10 @@ class CEditableGrid : public QTableWidget {
   CCellEdit* editor() const { return editor_; }
   bool isEditing() const { return editor_->isVisible(); }
 
-  // Opens the editor on the current cell as a key press with this character would;
-  // '\r' opens it with the cell's text selected. A fixed cell opens nothing.
-  void openEditor(QChar key);
+  // Opens the editor on the current cell: with the typed text as a new value, or,
+  // when `typed` is empty (Enter, double-click), with the cell's text selected.
+  // A fixed cell opens nothing.
+  void openEditor(const QString& typed = QString());
   // Writes the editor's text into the cell that was being edited and into the
   // store, then empties and hides the editor. Nothing when no edit is open.
   void commitEdit();

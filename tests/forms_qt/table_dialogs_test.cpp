@@ -100,6 +100,17 @@ TEST_F(WellTable, EnterOnTheGridOpensTheEditorWithTheTextSelected) {
   EXPECT_TRUE(table->isVisible());
 }
 
+TEST_F(WellTable, KeysThatTypeNothingOpenNoEditor) {
+  select(1, 1);
+  QTest::keyClick(grid(), Qt::Key_Backspace);
+  QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(grid(), Qt::Key_F2);
+  EXPECT_FALSE(grid()->isEditing());
+  QTest::keyClick(grid(), Qt::Key_Minus);
+  ASSERT_TRUE(grid()->isEditing());
+  EXPECT_EQ(grid()->editor()->text(), "-");
+}
+
 TEST_F(WellTable, EscapeDiscardsTheEdit) {
   select(1, 1);
   QTest::keyClick(grid(), Qt::Key_9);
