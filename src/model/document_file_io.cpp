@@ -77,13 +77,20 @@ std::optional<std::string> saveDocumentFile(const std::string& path, const Probl
 }
 
 std::optional<std::string> openDocumentFile(const std::string& path, ProblemState& state) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a named pipe without a writer cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return openFailure(path, errno);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
     ::close(fd);
     return openFailure(path, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) return openFailure(path, EISDIR);
+    // Devices and pipes can stream without end; documents are files.
+    return "Could not open \"" + path + "\": not a regular file.";
   }
   auto buffer = std::make_unique<ReadBuffer>(fd);
   std::istream in(buffer.get());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -58,7 +59,10 @@ TEST_F(DocumentFileOnDisk, DamagedFileIsAnUnexpectedFormatAndChangesNothing) {
 
 TEST_F(DocumentFileOnDisk, UnreadableFilesNameThePathAndTheReason) {
   fs::create_directory(folder_ / "folder.qlf");
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.qlf").c_str(), 0644), 0);
   const std::pair<fs::path, const char*> cases[] = {
+      {folder_ / "pipe.qlf", "not a regular file"},  // and no hang waiting for a writer
+      {"/dev/zero", "not a regular file"},
       {folder_ / "missing.qlf", "No such file or directory"},
       {folder_ / "folder.qlf", "Is a directory"},
       {folder_ / "no" / "such" / "folder.qlf", "No such file or directory"},
