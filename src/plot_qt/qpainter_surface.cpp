@@ -20,6 +20,16 @@ int32_t clampToInt(int64_t v) {
       std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+// value * size / window as an integer division truncating toward zero. While
+// the product is exact in double, the quotient's rounding error is far below the
+// 1 / window that separates it from the next integer, so the double division
+// truncates to the same value, several times faster than a 64-bit one.
+int64_t scaleTruncated(int32_t value, int32_t size, int32_t window) {
+  const double product = static_cast<double>(value) * size;
+  if (std::fabs(product) < 0x1p50) return static_cast<int64_t>(std::trunc(product / window));
+  return int64_t{value} * size / window;
+}
+
 // Device pixels used when a font request asks for no particular size.
 constexpr int kDefaultCellHeight = 12;
 
@@ -40,9 +50,9 @@ QPainterSurface::~QPainterSurface() {
 
 QPoint QPainterSurface::toDevice(int32_t x, int32_t y) const {
   if (windowWidth_ <= 0 || windowHeight_ <= 0) return QPoint(target_.left() + x, target_.top() + y);
-  const int64_t w = target_.width(), h = target_.height();
-  return QPoint(clampToInt(target_.left() + int64_t{x} * w / windowWidth_),
-                clampToInt(target_.top() + h - int64_t{y} * h / windowHeight_));
+  return QPoint(
+      clampToInt(target_.left() + scaleTruncated(x, target_.width(), windowWidth_)),
+      clampToInt(target_.top() + target_.height() - scaleTruncated(y, target_.height(), windowHeight_)));
 }
 
 void QPainterSurface::flush() {
@@ -62,9 +72,14 @@ void QPainterSurface::MoveTo(int32_t x, int32_t y) {
 
 void QPainterSurface::LineTo(int32_t x, int32_t y) {
   // Consecutive lines are held back and drawn as one polyline.
-  if (pending_.isEmpty()) pending_ << current_;
-  current_ = toDevice(x, y);
-  pending_ << current_;
+  const QPoint next = toDevice(x, y);
+  if (pending_.isEmpty()) {
+    pending_ << current_ << next;
+  } else if (next != current_) {
+    // A further line to the same pixel adds nothing to the polyline.
+    pending_ << next;
+  }
+  current_ = next;
 }
 
 Pen QPainterSurface::SelectPen(const Pen& pen) {

@@ -38,6 +38,27 @@ TEST(QPainterSurface, MapsTheLogicalWindowOntoTheTarget) {
   }
 }
 
+TEST(QPainterSurface, MappingTruncatesAsAnIntegerDivision) {
+  QImage image(16, 16, QImage::Format_RGB32);
+  QPainter painter(&image);
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (QSize size :
+       {QSize(1200, 1000), QSize(2001, 2001), QSize(3508, 2480), QSize(7, 3), QSize(16384, 16384)}) {
+    QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
+    surface.SetLogicalWindow(1200, 1000);
+    for (int i = 0; i < 20000; ++i) {
+      const int32_t x = static_cast<int32_t>(next() % 4000001) - 2000000;
+      const int32_t y = static_cast<int32_t>(next()) / (i % 3 == 0 ? 1 : 1000);
+      const QPoint expected(static_cast<int>(int64_t{x} * size.width() / 1200),
+                            static_cast<int>(size.height() - int64_t{y} * size.height() / 1000));
+      const QPoint device = surface.toDevice(x, y);
+      if (std::abs(int64_t{y} * size.height() / 1000) < (int64_t{1} << 30))
+        ASSERT_EQ(device, expected) << x << ", " << y;
+    }
+  }
+}
+
 TEST(QPainterSurface, SelectionsReturnThePreviousOnes) {
   QImage image(16, 16, QImage::Format_RGB32);
   QPainter painter(&image);
