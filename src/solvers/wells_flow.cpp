@@ -228,8 +228,8 @@ void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& opti
       const size_t r = static_cast<size_t>(j - tableBegin);
       float h = static_cast<float>(-velocity * (xCos + rowSin[r]));
       float p = static_cast<float>(velocity * (xSin - rowCos[r]));
-      const double* dy = &rowDy[r * wells];
-      const double* dySquared = &rowDySquared[r * wells];
+      const double* dy = rowDy.data() + r * wells;  // wells may be 0: no element to refer to
+      const double* dySquared = rowDySquared.data() + r * wells;
       for (int w = 0; w < wells; ++w) {
         double squared = dxSquared[w] + dySquared[w];
         if (squared < kSmallestSquaredDistance) squared = kHeldSquaredDistance;
