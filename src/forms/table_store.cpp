@@ -57,7 +57,10 @@ std::vector<std::string> fillTableTexts(TableKind kind, const ProblemState& stat
   std::vector<std::string> texts;
   texts.reserve(static_cast<size_t>(items) * lists.size());
   for (int32_t i = 0; i < items; ++i)
-    for (const std::vector<float>* list : lists) texts.push_back(text::formatF((*list)[i], 4, 10));
+    for (const std::vector<float>* list : lists) {
+      const float value = static_cast<size_t>(i) < list->size() ? (*list)[static_cast<size_t>(i)] : 0.0f;
+      texts.push_back(text::formatF(value, 4, 10));
+    }
   return texts;
 }
 
@@ -73,6 +76,7 @@ std::optional<size_t> storeTableTexts(TableKind kind, const std::vector<std::str
     if (!value) return index;
     values[index] = *value;
   }
+  for (std::vector<float>* list : lists) ensureAtLeast(*list, static_cast<int64_t>(items));
   for (size_t i = 0; i < items; ++i)
     for (size_t c = 0; c < columns; ++c) (*lists[c])[i] = values[i * columns + c];
   return std::nullopt;

@@ -43,6 +43,7 @@ TableDialog::TableDialog(TableKind kind, const char* countLabel, ProblemState& s
   connect(ok, &QPushButton::clicked, this, &TableDialog::onOk);
   connect(buttons, &QDialogButtonBox::rejected, this, &TableDialog::reject);
   fill();
+  grid_->setFocus(Qt::OtherFocusReason);  // the table opens ready for typing
 }
 
 void TableDialog::fill() {

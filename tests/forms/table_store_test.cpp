@@ -118,6 +118,17 @@ TEST(TableStoreTest, GrowingSlopesCopiesTheLastSegment) {
   EXPECT_EQ(checkInvariants(state), "");
 }
 
+TEST(TableStoreTest, GrowingSlopesFromNoSegmentStartsAtTheDomainLengthWithSlopeZero) {
+  ProblemState state;
+  state.slopeCount = 0;
+  state.segmentLengths.clear();
+  state.segmentSlopes.clear();
+  state.domainLength = 300.0f;
+  changeSlopeCount(state, 2);
+  EXPECT_EQ(state.segmentLengths, (std::vector<float>{300, 300}));
+  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0, 0}));
+}
+
 struct CountRefusalCase {
   TableKind kind;
   const char* text;

@@ -64,6 +64,15 @@ TEST_F(WellTable, FillsHeadsNumbersAndCells) {
   EXPECT_EQ(grid()->gridCol(), 3);
 }
 
+TEST(TableDialogTest, OpensWithTheFocusOnTheGrid) {
+  ProblemState state;
+  ScriptedDialogs dialogs;
+  CSlopeTableDlg table(state, dialogs);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  EXPECT_EQ(table.focusWidget(), table.grid());
+}
+
 TEST_F(WellTable, DoubleClickOpensTheCellTextSelectedAndEnterStoresItAgain) {
   QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, cellCentre(1, 1));
   ASSERT_TRUE(grid()->isEditing());
