@@ -1,5 +1,6 @@
 // quorlan-cli: computes a flow net without a window and writes its results.
 #include <QGuiApplication>
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(keepStandardErrorForFailures);
     application = std::make_unique<QGuiApplication>(qtArgc, argv);
+    // Qt takes the user's locale for the C library; the files keep the full stop.
+    std::setlocale(LC_NUMERIC, "C");
   }
   return runBatch(plan, std::cout, std::cerr);
 }
