@@ -41,6 +41,10 @@ struct SizeCase {
   uint32_t rowSize;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << c.width << " x " << c.height;
+}
+
 class DibLayoutTest : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(DibLayoutTest, HeadersFollowTheFixedLayout) {

@@ -142,6 +142,10 @@ struct FrameCase {
   EmfRect expected;  // hundredths of a millimetre
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EmfFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(EmfFrameTest, FrameIsThePictureScaledByTheScreensPhysicalSize) {

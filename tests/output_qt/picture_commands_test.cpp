@@ -166,6 +166,10 @@ struct DialogCase {
   const char* suffix;
 };
 
+void PrintTo(const DialogCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PictureDialogTest : public PictureCommandsTest, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(PictureDialogTest, AsksWithTheProposedNameFiltersAndDefaultExtension) {
