@@ -9,13 +9,27 @@ namespace {
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largest{0};
 
-void* allocate(std::size_t size) {
-  if (watching.load(std::memory_order_relaxed)) {
-    std::size_t seen = largest.load(std::memory_order_relaxed);
-    while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-    }
+void note(std::size_t size) {
+  if (!watching.load(std::memory_order_relaxed)) return;
+  std::size_t seen = largest.load(std::memory_order_relaxed);
+  while (size > seen && !largest.compare_exchange_weak(seen, size)) {
   }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+}
+
+void* tryAllocate(std::size_t size) {
+  note(size);
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* tryAllocate(std::size_t size, std::align_val_t alignment) {
+  note(size);
+  const auto align = static_cast<std::size_t>(alignment);
+  return std::aligned_alloc(align, (size + align - 1) / align * align);
+}
+
+template <typename... Alignment>
+void* allocate(std::size_t size, Alignment... alignment) {
+  if (void* block = tryAllocate(size, alignment...)) return block;
   throw std::bad_alloc();
 }
 
