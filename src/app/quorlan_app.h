@@ -41,6 +41,7 @@ class CQuorlanApp : public QObject {
   CQuorlanDoc* document() const { return doc_.get(); }
   CMainFrame* mainFrame() const { return frame_.get(); }
   const RecentFileList& recentFiles() const { return recent_; }
+  PictureCache& pictureCache() const { return *picture_; }
 
   // Opens a named document (recent list, dropped file, command line); a recent
   // entry that cannot be opened leaves the list. false when it was not opened.

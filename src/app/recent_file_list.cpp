@@ -26,7 +26,8 @@ void RecentFileList::assign(const std::vector<std::string>& paths) {
 
 std::string abbreviatePath(const std::string& path, size_t maxChars, const std::string& currentDir) {
   std::string shown = path;
-  if (!currentDir.empty()) {
+  // Relative to the working folder, as the menu always showed; not to "/".
+  if (!currentDir.empty() && currentDir != "/") {
     std::string prefix = currentDir;
     if (prefix.back() != '/') prefix += '/';
     if (shown.size() > prefix.size() && shown.compare(0, prefix.size(), prefix) == 0) {

@@ -1,0 +1,308 @@
+// The document's commands through the whole window: New, Open, Save, Save As,
+// the recent list, dropped files, calculate and Report.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/picture_cache.h"
+#include "app/quorlan_doc.h"
+#include "app_test_support.h"
+#include "model/document_file.h"
+#include "solvers/calculate.h"
+
+namespace quorlan {
+namespace {
+
+using namespace command;
+using testing::AppHarness;
+using testing::TemporaryHome;
+
+class DocumentCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(harness.start(), std::nullopt); }
+  CMainFrame& frame() { return *harness.app->mainFrame(); }
+  CQuorlanDoc& doc() { return *harness.app->document(); }
+  ProblemState& state() { return harness.app->state(); }
+  void trigger(int id) { frame().action(id)->trigger(); }
+  void open(const QString& path) {
+    harness.dialogs.openAnswers.push_back(path);
+    trigger(kFileOpen);
+  }
+  std::vector<QString> messageTexts() const {
+    std::vector<QString> texts;
+    for (const auto& m : harness.dialogs.messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  TemporaryHome home{true};
+  AppHarness harness{home};
+};
+
+TEST_F(DocumentCommandsTest, NewKeepsTheCalculatedProblemAndOnlyRenamesTheDocument) {
+  const QString path = testing::writeCalculatedDocument(home, "wells.qlf");
+  open(path);
+  ASSERT_EQ(frame().windowTitle(), "wells.qlf - QUORLAN");
+  state().aquiferThickness = 42.0f;
+  const ProblemState before = state();
+
+  trigger(kFileNew);
+  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(doc().path(), "");
+  EXPECT_EQ(state(), before);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(DocumentCommandsTest, OpenReadsTheFileShowsItsNameAndOffersTheDocumentFilters) {
+  const QString path = testing::writeCalculatedDocument(home, "plan.qlf", 500.0f);
+  open(path);
+  ASSERT_EQ(harness.dialogs.openRequests.size(), 1u);
+  EXPECT_EQ(harness.dialogs.openRequests[0].filters,
+            (QStringList{"Quorla Files (*.qlf)", "All Files (*.*)"}));
+  EXPECT_EQ(state().wellDomainXMax, 500.0f);
+  EXPECT_EQ(state().plotReady[0], 1);
+  EXPECT_EQ(frame().windowTitle(), "plan.qlf - QUORLAN");
+  EXPECT_EQ(doc().path(), path);
+  EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
+}
+
+TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothing) {
+  const QString path = testing::writeCalculatedDocument(home, "same.qlf");
+  open(path);
+  state().uniformVelocity = 7.0f;
+  open(path);
+  EXPECT_EQ(state().uniformVelocity, 7.0f);
+  // From the recent list too.
+  harness.app->OnOpenRecentFile(0);
+  EXPECT_EQ(state().uniformVelocity, 7.0f);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(DocumentCommandsTest, AnEmptyFileOpensAndLeavesTheProblemAsItWas) {
+  state().aquiferThickness = 3.5f;
+  const ProblemState before = state();
+  const QString path = home.writeFile("empty.qlf", {});
+  open(path);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_EQ(frame().windowTitle(), "empty.qlf - QUORLAN");
+  EXPECT_EQ(state(), before);
+}
+
+struct FailedOpenCase {
+  const char* name;
+  std::function<QString(const TemporaryHome&)> makeFile;
+  std::function<QString(const QString& path)> message;
+};
+
+class FailedOpenTest : public DocumentCommandsTest, public ::testing::WithParamInterface<FailedOpenCase> {};
+
+TEST_P(FailedOpenTest, ShowsWhyAndLeavesTitlePathAndProblemAsTheyWere) {
+  const QString first = testing::writeCalculatedDocument(home, "first.qlf");
+  open(first);
+  state().flowAngle = 12.0f;
+  const ProblemState before = state();
+
+  const QString bad = GetParam().makeFile(home);
+  open(bad);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_EQ(harness.dialogs.messages[0].text, GetParam().message(bad));
+  EXPECT_EQ(frame().windowTitle(), "first.qlf - QUORLAN");
+  EXPECT_EQ(doc().path(), first);
+  EXPECT_EQ(state(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FailedOpenTest,
+    ::testing::Values(FailedOpenCase{"Truncated",
+                                     [](const TemporaryHome& home) {
+                                       QFile saved(testing::writeCalculatedDocument(home, "whole.qlf"));
+                                       saved.open(QIODevice::ReadOnly);
+                                       return home.writeFile("truncated.qlf", saved.readAll().left(300));
+                                     },
+                                     [](const QString&) { return QString("Unexpected file format."); }},
+                      FailedOpenCase{"NotADocument",
+                                     [](const TemporaryHome& home) {
+                                       return home.writeFile("notes.qlf", "hello, world\n");
+                                     },
+                                     [](const QString&) { return QString("Unexpected file format."); }},
+                      FailedOpenCase{"Missing",
+                                     [](const TemporaryHome& home) { return home.path("gone.qlf"); },
+                                     [](const QString& path) { return path + " was not found."; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleWritesTheFileAndNamesTheDocument) {
+  state().aquiferThickness = 17.0f;
+  const QString target = home.path("saved.qlf");
+  harness.dialogs.saveAnswers.push_back(target);
+  trigger(kFileSave);  // no path yet: goes through Save As
+  ASSERT_EQ(harness.dialogs.saveRequests.size(), 1u);
+  const SaveFileRequest& request = harness.dialogs.saveRequests[0];
+  EXPECT_EQ(request.proposedName, "Untitled.qlf");
+  EXPECT_EQ(request.defaultSuffix, "qlf");
+  EXPECT_EQ(request.filters, (QStringList{"Quorla Files (*.qlf)", "All Files (*.*)"}));
+  EXPECT_TRUE(request.confirmOverwrite);
+  EXPECT_EQ(frame().windowTitle(), "saved.qlf - QUORLAN");
+  EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{target.toStdString()});
+
+  ProblemState reread;
+  ASSERT_EQ(openDocumentFile(target.toStdString(), reread), std::nullopt);
+  EXPECT_EQ(reread.aquiferThickness, 17.0f);
+
+  // Save As again proposes the document's own path; Save writes without a dialog.
+  trigger(kFileSaveAs);
+  ASSERT_EQ(harness.dialogs.saveRequests.size(), 2u);
+  EXPECT_EQ(harness.dialogs.saveRequests[1].proposedName, target);
+  state().aquiferThickness = 18.0f;
+  trigger(kFileSave);
+  EXPECT_EQ(harness.dialogs.saveRequests.size(), 2u);
+  ASSERT_EQ(openDocumentFile(target.toStdString(), reread), std::nullopt);
+  EXPECT_EQ(reread.aquiferThickness, 18.0f);
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveSaysSoAndKeepsTheDocumentAsItWas) {
+  const QString path = testing::writeCalculatedDocument(home, "kept.qlf");
+  open(path);
+  QDir().mkpath(home.path("folder.qlf"));
+  harness.dialogs.saveAnswers.push_back(home.path("folder.qlf"));  // a directory as target
+  trigger(kFileSaveAs);
+  harness.dialogs.saveAnswers.push_back(home.path("missing/dir/x.qlf"));
+  trigger(kFileSaveAs);
+  ASSERT_EQ(harness.dialogs.messages.size(), 2u);
+  for (const auto& message : harness.dialogs.messages) {
+    EXPECT_TRUE(message.text.startsWith("Failed to save document.")) << message.text.toStdString();
+  }
+  EXPECT_TRUE(harness.dialogs.messages[1].text.contains("missing/dir/x.qlf"));
+  EXPECT_EQ(frame().windowTitle(), "kept.qlf - QUORLAN");
+  EXPECT_EQ(doc().path(), path);
+  EXPECT_FALSE(QFileInfo::exists(home.path("missing/dir/x.qlf")));
+}
+
+TEST_F(DocumentCommandsTest, ARecentDocumentThatCannotBeOpenedLeavesTheList) {
+  const QString a = testing::writeCalculatedDocument(home, "a.qlf");
+  const QString b = testing::writeCalculatedDocument(home, "b.qlf");
+  open(a);
+  open(b);
+  ASSERT_TRUE(QFile::remove(a));
+  harness.app->OnOpenRecentFile(1);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{b.toStdString()});
+  EXPECT_EQ(AppSettings::recentFiles(4), std::vector<std::string>{b.toStdString()});
+}
+
+TEST_F(DocumentCommandsTest, ADroppedDocumentOpensAsOpenDoes) {
+  const QString path = testing::writeCalculatedDocument(home, "dropped.qlf", 250.0f);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path)});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&frame(), &drop);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().windowTitle() == "dropped.qlf - QUORLAN"; }, 2000))
+      << frame().windowTitle().toStdString();
+  for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
+  EXPECT_EQ(state().wellDomainXMax, 250.0f);
+}
+
+TEST_F(DocumentCommandsTest, CalculateComputesAndRepaintsARefusalShowsItsMessageAndChangesNothing) {
+  QSignalSpy repaints(&doc(), &CQuorlanDoc::changed);
+  trigger(kCalculate);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_EQ(state().plotReady[0], 1);
+  EXPECT_EQ(repaints.count(), 1);
+
+  state().problemType = 0;
+  state().domainLength = 0.0f;
+  const ProblemState before = state();
+  trigger(kCalculate);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(harness.dialogs.messages[0].text.contains("domainLength"));
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(repaints.count(), 1);
+}
+
+TEST_F(DocumentCommandsTest, ExitAfterWorkClosesWithoutAskingAndKeepsTheRecentList) {
+  const QString path = testing::writeCalculatedDocument(home, "work.qlf");
+  open(path);
+  trigger(kCalculate);
+  state().aquiferThickness = 99.0f;
+  trigger(kAppExit);
+  EXPECT_FALSE(frame().isVisible());
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_TRUE(harness.dialogs.saveRequests.empty());
+  EXPECT_EQ(AppSettings::recentFiles(4), std::vector<std::string>{path.toStdString()});
+}
+
+TEST_F(DocumentCommandsTest, AFailureInsideACommandIsShownAndTheProgramGoesOn) {
+  harness.dialogs.beforeOpenDialog = [] { throw std::bad_alloc(); };
+  trigger(kFileOpen);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_EQ(harness.dialogs.messages[0].text, "Out of memory.");
+  harness.dialogs.beforeOpenDialog = [] { throw std::runtime_error("disk on fire"); };
+  trigger(kFileOpen);
+  ASSERT_EQ(harness.dialogs.messages.size(), 2u);
+  EXPECT_EQ(harness.dialogs.messages[1].text, "Command failed: disk on fire");
+  harness.dialogs.beforeOpenDialog = nullptr;
+  trigger(kFileNew);
+  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+}
+
+class ReportTest : public DocumentCommandsTest {};
+
+TEST_F(ReportTest, WritesTheReportAndHandsItToTheDesktopWithoutWaiting) {
+  trigger(kReport);
+  const QString report = QDir::current().absoluteFilePath("test.rep");
+  ASSERT_TRUE(QFileInfo::exists(report));
+  QFile file(report);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith(" REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS"));
+  ASSERT_EQ(harness.launcher.opened.size(), 1u);
+  EXPECT_EQ(harness.launcher.opened[0], QUrl::fromLocalFile(report));
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(ReportTest, StartsTheConfiguredViewerWithTheFileAsItsOneArgument) {
+  QSettings(AppSettings::filePath(), QSettings::IniFormat)
+      .setValue("Settings/ReportViewer", "/usr/bin/mousepad");
+  harness.launcher.started.clear();  // the desktop databases refreshed at start
+  trigger(kReport);
+  ASSERT_EQ(harness.launcher.started.size(), 1u);
+  EXPECT_EQ(harness.launcher.started[0].program, "/usr/bin/mousepad");
+  EXPECT_EQ(harness.launcher.started[0].arguments, QStringList{QDir::current().absoluteFilePath("test.rep")});
+  EXPECT_TRUE(harness.launcher.opened.empty());
+}
+
+TEST_F(ReportTest, SaysSoWhenTheViewerCannotBeStartedOrTheReportCannotBeWritten) {
+  harness.launcher.desktopSucceeds = false;
+  trigger(kReport);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(harness.dialogs.messages[0].text.contains("test.rep"));
+
+  QSettings(AppSettings::filePath(), QSettings::IniFormat)
+      .setValue("Settings/ReportViewer", "no-such-viewer");
+  harness.launcher.startSucceeds = false;
+  trigger(kReport);
+  ASSERT_EQ(harness.dialogs.messages.size(), 2u);
+  EXPECT_TRUE(harness.dialogs.messages[1].text.contains("no-such-viewer"));
+  EXPECT_TRUE(harness.dialogs.messages[1].text.contains("No such file or directory"));
+
+  ASSERT_TRUE(QFile::remove("test.rep"));
+  ASSERT_TRUE(QDir().mkdir("test.rep"));  // a folder where the report should go
+  const size_t startedBefore = harness.launcher.started.size();
+  trigger(kReport);
+  ASSERT_EQ(harness.dialogs.messages.size(), 3u);
+  EXPECT_TRUE(harness.dialogs.messages[2].text.contains("test.rep"));
+  EXPECT_EQ(harness.launcher.started.size(), startedBefore);
+}
+
+}  // namespace
+}  // namespace quorlan

@@ -1,0 +1,192 @@
+// The flow-net view: its picture, the cursor readout, printing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_settings.h"
+#include "app/command_ids.h"
+#include "app/cursor_readout.h"
+#include "app/main_frame.h"
+#include "app/picture_cache.h"
+#include "app/quorlan_doc.h"
+#include "app/quorlan_view.h"
+#include "app_test_support.h"
+#include "plot/flow_net_drawing.h"
+#include "plot_qt/picture_files.h"
+#include "solvers/calculate.h"
+
+namespace quorlan {
+namespace {
+
+using namespace command;
+using testing::AppHarness;
+using testing::TemporaryHome;
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(harness.start(), std::nullopt);
+    frame().resize(900, 700);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+  }
+  CMainFrame& frame() { return *harness.app->mainFrame(); }
+  CQuorlanView& view() { return frame().view(); }
+  ProblemState& state() { return harness.app->state(); }
+  QImage viewImage() { return view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QImage corePicture() {
+    return renderPicture(state(), view().size(), CQuorlanView::systemColors(view().palette()))
+        .convertToFormat(QImage::Format_RGB32);
+  }
+
+  TemporaryHome home;
+  AppHarness harness{home};
+};
+
+TEST_F(ViewTest, ShowsTheCoreDrawingStretchedOverItsClientArea) {
+  EXPECT_EQ(viewImage(), corePicture());  // frame and axes only, before any calculation
+  frame().action(kCalculate)->trigger();
+  const QImage calculated = viewImage();
+  EXPECT_EQ(calculated, corePicture());
+  EXPECT_NE(calculated.pixelColor(view().width() / 2, view().height() / 2), QColor());
+
+  // A resize replays the traced picture at the new size.
+  view().resize(view().width() - 137, view().height() - 51);
+  EXPECT_EQ(viewImage(), corePicture());
+}
+
+TEST_F(ViewTest, KeepsTheTracedPictureUntilTheStateChanges) {
+  frame().action(kCalculate)->trigger();
+  PictureCache& cache = harness.app->pictureCache();
+  ASSERT_TRUE(cache.holdsPicture());  // traced with the calculation
+  const RecordedPicture* traced = &cache.picture(state());
+  const QImage before = viewImage();
+  view().resize(view().width() / 2, view().height() / 2);
+  viewImage();
+  EXPECT_EQ(&cache.picture(state()), traced);
+
+  QSignalSpy changes(harness.app->document(), &CQuorlanDoc::changed);
+  state().plotShow[1] = 0;  // hide the equipotentials, as Display would
+  harness.app->document()->updateAllViews();
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_FALSE(cache.holdsPicture());
+  view().resize(before.size());
+  const QImage after = viewImage();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after, corePicture());
+}
+
+TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
+  ProblemState state;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  const int width = 1200, height = 1000;  // one device pixel per logical unit
+  const auto frame = plotFrame(state);
+  ASSERT_TRUE(frame);
+  const double xs = xScale(*frame, state.plotXMax - state.plotXMin);
+  const double zs = zScale(*frame, state.plotZMax - state.plotZMin);
+  const int i = 20, j = 30;
+  const double x = state.xCoords[i], z = state.zCoords[j];
+  const double px = frame->left + (x - state.plotXMin) * xs;
+  const double py = height - (frame->bottom + (z - state.plotZMin) * zs);
+
+  const auto readout = readoutAt(state, width, height, px, py);
+  ASSERT_TRUE(readout);
+  EXPECT_NEAR(readout->x, x, 1e-3);
+  EXPECT_NEAR(readout->y, z, 1e-3);
+  const float head = state.headGrid[j + i * state.resultNz];
+  const float psi = state.psiGrid[j + i * state.resultNz];
+  ASSERT_TRUE(readout->head && readout->psi);
+  EXPECT_NEAR(*readout->head, head, 1e-3 * std::max(1.0f, std::abs(head)));
+  EXPECT_NEAR(*readout->psi, psi, 1e-3 * std::max(1.0f, std::abs(psi)));
+  EXPECT_EQ(readoutText(CursorReadout{500, 250, 12.5, std::nullopt}), "X: 500  Y: 250  Head: 12.5");
+
+  EXPECT_FALSE(readoutAt(state, width, height, frame->left - 5, py));
+  EXPECT_FALSE(readoutAt(state, width, height, px, height - frame->top + -5));
+  state.plotReady = {};
+  EXPECT_FALSE(readoutAt(state, width, height, px, py));
+}
+
+TEST(CursorReadout, InterpolatesBetweenNodes) {
+  ProblemState state;
+  resizeGrids(state, 2, 2);
+  state.xCoords = {0.0f, 10.0f};
+  state.zCoords = {0.0f, 20.0f};
+  state.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
+  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.headGrid, 5.0, 10.0), 3.0);
+  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.headGrid, 10.0, 0.0), 4.0);
+  EXPECT_FALSE(interpolateGrid(state, state.headGrid, 10.5, 0.0));
+  state.headGrid.resize(3);  // shorter than its layout: nothing is read
+  EXPECT_FALSE(interpolateGrid(state, state.headGrid, 5.0, 5.0));
+}
+
+TEST_F(ViewTest, StatusBarReadoutFollowsThePointer) {
+  frame().action(kCalculate)->trigger();
+  const QPoint centre(view().width() / 2, view().height() / 2);
+  QMouseEvent move(QEvent::MouseMove, centre, view().mapToGlobal(centre), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&view(), &move);
+  EXPECT_TRUE(frame().readoutText().startsWith("X: ")) << frame().readoutText().toStdString();
+  EXPECT_TRUE(frame().readoutText().contains("Head: "));
+  const QPoint corner(2, 2);
+  QMouseEvent out(QEvent::MouseMove, corner, view().mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(&view(), &out);
+  EXPECT_EQ(frame().readoutText(), "");
+}
+
+TEST_F(ViewTest, PrintShowsTheDialogOnALandscapePageAndPrintsOnePage) {
+  frame().action(kCalculate)->trigger();
+  frame().action(kFilePrint)->trigger();
+  EXPECT_EQ(harness.printers.printDialogs, 1);
+  EXPECT_EQ(harness.printers.orientationInDialog, QPageLayout::Landscape);
+  QFile pdf(harness.printers.outputFor("Office"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  const QString pdfText = QString::fromLatin1(pdf.readAll());
+  EXPECT_EQ(pdfText.count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(ViewTest, CancelledPrintDialogPrintsNothingAndNoPrinterIsSaidPlainly) {
+  harness.printers.confirmDialogs = false;
+  frame().action(kFilePrint)->trigger();
+  EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
+
+  TemporaryHome other;
+  AppHarness bare(other);
+  bare.printers.names.clear();
+  bare.printers.defaultName.clear();
+  ASSERT_EQ(bare.start(), std::nullopt);
+  bare.app->mainFrame()->action(kFilePrint)->trigger();
+  bare.app->mainFrame()->action(kFilePrintSetup)->trigger();
+  ASSERT_EQ(bare.dialogs.messages.size(), 2u);
+  EXPECT_TRUE(bare.dialogs.messages[0].text.contains("No printers"));
+  EXPECT_EQ(bare.printers.printDialogs, 0);
+}
+
+TEST_F(ViewTest, PrintSetupWorksOnThePrinterPrintUses) {
+  frame().action(kFilePrintSetup)->trigger();
+  EXPECT_EQ(harness.printers.pageSetupDialogs, 1);
+  view().printerSettings().setPageMargins(QMarginsF(31, 32, 33, 34), QPageLayout::Millimeter);
+  frame().action(kFilePrint)->trigger();
+  EXPECT_EQ(view().printerSettings().pageLayout().margins(QPageLayout::Millimeter).left(), 31);
+  EXPECT_EQ(view().printerSettings().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
+TEST_F(ViewTest, PreviewKeepsHowManyPagesItShowedSideBySide) {
+  harness.printers.previewAnswer = 2;
+  frame().action(kFilePrintPreview)->trigger();
+  EXPECT_EQ(harness.printers.previewPagesAsked, 0);
+  EXPECT_EQ(AppSettings::previewPages(), 2);
+
+  AppHarness restarted(home);
+  ASSERT_EQ(restarted.start(), std::nullopt);
+  restarted.app->mainFrame()->action(kFilePrintPreview)->trigger();
+  EXPECT_EQ(restarted.printers.previewPagesAsked, 2);
+}
+
+}  // namespace
+}  // namespace quorlan
