@@ -134,14 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "psiInterval",
                            "The Contour interval of the stream function gives more than 10000"}));
 
-TEST_F(ContoursTest, ExactlyTheLevelLimitIsAccepted) {
+TEST_F(ContoursTest, TheLevelLimitItselfIsAccepted) {
+  state.headMax = static_cast<float>(limits::kMaxLevels);
   FieldTexts texts = loadContourTexts(state);
-  texts["headInterval"] = "0.01";  // 100 / 0.01 in double is just below 10000
-  texts["headContourMax"] = "100";
-  const auto refusal = confirmContours(texts, state);
-  ASSERT_FALSE(refusal) << refusal->message;
-  EXPECT_LE(state.headLevelCount, limits::kMaxLevels);
-  EXPECT_GE(state.headLevelCount, limits::kMaxLevels - 1);
+  texts["headInterval"] = "1";
+  ASSERT_FALSE(confirmContours(texts, state));
+  EXPECT_EQ(state.headLevelCount, limits::kMaxLevels);
+  EXPECT_EQ(state.headLevels.back(), static_cast<float>(limits::kMaxLevels - 1));
+  EXPECT_EQ(state.levelCount, limits::kMaxLevels);
+
+  texts["headInterval"] = "0.9999";
+  EXPECT_TRUE(confirmContours(texts, state));
 }
 
 TEST_F(ContoursTest, EqualBoundsGiveNoLevels) {
