@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
+#include "solvers/interleaved_series.h"
 #include "solvers/layered_terms.h"
 
 namespace quorlan {
@@ -16,6 +18,7 @@ constexpr int kSmallestRowCount = 9;
 constexpr int kTerms = kLayeredLastTerm;
 // Column tables grow in steps of this many terms, as far as a node of the column needs.
 constexpr int kColumnTableStep = 32;
+constexpr int kLanes = 4;  // nodes summed side by side
 
 }  // namespace
 
@@ -65,8 +68,10 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
 
   // Per row and term: A * F and A * G, F and G the node's depth factors of head and
   // stream function; per row the number of terms before the depth factor breaks down.
-  std::vector<double> rowHead;
-  std::vector<double> rowPsi;
+  // Left uninitialised: a row writes only the terms before its breakdown, so the
+  // pages of the rest are never touched.
+  std::unique_ptr<double[]> rowHead;
+  std::unique_ptr<double[]> rowPsi;
   std::vector<int> rowTerms(static_cast<size_t>(nz));
   int tableBegin = 0;
   const float* zCoords = state.zCoords.data();
@@ -82,8 +87,8 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
   sweep.rowsPerChunk = 4;
   sweep.beginBlock = [&](int begin, int end) {
     tableBegin = begin;
-    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
-    rowPsi.resize(rowHead.size());
+    rowHead = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(end - begin) * kTerms);
+    rowPsi = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(end - begin) * kTerms);
   };
   sweep.prepareRows = [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {
@@ -124,28 +129,41 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
         sinTheta.push_back(std::sin(theta));
       }
     };
-    for (int j = begin; j < end; ++j) {
-      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
-      const int usable = rowTerms[j];
-      float h = h0;
-      float p = 0.0f;
-      double previousEnvelope = 0.0;
-      for (int t = 0; t < usable; ++t) {
-        if (t >= static_cast<int>(cosTheta.size())) extendTo(t + 1);
-        const float nextHead = static_cast<float>(h + head[t] * cosTheta[t]);
-        const float nextPsi = static_cast<float>(p - psi[t] * sinTheta[t]);
-        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) break;
+    struct Node {
+      const double* head;
+      const double* psi;
+      const std::vector<double>* cosTheta;
+      const std::vector<double>* sinTheta;
+      int usable;
+      float h, p;
+      double previousEnvelope;
+      bool step(int t) {
+        if (t >= usable) return false;
+        const float nextHead = static_cast<float>(h + head[t] * (*cosTheta)[t]);
+        const float nextPsi = static_cast<float>(p - psi[t] * (*sinTheta)[t]);
+        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) return false;
         h = nextHead;
         p = nextPsi;
         const double envelope = std::max(std::fabs(head[t]), std::fabs(psi[t]));
-        if (t > 0 && previousEnvelope + envelope < 0.001 * std::fabs(h)) break;
+        if (t > 0 && previousEnvelope + envelope < 0.001 * std::fabs(h)) return false;
         previousEnvelope = envelope;
+        return true;
       }
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      headGrid[n] = h;
-      psiGrid[n] = p;
-    }
+    };
+    sumRowsInterleaved<kLanes>(
+        begin, end, kTerms,
+        [&](int j) {
+          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
+          return Node{&rowHead[row], &rowPsi[row], &cosTheta, &sinTheta, rowTerms[j], h0, 0.0f, 0.0};
+        },
+        [&](int j, const Node& node) {
+          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+          headGrid[n] = node.h;
+          psiGrid[n] = node.p;
+        },
+        [&](int t) {
+          if (t >= static_cast<int>(cosTheta.size())) extendTo(t + 1);
+        });
   };
   runGridSweep(sweep, options);
 }

@@ -5,6 +5,7 @@
 
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
+#include "solvers/interleaved_series.h"
 #include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
 
@@ -12,6 +13,7 @@ namespace quorlan {
 
 namespace {
 constexpr int kTerms = series::kMultipleFlowTerms;
+constexpr int kLanes = 4;  // nodes summed side by side
 }  // namespace
 
 void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& options) {
@@ -71,23 +73,34 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
       cosKax[t] = std::cos(static_cast<double>(kax));
       sinKaxTimesCk[t] = std::sin(static_cast<double>(kax)) * ck[t];
     }
-    for (int j = begin; j < end; ++j) {
-      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
-      float h = constants.h0;
-      float p = 0.0f;
-      double previousEnvelope = 0.0;
-      for (int t = 0; t < kTerms; ++t) {
+    struct Node {
+      const double* head;
+      const double* psi;
+      const double* cosKax;
+      const double* sinKaxTimesCk;
+      float h, p;
+      double previousEnvelope;
+      bool step(int t) {
         const double envelope = std::fabs(head[t]);
-        if (t > 0 && std::fabs(h) * 1e-6 > previousEnvelope + envelope) break;
+        if (t > 0 && std::fabs(h) * 1e-6 > previousEnvelope + envelope) return false;
         h = static_cast<float>(h + head[t] * cosKax[t]);
         p = static_cast<float>(p - sinKaxTimesCk[t] * psi[t]);
         previousEnvelope = envelope;
+        return true;
       }
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      headGrid[n] = h;
-      psiGrid[n] = p;
-    }
+    };
+    sumRowsInterleaved<kLanes>(
+        begin, end, kTerms,
+        [&](int j) {
+          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
+          return Node{&rowHead[row], &rowPsi[row], cosKax, sinKaxTimesCk, constants.h0, 0.0f, 0.0};
+        },
+        [&](int j, const Node& node) {
+          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+          headGrid[n] = node.h;
+          psiGrid[n] = node.p;
+        },
+        [](int) {});
   };
   runGridSweep(sweep, options);
 }

@@ -5,6 +5,7 @@
 
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
+#include "solvers/interleaved_series.h"
 
 namespace quorlan {
 
@@ -14,6 +15,7 @@ namespace {
 constexpr int kTerms = 100;
 constexpr int kFirstStoppableK = 43;  // the first 21 terms (k up to 41) are always summed
 constexpr double kFourOverPiSquared = 0.40528477352812353;
+constexpr int kLanes = 4;  // nodes summed side by side
 
 }  // namespace
 
@@ -78,23 +80,33 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
       cosTheta[t] = std::cos(static_cast<double>(theta));
       sinTheta[t] = std::sin(static_cast<double>(theta));
     }
-    for (int j = begin; j < end; ++j) {
-      const double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      const double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
-      float h = z0;
-      float p = 0.0f;
-      float prev = z0;
-      for (int t = 0; t < kTerms; ++t) {
+    struct Node {
+      const double* head;
+      const double* psi;
+      const double* cosTheta;
+      const double* sinTheta;
+      float h, p, prev;
+      bool step(int t) {
         const double term = head[t] * cosTheta[t];
-        if (2 * t + 1 >= kFirstStoppableK && std::fabs(h) * 1e-6 > std::fabs(prev + term)) break;
+        if (2 * t + 1 >= kFirstStoppableK && std::fabs(h) * 1e-6 > std::fabs(prev + term)) return false;
         h = static_cast<float>(h + term);
         prev = static_cast<float>(term);
         p = static_cast<float>(p - psi[t] * sinTheta[t]);
+        return true;
       }
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      headGrid[n] = h;
-      psiGrid[n] = p;
-    }
+    };
+    sumRowsInterleaved<kLanes>(
+        begin, end, kTerms,
+        [&](int j) {
+          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
+          return Node{&rowHead[row], &rowPsi[row], cosTheta, sinTheta, z0, 0.0f, z0};
+        },
+        [&](int j, const Node& node) {
+          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+          headGrid[n] = node.h;
+          psiGrid[n] = node.p;
+        },
+        [](int) {});
   };
   runGridSweep(sweep, options);
 }

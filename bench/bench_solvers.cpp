@@ -1,0 +1,119 @@
+// Speed of the calculation: the whole command per problem, and each solution
+// table-driven against term by term, at 51^2, 501^2 and 2001^2 nodes.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+#include "model/problem_state.h"
+#include "solvers/calculate.h"
+#include "solvers/grid_layout.h"
+#include "solvers/layered_flow.h"
+#include "solvers/multiple_flow.h"
+#include "solvers/single_flow.h"
+#include "solvers/term_by_term.h"
+#include "solvers/wells_flow.h"
+
+namespace {
+
+using quorlan::CalculationOptions;
+using quorlan::ProblemState;
+
+ProblemState startProblem(int problemType, int size) {
+  ProblemState s;
+  s.problemType = problemType;
+  s.nx = size;
+  s.nz = size;
+  quorlan::resizeGrids(s, size, size);
+  return s;
+}
+
+void setCounters(benchmark::State& st, int size) {
+  st.counters["nodes"] = static_cast<double>(size) * size;
+  st.counters["ns/node"] =
+      benchmark::Counter(static_cast<double>(size) * size,
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The calculate command on all cores (args: problem type, size).
+void BM_Calculate(benchmark::State& st) {
+  const int type = static_cast<int>(st.range(0));
+  const int size = static_cast<int>(st.range(1));
+  const ProblemState start = startProblem(type, size);
+  for (auto _ : st) {
+    ProblemState s = start;
+    if (quorlan::calculate(s)) throw std::runtime_error("refused");
+    benchmark::DoNotOptimize(s.headGrid.data());
+  }
+  setCounters(st, size);
+}
+
+// One solution alone (args: problem type, size, threads; threads 0 = term by term).
+void BM_Solution(benchmark::State& st) {
+  const int type = static_cast<int>(st.range(0));
+  const int size = static_cast<int>(st.range(1));
+  const int threads = static_cast<int>(st.range(2));
+  ProblemState start = startProblem(type, size);
+  quorlan::layOutGridForSolution(start);
+  CalculationOptions options;
+  options.threads = threads;
+  for (auto _ : st) {
+    st.PauseTiming();
+    ProblemState s = start;
+    st.ResumeTiming();
+    if (threads == 0) {
+      switch (type) {
+        case 0:
+          quorlan::term_by_term::solveSingleFlowSystem(s);
+          break;
+        case 1:
+          quorlan::term_by_term::solveMultipleFlowSystems(s);
+          break;
+        case 2:
+          quorlan::term_by_term::solveLayeredFlowSystem(s);
+          break;
+        default:
+          quorlan::term_by_term::solveWellsInUniformFlow(s);
+          break;
+      }
+    } else {
+      switch (type) {
+        case 0:
+          quorlan::solveSingleFlowSystem(s, options);
+          break;
+        case 1:
+          quorlan::solveMultipleFlowSystems(s, options);
+          break;
+        case 2:
+          quorlan::solveLayeredFlowSystem(s, options);
+          break;
+        default:
+          quorlan::solveWellsInUniformFlow(s, options);
+          break;
+      }
+    }
+    benchmark::DoNotOptimize(s.headGrid.data());
+  }
+  setCounters(st, size);
+}
+
+void calculateArguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"type", "size"});
+  for (int type = 0; type <= 3; ++type)
+    for (int size : {51, 501, 2001}) b->Args({type, size});
+  b->Unit(benchmark::kMillisecond);
+}
+
+void solutionArguments(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"type", "size", "threads"});
+  for (int type = 0; type <= 3; ++type)
+    for (int size : {51, 501, 2001})
+      for (int threads : {0, 1, 2}) b->Args({type, size, threads});
+  b->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Calculate)->Apply(calculateArguments);
+BENCHMARK(BM_Solution)->Apply(solutionArguments);
+
+BENCHMARK_MAIN();
