@@ -1,5 +1,7 @@
 #include "output/emf_surface.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -83,6 +85,10 @@ std::u16string utf16(const std::string& text) {
   return out;
 }
 
+int32_t clampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 void store32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   for (int k = 0; k < 4; ++k) bytes[at + k] = static_cast<uint8_t>(value >> (8 * k));
 }
@@ -145,7 +151,8 @@ EmfFrame emfFrameForScreen(int32_t pictureWidth, int32_t pictureHeight, int32_t 
 EmfRect emfPictureFrame(const EmfFrame& f) {
   // 64-bit products: a large picture on a large screen must not overflow.
   auto scale = [](int32_t v, int32_t millimetres, int32_t pixels) {
-    return static_cast<int32_t>(int64_t{v} * millimetres * 100 / pixels);
+    if (pixels <= 0) return int32_t{0};  // an unusable frame (see emfFrameError) divides by nothing
+    return clampToInt32(int64_t{v} * millimetres * 100 / pixels);
   };
   return EmfRect{0, 0, scale(f.pictureWidth, f.deviceWidthMillimetres, f.deviceWidthPixels),
                  scale(f.pictureHeight, f.deviceHeightMillimetres, f.deviceHeightPixels)};
@@ -169,7 +176,9 @@ EmfSurface::EmfSurface(const EmfFrame& frame, const EmfDescription& description)
       utf16(description.application) + u'\0' + utf16(description.picture) + u'\0' + u'\0';
   const EmfRect mm100 = emfPictureFrame(frame);
   Record header(kEmrHeader);
-  header.i32(0).i32(0).i32(frame.pictureWidth - 1).i32(frame.pictureHeight - 1);  // bounds, inclusive
+  header.i32(0).i32(0);  // bounds: the picture in device pixels, inclusive
+  header.i32(clampToInt32(int64_t{frame.pictureWidth} - 1))
+      .i32(clampToInt32(int64_t{frame.pictureHeight} - 1));
   header.i32(mm100.left).i32(mm100.top).i32(mm100.right).i32(mm100.bottom);
   header.u32(kEmfSignature).u32(kEmfVersion);
   header.u32(0).u32(0);  // bytes and records: filled in by finish()
@@ -179,7 +188,8 @@ EmfSurface::EmfSurface(const EmfFrame& frame, const EmfDescription& description)
   header.i32(frame.deviceWidthPixels).i32(frame.deviceHeightPixels);
   header.i32(frame.deviceWidthMillimetres).i32(frame.deviceHeightMillimetres);
   header.u32(0).u32(0).u32(0);  // no pixel format, no OpenGL
-  header.i32(frame.deviceWidthMillimetres * 1000).i32(frame.deviceHeightMillimetres * 1000);
+  header.i32(clampToInt32(int64_t{frame.deviceWidthMillimetres} * 1000))
+      .i32(clampToInt32(int64_t{frame.deviceHeightMillimetres} * 1000));
   header.text(text).pad();
   append(header);
 
@@ -211,10 +221,14 @@ void EmfSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
   const uint32_t stringOffset = 76;
   const uint32_t dxOffset = stringOffset + (count * 2 + 3) / 4 * 4;
   // Page units to hundredths of a millimetre, for readers that use them.
-  const float xScale = static_cast<float>(static_cast<double>(frame_.pictureWidth) / 1200.0 *
-                                          frame_.deviceWidthMillimetres * 100.0 / frame_.deviceWidthPixels);
-  const float yScale = static_cast<float>(static_cast<double>(frame_.pictureHeight) / 1000.0 *
-                                          frame_.deviceHeightMillimetres * 100.0 / frame_.deviceHeightPixels);
+  auto pageScale = [](int32_t picture, int32_t logical, int32_t millimetres, int32_t pixels) {
+    if (pixels <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(picture) / logical * millimetres * 100.0 / pixels);
+  };
+  const float xScale =
+      pageScale(frame_.pictureWidth, 1200, frame_.deviceWidthMillimetres, frame_.deviceWidthPixels);
+  const float yScale =
+      pageScale(frame_.pictureHeight, 1000, frame_.deviceHeightMillimetres, frame_.deviceHeightPixels);
   Record r(kEmrExtTextOutW);
   r.i32(0).i32(0).i32(-1).i32(-1);  // bounds not computed
   r.u32(kGraphicsModeCompatible).f32(xScale).f32(yScale);
@@ -286,7 +300,9 @@ void EmfSurface::SetLogicalWindow(int32_t width, int32_t height) {
   append(Record(kEmrSetWindowOrgEx).i32(0).i32(0));
   append(Record(kEmrSetWindowExtEx).i32(width).i32(height));
   append(Record(kEmrSetViewportOrgEx).i32(target.left).i32(target.bottom));
-  append(Record(kEmrSetViewportExtEx).i32(target.width()).i32(-target.height()));
+  append(Record(kEmrSetViewportExtEx)
+             .i32(clampToInt32(int64_t{target.right} - target.left))
+             .i32(clampToInt32(int64_t{target.top} - target.bottom)));
 }
 
 std::vector<uint8_t> EmfSurface::finish() {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -203,6 +204,22 @@ TEST(EmfFrame, UnusableSizesAreRefused) {
                      EmfFrame{640, 480, 0, 1080, 477, 268}, EmfFrame{640, 480, 1920, 1080, 0, 268},
                      EmfFrame{640, 480, 1920, 1080, 477, 0}, EmfFrame{2000000000, 480, 1, 1080, 477, 268}})
     EXPECT_TRUE(emfFrameError(f).has_value()) << f.pictureWidth << " " << f.deviceWidthPixels;
+}
+
+TEST(EmfFrame, AnUnusableFrameStillGivesAWellFormedRecording) {
+  // Callers check emfFrameError first; a surface made without that check must
+  // not divide by zero or overflow, and still close properly.
+  for (EmfFrame f : {EmfFrame{}, EmfFrame{INT32_MIN, INT32_MAX, 0, -5, INT32_MAX, INT32_MIN},
+                     EmfFrame{INT32_MAX, INT32_MIN, -5, 0, INT32_MIN, INT32_MAX}}) {
+    const std::vector<uint8_t> b = record(f, [](EmfSurface& s) {
+      s.SetLogicalWindow(1200, 1000);
+      s.TextOut(0, 0, "x");
+    });
+    const auto all = records(b);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back().type, kEof);
+    EXPECT_EQ(u32(b, 48), b.size());
+  }
 }
 
 TEST(EmfSurface, RecordsTheMappingPensTextAndLines) {
