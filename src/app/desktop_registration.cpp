@@ -28,7 +28,7 @@ QByteArray desktopEntry(const QString& programPath) {
   text += "Icon=quorlan\n";
   text += "Terminal=false\n";
   text += "MimeType=" + QString::fromLatin1(kMimeType) + ";\n";
-  text += "Categories=Science;Education;\n";
+  text += "Categories=Science;Geology;\n";
   text += "Actions=Print;\n";
   text += "\n[Desktop Action Print]\n";
   text += "Name=Print\n";
