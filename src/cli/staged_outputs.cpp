@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 
@@ -52,6 +53,13 @@ int resolveLinks(std::string& path) {
   return ELOOP;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code ignored;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, ignored);
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, ignored);
+  return !first.empty() && first == second;
+}
+
 }  // namespace
 
 StagedOutputs::~StagedOutputs() {
@@ -70,6 +78,9 @@ std::optional<std::string> StagedOutputs::add(const std::string& target) {
     if (!S_ISREG(info.st_mode)) return failure(target, "not a regular file");
     if (::access(resolved.c_str(), W_OK) != 0) return failure(target, std::strerror(errno));
   }
+  for (const Entry& entry : entries_)
+    if (sameFile(entry.resolved, resolved))
+      return failure(target, "the same file as \"" + entry.target + "\", named twice");
   const std::string folder = folderOf(resolved);
   struct stat folderInfo {};
   if (::stat(folder.c_str(), &folderInfo) != 0) return failure(target, std::strerror(errno));

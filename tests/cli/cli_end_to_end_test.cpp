@@ -2,6 +2,7 @@
 // and error, and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -260,6 +261,53 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliPictureTest,
                                            PictureCase{"net.svg", {}}, PictureCase{"net.pdf", {}},
                                            PictureCase{"net.bmp", {"--size", "640x480"}},
                                            PictureCase{"NET.PNG", {}}, PictureCase{"net.emf", {}}));
+
+// Pixels of the contour colours in a picture file.
+struct ContourPixels {
+  int blue = 0;
+  int red = 0;
+};
+
+ContourPixels contourPixelsOf(const std::string& path) {
+  QImage image(QString::fromStdString(path));
+  EXPECT_FALSE(image.isNull()) << path;
+  ContourPixels count;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (pixel == qRgb(0, 0, 255)) ++count.blue;
+      if (pixel == qRgb(255, 0, 0)) ++count.red;
+    }
+  return count;
+}
+
+TEST_F(CliEndToEndTest, PicturesShowResultsOnlyWhileTheyBelongToTheParameters) {
+  const std::string saved = folder.file("a.qlf");
+  expectSuccess(runCli({"--save", saved, "--picture", folder.file("calculated.png"), "--size", "300x250"}));
+  const ContourPixels calculated = contourPixelsOf(folder.file("calculated.png"));
+  EXPECT_GT(calculated.blue, 0);
+  EXPECT_GT(calculated.red, 0);
+
+  // The stored flow net is drawn as it was saved.
+  expectSuccess(runCli(
+      {"--open", saved, "--no-calculate", "--picture", folder.file("reopened.png"), "--size", "300x250"}));
+  EXPECT_EQ(readFile(folder.file("reopened.png")), readFile(folder.file("calculated.png")));
+
+  // Changed parameters without a calculation: the old contours are not drawn,
+  // while a changed display scale keeps them.
+  expectSuccess(runCli({"--open", saved, "--set", "flowAngle=30", "--no-calculate", "--picture",
+                        folder.file("changed.png"), "--size", "300x250"}));
+  const ContourPixels changed = contourPixelsOf(folder.file("changed.png"));
+  EXPECT_EQ(changed.blue, 0);
+  EXPECT_EQ(changed.red, 0);
+  expectSuccess(runCli({"--open", saved, "--set", "yDisplayScale=0.5", "--no-calculate", "--picture",
+                        folder.file("scaled.png"), "--size", "300x250"}));
+  EXPECT_GT(contourPixelsOf(folder.file("scaled.png")).blue, 0);
+
+  // The start state before any calculation has nothing to draw.
+  expectSuccess(runCli({"--no-calculate", "--picture", folder.file("start.png"), "--size", "300x250"}));
+  EXPECT_EQ(contourPixelsOf(folder.file("start.png")).blue, 0);
+}
 
 TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
   expectSuccess(runCli({"--problem", "layered", "--contours", folder.file("c.geojson")}));

@@ -84,6 +84,17 @@ TEST_F(StagedOutputsTest, ALinkKeepsPointingAtTheReplacedFile) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.csv", "real"}));
 }
 
+TEST_F(StagedOutputsTest, OneFileNamedTwiceIsRefused) {
+  writeFile(folder.file("real.csv"), "old");
+  std::filesystem::create_symlink("real.csv", folder.file("link.csv"));
+  StagedOutputs staged;
+  ASSERT_FALSE(staged.add(folder.file("real.csv")));
+  const std::optional<std::string> error = staged.add(folder.file("link.csv"));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("named twice"), std::string::npos) << *error;
+  EXPECT_TRUE(staged.add(folder.path().string() + "/./real.csv"));
+}
+
 TEST_F(StagedOutputsTest, AReplacedFileKeepsItsPermissions) {
   const std::string a = folder.file("a.csv");
   writeFile(a, "old");
