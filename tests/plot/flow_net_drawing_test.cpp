@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <random>
 #include <set>
 
 #include "plot/recording_surface.h"
@@ -205,8 +207,12 @@ TEST(FlowNetDrawing, WellsStreamlinesAreTracedInTheBandsOfTheCuts) {
       EXPECT_GE(x, state.plotXMin);
       EXPECT_LE(x, state.plotXMax);
       // No streamline crosses the cut: band 1 stays below it, band 2 above.
-      if (line.field == "psi" && line.band == 1) EXPECT_LT(y, cut);
-      if (line.field == "psi" && line.band == 2) EXPECT_GT(y, cut);
+      if (line.field == "psi" && line.band == 1) {
+        EXPECT_LT(y, cut);
+      }
+      if (line.field == "psi" && line.band == 2) {
+        EXPECT_GT(y, cut);
+      }
     }
   }
   EXPECT_EQ(seen, (std::set<std::pair<std::string, int>>{{"head", 0}, {"psi", 1}, {"psi", 2}}));
@@ -300,6 +306,42 @@ TEST(FlowNetDrawing, WellsBandsFromAFileAreNotTrusted) {
   for (const SeenLine& line : collector.lines)
     if (line.field == "psi") bands.insert(line.band);
   EXPECT_EQ(bands, (std::set<int>{1, 2}));
+}
+
+TEST(FlowNetDrawing, ArbitraryStatesFromFilesNeverReadOutsideTheirLists) {
+  // Sizes, counts and band lists that no calculation leaves but a file may hold.
+  const ProblemState base = calculated(3);
+  std::mt19937 random(7);
+  auto pick = [&](std::initializer_list<int32_t> values) {
+    return *(values.begin() + std::uniform_int_distribution<size_t>(0, values.size() - 1)(random));
+  };
+  for (int round = 0; round < 300; ++round) {
+    ProblemState state = base;
+    state.problemType = pick({-1, 0, 1, 2, 3, 5});
+    state.resultNx = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
+    state.resultNz = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
+    state.xCoords.resize(static_cast<size_t>(pick({0, 1, 2, 51})));
+    state.zCoords.resize(static_cast<size_t>(pick({0, 1, 2, 52})));
+    state.headGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
+    state.psiGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
+    state.psiBandCount = pick({-2, 0, 1, 2, 5});
+    state.psiBandEnd.assign(static_cast<size_t>(pick({0, 1, 2, 5})), 0);
+    for (int32_t& end : state.psiBandEnd) end = pick({-100, 0, 1, 2, 25, 51, 52, 53, 1 << 30});
+    state.headLevelCount = pick({-5, 0, 3, 81, 100000});
+    state.psiLevelCount = pick({-5, 0, 3, 22, 100000});
+    state.plotShow = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
+    state.plotReady = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    for (TracerKind kind : {TracerKind::reference, TracerKind::fast}) {
+      RecordingSurface surface;
+      DrawOptions options;
+      options.tracer = kind;
+      drawFlowNet(state, surface, options);
+      for (const DrawOp& op : linesWithPen(surface, kStreamPen)) {
+        ASSERT_GE(op.x, 315);
+        ASSERT_LE(op.x, 1015);
+      }
+    }
+  }
 }
 
 TEST(RecordedPicture, ReplayDrawsWhatTheDrawingDrew) {

@@ -53,8 +53,9 @@ TEST(QPainterSurface, MappingTruncatesAsAnIntegerDivision) {
       const QPoint expected(static_cast<int>(int64_t{x} * size.width() / 1200),
                             static_cast<int>(size.height() - int64_t{y} * size.height() / 1000));
       const QPoint device = surface.toDevice(x, y);
-      if (std::abs(int64_t{y} * size.height() / 1000) < (int64_t{1} << 30))
-        ASSERT_EQ(device, expected) << x << ", " << y;
+      // Beyond the 32-bit range the surface clamps; the plain formula would overflow.
+      if (std::abs(int64_t{y} * size.height() / 1000) >= (int64_t{1} << 30)) continue;
+      ASSERT_EQ(device, expected) << x << ", " << y;
     }
   }
 }
