@@ -414,8 +414,8 @@ std::optional<std::string> documentProblem(const ProblemState& s) {
     if (outside(count, 0, limits::kMaxLevels))
       return "the level count " + std::to_string(count) + " is not between 0 and " +
              std::to_string(limits::kMaxLevels);
-  if (const std::string broken = checkInvariants(s); !broken.empty())
-    return "inconsistent problem (" + broken + ")";
+  // A list shorter than its count is written with zeros for the missing entries:
+  // the file still reads back, and refusing would only keep the user from saving.
 
   const int64_t nodes = static_cast<int64_t>(s.resultNx) * s.resultNz;
   const bool finite = allFinite(s.wellX, s.wellCount) && allFinite(s.wellY, s.wellCount) &&

@@ -34,7 +34,8 @@ void writeDocument(const ProblemState& state, std::ostream& out);
 std::optional<std::string> readDocument(std::istream& in, ProblemState& state);
 
 // Why `state` cannot be written as a document that reads back (a count the reader
-// refuses, a list shorter than its count, a real that is not finite), or nullopt.
+// refuses, a real that is not finite), or nullopt. A list shorter than its count
+// is no reason: its missing entries are written as 0.
 std::optional<std::string> documentProblem(const ProblemState& state);
 
 // Saves `state` to `path` atomically (see model/safe_save.h). Refuses a state for

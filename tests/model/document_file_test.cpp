@@ -597,11 +597,24 @@ INSTANTIATE_TEST_SUITE_P(
                         s.resultNx = 20000;
                         s.resultNz = 20000;
                       }},
-        UnsavableCase{"LevelListShorterThanItsCount", [](ProblemState& s) { s.headLevelCount = 5; }},
+        UnsavableCase{"LevelsAboveTheCap", [](ProblemState& s) { s.levelCount = limits::kMaxLevels + 1; }},
+        UnsavableCase{"NegativeResultSize", [](ProblemState& s) { s.resultNz = -1; }},
         UnsavableCase{"InfiniteGridValue", [](ProblemState& s) { s.psiGrid[7] = INFINITY; }},
         UnsavableCase{"NotANumberWell", [](ProblemState& s) { s.wellX[2] = NAN; }},
         UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.reservedValues[3] = -INFINITY; }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocumentFile, ListsShorterThanTheirCountsAreSavedWithZeros) {
+  ProblemState state = testing::smallFilledState();
+  state.psiBandCutY.resize(1);  // the wells table shrank it below psiBandCount
+  state.headLevels.resize(1);
+  ASSERT_EQ(documentProblem(state), std::nullopt);
+  ProblemState opened;
+  ASSERT_EQ(readBytes(documentBytes(state), opened), std::nullopt);
+  EXPECT_EQ(opened.psiBandCutY, (std::vector<float>{-4.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(opened.headLevels, (std::vector<float>{20.5f, 0.0f}));
+  EXPECT_EQ(checkInvariants(opened), "");
+}
 
 TEST(DocumentFile, NonFiniteValuesBeyondTheCountsDoNotMatter) {
   ProblemState state = testing::smallFilledState();
