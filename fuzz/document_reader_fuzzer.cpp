@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "model/document_file.h"
@@ -20,6 +21,15 @@ void require(bool condition, const char* what) {
   }
 }
 
+// A stream that cannot seek, as a pipe: the reader must give the same outcome.
+class PipeBuffer : public std::streambuf {
+ public:
+  PipeBuffer(const uint8_t* data, size_t size) {
+    char* begin = const_cast<char*>(reinterpret_cast<const char*>(data));
+    setg(begin, begin, begin + size);
+  }
+};
+
 const quorlan::ProblemState& startState() {
   static const quorlan::ProblemState state;
   return state;
@@ -31,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   quorlan::ProblemState state = startState();
   const auto refused = quorlan::readDocument(in, state);
+
+  PipeBuffer pipe(data, size);
+  std::istream piped(&pipe);
+  quorlan::ProblemState pipedState = startState();
+  require(quorlan::readDocument(piped, pipedState) == refused, "a pipe gives another outcome");
+  require(pipedState == state, "a pipe gives another state");
   if (refused) {
     require(*refused == quorlan::kUnexpectedFileFormat, "unexpected refusal message");
     require(state == startState(), "a refused document changed the state");

@@ -28,7 +28,7 @@ fi
 log="$build/fuzz-$(date +%Y%m%d-%H%M%S).log"
 set +e
 "$build/document_reader_fuzzer" corpus-work corpus \
-  -fork="$jobs" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+  -fork="$jobs" -max_total_time="$seconds" -dict=document.dict -max_len=16384 -timeout=10 \
   -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=1 \
   -artifact_prefix="$build/artifacts/" 2>&1 | tee "$log"
 status=${PIPESTATUS[0]}
