@@ -1,17 +1,20 @@
 #include "cli/plan_inputs.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "cli/settable_fields.h"
 #include "forms/table_store.h"
 #include "model/limits.h"
+#include "solvers/calculate.h"
 
 namespace quorlan::cli {
 
 namespace {
 
-// Both sizes are stored together, after every --set, so that the node cap is
-// checked on the grid that will be used (as a form converts every field first).
+// Both sizes are stored together, after every other parameter, so that the node
+// cap is checked on the grid the calculation will lay out (with the rows the
+// wells or layers add), as a form converts every field before it stores any.
 std::optional<std::string> applyGridSize(const BatchPlan& plan, ProblemState& state) {
   int32_t nxNew = state.nx;
   int32_t nzNew = state.nz;
@@ -21,10 +24,15 @@ std::optional<std::string> applyGridSize(const BatchPlan& plan, ProblemState& st
     if (assignment.field == "nz") nzNew = assignment.integer, given = true;
   }
   if (!given) return std::nullopt;
-  const int64_t nodes = static_cast<int64_t>(nxNew) * nzNew;
+  const int32_t nxOld = std::exchange(state.nx, nxNew);
+  const int32_t nzOld = std::exchange(state.nz, nzNew);
+  const int64_t nodes = estimatedNodeCount(state);
+  state.nx = nxOld;
+  state.nz = nzOld;
   if (nodes > limits::kMaxNodes)
-    return "--set nx, nz: a grid of " + std::to_string(nxNew) + " x " + std::to_string(nzNew) + " = " +
-           std::to_string(nodes) + " nodes is above the limit of " + std::to_string(limits::kMaxNodes);
+    return "--set nx, nz: a grid of " + std::to_string(nxNew) + " x " + std::to_string(nzNew) + " needs " +
+           std::to_string(nodes) + " nodes with the rows this problem adds; at most " +
+           std::to_string(limits::kMaxNodes) + " are allowed";
   if (nxNew != state.nx || nzNew != state.nz) resizeGrids(state, nxNew, nzNew);
   state.nx = nxNew;
   state.nz = nzNew;
@@ -62,7 +70,6 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     if (!isDisplayChoice(assignment.field)) parametersChanged = true;
     if (field->kind != SettableKind::kGridSize) storeAssignment(assignment, state);
   }
-  if (auto error = applyGridSize(plan, state)) return error;
   if (plan.wells) {
     replaceWells(state, *plan.wells);
     parametersChanged = true;
@@ -71,6 +78,7 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     replaceSegments(state, *plan.segments);
     parametersChanged = true;
   }
+  if (auto error = applyGridSize(plan, state)) return error;
   if (parametersChanged) {
     state.plotReady[0] = 0;
     state.plotReady[2] = 0;

@@ -126,10 +126,22 @@ TEST_F(PlanInputsTest, GridSizeIsCheckedAgainstTheNodeCapOnTheFinalSizes) {
   ProblemState before = state = ProblemState{};
   const auto refusal = apply({"--set", "nx=10000", "--set", "nz=2001"});
   ASSERT_TRUE(refusal);
-  EXPECT_NE(refusal->find("above the limit of " + std::to_string(limits::kMaxNodes)), std::string::npos)
-      << *refusal;
+  EXPECT_NE(refusal->find("at most " + std::to_string(limits::kMaxNodes)), std::string::npos) << *refusal;
   EXPECT_EQ(state.nx, before.nx);
   EXPECT_EQ(state.resultNx, before.resultNx);
+}
+
+TEST_F(PlanInputsTest, GridSizeCapCountsTheRowsTheWellsAdd) {
+  // 10000 x 1998 nodes fit, but the wells problem adds two rows per well.
+  EXPECT_FALSE(apply({"--problem", "wells", "--set", "nx=10000", "--set", "nz=1998", "--no-wells"}));
+  state = ProblemState{};
+  const auto refusal = apply(
+      {"--problem", "wells", "--set", "nx=10000", "--set", "nz=1998", "--well", "1,1,1", "--well", "2,2,2"});
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->find("20020000 nodes"), std::string::npos) << *refusal;
+  // The layered problem lays out at least nine rows.
+  state = ProblemState{};
+  EXPECT_TRUE(apply({"--problem", "layered", "--set", "nx=2500000", "--set", "nz=2"}));
 }
 
 TEST_F(PlanInputsTest, WellsReplaceTheStoredOnesAndKeepTheBandLists) {
