@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <random>
 #include <streambuf>
 #include <utility>
@@ -157,7 +159,14 @@ std::optional<std::string> saveFileAtomically(const std::string& path,
   DescriptorBuffer buffer(fd, calls);
   {
     std::ostream out(&buffer);
-    const bool complete = write(out);
+    bool complete = false;
+    try {
+      complete = write(out);
+    } catch (const std::bad_alloc&) {
+      return abandon(ENOMEM);
+    } catch (const std::exception& error) {
+      return abandon(EIO, error.what());
+    }
     out.flush();
     if (buffer.error() != 0) return abandon(buffer.error());
     if (!complete || !out) return abandon(EIO, "the content could not be written completely");

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "document_test_support.h"
 
@@ -186,6 +187,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {},
                     "could not be written"},
+        FailureCase{"WriterThrows",
+                    existingTarget,
+                    [](std::ostream& out) -> bool {
+                      out << "half";
+                      throw std::runtime_error("grid list damaged");
+                    },
+                    {},
+                    "grid list damaged"},
+        FailureCase{"WriterRunsOutOfMemory",
+                    existingTarget,
+                    [](std::ostream&) -> bool { throw std::bad_alloc(); },
+                    {},
+                    "Cannot allocate memory"},
         FailureCase{"DiskFullDuringWrite", existingTarget, writing(std::string(200000, 'x')), failingWrite(),
                     "No space left on device"},
         FailureCase{"DiskFullAtTheLastFlush", existingTarget, writing("short content"), failingWrite(),
