@@ -22,6 +22,7 @@ class PictureCache {
   // The picture of `state`, traced now when none is kept.
   const RecordedPicture& picture(const ProblemState& state);
   bool holdsPicture() const { return picture_ != nullptr; }
+  std::shared_ptr<const RecordedPicture> heldPicture() const { return picture_; }
 
   void invalidate() { picture_.reset(); }
   void install(std::shared_ptr<const RecordedPicture> picture) { picture_ = std::move(picture); }

@@ -30,7 +30,8 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   setAttribute(Qt::WA_OpaquePaintEvent);
   setWhatsThis(QStringLiteral("The flow net: equipotentials in blue, streamlines in red."));
   picture_.setColors(systemColors(palette()));
-  connect(&doc_, &CQuorlanDoc::changed, this, qOverload<>(&QWidget::update));
+  connect(&doc_, &CQuorlanDoc::changed, this, &CQuorlanView::stateChanged);
+  connect(&tracer_, &PictureTracer::traced, this, &CQuorlanView::pictureTraced);
 }
 
 CQuorlanView::~CQuorlanView() = default;
@@ -47,10 +48,41 @@ void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing)
   picture_.picture(doc_.state()).replay(surface);
 }
 
+void CQuorlanView::stateChanged() {
+  traceRequested_ = false;
+  update();
+}
+
+void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
+  if (!traceRequested_) return;  // the state changed again; a newer trace follows
+  picture_.install(std::move(picture));
+  update();
+}
+
+void CQuorlanView::paintPicture(QPainter& painter) {
+  const ProblemState& state = doc_.state();
+  const int64_t nodes = static_cast<int64_t>(state.resultNx) * state.resultNz;
+  if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
+    if (!traceRequested_) {
+      tracer_.start(state, picture_.colors());
+      traceRequested_ = true;
+    }
+    const Color background = picture_.colors().background;
+    painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
+    if (shownPicture_) {
+      QPainterSurface surface(painter, rect(), false);
+      shownPicture_->replay(surface);
+    }
+    return;
+  }
+  OnDraw(painter, rect(), false);
+  shownPicture_ = picture_.heldPicture();
+}
+
 void CQuorlanView::paintEvent(QPaintEvent*) {
   try {
     QPainter painter(this);
-    OnDraw(painter, rect(), false);
+    paintPicture(painter);
   } catch (...) {
     // A paint that cannot be completed (out of memory) leaves the window as it is.
   }

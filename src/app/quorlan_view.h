@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/app_seams.h"
+#include "app/picture_tracer.h"
 #include "plot/flow_net_drawing.h"
 
 class QPainter;
@@ -47,6 +48,11 @@ class CQuorlanView : public QWidget {
   // Prints without a dialog on `printerName`, or on the default printer when empty.
   DirectPrint printWithoutDialog(const QString& printerName);
 
+  // Pictures of more grid nodes than this are traced on a worker thread for the
+  // window; the window shows the previous picture meanwhile.
+  void setBackgroundTraceNodes(int64_t nodes) { backgroundTraceNodes_ = nodes; }
+  bool tracingInBackground() const { return tracer_.busy(); }
+
   int previewPages() const { return previewPages_; }
   void setPreviewPages(int pages) { previewPages_ = pages; }
 
@@ -74,12 +80,19 @@ class CQuorlanView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  void stateChanged();
+  void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
+  void paintPicture(QPainter& painter);
   void showNoPrinter();
   void picture(void (*command)(const ProblemState&, QWidget*, DialogProvider&));
 
   CQuorlanDoc& doc_;
   PictureCache& picture_;
   AppServices& services_;
+  PictureTracer tracer_;
+  std::shared_ptr<const RecordedPicture> shownPicture_;  // what the window shows while tracing
+  bool traceRequested_ = false;
+  int64_t backgroundTraceNodes_ = 1'000'000;
   std::unique_ptr<QPrinter> printer_;
   bool printerChosen_ = false;
   int previewPages_ = 0;

@@ -80,6 +80,30 @@ TEST_F(ViewTest, KeepsTheTracedPictureUntilTheStateChanges) {
   EXPECT_EQ(after, corePicture());
 }
 
+TEST_F(ViewTest, LargePicturesAreTracedOffTheWindowAndShownWhenReady) {
+  frame().action(kCalculate)->trigger();
+  const QImage first = viewImage();
+  view().setBackgroundTraceNodes(0);  // every picture counts as large
+
+  state().plotShow[2] = 0;  // hide the streamlines, as Display would
+  harness.app->document()->updateAllViews();
+  EXPECT_EQ(viewImage(), first);  // the previous picture stays up meanwhile
+  EXPECT_TRUE(view().tracingInBackground());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return harness.app->pictureCache().holdsPicture(); }, 5000));
+  EXPECT_EQ(viewImage(), corePicture());
+  EXPECT_NE(viewImage(), first);
+
+  // A change while a trace runs: only the newest state's picture is taken over.
+  state().plotShow[2] = 1;
+  harness.app->document()->updateAllViews();
+  viewImage();
+  state().plotShow[1] = 0;
+  harness.app->document()->updateAllViews();
+  viewImage();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !view().tracingInBackground(); }, 5000));
+  EXPECT_EQ(viewImage(), corePicture());
+}
+
 TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   ProblemState state;
   ASSERT_EQ(calculate(state), std::nullopt);

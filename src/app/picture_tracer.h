@@ -1,0 +1,46 @@
+// Traces the picture of a large problem on a worker thread, so a repaint after a
+// change of display settings, an Input or an Open never holds the window. Each
+// request works on its own copy of the state; a newer request supersedes an older
+// one, whose result is dropped.
+#pragma once
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "model/problem_state.h"
+#include "plot/flow_net_drawing.h"
+#include "plot/recording_surface.h"
+
+namespace quorlan {
+
+class PictureTracer : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit PictureTracer(QObject* parent = nullptr) : QObject(parent) {}
+  ~PictureTracer() override;  // waits for a trace still running
+
+  // Traces a copy of `state`.
+  void start(const ProblemState& state, const PictureColors& colors);
+  bool busy() const { return worker_.joinable(); }
+
+ signals:
+  // The picture of the latest request.
+  void traced(std::shared_ptr<const RecordedPicture> picture);
+
+ private:
+  struct Request {
+    std::shared_ptr<const ProblemState> state;
+    PictureColors colors;
+  };
+  void launch(Request request);
+  void finished(int generation, std::shared_ptr<const RecordedPicture> picture);
+
+  std::thread worker_;
+  std::optional<Request> waiting_;
+  int generation_ = 0;
+};
+
+}  // namespace quorlan
