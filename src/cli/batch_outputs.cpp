@@ -128,9 +128,10 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   // A trial staging shows a missing folder, a directory as target or a file that
   // may not be written; the staged files go again when `trial` ends.
   StagedOutputs trial;
-  const ProblemState unused;
-  for (const Output& output : outputsOf(plan, unused))
-    if (auto error = trial.add(output.target)) return error;
+  for (const std::optional<std::string>* target :
+       {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath})
+    if (*target)
+      if (auto error = trial.add(**target)) return error;
   return std::nullopt;
 }
 
