@@ -1,0 +1,67 @@
+#include "cli/batch_outputs.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "temporary_folder.h"
+
+namespace quorlan::cli {
+namespace {
+
+using testing::readFile;
+using testing::TemporaryFolder;
+using testing::writeFile;
+
+TEST(PictureFormatTest, ByExtensionInAnyCase) {
+  EXPECT_EQ(pictureFormatOf("a.png"), PictureFormat::kPng);
+  EXPECT_EQ(pictureFormatOf("dir.v2/A.SVG"), PictureFormat::kSvg);
+  EXPECT_EQ(pictureFormatOf("a.Pdf"), PictureFormat::kPdf);
+  EXPECT_EQ(pictureFormatOf("a.bmp"), PictureFormat::kBmp);
+  EXPECT_EQ(pictureFormatOf("a.emf"), PictureFormat::kEmf);
+  EXPECT_FALSE(pictureFormatOf("a.gif"));
+  EXPECT_FALSE(pictureFormatOf("png"));
+  EXPECT_FALSE(pictureFormatOf("dir.png/picture"));
+}
+
+TEST(BatchOutputsTest, AnOutputThatFailsLeavesEveryTargetAsItWas) {
+  TemporaryFolder folder;
+  writeFile(folder.file("grid.csv"), "old grid");
+  // A state the document writer refuses: the grid and report could be written,
+  // the document cannot, so none of them may appear.
+  ProblemState state;
+  state.headMax = std::numeric_limits<float>::quiet_NaN();
+  BatchPlan plan;
+  plan.gridPath = folder.file("grid.csv");
+  plan.savePath = folder.file("new.qlf");
+  plan.reportPath = folder.file("new.rep");
+  ASSERT_FALSE(checkOutputTargets(plan));
+  const std::optional<std::string> error = writeOutputFiles(plan, state);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find(folder.file("new.qlf")), std::string::npos) << *error;
+  EXPECT_EQ(error->find(".staged"), std::string::npos) << *error;
+  EXPECT_EQ(readFile(folder.file("grid.csv")), "old grid");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"grid.csv"});
+
+  state.headMax = 1.0f;
+  ASSERT_FALSE(writeOutputFiles(plan, state));
+  EXPECT_NE(readFile(folder.file("grid.csv")), "old grid");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"grid.csv", "new.qlf", "new.rep"}));
+}
+
+TEST(BatchOutputsTest, TargetCheckLeavesNoFileBehind) {
+  TemporaryFolder folder;
+  BatchPlan plan;
+  plan.gridPath = folder.file("grid.csv");
+  plan.contoursPath = folder.file("c.geojson");
+  EXPECT_FALSE(checkOutputTargets(plan));
+  EXPECT_TRUE(folder.names().empty());
+  plan.reportPath = folder.file("missing/r.rep");
+  const std::optional<std::string> error = checkOutputTargets(plan);
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("missing/r.rep"), std::string::npos);
+  EXPECT_TRUE(folder.names().empty());
+}
+
+}  // namespace
+}  // namespace quorlan::cli
