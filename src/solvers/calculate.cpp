@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "model/limits.h"
 #include "solvers/calculation_refusal.h"
@@ -117,6 +118,31 @@ const char* const kNotFinite =
     "The calculation gave head or stream-function values that are not finite numbers (too large for single "
     "precision); check the parameters for values that are too large.";
 
+// A copy of the state to calculate in. The four solutions overwrite every node, so
+// for them the old grids are not copied, only laid out anew (zeros), which halves the
+// memory a calculation of a large grid needs.
+ProblemState copyForCalculation(ProblemState& state) {
+  if (state.problemType < 0 || state.problemType > 3) return state;
+  struct GridsSetAside {
+    ProblemState& state;
+    std::vector<float> head, psi;
+    explicit GridsSetAside(ProblemState& s) : state(s) {
+      head.swap(state.headGrid);
+      psi.swap(state.psiGrid);
+    }
+    ~GridsSetAside() {
+      head.swap(state.headGrid);
+      psi.swap(state.psiGrid);
+    }
+  };
+  ProblemState work = [&] {
+    GridsSetAside aside(state);
+    return ProblemState(state);
+  }();
+  resizeGrids(work, work.nx, work.nz);
+  return work;
+}
+
 }  // namespace
 
 int64_t estimatedNodeCount(const ProblemState& state) {
@@ -128,11 +154,13 @@ int64_t estimatedNodeCount(const ProblemState& state) {
   return columns * rows;
 }
 
-std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options) {
+namespace {
+
+std::optional<std::string> calculateWithinMemory(ProblemState& state, const CalculationOptions& options) {
   if (auto refusal = refusalBeforeCalculation(state)) return refusal;
   if (cancelled(options)) return "Calculation cancelled.";
 
-  ProblemState work = state;
+  ProblemState work = copyForCalculation(state);
   layOutGridForSolution(work);
   runSolution(work, options);
   if (cancelled(options)) return "Calculation cancelled.";
@@ -150,6 +178,18 @@ std::optional<std::string> calculate(ProblemState& state, const CalculationOptio
   state = std::move(work);
   if (options.progress) options.progress(1.0);
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options) {
+  try {
+    return calculateWithinMemory(state, options);
+  } catch (const std::bad_alloc&) {
+    // The state is untouched: the work was done on a copy.
+    return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state)) +
+           " nodes; choose a smaller grid.";
+  }
 }
 
 }  // namespace quorlan
