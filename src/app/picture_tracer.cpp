@@ -42,7 +42,7 @@ void PictureTracer::finished(int generation, std::shared_ptr<const RecordedPictu
     launch(std::move(next));
     return;
   }
-  if (generation == generation_ && picture) emit traced(std::move(picture));
+  if (generation == generation_) emit traced(std::move(picture));
 }
 
 }  // namespace quorlan

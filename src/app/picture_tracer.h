@@ -27,7 +27,7 @@ class PictureTracer : public QObject {
   bool busy() const { return worker_.joinable(); }
 
  signals:
-  // The picture of the latest request.
+  // The picture of the latest request; nullptr when it could not be traced.
   void traced(std::shared_ptr<const RecordedPicture> picture);
 
  private:

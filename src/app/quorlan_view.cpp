@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressDialog>
 
 #include "app/command_guard.h"
 #include "app/cursor_readout.h"
@@ -55,8 +56,32 @@ void CQuorlanView::stateChanged() {
 
 void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
   if (!traceRequested_) return;  // the state changed again; a newer trace follows
+  if (!picture) {
+    traceRequested_ = false;  // the next paint tries again
+    return;
+  }
   picture_.install(std::move(picture));
   update();
+}
+
+bool CQuorlanView::pictureReadyForOutput() {
+  const ProblemState& state = doc_.state();
+  const int64_t nodes = static_cast<int64_t>(state.resultNx) * state.resultNz;
+  if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
+  if (!traceRequested_ || !tracer_.busy()) {
+    tracer_.start(state, picture_.colors());
+    traceRequested_ = true;
+  }
+  QProgressDialog progress(QStringLiteral("Drawing the flow net..."), QStringLiteral("Cancel"), 0, 0,
+                           window());
+  progress.setWindowTitle(QStringLiteral("QUORLAN"));
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  progress.setMinimumDuration(0);
+  connect(&tracer_, &PictureTracer::traced, &progress, [&progress] { progress.done(QDialog::Accepted); });
+  const int answer = services_.dialogs.exec(progress);
+  return answer == QDialog::Accepted && picture_.holdsPicture();
 }
 
 void CQuorlanView::paintPicture(QPainter& painter) {
@@ -161,6 +186,7 @@ void CQuorlanView::OnFilePrint() {
     QPrinter& printer = printerSettings();
     OnPrepareDC(printer);
     if (!services_.printers.runPrintDialog(printer, window())) return;
+    if (!pictureReadyForOutput()) return;
     if (!printPage(printer)) {
       services_.dialogs.message(
           window(), QMessageBox::Warning,
@@ -171,6 +197,7 @@ void CQuorlanView::OnFilePrint() {
 
 void CQuorlanView::OnFilePrintPreview() {
   guardCommand(services_.dialogs, window(), [this] {
+    if (!pictureReadyForOutput()) return;
     ensurePrinter();
     QPrinter& printer = printerSettings();
     OnPrepareDC(printer);

@@ -52,6 +52,9 @@ class CQuorlanView : public QWidget {
   // window; the window shows the previous picture meanwhile.
   void setBackgroundTraceNodes(int64_t nodes) { backgroundTraceNodes_ = nodes; }
   bool tracingInBackground() const { return tracer_.busy(); }
+  // Before a print or preview: a large picture not traced yet is traced behind a
+  // window-modal progress dialog. false when the user cancelled.
+  bool pictureReadyForOutput();
 
   int previewPages() const { return previewPages_; }
   void setPreviewPages(int pages) { previewPages_ = pages; }

@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QFile>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/app_settings.h"
 #include "app/command_ids.h"
@@ -172,6 +174,23 @@ TEST_F(ViewTest, PrintShowsTheDialogOnALandscapePageAndPrintsOnePage) {
   const QString pdfText = QString::fromLatin1(pdf.readAll());
   EXPECT_EQ(pdfText.count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
   EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
+  frame().action(kCalculate)->trigger();
+  view().setBackgroundTraceNodes(0);
+  harness.app->document()->updateAllViews();  // the traced picture is gone
+
+  harness.dialogs.onExec = [](QDialog& dialog) {
+    QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QProgressDialog&>(dialog).cancel(); });
+    return dialog.exec();
+  };
+  frame().action(kFilePrint)->trigger();
+  EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
+
+  frame().action(kFilePrint)->trigger();  // waits for the trace when it still runs
+  EXPECT_TRUE(QFile::exists(harness.printers.outputFor("Office")));
+  EXPECT_TRUE(harness.app->pictureCache().holdsPicture());
 }
 
 TEST_F(ViewTest, CancelledPrintDialogPrintsNothingAndNoPrinterIsSaidPlainly) {
