@@ -38,6 +38,10 @@ struct SquareCase {
   std::vector<Points> lines;
 };
 
+void PrintTo(const SquareCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TracerOnOneCell : public ::testing::TestWithParam<SquareCase> {};
 
 TEST_P(TracerOnOneCell, DrawsTheLinesWorkedOutByHand) {
@@ -174,6 +178,10 @@ struct BadCall {
   int workRows;
   int levelCount;
 };
+
+void PrintTo(const BadCall& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TracerRefuses : public ::testing::TestWithParam<BadCall> {};
 

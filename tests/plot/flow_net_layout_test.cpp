@@ -19,6 +19,10 @@ struct FrameCase {
   std::optional<LogicalRect> frame;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PlotFrameFit : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(PlotFrameFit, FitsAndCentresTheFrame) {
@@ -134,6 +138,10 @@ struct BandCase {
   std::vector<int32_t> ends;
   std::vector<RowBand> bands;
 };
+
+void PrintTo(const BandCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WellsBands : public ::testing::TestWithParam<BandCase> {};
 

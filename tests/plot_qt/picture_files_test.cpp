@@ -75,6 +75,10 @@ struct Refusal {
   const char* reason;
 };
 
+void PrintTo(const Refusal& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class PictureFileRefusals : public PictureFiles, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(PictureFileRefusals, SayWhyAndWriteNothing) {
