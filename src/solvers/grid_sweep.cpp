@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr size_t kRowTableBudget = size_t{64} << 20;
 // Below this many nodes a chunk is not worth handing to another thread.
 constexpr int64_t kNodesPerChunk = 16384;
+// More threads than this only cost their stacks.
+constexpr int kMostThreads = 256;
 
 bool cancelled(const std::atomic<bool>* cancel) {
   return cancel != nullptr && cancel->load(std::memory_order_relaxed);
@@ -21,7 +24,7 @@ bool cancelled(const std::atomic<bool>* cancel) {
 }  // namespace
 
 int resolvedThreadCount(int threads) {
-  if (threads > 0) return threads;
+  if (threads > 0) return std::min(threads, kMostThreads);
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
@@ -52,7 +55,13 @@ bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic
   {
     std::vector<std::jthread> pool;
     pool.reserve(static_cast<size_t>(workers > 1 ? workers - 1 : 0));
-    for (int t = 1; t < workers; ++t) pool.emplace_back(work);
+    for (int t = 1; t < workers; ++t) {
+      try {
+        pool.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: the ones running share the work
+      }
+    }
     work();
   }  // the pool joins here
   return !cancelled(cancel);
