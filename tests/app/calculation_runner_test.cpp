@@ -60,8 +60,8 @@ TEST_F(BackgroundCalculationTest, CancelLeavesStatePictureAndDocumentAsTheyWere)
   state().nz = 801;
   const ProblemState before = state();
   harness.dialogs.onExec = [](QDialog& dialog) {
-    QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QProgressDialog&>(dialog).cancel(); });
-    return dialog.exec();
+    EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
+    return int(QDialog::Rejected);  // Cancel pressed at once
   };
   calculateCommand();
   EXPECT_EQ(state(), before);

@@ -182,8 +182,8 @@ TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
   harness.app->document()->updateAllViews();  // the traced picture is gone
 
   harness.dialogs.onExec = [](QDialog& dialog) {
-    QTimer::singleShot(0, &dialog, [&dialog] { static_cast<QProgressDialog&>(dialog).cancel(); });
-    return dialog.exec();
+    EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
+    return int(QDialog::Rejected);  // Cancel
   };
   frame().action(kFilePrint)->trigger();
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
