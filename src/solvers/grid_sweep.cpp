@@ -72,6 +72,8 @@ bool runGridSweep(const GridSweep& sweep, const CalculationOptions& options) {
   const int blockRows = static_cast<int>(std::clamp<size_t>(
       kRowTableBudget / std::max<size_t>(sweep.rowTableBytes, 1), 1, static_cast<size_t>(sweep.nz)));
   const int64_t total = static_cast<int64_t>(sweep.nx) * sweep.nz;
+  // A grid that fits one chunk is done before other threads would have started.
+  const int threads = total <= kNodesPerChunk ? 1 : options.threads;
   int64_t nodesDone = 0;
 
   for (int blockBegin = 0; blockBegin < sweep.nz; blockBegin += blockRows) {
@@ -80,14 +82,14 @@ bool runGridSweep(const GridSweep& sweep, const CalculationOptions& options) {
     if (sweep.beginBlock) sweep.beginBlock(blockBegin, blockEnd);
     if (sweep.prepareRows) {
       const bool finished = parallelChunks(
-          rows, sweep.rowsPerChunk, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
+          rows, sweep.rowsPerChunk, threads, options.cancel, [&](int64_t begin, int64_t end) {
             sweep.prepareRows(blockBegin + static_cast<int>(begin), blockBegin + static_cast<int>(end));
           });
       if (!finished) return false;
     }
     const int64_t columnsPerChunk = std::max<int64_t>(1, kNodesPerChunk / rows);
     const bool finished = parallelChunks(
-        sweep.nx, columnsPerChunk, options.threads, options.cancel,
+        sweep.nx, columnsPerChunk, threads, options.cancel,
         [&](int64_t begin, int64_t end) {
           for (int64_t i = begin; i < end; ++i)
             sweep.evaluateColumn(static_cast<int>(i), blockBegin, blockEnd);

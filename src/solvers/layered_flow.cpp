@@ -62,7 +62,10 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
   const std::vector<int> layers = layersOfRows(state, geometry);
 
   std::vector<LayeredTerm> terms(kTerms);
-  parallelChunks(kTerms, 64, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
+  // Each term costs a cosine per breakpoint and six hyperbolic values; only many
+  // segments make the terms worth sharing out.
+  const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (state.slopeCount + 12));
+  parallelChunks(kTerms, termsPerChunk, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
     for (int64_t t = begin; t < end; ++t) terms[t] = layeredTerm(state, geometry, static_cast<int>(t + 1));
   });
 
@@ -84,7 +87,7 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
   sweep.nx = nx;
   sweep.nz = nz;
   sweep.rowTableBytes = 2 * kTerms * sizeof(double);
-  sweep.rowsPerChunk = 4;
+  sweep.rowsPerChunk = 16;
   sweep.beginBlock = [&](int begin, int end) {
     tableBegin = begin;
     rowHead = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(end - begin) * kTerms);

@@ -157,6 +157,23 @@ INSTANTIATE_TEST_SUITE_P(
                                        {{333.0f, 500.001f, 10.0f}}});
                           setGrid(s, 45, 38);
                         }},
+        // Grids beyond one chunk of work, so that 2 and 7 threads really share them.
+        EquivalenceCase{"SingleShared", 0, [](ProblemState& s) { setGrid(s, 171, 131); }},
+        EquivalenceCase{"MultipleShared", 1,
+                        [](ProblemState& s) {
+                          s.sineWaveCount = 6.5f;
+                          setGrid(s, 163, 127);
+                        }},
+        EquivalenceCase{"LayeredShared", 2,
+                        [](ProblemState& s) {
+                          setSegments(s, {{{70.0f, 0.2f}}, {{200.0f, -0.1f}}});
+                          setGrid(s, 151, 121);
+                        }},
+        EquivalenceCase{"WellsShared", 3,
+                        [](ProblemState& s) {
+                          s.flowAngle = 200.0f;
+                          setGrid(s, 181, 117);
+                        }},
         EquivalenceCase{"WellsNone", 3,
                         [](ProblemState& s) {
                           setWells(s, {});
