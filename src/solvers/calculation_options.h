@@ -8,8 +8,10 @@
 namespace quorlan {
 
 struct CalculationOptions {
-  int threads = 0;                            // 0: all cores; results bit-identical for any count
-  std::function<void(double)> progress;       // optional, fraction 0..1, may be called from worker threads
+  int threads = 0;  // 0: all cores; results bit-identical for any count
+  // Optional, fraction 0..1; may be called from worker threads, one call at a time.
+  // It must not throw.
+  std::function<void(double)> progress;
   const std::atomic<bool>* cancel = nullptr;  // optional; when it becomes true, calculate returns
                                               // "Calculation cancelled." and changes nothing
 };
