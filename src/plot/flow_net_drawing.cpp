@@ -145,6 +145,19 @@ std::optional<LogicalRect> plotFrame(const ProblemState& state) {
   return plotFrame(domainWidth(state), domainHeight(state), displayScale(state));
 }
 
+std::optional<PlotTransform> plotTransform(const ProblemState& state) {
+  const std::optional<LogicalRect> frame = plotFrame(state);
+  if (!frame) return std::nullopt;
+  PlotTransform transform;
+  transform.plotFrame = *frame;
+  transform.xScale = xScale(*frame, domainWidth(state));
+  transform.zScale = zScale(*frame, domainHeight(state));
+  transform.plotXMin = state.plotXMin;
+  transform.plotZMin = state.plotZMin;
+  if (!std::isfinite(transform.xScale) || !std::isfinite(transform.zScale)) return std::nullopt;
+  return transform;
+}
+
 float xScale(const LogicalRect& frame, double width) {
   return static_cast<float>(frame.width() / width);
 }
@@ -237,20 +250,14 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   surface.SetTextColor(options.colors.text);
   surface.SetBkColor(options.colors.background);
 
-  const std::optional<LogicalRect> fitted = plotFrame(s);
-  if (!fitted) return;  // nothing to fit a frame to
-  const LogicalRect frame = *fitted;
+  const std::optional<PlotTransform> mapping = plotTransform(s);
+  if (!mapping) return;  // nothing to fit a frame to
+  const PlotTransform& transform = *mapping;
+  const LogicalRect frame = transform.plotFrame;
   const double width = domainWidth(s), height = domainHeight(s);
 
   const FontRequest oldFont = surface.SelectFont(labelFont(frame));
   const Pen oldPen = surface.SelectPen(kFramePen);
-
-  PlotTransform transform;
-  transform.plotFrame = frame;
-  transform.xScale = xScale(frame, width);
-  transform.zScale = zScale(frame, height);
-  transform.plotXMin = s.plotXMin;
-  transform.plotZMin = s.plotZMin;
 
   if (s.plotShow[0] == 1) {
     surface.MoveTo(frame.left, frame.bottom);

@@ -55,6 +55,12 @@ float displayScale(const ProblemState& state);
 std::optional<LogicalRect> plotFrame(double width, double height, double scale);
 std::optional<LogicalRect> plotFrame(const ProblemState& state);
 
+// The mapping of the picture: the fitted frame, both scales and the domain's lower
+// ends. Empty when there is no frame or a scale does not fit a float (a domain
+// so small that a logical unit spans less than about 1e-36 of it): such a
+// picture would put every point far outside the window, so nothing is drawn.
+std::optional<PlotTransform> plotTransform(const ProblemState& state);
+
 // Logical units per world unit, as single-precision floats.
 float xScale(const LogicalRect& frame, double width);
 float zScale(const LogicalRect& frame, double height);

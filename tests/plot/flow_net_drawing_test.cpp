@@ -260,6 +260,39 @@ TEST(FlowNetDrawing, DomainWithoutAreaDrawsNoFrameAndNoContours) {
   }
 }
 
+TEST(FlowNetDrawing, DomainTooSmallForAFloatScaleDrawsNothingOutsideTheWindow) {
+  for (const auto& [length, depth] :
+       {std::pair{1e-38f, 1e-38f}, std::pair{1.17549435e-38f, 3.5592981e-43f}}) {
+    ProblemState state;
+    state.problemType = 0;
+    state.nx = 5;
+    state.nz = 5;
+    state.domainLength = length;
+    state.domainDepth = depth;
+    if (calculate(state)) continue;  // refused: nothing to draw
+    EXPECT_FALSE(plotTransform(state).has_value());
+    RecordingSurface surface;
+    drawFlowNet(state, surface);
+    EXPECT_EQ(countKind(surface, DrawOpKind::lineTo), 0u);
+    EXPECT_EQ(countKind(surface, DrawOpKind::textOut), 0u);
+  }
+  // Small but representable domains still draw inside the frame.
+  ProblemState state;
+  state.problemType = 0;
+  state.domainLength = 2e-30f;
+  state.domainDepth = 2e-31f;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  ASSERT_TRUE(plotTransform(state).has_value());
+  RecordingSurface surface;
+  drawFlowNet(state, surface);
+  for (const DrawOp& op : surface.lineOps()) {
+    EXPECT_GE(op.x, 171);
+    EXPECT_LE(op.x, 1150);
+    EXPECT_GE(op.y, 211);
+    EXPECT_LE(op.y, 920);
+  }
+}
+
 TEST(FlowNetDrawing, ResultsThatDoNotFitTheirSizesAreNotTraced) {
   const ProblemState good = calculated(1);
   const std::function<void(ProblemState&)> breaks[] = {
