@@ -116,8 +116,8 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
 
   const int32_t levelTotal = static_cast<int32_t>(
       std::clamp<int64_t>(work.levelCount, 0, static_cast<int64_t>(work.workLevels.size())));
-  // The levels that can mark a triangle, sorted by value so that a triangle finds
-  // the levels it spans by two binary searches.
+  // The levels that can mark a triangle, sorted by value so that the levels a
+  // triangle spans are one run of them.
   std::vector<SortedLevel> sorted;
   for (int32_t k = 0; k < levelTotal; ++k) {
     const float level = work.workLevels[static_cast<size_t>(k)];
