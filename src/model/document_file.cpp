@@ -31,9 +31,6 @@ T entryOr0(const std::vector<T>& list, int64_t index) {
 class DocumentWriter {
  public:
   explicit DocumentWriter(std::ostream& out) : out_(out) { bytes_.reserve(kBlock + 512); }
-  ~DocumentWriter() { flush(); }
-  DocumentWriter(const DocumentWriter&) = delete;
-  DocumentWriter& operator=(const DocumentWriter&) = delete;
 
   void real(float value) {
     line_ = text::formatE(static_cast<double>(value), 7, 20);
@@ -369,6 +366,7 @@ void writeDocument(const ProblemState& s, std::ostream& out) {
   w.textRecord(s.reportFileName);
   w.textRecord(s.gridFileName);
   for (size_t k = 8; k-- > 0;) w.real(s.reservedValues[k]);
+  w.flush();
 }
 
 std::optional<std::string> readDocument(std::istream& in, ProblemState& state) {
