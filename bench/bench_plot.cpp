@@ -127,16 +127,23 @@ BENCHMARK(BM_PicturePng)->Unit(benchmark::kMillisecond)->UseRealTime();
 // From parameters to PNG file: calculation and picture of the 2001 x 2001 net.
 void BM_WholeRunToPng(benchmark::State& bench) {
   const std::string path = "/tmp/quorlan-bench-plot.png";
+  const int width = static_cast<int>(bench.range(0)), height = static_cast<int>(bench.range(1));
   for (auto _ : bench) {
     ProblemState state;
     state.problemType = 1;
     state.nx = state.nz = 2001;
     if (calculate(state)) std::abort();
-    if (writePictureFile(state, path, 1200, 1000)) std::abort();
+    if (writePictureFile(state, path, width, height)) std::abort();
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_WholeRunToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The batch command's default picture size, and a picture as fine as the grid.
+BENCHMARK(BM_WholeRunToPng)
+    ->ArgNames({"width", "height"})
+    ->Args({1200, 1000})
+    ->Args({2001, 2001})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A repaint: the recorded picture of the 2001 x 2001 net replayed onto a window-sized image.
 void BM_RepaintRecorded(benchmark::State& bench) {
