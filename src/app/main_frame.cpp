@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include "app/about_dialog.h"
+#include "app/command_guard.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/help_window.h"
@@ -296,15 +297,19 @@ void CMainFrame::updateIndicators() {
 }
 
 void CMainFrame::OnHelpFinder() {
-  if (!helpWindow_) helpWindow_ = new HelpWindow(this);
-  helpWindow_->show();
-  helpWindow_->raise();
-  helpWindow_->activateWindow();
+  guardCommand(services_.dialogs, this, [this] {
+    if (!helpWindow_) helpWindow_ = new HelpWindow(this);
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
+  });
 }
 
 void CMainFrame::OnContextHelp() {
-  QWhatsThis::enterWhatsThisMode();
-  message_->setText(idleText());
+  guardCommand(services_.dialogs, this, [this] {
+    QWhatsThis::enterWhatsThisMode();
+    message_->setText(idleText());
+  });
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -326,6 +331,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (helpWindow_) helpWindow_->close();
   emit closing();
   QMainWindow::closeEvent(event);
 }

@@ -46,7 +46,15 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
   if (request.action == Action::Unregister) return unregister();
 
   loadSettings();
-  createDocumentTemplate();
+  try {
+    createDocumentTemplate();
+  } catch (...) {
+    frame_.reset();
+    doc_.reset();
+    services_.dialogs.message(nullptr, QMessageBox::Critical,
+                              QStringLiteral("Failed to create empty document."));
+    return 1;
+  }
   const RegistrationResult registration = registerDocumentType(programPath, services_.processes);
   for (const QString& error : registration.errors) {
     services_.err << "Desktop registration: " << error.toStdString() << '\n';
@@ -76,10 +84,14 @@ void CQuorlanApp::loadSettings() {
 }
 
 void CQuorlanApp::saveSettings() {
-  AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
-  if (frame_ && frame_->view().previewPages() != previewPages_) {
-    previewPages_ = frame_->view().previewPages();
-    AppSettings::setPreviewPages(previewPages_);
+  try {
+    AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+    if (frame_ && frame_->view().previewPages() != previewPages_) {
+      previewPages_ = frame_->view().previewPages();
+      AppSettings::setPreviewPages(previewPages_);
+    }
+  } catch (...) {
+    // The window is closing; settings that cannot be stored are lost, nothing else.
   }
 }
 
@@ -106,15 +118,19 @@ void CQuorlanApp::connectCommands() {
   connect(frame_.get(), &CMainFrame::closing, this, &CQuorlanApp::saveSettings);
   connect(doc_.get(), &CQuorlanDoc::pathUsed, this, &CQuorlanApp::addRecentFile);
   connect(&frame_->view(), &CQuorlanView::previewPagesChanged, this, [this](int pages) {
-    previewPages_ = pages;
-    AppSettings::setPreviewPages(pages);
+    guardCommand(services_.dialogs, frame_.get(), [&] {
+      previewPages_ = pages;
+      AppSettings::setPreviewPages(pages);
+    });
   });
 }
 
 void CQuorlanApp::addRecentFile(const QString& path) {
-  recent_.add(path.toStdString());
-  updateRecentMenu();
-  AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+  guardCommand(services_.dialogs, frame_.get(), [&] {
+    recent_.add(path.toStdString());
+    updateRecentMenu();
+    AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
+  });
 }
 
 void CQuorlanApp::updateRecentMenu() {

@@ -122,9 +122,13 @@ void CQuorlanView::changeEvent(QEvent* event) {
 }
 
 void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF at = event->position();
-  const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
-  emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
+  try {
+    const QPointF at = event->position();
+    const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
+    emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
+  } catch (...) {
+    emit readoutChanged(QString());
+  }
   QWidget::mouseMoveEvent(event);
 }
 
