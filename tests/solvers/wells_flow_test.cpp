@@ -35,7 +35,9 @@ void expectBandsSeparateTheCuts(const ProblemState& s) {
     const int below = s.psiBandEnd[c];
     ASSERT_GE(below, 0);
     ASSERT_LT(below + 1, s.resultNz);
-    if (c > 0) EXPECT_GT(below, s.psiBandEnd[c - 1]);
+    if (c > 0) {
+      EXPECT_GT(below, s.psiBandEnd[c - 1]);
+    }
   }
   for (int w = 0; w < s.wellCount; ++w) {
     const float y = s.wellY[w];
