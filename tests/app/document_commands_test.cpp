@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -254,6 +256,44 @@ TEST_F(DocumentCommandsTest, AFailureInsideACommandIsShownAndTheProgramGoesOn) {
   harness.dialogs.beforeOpenDialog = nullptr;
   trigger(kFileNew);
   EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+}
+
+TEST_F(DocumentCommandsTest, OptionsOpensTheProblemFormAndRepaints) {
+  trigger(kCalculate);
+  QSignalSpy repaints(&doc(), &CQuorlanDoc::changed);
+  trigger(kOptions);  // cancelled by the test's dialogs
+  ASSERT_FALSE(harness.dialogs.execTitles.empty());
+  EXPECT_EQ(harness.dialogs.execTitles.back(), "Quorlan Options");
+  EXPECT_EQ(state().plotReady[0], 0);
+  EXPECT_EQ(repaints.count(), 1);
+}
+
+struct PictureCommandCase {
+  int id;
+  const char* file;
+};
+
+TEST_F(DocumentCommandsTest, PictureCommandsOfTheMenusReachTheView) {
+  trigger(kCalculate);
+  const PictureCommandCase exports[] = {{kExportBmp, "p.bmp"},
+                                        {kExportMetafile, "p.emf"},
+                                        {kExportSvg, "p.svg"},
+                                        {kExportPdf, "p.pdf"},
+                                        {kExportPng, "p.png"}};
+  for (const PictureCommandCase& c : exports) {
+    SCOPED_TRACE(c.file);
+    harness.dialogs.saveAnswers.push_back(home.path(c.file));
+    trigger(c.id);
+    EXPECT_GT(QFileInfo(home.path(c.file)).size(), 0);
+  }
+  QApplication::clipboard()->clear();
+  trigger(kCopyBmp);
+  EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+  QApplication::clipboard()->clear();
+  trigger(kCopyMetafile);
+  ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+  for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
 }
 
 class ReportTest : public DocumentCommandsTest {};
