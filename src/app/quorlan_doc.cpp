@@ -22,7 +22,7 @@ void CQuorlanDoc::OnNewDocument() {
   title_ = QString::fromLatin1(kUntitled);
   path_.clear();
   emit titleChanged(title_);
-  updateAllViews();
+  emit changed();  // the state is kept, and so is its traced picture
 }
 
 void CQuorlanDoc::updateAllViews() {
