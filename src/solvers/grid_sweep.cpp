@@ -1,6 +1,7 @@
 #include "solvers/grid_sweep.h"
 
 #include <algorithm>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -39,17 +40,26 @@ bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic
 
   std::atomic<int64_t> next{0};
   std::mutex doneMutex;
+  // The first exception of any thread stops the others and is rethrown here.
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
   auto work = [&] {
-    for (;;) {
-      if (cancelled(cancel)) return;
-      const int64_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
-      if (begin >= count) return;
-      const int64_t end = std::min(begin + chunk, count);
-      body(begin, end);
-      if (done) {
-        std::lock_guard lock(doneMutex);
-        done(end - begin);
+    try {
+      for (;;) {
+        if (cancelled(cancel) || failed.load(std::memory_order_relaxed)) return;
+        const int64_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= count) return;
+        const int64_t end = std::min(begin + chunk, count);
+        body(begin, end);
+        if (done) {
+          std::lock_guard lock(doneMutex);
+          done(end - begin);
+        }
       }
+    } catch (...) {
+      std::lock_guard lock(doneMutex);
+      if (!failure) failure = std::current_exception();
+      failed = true;
     }
   };
   {
@@ -64,6 +74,7 @@ bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic
     }
     work();
   }  // the pool joins here
+  if (failure) std::rethrow_exception(failure);
   return !cancelled(cancel);
 }
 
@@ -81,8 +92,8 @@ bool runGridSweep(const GridSweep& sweep, const CalculationOptions& options) {
     const int rows = blockEnd - blockBegin;
     if (sweep.beginBlock) sweep.beginBlock(blockBegin, blockEnd);
     if (sweep.prepareRows) {
-      const bool finished = parallelChunks(
-          rows, sweep.rowsPerChunk, threads, options.cancel, [&](int64_t begin, int64_t end) {
+      const bool finished =
+          parallelChunks(rows, sweep.rowsPerChunk, threads, options.cancel, [&](int64_t begin, int64_t end) {
             sweep.prepareRows(blockBegin + static_cast<int>(begin), blockBegin + static_cast<int>(end));
           });
       if (!finished) return false;

@@ -17,7 +17,8 @@ namespace quorlan {
 // Runs body(begin, end) over consecutive chunks of [0, count) of `chunk` items on up
 // to `threads` threads (0: all cores). After each chunk, done(end - begin) is
 // called under a lock. Stops handing out chunks once *cancel is true and then
-// returns false.
+// returns false. An exception thrown by body or done on any thread stops the work
+// and is rethrown on the calling thread once every thread has finished.
 bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic<bool>* cancel,
                     const std::function<void(int64_t, int64_t)>& body,
                     const std::function<void(int64_t)>& done = {});

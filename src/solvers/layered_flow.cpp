@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "solvers/grid_sweep.h"
@@ -69,13 +68,10 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
     for (int64_t t = begin; t < end; ++t) terms[t] = layeredTerm(state, geometry, static_cast<int>(t + 1));
   });
 
-  // Per row and term: A * F and A * G, F and G the node's depth factors of head and
-  // stream function; per row the number of terms before the depth factor breaks down.
-  // Left uninitialised: a row writes only the terms before its breakdown, so the
-  // pages of the rest are never touched.
-  std::unique_ptr<double[]> rowHead;
-  std::unique_ptr<double[]> rowPsi;
-  std::vector<int> rowTerms(static_cast<size_t>(nz));
+  // Per row, for each term before its depth factor breaks down: A * F and A * G
+  // side by side, F and G the depth factors of head and stream function. Only the
+  // terms a row can use are kept, which is usually a few tens of the 999.
+  std::vector<std::vector<double>> rowFactors;
   int tableBegin = 0;
   const float* zCoords = state.zCoords.data();
   const float* xCoords = state.xCoords.data();
@@ -86,20 +82,19 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
   GridSweep sweep;
   sweep.nx = nx;
   sweep.nz = nz;
-  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
+  sweep.rowTableBytes = 2 * kTerms * sizeof(double) + sizeof(std::vector<double>);
   sweep.rowsPerChunk = 16;
   sweep.beginBlock = [&](int begin, int end) {
     tableBegin = begin;
-    rowHead = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(end - begin) * kTerms);
-    rowPsi = std::make_unique_for_overwrite<double[]>(static_cast<size_t>(end - begin) * kTerms);
+    rowFactors.assign(static_cast<size_t>(end - begin), {});
   };
   sweep.prepareRows = [&](int begin, int end) {
+    std::vector<double> factors;
+    factors.reserve(2 * kTerms);
     for (int j = begin; j < end; ++j) {
       const double kz = kLayeredPi / length * zCoords[j];
       const int layer = layers[j] - 1;
-      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
-      int usable = kTerms;
+      factors.clear();
       for (int t = 0; t < kTerms; ++t) {
         const double bz = (t + 1) * kz;
         const double sz = clampedSinh(bz);
@@ -108,46 +103,49 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
         const double g = terms[t].g[layer];
         const double depthFactor = f * cz + g * sz;
         const double a = terms[t].a;
-        head[t] = a * depthFactor;
-        psi[t] = a * (f * sz + g * cz);
-        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(head[t]) ||
-            !std::isfinite(psi[t])) {
-          usable = t;
+        const double head = a * depthFactor;
+        const double psi = a * (f * sz + g * cz);
+        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(head) ||
+            !std::isfinite(psi))
           break;
-        }
+        factors.push_back(head);
+        factors.push_back(psi);
       }
-      rowTerms[j] = usable;
+      rowFactors[static_cast<size_t>(j - tableBegin)] = factors;
     }
   };
   sweep.evaluateColumn = [&](int i, int begin, int end) {
-    std::vector<double> cosTheta;
-    std::vector<double> sinTheta;
+    // Filled as far as a node of the column needs, in steps of kColumnTableStep.
+    double cosTheta[kTerms];
+    double sinTheta[kTerms];
+    int filled = 0;
     const double kx = kLayeredPi / length * xCoords[i];
     auto extendTo = [&](int count) {
-      const int target =
-          std::min(kTerms, std::max(count, static_cast<int>(cosTheta.size()) + kColumnTableStep));
-      for (int t = static_cast<int>(cosTheta.size()); t < target; ++t) {
+      const int target = std::min(kTerms, std::max(count, filled + kColumnTableStep));
+      for (int t = filled; t < target; ++t) {
         const double theta = (t + 1) * kx;
-        cosTheta.push_back(std::cos(theta));
-        sinTheta.push_back(std::sin(theta));
+        cosTheta[t] = std::cos(theta);
+        sinTheta[t] = std::sin(theta);
       }
+      filled = target;
     };
     struct Node {
-      const double* head;
-      const double* psi;
-      const std::vector<double>* cosTheta;
-      const std::vector<double>* sinTheta;
+      const double* factors;  // A * F and A * G of each term
+      const double* cosTheta;
+      const double* sinTheta;
       int usable;
       float h, p;
       double previousEnvelope;
       bool step(int t) {
         if (t >= usable) return false;
-        const float nextHead = static_cast<float>(h + head[t] * (*cosTheta)[t]);
-        const float nextPsi = static_cast<float>(p - psi[t] * (*sinTheta)[t]);
+        const double head = factors[2 * t];
+        const double psi = factors[2 * t + 1];
+        const float nextHead = static_cast<float>(h + head * cosTheta[t]);
+        const float nextPsi = static_cast<float>(p - psi * sinTheta[t]);
         if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) return false;
         h = nextHead;
         p = nextPsi;
-        const double envelope = std::max(std::fabs(head[t]), std::fabs(psi[t]));
+        const double envelope = std::max(std::fabs(head), std::fabs(psi));
         if (t > 0 && previousEnvelope + envelope < 0.001 * std::fabs(h)) return false;
         previousEnvelope = envelope;
         return true;
@@ -156,8 +154,8 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
     sumRowsInterleaved<kLanes>(
         begin, end, kTerms,
         [&](int j) {
-          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
-          return Node{&rowHead[row], &rowPsi[row], &cosTheta, &sinTheta, rowTerms[j], h0, 0.0f, 0.0};
+          const std::vector<double>& row = rowFactors[static_cast<size_t>(j - tableBegin)];
+          return Node{row.data(), cosTheta, sinTheta, static_cast<int>(row.size() / 2), h0, 0.0f, 0.0};
         },
         [&](int j, const Node& node) {
           const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
@@ -165,7 +163,7 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
           psiGrid[n] = node.p;
         },
         [&](int t) {
-          if (t >= static_cast<int>(cosTheta.size())) extendTo(t + 1);
+          if (t >= filled) extendTo(t + 1);
         });
   };
   runGridSweep(sweep, options);

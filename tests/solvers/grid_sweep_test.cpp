@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <vector>
 
 namespace quorlan {
@@ -46,6 +47,17 @@ TEST(ParallelChunks, StopHandingOutWorkOnceCancelled) {
   });
   EXPECT_FALSE(finished);
   EXPECT_LT(done.load(), 10000);
+}
+
+TEST(ParallelChunks, RethrowAWorkersExceptionOnTheCallingThread) {
+  std::atomic<int64_t> done{0};
+  EXPECT_THROW(parallelChunks(1000, 1, 4, nullptr,
+                              [&](int64_t begin, int64_t) {
+                                if (begin == 500) throw std::bad_alloc();
+                                ++done;
+                              }),
+               std::bad_alloc);
+  EXPECT_LT(done.load(), 1000);
 }
 
 TEST(RunGridSweep, VisitsEveryNodeOnceInBlocksOfRowsThatFitTheBudget) {
