@@ -24,6 +24,7 @@
 #include "hang_watch.h"
 #include "hostile_case.h"
 #include "known_faults.h"
+#include "model/document_file.h"
 #include "output/report.h"
 #include "plot/flow_net_drawing.h"
 #include "solvers/calculate.h"
@@ -182,6 +183,11 @@ std::string runCase(int32_t problemType, int64_t index, Tally& tally, double& ca
 
   if (!c.mustRefuse.empty()) return "computed although it must be refused (" + c.mustRefuse + ")";
   if (std::string p = calculatedResultProblem(c.state); !p.empty()) return "after the calculation: " + p;
+
+  // A state calculated from finite parameters can be saved.
+  if (nonFiniteField(before).empty()) {
+    if (auto problem = documentProblem(c.state)) return "the calculated state cannot be saved: " + *problem;
+  }
 
   std::ostringstream report;
   writeReport(c.state, report);

@@ -18,7 +18,8 @@ inline constexpr KnownFault kOpenFaults[] = {
     {"F1", "extremes differ from the grid"},
     {"F2", "levels descend at"},
     {"F2", "last contour is not entry count - 1"},
-    {"F3", "far outside the window"},
+    {"F4", "spare level is not finite"},
+    {"F4", "Levels (spare entry) holds a non-finite number"},
 };
 
 // The open fault a failure shows, or nullptr.

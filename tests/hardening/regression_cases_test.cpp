@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -73,6 +74,13 @@ const RegressionCase kCases[] = {
        s.domainDepth = 3.5592981e-43f;
        s.domainLength = FLT_MIN;
      }},
+    {"LevelsNearTheLargestFloat", "F4",
+     [](ProblemState& s) {
+       noWells(s);
+       s.nx = 11;
+       s.nz = 11;
+       s.uniformVelocity = -3.40180258e+35f;
+     }},
     {"WellsOnTheEvenRows", nullptr,
      [](ProblemState& s) {
        s.nx = 11;
@@ -99,7 +107,9 @@ class RegressionCases : public ::testing::TestWithParam<RegressionCase> {};
 // Calculates, then checks the results and the picture as the hostile sets do.
 TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   const RegressionCase& c = GetParam();
-  if (c.fault != nullptr && isOpenFault(c.fault))
+  // QUORLAN_HARDENING_RUN_OPEN=1 runs them anyway, to see whether a fix has landed.
+  const bool runOpen = std::getenv("QUORLAN_HARDENING_RUN_OPEN") != nullptr;
+  if (c.fault != nullptr && isOpenFault(c.fault) && !runOpen)
     GTEST_SKIP() << "finding " << c.fault << ", see the findings note";
   ProblemState state;
   c.set(state);

@@ -18,7 +18,8 @@ void CheckingSurface::count(uint64_t a, uint64_t b, uint64_t c) {
 
 void CheckingSurface::position(const char* call, int32_t x, int32_t y, int32_t margin) {
   if (!windowSet_) fail(std::string(call) + " before SetLogicalWindow");
-  if (x < -margin || x > 1200 + margin || y < -margin || y > 1000 + margin)
+  const int64_t m = margin;
+  if (x < -m || x > 1200 + m || y < -m || y > 1000 + m)
     fail(std::string(call) + "(" + std::to_string(x) + ", " + std::to_string(y) + ") far outside the window");
   minX_ = std::min(minX_, x);
   maxX_ = std::max(maxX_, x);
@@ -28,13 +29,13 @@ void CheckingSurface::position(const char* call, int32_t x, int32_t y, int32_t m
 
 void CheckingSurface::MoveTo(int32_t x, int32_t y) {
   count(1, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-  position("MoveTo", x, y, kLineMargin);
+  position("MoveTo", x, y, lineMargin_);
 }
 
 void CheckingSurface::LineTo(int32_t x, int32_t y) {
   count(2, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
   ++lines_;
-  position("LineTo", x, y, kLineMargin);
+  position("LineTo", x, y, lineMargin_);
 }
 
 void CheckingSurface::TextOut(int32_t x, int32_t y, const std::string& text) {

@@ -15,10 +15,16 @@ namespace quorlan::hardening {
 class CheckingSurface : public DrawingSurface {
  public:
   // Lines must stay this close to the logical window; texts (whose labels may
-  // stand left of the frame by their width) within textMargin.
+  // stand left of the frame by their width) within kTextMargin.
   static constexpr int32_t kLineMargin = 60;
   static constexpr int32_t kTextMargin = 100'000;
   static constexpr int64_t kMaxCalls = 20'000'000;
+  // For a state whose grid lies outside its plotted extent (a form changed the
+  // extent after the calculation): lines may leave the window, but no position
+  // may come near the limits of 32 bits, where conversions clamp or overflow.
+  static constexpr int32_t kLooseMargin = 1'000'000'000;
+
+  explicit CheckingSurface(int32_t lineMargin = kLineMargin) : lineMargin_(lineMargin) {}
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
@@ -47,6 +53,7 @@ class CheckingSurface : public DrawingSurface {
   void position(const char* call, int32_t x, int32_t y, int32_t margin);
   void fail(const std::string& what);
 
+  int32_t lineMargin_;
   std::string problem_;
   int64_t calls_ = 0;
   int64_t lines_ = 0;

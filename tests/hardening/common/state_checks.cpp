@@ -65,6 +65,8 @@ std::string levelProblem(const char* field, const std::vector<float>& levels, in
   if (count < 0 || count > limits::kMaxLevels) return std::string(field) + " level count out of range";
   if (static_cast<int64_t>(levels.size()) < int64_t{count} + 1)
     return std::string(field) + " levels lack the spare entry";
+  // The spare entry after the last level is written too, and saved with the document.
+  if (!std::isfinite(levels[count])) return std::string(field) + " spare level is not finite";
   for (int32_t k = 0; k < count; ++k) {
     if (!std::isfinite(levels[k]))
       return std::string(field) + " level " + std::to_string(k) + " is not finite";
@@ -265,6 +267,86 @@ std::string calculatedResultProblem(const ProblemState& s) {
       return "domainDepth is not the sum of the layers";
   }
   return {};
+}
+
+std::string nonFiniteField(const ProblemState& s) {
+  auto bad = [](float v) { return !std::isfinite(v); };
+  auto badList = [&](const auto& list) { return std::any_of(list.begin(), list.end(), bad); };
+#define QUORLAN_SCALAR(field) \
+  if (bad(s.field)) return #field;
+#define QUORLAN_LIST(field) \
+  if (badList(s.field)) return #field;
+  QUORLAN_SCALAR(slopeOrAmplitude)
+  QUORLAN_SCALAR(rightHead)
+  QUORLAN_SCALAR(domainDepth)
+  QUORLAN_SCALAR(domainLength)
+  QUORLAN_SCALAR(sineWaveCount)
+  QUORLAN_SCALAR(sineAmplitude)
+  QUORLAN_LIST(layerThickness)
+  QUORLAN_LIST(layerConductivity)
+  QUORLAN_LIST(segmentLengths)
+  QUORLAN_LIST(segmentSlopes)
+  QUORLAN_SCALAR(aquiferThickness)
+  QUORLAN_SCALAR(uniformVelocity)
+  QUORLAN_SCALAR(flowAngle)
+  QUORLAN_SCALAR(wellDomainXMin)
+  QUORLAN_SCALAR(wellDomainXMax)
+  QUORLAN_SCALAR(wellDomainYMin)
+  QUORLAN_SCALAR(wellDomainYMax)
+  QUORLAN_LIST(wellX)
+  QUORLAN_LIST(wellY)
+  QUORLAN_LIST(wellRate)
+  QUORLAN_LIST(psiBandCutY)
+  QUORLAN_SCALAR(plotXMin)
+  QUORLAN_SCALAR(plotXMax)
+  QUORLAN_SCALAR(plotZMin)
+  QUORLAN_SCALAR(plotZMax)
+  QUORLAN_LIST(xCoords)
+  QUORLAN_LIST(zCoords)
+  QUORLAN_LIST(headGrid)
+  QUORLAN_LIST(psiGrid)
+  QUORLAN_SCALAR(headMin)
+  QUORLAN_SCALAR(headMax)
+  QUORLAN_SCALAR(psiMin)
+  QUORLAN_SCALAR(psiMax)
+  QUORLAN_SCALAR(headInterval)
+  QUORLAN_SCALAR(headContourMin)
+  QUORLAN_SCALAR(headContourMax)
+  // Levels: the drawn ones first, then the spare entry, then whatever follows.
+  auto levelsField = [&](const std::vector<float>& levels, int32_t count, const char* name) -> std::string {
+    for (size_t k = 0; k < levels.size(); ++k) {
+      if (std::isfinite(levels[k])) continue;
+      if (k < static_cast<size_t>(std::max(count, 0))) return name;
+      return std::string(name) +
+             (k == static_cast<size_t>(count) ? " (spare entry)" : " (beyond the spare entry)");
+    }
+    return {};
+  };
+  if (std::string f = levelsField(s.headLevels, s.headLevelCount, "headLevels"); !f.empty()) return f;
+  if (std::string f = levelsField(s.psiLevels, s.psiLevelCount, "psiLevels"); !f.empty()) return f;
+  QUORLAN_SCALAR(psiInterval)
+  QUORLAN_SCALAR(psiContourMin)
+  QUORLAN_SCALAR(psiContourMax)
+  QUORLAN_LIST(workLevels)
+  QUORLAN_SCALAR(spareScale)
+  QUORLAN_SCALAR(yDisplayScale)
+  QUORLAN_SCALAR(zDisplayScale)
+  QUORLAN_LIST(reservedValues)
+#undef QUORLAN_SCALAR
+#undef QUORLAN_LIST
+  return {};
+}
+
+bool gridWithinExtent(const ProblemState& s) {
+  auto within = [](const std::vector<float>& list, int32_t count, float low, float high) {
+    const double lo = std::min(low, high), hi = std::max(low, high);
+    const double slack = 1e-5 * (hi - lo) + 1e-30;
+    for (int32_t k = 0; k < count && k < static_cast<int32_t>(list.size()); ++k)
+      if (!(list[k] >= lo - slack && list[k] <= hi + slack)) return false;
+    return true;
+  };
+  return within(s.xCoords, s.resultNx, s.plotXMin, s.plotXMax) &&
+         within(s.zCoords, s.resultNz, s.plotZMin, s.plotZMax);
 }
 
 std::optional<std::string> nonFiniteWord(std::string_view text) {

@@ -24,6 +24,15 @@ std::string structuralProblem(const ProblemState& state);
 // lists, and the drawing enabled. Empty when all hold.
 std::string calculatedResultProblem(const ProblemState& state);
 
+// The first float of the state (parameter, coordinate, grid value, level, scale)
+// that is not finite, by field name, or empty. Nothing the program accepts from a
+// form, a file or a calculation may hold one.
+std::string nonFiniteField(const ProblemState& state);
+
+// Whether the grid's coordinates lie within the plotted extent (as after a
+// calculation), so that every traced line falls inside the plot frame.
+bool gridWithinExtent(const ProblemState& state);
+
 // The first word of `text` that spells a non-finite number ("nan", "-inf",
 // "INF", ...), if any.
 std::optional<std::string> nonFiniteWord(std::string_view text);

@@ -1,0 +1,446 @@
+// Seeded random sequences of the window's commands, offscreen. Every menu
+// command runs, its dialogs answered at random (valid, invalid, cancelled),
+// documents opened from a corpus with damaged and hostile files, saves and
+// exports into a temporary folder. After every step the problem state keeps its
+// invariants, holds no non-finite number, draws inside the window, and each
+// command did what it must: a calculation gives exactly what calculate gives on
+// a copy (or nothing, with a message), an open takes over exactly what the file
+// holds (or nothing, with a message), the read-only commands change nothing, and
+// a failed save or export leaves the previous file byte for byte.
+//
+// QUORLAN_SEQUENCES=<n> changes the number of sequences; QUORLAN_SEQUENCE_ONLY=<k>
+// runs sequence k alone (to reproduce a failure).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWhatsThis>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "app/command_ids.h"
+#include "app/main_frame.h"
+#include "app/quorlan_app.h"
+#include "app/quorlan_doc.h"
+#include "app/quorlan_view.h"
+#include "common/checking_surface.h"
+#include "common/state_checks.h"
+#include "document_corpus.h"
+#include "known_faults.h"
+#include "model/document_file.h"
+#include "plot/flow_net_drawing.h"
+#include "random_services.h"
+#include "solvers/calculate.h"
+
+namespace quorlan::hardening {
+namespace {
+
+using namespace command;
+
+int64_t envNumber(const char* name, int64_t fallback) {
+  const char* text = std::getenv(name);
+  return text != nullptr && *text != '\0' ? std::strtoll(text, nullptr, 10) : fallback;
+}
+
+#if defined(QUORLAN_HARDENING_REDUCED)
+constexpr int64_t kSequences = 30;  // sanitized and debug builds are ten times slower
+#else
+constexpr int64_t kSequences = 200;
+#endif
+constexpr int kCommandsPerSequence = 50;
+
+enum class Expect {
+  unchanged,    // reads the state only
+  calculation,  // exactly what calculate gives on a copy
+  open,         // exactly what the file holds, or nothing
+  save,         // state unchanged; the file reopens, or a failure keeps the old one
+  picture,      // state unchanged; a failed export keeps the old file
+  form,         // anything valid; Options and Input clear the drawing flags
+  contours,     // anything valid; the drawing flags set
+  recent,       // a recent document opened, or nothing
+  exit,         // the window closes; the program starts again
+};
+
+struct CommandChoice {
+  int id;
+  int weight;
+  Expect expect;
+  const char* name;
+};
+
+const CommandChoice kCommands[] = {
+    {kCalculate, 14, Expect::calculation, "calculate"},
+    {kInput, 14, Expect::form, "Input"},
+    {kOptions, 6, Expect::form, "Options"},
+    {kScale, 4, Expect::form, "Scale"},
+    {kDisplay, 4, Expect::form, "Display"},
+    {kContours, 5, Expect::contours, "Contours"},
+    {kFileOpen, 9, Expect::open, "Open"},
+    {kFileSave, 4, Expect::save, "Save"},
+    {kFileSaveAs, 4, Expect::save, "Save As"},
+    {kFileNew, 2, Expect::unchanged, "New"},
+    {kReport, 3, Expect::unchanged, "Report"},
+    {kExportBmp, 2, Expect::picture, "BMP file"},
+    {kExportMetafile, 2, Expect::picture, "Metafile file"},
+    {kExportSvg, 1, Expect::picture, "SVG file"},
+    {kExportPdf, 1, Expect::picture, "PDF file"},
+    {kExportPng, 1, Expect::picture, "PNG file"},
+    {kCopyBmp, 2, Expect::unchanged, "Copy As BMP"},
+    {kCopyMetafile, 2, Expect::unchanged, "Copy As Metafile"},
+    {kFilePrint, 2, Expect::unchanged, "Print"},
+    {kFilePrintPreview, 2, Expect::unchanged, "Print Preview"},
+    {kFilePrintSetup, 1, Expect::unchanged, "Print Setup"},
+    {kFileMruFirst, 2, Expect::recent, "Recent File 1"},
+    {kFileMruFirst + 1, 1, Expect::recent, "Recent File 2"},
+    {kFileMruFirst + 2, 1, Expect::recent, "Recent File 3"},
+    {kFileMruLast, 1, Expect::recent, "Recent File 4"},
+    {kAppAbout, 1, Expect::unchanged, "About"},
+    {kHelpFinder, 1, Expect::unchanged, "Help Topics"},
+    {kHelp, 1, Expect::unchanged, "Help"},
+    {kContextHelp, 1, Expect::unchanged, "Context Help"},
+    {kViewToolbar, 1, Expect::unchanged, "Toolbar"},
+    {kViewStatusBar, 1, Expect::unchanged, "Status Bar"},
+    {kEditCopy, 1, Expect::unchanged, "Copy"},
+    {kEditCut, 1, Expect::unchanged, "Cut"},
+    {kEditPaste, 1, Expect::unchanged, "Paste"},
+    {kEditUndo, 1, Expect::unchanged, "Undo"},
+    {kNextPane, 1, Expect::unchanged, "Next Pane"},
+    {kPrevPane, 1, Expect::unchanged, "Previous Pane"},
+    {kAppExit, 1, Expect::exit, "Exit"},
+};
+
+const CommandChoice& pickCommand(Random& random) {
+  int total = 0;
+  for (const CommandChoice& c : kCommands) total += c.weight;
+  int r = random.integer(0, total - 1);
+  for (const CommandChoice& c : kCommands) {
+    if (r < c.weight) return c;
+    r -= c.weight;
+  }
+  return kCommands[0];
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// One run of the program with its seams.
+struct Program {
+  Program(Random& random, const QStringList& corpus, const QString& folder, const QStringList& arguments)
+      : dialogs(random, corpus, folder), printers(random, folder), services{dialogs,  printers, programs,
+                                                                            keyboard, out,      err} {
+    app = std::make_unique<CQuorlanApp>(services);
+    started = app->InitInstance(arguments, QStringLiteral("/opt/quorlan/bin/quorlan"));
+    if (app->mainFrame() != nullptr) app->mainFrame()->resize(480, 360);
+  }
+
+  RandomDialogs dialogs;
+  PdfPrinters printers;
+  NoPrograms programs;
+  NoKeyboard keyboard;
+  std::ostringstream out;
+  std::ostringstream err;
+  AppServices services;
+  std::unique_ptr<CQuorlanApp> app;
+  std::optional<int> started;
+};
+
+// What every step must leave, whatever the command.
+std::string stateProblem(const ProblemState& s) {
+  if (std::string p = structuralProblem(s); !p.empty()) return "invariant: " + p;
+  if (std::string field = nonFiniteField(s); !field.empty()) return field + " holds a non-finite number";
+  CheckingSurface surface(gridWithinExtent(s) ? CheckingSurface::kLineMargin : CheckingSurface::kLooseMargin);
+  drawFlowNet(s, surface);
+  if (!surface.problem().empty()) return "picture: " + surface.problem();
+  return {};
+}
+
+// Checks the step's own outcome.
+std::string outcomeProblem(const CommandChoice& command, const ProblemState& before,
+                           const ProblemState& after, const DialogLog& log, const QString& pathBefore,
+                           const QByteArray& targetBefore) {
+  auto changed = [&] { return firstDifference(before, after); };
+  auto messageShown = !log.messages.empty();
+  switch (command.expect) {
+    case Expect::unchanged:
+      if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
+      return {};
+    case Expect::picture:
+      if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
+      if (log.savePath.isEmpty()) return {};
+      if (messageShown) {
+        if (!targetBefore.isNull() && fileBytes(log.savePath) != targetBefore)
+          return "a failed export changed \"" + log.savePath.toStdString() + "\"";
+      } else if (QFileInfo(log.savePath).size() <= 0) {
+        return "an export reported no failure but wrote nothing to \"" + log.savePath.toStdString() + "\"";
+      }
+      return {};
+    case Expect::save: {
+      if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
+      const QString target = log.savePath.isEmpty() ? pathBefore : log.savePath;
+      if (target.isEmpty() || (command.id == kFileSaveAs && log.savePath.isEmpty())) return {};
+      if (messageShown) {
+        if (!targetBefore.isNull() && fileBytes(target) != targetBefore)
+          return "a failed save changed \"" + target.toStdString() + "\"";
+        return {};
+      }
+      ProblemState reread;
+      if (auto failure = openDocumentFile(target.toStdString(), reread))
+        return "a save reported no failure but its file does not reopen: " + *failure;
+      return {};
+    }
+    case Expect::calculation: {
+      ProblemState expected = before;
+      const auto refusal = calculate(expected);
+      if (log.progressCancelled || refusal) {
+        if (std::string f = changed(); !f.empty())
+          return std::string(log.progressCancelled ? "a cancelled" : "a refused") + " calculation changed " +
+                 f;
+        if (refusal && !log.progressCancelled && !messageShown)
+          return "a refused calculation showed no message (" + *refusal + ")";
+        return {};
+      }
+      if (std::string f = firstDifference(expected, after); !f.empty())
+        return "the window's calculation differs from calculate in " + f;
+      if (std::string p = calculatedResultProblem(after); !p.empty()) return "after the calculation: " + p;
+      return {};
+    }
+    case Expect::open:
+    case Expect::recent: {
+      if (log.openPath.isEmpty()) {
+        if (std::string f = changed(); !f.empty()) return "a cancelled open changed " + f;
+        return {};
+      }
+      ProblemState expected = before;
+      const auto failure = openDocumentFile(log.openPath.toStdString(), expected);
+      // Opening the document that is open already may leave it as it is.
+      const bool sameDocument =
+          QFileInfo(log.openPath).absoluteFilePath() == QFileInfo(pathBefore).absoluteFilePath();
+      if (sameDocument && changed().empty()) return {};
+      if (failure) {
+        if (std::string f = changed(); !f.empty()) return "a failed open changed " + f;
+        if (!messageShown) return "a failed open showed no message (" + *failure + ")";
+        return {};
+      }
+      if (std::string f = firstDifference(expected, after); !f.empty())
+        return "the opened state differs from the file in " + f;
+      return {};
+    }
+    case Expect::form:
+      if ((command.id == kOptions || command.id == kInput) &&
+          (after.plotReady[0] != 0 || after.plotReady[2] != 0))
+        return std::string(command.name) + " left the drawing flags set";
+      return {};
+    case Expect::contours:
+      if (after.plotReady[0] != 1 || after.plotReady[2] != 1 || after.plotShow[0] != 1 ||
+          after.plotShow[3] != 1)
+        return "Contours did not set the drawing flags";
+      return {};
+    case Expect::exit:
+      return {};
+  }
+  return {};
+}
+
+struct SequenceResult {
+  std::string failure;  // empty when every step passed
+  std::map<std::string, int64_t> knownFaults;
+  int commandsRun = 0;
+  std::map<std::string, double> milliseconds;  // time spent per command, for the summary
+  std::map<std::string, std::string> faultExamples;
+  std::map<std::string, int64_t> outcomes;  // command (and whether it showed a message) -> steps
+};
+
+SequenceResult runSequence(int64_t index, const QStringList& corpus, const QString& folder) {
+  SequenceResult result;
+  Random random(0x5e9ce + static_cast<uint64_t>(index) * 0x9e3779b97f4a7c15ull);
+  QStringList arguments;
+  if (random.chance(0.2)) arguments << corpus[static_cast<qsizetype>(random.pick(corpus.size()))];
+  auto program = std::make_unique<Program>(random, corpus, folder, arguments);
+  if (program->started || program->app->mainFrame() == nullptr) {
+    if (!arguments.isEmpty()) {  // a file that cannot be opened at start: start without it
+      program = std::make_unique<Program>(random, corpus, folder, QStringList{});
+    }
+    if (program->started || program->app->mainFrame() == nullptr) {
+      result.failure = "the program did not start";
+      return result;
+    }
+  }
+  if (random.chance(0.5)) program->app->document()->calculationRunner().setBackgroundThreshold(0);
+
+  std::vector<std::string> history;
+  for (int step = 0; step < kCommandsPerSequence; ++step) {
+    const CommandChoice& command = pickCommand(random);
+    history.push_back(command.name);
+    CQuorlanApp& app = *program->app;
+    CMainFrame* frame = app.mainFrame();
+    QAction* action = frame->action(command.id);
+    QString recentPath;
+    if (command.expect == Expect::recent) {
+      // The recent documents are items of their own; only those shown can be chosen.
+      const int entry = command.id - kFileMruFirst;
+      action = frame->findChild<QAction*>(QStringLiteral("recentFile%1").arg(entry + 1));
+      if (action == nullptr || !action->isVisible()) continue;
+      const auto& entries = app.recentFiles().entries();
+      if (static_cast<size_t>(entry) < entries.size()) recentPath = QString::fromStdString(entries[entry]);
+    }
+    if (action == nullptr) continue;  // a command this window does not have
+
+    const ProblemState before = app.state();
+    const QString pathBefore = app.document()->path();
+    program->dialogs.log.clear();
+    // The file a save or export will target, as it is now (read after the answer is known
+    // would be too late, so remember every candidate).
+    std::map<QString, QByteArray> filesBefore;
+    for (const QString& f : program->dialogs.savedFiles) filesBefore[f] = fileBytes(f);
+    if (!pathBefore.isEmpty()) filesBefore[pathBefore] = fileBytes(pathBefore);
+
+    const auto started = std::chrono::steady_clock::now();
+    action->trigger();
+    if (command.id == kContextHelp) QWhatsThis::leaveWhatsThisMode();
+    QCoreApplication::processEvents();
+    ++result.commandsRun;
+    result.milliseconds[command.name] +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+
+    DialogLog log = program->dialogs.log;
+    if (command.expect == Expect::recent) log.openPath = recentPath;
+    if (command.expect == Expect::exit) {
+      // The program ends; it starts again, as the user would, for the rest of the sequence.
+      const QStringList saved = program->dialogs.savedFiles;
+      program.reset();
+      program = std::make_unique<Program>(random, corpus, folder, QStringList{});
+      program->dialogs.savedFiles = saved;
+      if (program->started || program->app->mainFrame() == nullptr) {
+        result.failure = "the program did not start again after Exit";
+        break;
+      }
+      continue;
+    }
+    frame->view().grab();  // paints the view as the screen would
+
+    const ProblemState& after = app.state();
+    const QString target = log.savePath.isEmpty() ? pathBefore : log.savePath;
+    const QByteArray targetBefore = filesBefore.count(target) ? filesBefore[target] : QByteArray();
+    std::string problem = stateProblem(after);
+    if (problem.empty()) problem = outcomeProblem(command, before, after, log, pathBefore, targetBefore);
+    for (const QString& message : log.messages) {
+      if (problem.empty() && message.trimmed().isEmpty()) problem = "an empty message box";
+      if (auto word = nonFiniteWord(message.toStdString()); problem.empty() && word)
+        problem = "a message shows \"" + *word + "\": " + message.toStdString();
+    }
+    ++result.outcomes[std::string(command.name) + (log.messages.empty() ? "" : " (with a message)")];
+    if (problem.empty()) continue;
+    if (const char* fault = openFaultOf(problem)) {
+      if (++result.knownFaults[fault] == 1)
+        result.faultExamples[fault] = "sequence " + std::to_string(index) + " step " + std::to_string(step) +
+                                      " (" + command.name + "): " + problem;
+      continue;
+    }
+    std::string trail;
+    for (size_t k = history.size() > 12 ? history.size() - 12 : 0; k < history.size(); ++k)
+      trail += (trail.empty() ? "" : ", ") + history[k];
+    std::string dialogs;
+    for (const QString& d : log.dialogs) dialogs += " " + d.toStdString();
+    dialogs += " (progress answer " + std::to_string(log.progressAnswer) + ")";
+    std::string messages;
+    for (const QString& m : log.messages) messages += " [" + m.toStdString() + "]";
+    result.failure = "step " + std::to_string(step) + " (" + command.name + "): " + problem +
+                     "\n  commands: " + trail + "\n  dialogs:" + dialogs + "\n  messages:" + messages +
+                     "\n  open: " + log.openPath.toStdString() + "  save: " + log.savePath.toStdString() +
+                     "\n  state before: " + describeParameters(before);
+    break;
+  }
+  return result;
+}
+
+// The offscreen platform says on every dialog that it cannot resize or raise
+// windows; those lines would bury the output.
+QtMessageHandler previousHandler = nullptr;
+
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith("This plugin does not support")) return;
+  if (previousHandler != nullptr)
+    previousHandler(type, context, text);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
+  previousHandler = qInstallMessageHandler(quietPlatform);
+  // On a memory file system where there is one: every save syncs its file to disk.
+  QTemporaryDir home(QDir("/dev/shm").exists()
+                         ? QStringLiteral("/dev/shm/quorlan-commands-XXXXXX")
+                         : QDir::tempPath() + QStringLiteral("/quorlan-commands-XXXXXX"));
+  ASSERT_TRUE(home.isValid());
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  const QString oldDirectory = QDir::currentPath();
+  QDir().mkpath(home.filePath("config"));
+  QDir().mkpath(home.filePath("data"));
+  QDir().mkpath(home.filePath("corpus"));
+  QDir().mkpath(home.filePath("work"));
+  qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+  qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  QDir::setCurrent(home.filePath("work"));  // the report is written here
+
+  const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
+  ASSERT_GT(corpus.size(), 20);
+
+  const int64_t only = envNumber("QUORLAN_SEQUENCE_ONLY", -1);
+  const int64_t first = only >= 0 ? only : 0;
+  const int64_t end = only >= 0 ? only + 1 : envNumber("QUORLAN_SEQUENCES", kSequences);
+  int64_t failures = 0, commands = 0;
+  std::map<std::string, int64_t> knownFaults;
+  std::map<std::string, double> milliseconds;
+  std::map<std::string, std::string> faultExamples;
+  std::map<std::string, int64_t> outcomes;
+  std::string listing;
+  for (int64_t index = first; index < end; ++index) {
+    // Each sequence in a folder of its own, so saved files do not carry over.
+    const QString folder = home.filePath(QStringLiteral("work/sequence %1").arg(index));
+    QDir().mkpath(folder);
+    // Settings (the recent documents) of its own too, so any sequence can be run alone.
+    QDir().mkpath(folder + "/.config");
+    QDir().mkpath(folder + "/.data");
+    qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + "/.data").toUtf8());
+    SequenceResult r = runSequence(index, corpus, folder);
+    commands += r.commandsRun;
+    for (const auto& [fault, n] : r.knownFaults) knownFaults[fault] += n;
+    for (const auto& [name, ms] : r.milliseconds) milliseconds[name] += ms;
+    for (const auto& [fault, text] : r.faultExamples) faultExamples.emplace(fault, text);
+    for (const auto& [what, n] : r.outcomes) outcomes[what] += n;
+    if (!r.failure.empty()) {
+      ++failures;
+      if (failures <= 8) listing += "sequence " + std::to_string(index) + ", " + r.failure + "\n";
+    }
+    QDir(folder).removeRecursively();
+  }
+  std::printf("%lld sequences, %lld commands run\n", static_cast<long long>(end - first),
+              static_cast<long long>(commands));
+  for (const auto& [name, ms] : milliseconds)
+    std::printf("  %-18s %8.0f ms, %5lld steps, %5lld with a message\n", name.c_str(), ms,
+                static_cast<long long>(outcomes[name] + outcomes[name + " (with a message)"]),
+                static_cast<long long>(outcomes[name + " (with a message)"]));
+  for (const auto& [fault, n] : knownFaults)
+    std::printf("  known fault %s (reported, open): %lld steps, first %s\n", fault.c_str(),
+                static_cast<long long>(n), faultExamples[fault].c_str());
+
+  qInstallMessageHandler(previousHandler);
+  QDir::setCurrent(oldDirectory);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  qputenv("XDG_DATA_HOME", oldData);
+  EXPECT_EQ(failures, 0) << listing;
+}
+
+}  // namespace
+}  // namespace quorlan::hardening

@@ -1,0 +1,178 @@
+#include "document_corpus.h"
+
+#include <QDir>
+#include <QFile>
+#include <cfloat>
+#include <functional>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/archive_records.h"
+#include "model/document_file.h"
+#include "solvers/calculate.h"
+
+namespace quorlan::hardening {
+
+namespace {
+
+ProblemState calculated(int32_t type, int32_t nx, int32_t nz) {
+  ProblemState s;
+  s.problemType = type;
+  s.nx = nx;
+  s.nz = nz;
+  calculate(s);
+  return s;
+}
+
+std::string documentBytes(const ProblemState& s) {
+  std::ostringstream out;
+  writeDocument(s, out);
+  return out.str();
+}
+
+std::vector<std::string> records(const std::string& bytes) {
+  std::istringstream in(bytes);
+  RecordReader reader(*in.rdbuf(), bytes.size());
+  std::vector<std::string> all;
+  std::string text;
+  while (reader.next(text)) all.push_back(text);
+  return all;
+}
+
+std::string join(const std::vector<std::string>& all) {
+  std::string bytes;
+  for (const std::string& r : all) appendRecord(bytes, r);
+  return bytes;
+}
+
+}  // namespace
+
+QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
+  QStringList paths;
+  auto write = [&](const QString& name, const std::string& bytes) {
+    const QString path = QDir(folder).filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+      paths.push_back(path);
+    }
+  };
+  auto variant = [&](const QString& name, const ProblemState& base,
+                     const std::function<void(ProblemState&)>& change) {
+    ProblemState s = base;
+    change(s);
+    write(name, documentBytes(s));
+  };
+
+  // Documents as the program saves them.
+  const ProblemState single = calculated(0, 9, 7);
+  const ProblemState multiple = calculated(1, 12, 9);
+  const ProblemState layered = calculated(2, 10, 5);
+  const ProblemState wells = calculated(3, 15, 15);
+  ProblemState manyWells;
+  manyWells.nx = 21;
+  manyWells.nz = 21;
+  manyWells.wellCount = 5;
+  manyWells.wellX = {100.0f, 300.0f, 500.0f, 700.0f, 900.0f};
+  manyWells.wellY = {500.0f, 500.0005f, 250.0f, 900.0f, 1000.0f};
+  manyWells.wellRate = {100.0f, -100.0f, 50.0f, -20.0f, 10.0f};
+  manyWells.wellRow.resize(5);
+  manyWells.psiBandCutY.resize(5);
+  calculate(manyWells);
+  write("single.qlf", documentBytes(single));
+  write("multiple.qlf", documentBytes(multiple));
+  write("layered.qlf", documentBytes(layered));
+  write("wells.qlf", documentBytes(wells));
+  write("many wells.qlf", documentBytes(manyWells));
+  write("start values.qlf", documentBytes(ProblemState{}));
+
+  // Legal fields, hostile values.
+  variant("bands beyond the grid.qlf", manyWells, [](ProblemState& s) {
+    s.psiBandCount = 5;
+    s.psiBandEnd = {std::numeric_limits<int32_t>::max(), -5, 0, s.resultNz + 7, 3};
+    s.psiBandCutY.resize(5);
+  });
+  variant("descending bands.qlf", manyWells, [](ProblemState& s) {
+    s.psiBandCount = 3;
+    s.psiBandEnd = {s.resultNz, 5, 2};
+    s.psiBandCutY.resize(std::max<size_t>(s.psiBandCutY.size(), 3));
+  });
+  variant("one node.qlf", wells, [](ProblemState& s) { resizeGrids(s, 1, 1); });
+  variant("one row.qlf", single, [](ProblemState& s) { resizeGrids(s, 9, 1); });
+  variant("no levels.qlf", single, [](ProblemState& s) {
+    s.headLevelCount = 0;
+    s.psiLevelCount = 0;
+    s.levelCount = 0;
+  });
+  variant("zero scales.qlf", layered, [](ProblemState& s) {
+    s.zDisplayScale = 0.0f;
+    s.yDisplayScale = -1.0f;
+    s.plotShow = {7, -1, 2, 0, 0, 0, 0, 0, 0, 0};
+  });
+  variant("flat extent.qlf", multiple, [](ProblemState& s) {
+    s.plotXMax = s.plotXMin;
+    s.plotZMin = 50.0f;
+    s.plotZMax = -50.0f;
+  });
+  variant("unknown type.qlf", wells, [](ProblemState& s) { s.problemType = 7; });
+  variant("negative type.qlf", single, [](ProblemState& s) { s.problemType = -1; });
+  variant("huge values.qlf", wells, [](ProblemState& s) {
+    s.plotXMax = FLT_MAX;
+    s.plotXMin = -FLT_MAX;
+    for (size_t n = 0; n < s.headGrid.size(); n += 3) s.headGrid[n] = (n % 2 ? FLT_MAX : -FLT_MAX);
+    s.headMin = -FLT_MAX;
+    s.headMax = FLT_MAX;
+  });
+  variant("small requested grid.qlf", single, [](ProblemState& s) {
+    s.nx = 0;
+    s.nz = 1;
+  });
+  variant("unsorted levels.qlf", layered, [](ProblemState& s) {
+    for (size_t k = 0; k < s.headLevels.size(); ++k)
+      s.headLevels[k] = static_cast<float>((k * 7919) % 31) - 15.0f;
+    s.psiLevels.assign(s.psiLevels.size(), 0.0f);
+  });
+  variant("tiny domain.qlf", single, [](ProblemState& s) {
+    s.domainLength = 1e-38f;
+    s.domainDepth = 1e-38f;
+  });
+
+  // Damaged files.
+  const std::string good = documentBytes(manyWells);
+  write("empty.qlf", "");
+  for (const size_t cut : {size_t{1}, size_t{7}, size_t{100}, good.size() / 2, good.size() - 1})
+    write(QStringLiteral("truncated %1.qlf").arg(cut), good.substr(0, cut));
+  std::mt19937_64 random(seed);
+  for (int k = 0; k < 4; ++k) {
+    std::string bytes = good;
+    for (int flips = 0; flips < 3; ++flips)
+      bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(random)] =
+          static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    write(QStringLiteral("changed bytes %1.qlf").arg(k), bytes);
+  }
+  const std::vector<std::string> all = records(good);
+  const std::vector<std::string> replacements = {"2147483647\n",
+                                                 "        -1\n",
+                                                 "      1.0000000e+039\n",
+                                                 "                 nan\n",
+                                                 "",
+                                                 std::string(1000, '7'),
+                                                 "  99999999\n",
+                                                 "      -inf\n"};
+  for (int k = 0; k < 8 && !all.empty(); ++k) {
+    std::vector<std::string> changed = all;
+    changed[std::uniform_int_distribution<size_t>(0, changed.size() - 1)(random)] = replacements[k];
+    write(QStringLiteral("replaced record %1.qlf").arg(k), join(changed));
+  }
+  std::string garbage(1024, '\0');
+  for (char& c : garbage) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+  write("garbage.qlf", garbage);
+  write("text.qlf", "This is no document.\n");
+  write("picture.png", std::string("\x89PNG\r\n\x1a\n", 8) + garbage.substr(0, 100));
+  return paths;
+}
+
+}  // namespace quorlan::hardening
