@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "model/limits.h"
@@ -16,7 +17,7 @@ namespace quorlan {
 
 namespace {
 
-constexpr float kUnsetMinimum = 1e20f;
+constexpr float kNoMinimumYet = std::numeric_limits<float>::infinity();
 constexpr float kLevelsPerMeanRange = 1.0f / 51;  // 0.0196078438
 
 bool cancelled(const CalculationOptions& options) {
@@ -49,11 +50,14 @@ bool gridsFinite(const ProblemState& s) {
   return true;
 }
 
+// The extremes of the grid. The scan starts from the infinities rather than from
+// +-1e20, so that a grid whose values all lie beyond 1e20 in size still gets its own
+// extremes; within +-1e20 the result is the same.
 void findExtremes(ProblemState& s) {
-  s.psiMin = kUnsetMinimum;
-  s.psiMax = -kUnsetMinimum;
-  s.headMin = kUnsetMinimum;
-  s.headMax = -kUnsetMinimum;
+  s.psiMin = kNoMinimumYet;
+  s.psiMax = -kNoMinimumYet;
+  s.headMin = kNoMinimumYet;
+  s.headMax = -kNoMinimumYet;
   for (int i = 0; i < s.resultNx; ++i) {
     for (int j = 0; j < s.resultNz; ++j) {
       const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.resultNz;
@@ -68,13 +72,23 @@ void findExtremes(ProblemState& s) {
 }
 
 // Levels minimum + interval, minimum + 2 interval, ... accumulated in single
-// precision; entry `count` is a spare one step above the last level.
-void fillLevels(std::vector<float>& levels, int count, float minimum, float maximum, float interval) {
+// precision, with a spare entry one step above the last level. Returns the number
+// of levels: `count`, or fewer when the accumulated rounding reaches the maximum
+// before entry `count` - 1, in which case the entry that reached it is the spare
+// (the entries after it would otherwise keep what the list held before).
+int fillLevels(std::vector<float>& levels, int count, float minimum, float maximum, float interval) {
   levels[0] = static_cast<float>(static_cast<double>(minimum) + interval);
+  int levelsFilled = count;
   for (int k = 1; k <= count; ++k) {
     levels[k] = static_cast<float>(static_cast<double>(levels[k - 1]) + interval);
-    if (k < count && !(levels[k] < maximum)) break;
+    if (k < count && !(levels[k] < maximum)) {
+      levelsFilled = k;
+      break;
+    }
   }
+  // Next to the largest float there is no step above: the spare takes the largest.
+  if (std::isinf(levels[levelsFilled])) levels[levelsFilled] = std::numeric_limits<float>::max();
+  return levelsFilled;
 }
 
 // Extremes, one interval for both fields and the default level lists. Returns a
@@ -97,15 +111,15 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
       psiCount < 0)
     return "The results would need more than " + std::to_string(limits::kMaxLevels) +
            " contour levels; check the parameters.";
-  s.headLevelCount = static_cast<int32_t>(headCount);
-  s.psiLevelCount = static_cast<int32_t>(psiCount);
-  s.levelCount = std::max(s.headLevelCount, s.psiLevelCount);
 
+  s.headLevels.resize(static_cast<size_t>(headCount) + 1);
+  s.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
+  s.headLevelCount = fillLevels(s.headLevels, static_cast<int>(headCount), s.headMin, s.headMax, interval);
+  s.psiLevelCount = fillLevels(s.psiLevels, static_cast<int>(psiCount), s.psiMin, s.psiMax, interval);
   s.headLevels.resize(static_cast<size_t>(s.headLevelCount) + 1);
   s.psiLevels.resize(static_cast<size_t>(s.psiLevelCount) + 1);
+  s.levelCount = std::max(s.headLevelCount, s.psiLevelCount);
   s.workLevels.resize(static_cast<size_t>(s.levelCount) + 1);
-  fillLevels(s.headLevels, s.headLevelCount, s.headMin, s.headMax, interval);
-  fillLevels(s.psiLevels, s.psiLevelCount, s.psiMin, s.psiMax, interval);
   // With a count of 0 the one entry written is both the first and the last level.
   s.headContourMin = s.headLevels[0];
   s.headContourMax = s.headLevels[std::max(s.headLevelCount - 1, 0)];

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <ostream>
 
@@ -121,6 +123,90 @@ TEST(CalculateLevels, OneFieldWithZeroCountKeepsItsOneEntryAsFirstAndLastLevel) 
   EXPECT_EQ(s.psiContourMin, s.psiLevels[0]);
   EXPECT_EQ(s.psiContourMax, s.psiLevels[0]);
 }
+
+// Every level below the maximum, ascending, the spare finite, first and last
+// contour the first and last entry.
+void expectSoundLevels(const std::vector<float>& levels, int count, float maximum, float first, float last) {
+  ASSERT_EQ(levels.size(), static_cast<size_t>(count) + 1);
+  for (int k = 0; k < count; ++k) {
+    EXPECT_LT(levels[k], maximum) << k;
+    if (k > 0) {
+      EXPECT_GE(levels[k], levels[k - 1]) << k;
+    }
+  }
+  EXPECT_TRUE(std::isfinite(levels[count]));
+  EXPECT_GE(levels[count], count > 0 ? levels[count - 1] : levels[0]);
+  EXPECT_EQ(first, levels[0]);
+  EXPECT_EQ(last, levels[std::max(count - 1, 0)]);
+}
+
+TEST(CalculateLevels, StopAtTheEntryWhereAccumulatedRoundingReachesTheMaximum) {
+  // The interval is a few units in the last place of the heads: the levels summed in
+  // single precision reach the maximum at entry 94 of the 101 the range allows.
+  const ProblemState s = calculated(0, [](ProblemState& p) {
+    testing::setGrid(p, 36, 29);
+    p.slopeOrAmplitude = 1.24007954e-07f;
+    p.domainDepth = 5.86459208f;
+    p.domainLength = 2594.46899f;
+  });
+  EXPECT_LT(s.headLevelCount, 101);
+  EXPECT_GE(s.headLevels[s.headLevelCount], s.headMax);  // the entry that reached it is the spare
+  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
+  expectSoundLevels(s.psiLevels, s.psiLevelCount, s.psiMax, s.psiContourMin, s.psiContourMax);
+  EXPECT_EQ(s.levelCount, std::max(s.headLevelCount, s.psiLevelCount));
+  EXPECT_EQ(s.workLevels.size(), static_cast<size_t>(s.levelCount) + 1);
+}
+
+TEST(CalculateLevels, SpareNextToTheLargestFloatIsTheLargestFloat) {
+  const ProblemState s = calculated(3, [](ProblemState& p) {
+    testing::setWells(p, {});
+    testing::setGrid(p, 11, 11);
+    p.uniformVelocity = -3.40180258e+35f;
+  });
+  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
+  expectSoundLevels(s.psiLevels, s.psiLevelCount, s.psiMax, s.psiContourMin, s.psiContourMax);
+}
+
+struct FarExtremesCase {
+  const char* name;
+  int problemType;
+  std::function<void(ProblemState&)> edit;
+};
+
+void PrintTo(const FarExtremesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FarExtremes : public ::testing::TestWithParam<FarExtremesCase> {};
+
+TEST_P(FarExtremes, AreThoseOfTheGridEvenBeyondOneETwenty) {
+  const ProblemState s = calculated(GetParam().problemType, GetParam().edit);
+  const size_t nodes = static_cast<size_t>(s.resultNx) * s.resultNz;
+  const auto [headLow, headHigh] = std::minmax_element(s.headGrid.begin(), s.headGrid.begin() + nodes);
+  const auto [psiLow, psiHigh] = std::minmax_element(s.psiGrid.begin(), s.psiGrid.begin() + nodes);
+  EXPECT_EQ(s.headMin, *headLow);
+  EXPECT_EQ(s.headMax, *headHigh);
+  EXPECT_EQ(s.psiMin, *psiLow);
+  EXPECT_EQ(s.psiMax, *psiHigh);
+  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, FarExtremes,
+                         ::testing::Values(FarExtremesCase{"UniformFlowOnly", 3,
+                                                           [](ProblemState& p) {
+                                                             testing::setWells(p, {});
+                                                             p.uniformVelocity = -1e30f;
+                                                             p.wellDomainXMin = 1.0f;
+                                                             p.wellDomainYMin = 1.0f;
+                                                           }},
+                                           FarExtremesCase{"HugeNegativeSection", 0,
+                                                           [](ProblemState& p) {
+                                                             p.slopeOrAmplitude = -0.752394021f;
+                                                             p.domainDepth = 474.533997f;
+                                                             p.domainLength = -1.96703007e+38f;
+                                                             testing::setGrid(p, 7, 40);
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CalculateDriver, TakesTheExtentFromTheProblemType) {
   struct Case {
