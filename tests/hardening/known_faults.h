@@ -4,6 +4,7 @@
 // skipped; once it is fixed, its entry goes and every check applies again.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -14,13 +15,9 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-inline constexpr KnownFault kOpenFaults[] = {
-    {"F1", "extremes differ from the grid"},
-    {"F2", "levels descend at"},
-    {"F2", "last contour is not entry count - 1"},
-    {"F4", "spare level is not finite"},
-    {"F4", "Levels (spare entry) holds a non-finite number"},
-};
+// F1 to F4 are fixed; add an entry here while a newly reported fault is open, e.g.
+//   {"F5", "text of the failure it gives"},
+inline constexpr std::array<KnownFault, 0> kOpenFaults{};
 
 // The open fault a failure shows, or nullptr.
 inline const char* openFaultOf(std::string_view failure) {
