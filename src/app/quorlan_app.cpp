@@ -69,6 +69,8 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
       break;
     case Action::Print:
     case Action::PrintTo:
+      // No window is shown: a document that cannot be opened is reported on stderr.
+      doc_->setMessageStream(&services_.err);
       if (!openDocumentFile(QString::fromStdString(request.file))) return 1;
       return printFromCommandLine(QString::fromStdString(request.printer));
     case Action::Unregister:

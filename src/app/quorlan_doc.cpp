@@ -38,6 +38,11 @@ void CQuorlanDoc::setPathName(const QString& path) {
 }
 
 void CQuorlanDoc::showMessage(const QString& text, QMessageBox::Icon icon) {
+  if (messageStream_) {
+    *messageStream_ << QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toStdString()
+                    << '\n';
+    return;
+  }
   services_.dialogs.message(dialogParent_, icon, text);
 }
 

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <ostream>
 
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
@@ -38,6 +39,9 @@ class CQuorlanDoc : public QObject {
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+  // Where messages go instead of message boxes while no window is shown (printing
+  // from the command line); nullptr for message boxes.
+  void setMessageStream(std::ostream* stream) { messageStream_ = stream; }
 
   // New: the same state under the title "Untitled" and no path.
   void OnNewDocument();
@@ -79,6 +83,7 @@ class CQuorlanDoc : public QObject {
   PictureCache& picture_;
   CalculationRunner runner_;
   QWidget* dialogParent_ = nullptr;
+  std::ostream* messageStream_ = nullptr;
   QString title_ = QString::fromLatin1(kUntitled);
   QString path_;
 };

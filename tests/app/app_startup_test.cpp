@@ -134,13 +134,19 @@ TEST_P(PrintFailureTest, SaysWhyOnTheErrorStreamAndEndsWithStatusOne) {
   QStringList arguments = GetParam().arguments;
   arguments.replaceInStrings("FILE", path);
   EXPECT_EQ(harness.start(arguments), 1);
-  EXPECT_EQ(harness.err.str(), GetParam().error);
+  EXPECT_EQ(QString::fromStdString(harness.err.str()),
+            QString::fromStdString(GetParam().error).replace("FILE", path));
+  EXPECT_TRUE(harness.dialogs.messages.empty());
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, PrintFailureTest,
     ::testing::Values(PrintFailureCase{"NoDefaultPrinter", {"/p", "FILE"}, "", "no default printer\n"},
+                      PrintFailureCase{"MissingDocument",
+                                       {"/p", "FILE.missing"},
+                                       "Office",
+                                       "FILE.missing was not found.\n"},
                       PrintFailureCase{"UnknownPrinter",
                                        {"/pt", "FILE", "Basement", "winspool", "LPT1:"},
                                        "Office",
