@@ -8,6 +8,7 @@
 #include "model/limits.h"
 #include "solvers/calculation_refusal.h"
 #include "solvers/grid_layout.h"
+#include "solvers/grid_sweep.h"
 #include "solvers/layered_flow.h"
 #include "solvers/multiple_flow.h"
 #include "solvers/single_flow.h"
@@ -43,32 +44,54 @@ void runSolution(ProblemState& s, const CalculationOptions& options) {
   }
 }
 
-bool gridsFinite(const ProblemState& s) {
-  const size_t nodes = static_cast<size_t>(s.resultNx) * static_cast<size_t>(s.resultNz);
-  for (size_t n = 0; n < nodes; ++n)
-    if (!std::isfinite(s.headGrid[n]) || !std::isfinite(s.psiGrid[n])) return false;
-  return true;
-}
+struct GridScan {
+  float headMin = kNoMinimumYet;
+  float headMax = -kNoMinimumYet;
+  float psiMin = kNoMinimumYet;
+  float psiMax = -kNoMinimumYet;
+  bool finite = true;
+};
 
-// The extremes of the grid. The scan starts from the infinities rather than from
-// +-1e20, so that a grid whose values all lie beyond 1e20 in size still gets its own
-// extremes; within +-1e20 the result is the same.
-void findExtremes(ProblemState& s) {
-  s.psiMin = kNoMinimumYet;
-  s.psiMax = -kNoMinimumYet;
-  s.headMin = kNoMinimumYet;
-  s.headMax = -kNoMinimumYet;
-  for (int i = 0; i < s.resultNx; ++i) {
+// The extremes of columns [begin, end) in grid order, with strict comparisons.
+GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
+  GridScan scan;
+  for (int64_t i = begin; i < end; ++i) {
     for (int j = 0; j < s.resultNz; ++j) {
       const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.resultNz;
       const float h = s.headGrid[n];
       const float p = s.psiGrid[n];
-      if (h > s.headMax) s.headMax = h;
-      if (p > s.psiMax) s.psiMax = p;
-      if (h < s.headMin) s.headMin = h;
-      if (p < s.psiMin) s.psiMin = p;
+      scan.finite = scan.finite && std::isfinite(h) && std::isfinite(p);
+      if (h > scan.headMax) scan.headMax = h;
+      if (p > scan.psiMax) scan.psiMax = p;
+      if (h < scan.headMin) scan.headMin = h;
+      if (p < scan.psiMin) scan.psiMin = p;
     }
   }
+  return scan;
+}
+
+// The extremes of the grid and whether every value is finite. The scan starts from
+// the infinities rather than from +-1e20, so that a grid whose values all lie beyond
+// 1e20 in size still gets its own extremes; within +-1e20 the result is the same.
+// Chunks of columns are scanned on all threads and merged in column order with the
+// same strict comparisons, which gives exactly the value a single pass finds (of
+// equal values such as 0 and -0, the first in grid order).
+GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
+  const int64_t columnsPerChunk = std::max<int64_t>(1, 65536 / std::max(s.resultNz, 1));
+  const int64_t chunks = (s.resultNx + columnsPerChunk - 1) / columnsPerChunk;
+  std::vector<GridScan> parts(static_cast<size_t>(chunks));
+  parallelChunks(
+      s.resultNx, columnsPerChunk, chunks > 1 ? options.threads : 1, nullptr,
+      [&](int64_t begin, int64_t end) { parts[begin / columnsPerChunk] = scanColumns(s, begin, end); });
+  GridScan total;
+  for (const GridScan& part : parts) {
+    total.finite = total.finite && part.finite;
+    if (part.headMax > total.headMax) total.headMax = part.headMax;
+    if (part.psiMax > total.psiMax) total.psiMax = part.psiMax;
+    if (part.headMin < total.headMin) total.headMin = part.headMin;
+    if (part.psiMin < total.psiMin) total.psiMin = part.psiMin;
+  }
+  return total;
 }
 
 // Levels minimum + interval, minimum + 2 interval, ... accumulated in single
@@ -91,10 +114,9 @@ int fillLevels(std::vector<float>& levels, int count, float minimum, float maxim
   return levelsFilled;
 }
 
-// Extremes, one interval for both fields and the default level lists. Returns a
+// One interval for both fields and the default level lists, from the extremes. Returns a
 // refusal when the levels cannot be laid out.
 std::optional<std::string> deriveLevels(ProblemState& s) {
-  findExtremes(s);
   const double headRange = static_cast<double>(s.headMax) - s.headMin;
   const double psiRange = static_cast<double>(s.psiMax) - s.psiMin;
   const float interval =
@@ -181,7 +203,12 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
   if (work.resultNz < 2)
     return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
            "(nz).";
-  if (!gridsFinite(work)) return kNotFinite;
+  const GridScan scan = scanGrid(work, options);
+  if (!scan.finite) return kNotFinite;
+  work.headMin = scan.headMin;
+  work.headMax = scan.headMax;
+  work.psiMin = scan.psiMin;
+  work.psiMax = scan.psiMax;
   if (auto refusal = deriveLevels(work)) return refusal;
   if (!std::isfinite(work.headInterval)) return kNotFinite;
 

@@ -271,6 +271,28 @@ TEST(CalculateDriver, OtherProblemTypesRunNoSolutionButEnableTheDrawing) {
   EXPECT_EQ(s.plotReady[2], 1);
 }
 
+TEST(CalculateDriver, ExtremesOfEqualValuesAreTheFirstInGridOrderOnAnyThreadCount) {
+  // 0 and -0 compare equal: the strict comparisons keep the first one met.
+  for (int threads : {1, 2, 7}) {
+    ProblemState s;
+    s.problemType = 5;
+    testing::setGrid(s, 400, 300);
+    std::fill(s.headGrid.begin(), s.headGrid.end(), -1.0f);
+    std::fill(s.psiGrid.begin(), s.psiGrid.end(), 1.0f);
+    s.headGrid[10 * 300 + 7] = -0.0f;
+    s.headGrid[350 * 300 + 2] = 0.0f;
+    s.psiGrid[20 * 300] = 0.0f;
+    s.psiGrid[390 * 300 + 299] = -0.0f;
+    CalculationOptions options;
+    options.threads = threads;
+    ASSERT_FALSE(calculate(s, options).has_value());
+    EXPECT_TRUE(std::signbit(s.headMax)) << threads;
+    EXPECT_FALSE(std::signbit(s.psiMin)) << threads;
+    EXPECT_EQ(s.headMin, -1.0f);
+    EXPECT_EQ(s.psiMax, 1.0f);
+  }
+}
+
 TEST(CalculateDriver, SwitchesDisplayLabelsOnAgain) {
   const ProblemState s = calculated(0, [](ProblemState& p) {
     p.plotShow[0] = 0;
