@@ -193,6 +193,13 @@ TEST_F(MainFrameTest, MessagePaneShowsPromptsOfStandardCommandsAndNothingForTheP
   quorlanMenu->setActiveAction(frame().action(kCalculate));
   EXPECT_EQ(frame().messageText(), "");
   quorlanMenu->close();
+
+  QMenu* fileMenu = frame().recentFileMenu();
+  fileMenu->popup(frame().mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
+  fileMenu->setActiveAction(frame().action(kFileSaveAs));
+  EXPECT_EQ(frame().messageText(), "Save the active document with a new name");
+  fileMenu->close();
 }
 
 TEST_F(MainFrameTest, ContextHelpModeChangesTheIdleText) {
