@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kRowTableBudget = size_t{64} << 20;
 // Below this many nodes a chunk is not worth handing to another thread.
 constexpr int64_t kNodesPerChunk = 16384;
+// Rows of a block times the cost of a node stay below this.
+constexpr int64_t kWorkPerColumnOfBlock = int64_t{1} << 18;
 // More threads than this only cost their stacks.
 constexpr int kMostThreads = 256;
 
@@ -80,11 +82,16 @@ bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic
 
 bool runGridSweep(const GridSweep& sweep, const CalculationOptions& options) {
   if (sweep.nx <= 0 || sweep.nz <= 0) return !cancelled(options.cancel);
-  const int blockRows = static_cast<int>(std::clamp<size_t>(
-      kRowTableBudget / std::max<size_t>(sweep.rowTableBytes, 1), 1, static_cast<size_t>(sweep.nz)));
+  const int64_t cost = std::max(sweep.nodeCost, 1);
+  // Blocks small enough for their tables and for one column of a block to be a
+  // short piece of work, so that progress and Cancel answer quickly.
+  const size_t rowsForTables = kRowTableBudget / std::max<size_t>(sweep.rowTableBytes, 1);
+  const size_t rowsForWork = static_cast<size_t>(std::max<int64_t>(kWorkPerColumnOfBlock / cost, 1));
+  const int blockRows = static_cast<int>(
+      std::clamp<size_t>(std::min(rowsForTables, rowsForWork), 1, static_cast<size_t>(sweep.nz)));
   const int64_t total = static_cast<int64_t>(sweep.nx) * sweep.nz;
   // A grid that fits one chunk is done before other threads would have started.
-  const int threads = total <= kNodesPerChunk ? 1 : options.threads;
+  const int threads = total * cost <= kNodesPerChunk ? 1 : options.threads;
   int64_t nodesDone = 0;
 
   for (int blockBegin = 0; blockBegin < sweep.nz; blockBegin += blockRows) {
@@ -98,7 +105,7 @@ bool runGridSweep(const GridSweep& sweep, const CalculationOptions& options) {
           });
       if (!finished) return false;
     }
-    const int64_t columnsPerChunk = std::max<int64_t>(1, kNodesPerChunk / rows);
+    const int64_t columnsPerChunk = std::max<int64_t>(1, kNodesPerChunk / (rows * cost));
     const bool finished = parallelChunks(
         sweep.nx, columnsPerChunk, threads, options.cancel,
         [&](int64_t begin, int64_t end) {

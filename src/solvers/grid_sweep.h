@@ -31,6 +31,7 @@ struct GridSweep {
   int nz = 0;
   size_t rowTableBytes = 0;  // memory the tables of one row take
   int rowsPerChunk = 64;     // rows one thread prepares at a time
+  int nodeCost = 1;          // work of one node against a simple series node (e.g. the wells)
   // Called once per block, before its rows are prepared: size the row tables for
   // rows [blockBegin, blockEnd).
   std::function<void(int blockBegin, int blockEnd)> beginBlock;

@@ -1,5 +1,6 @@
 #include "solvers/wells_flow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -193,6 +194,7 @@ void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& opti
   sweep.nx = nx;
   sweep.nz = nz;
   sweep.rowTableBytes = (2 + 2 * static_cast<size_t>(wells)) * sizeof(double);
+  sweep.nodeCost = std::max(wells, 1);
   sweep.beginBlock = [&](int begin, int end) {
     tableBegin = begin;
     const size_t rows = static_cast<size_t>(end - begin);

@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
                           s.flowAngle = 200.0f;
                           setGrid(s, 181, 117);
                         }},
+        // Many wells make each node costly, so the rows are walked in two blocks.
+        EquivalenceCase{"WellsInBlocksOfRows", 3,
+                        [](ProblemState& s) {
+                          std::vector<std::array<float, 3>> wells;
+                          for (int w = 0; w < 300; ++w)
+                            wells.push_back({{37.0f * w, 3.3f * w + 0.5f, (w % 2 == 0 ? 1.0f : -1.5f) * w}});
+                          setWells(s, wells);
+                          setGrid(s, 5, 1000);
+                        }},
         EquivalenceCase{"WellsNone", 3,
                         [](ProblemState& s) {
                           setWells(s, {});
