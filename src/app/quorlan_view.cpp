@@ -56,11 +56,8 @@ void CQuorlanView::stateChanged() {
 
 void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
   if (!traceRequested_) return;  // the state changed again; a newer trace follows
-  if (!picture) {
-    traceRequested_ = false;  // the next paint tries again
-    return;
-  }
-  picture_.install(std::move(picture));
+  traceRequested_ = false;
+  if (picture) picture_.install(std::move(picture));  // else the next paint tries again
   update();
 }
 
@@ -80,8 +77,8 @@ bool CQuorlanView::pictureReadyForOutput() {
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
   connect(&tracer_, &PictureTracer::traced, &progress, [&progress] { progress.done(QDialog::Accepted); });
-  const int answer = services_.dialogs.exec(progress);
-  return answer == QDialog::Accepted && picture_.holdsPicture();
+  // Accepted: traced, or the trace failed and the page traces in place.
+  return services_.dialogs.exec(progress) == QDialog::Accepted;
 }
 
 void CQuorlanView::paintPicture(QPainter& painter) {
@@ -116,6 +113,7 @@ void CQuorlanView::paintEvent(QPaintEvent*) {
 void CQuorlanView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) {
     picture_.setColors(systemColors(palette()));
+    traceRequested_ = false;
     update();
   }
   QWidget::changeEvent(event);

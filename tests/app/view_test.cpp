@@ -104,6 +104,18 @@ TEST_F(ViewTest, LargePicturesAreTracedOffTheWindowAndShownWhenReady) {
   viewImage();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view().tracingInBackground(); }, 5000));
   EXPECT_EQ(viewImage(), corePicture());
+
+  // New system colours retrace the picture too.
+  const QImage white = viewImage();
+  QPalette palette = view().palette();
+  palette.setColor(QPalette::Base, QColor(255, 255, 224));
+  view().setPalette(palette);
+  viewImage();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return harness.app->pictureCache().holdsPicture(); }, 5000));
+  const QImage tinted = viewImage();
+  EXPECT_EQ(tinted.pixelColor(1, 1), QColor(255, 255, 224));
+  EXPECT_EQ(harness.app->pictureCache().colors().background, (Color{255, 255, 224}));
+  EXPECT_NE(tinted, white);
 }
 
 TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
