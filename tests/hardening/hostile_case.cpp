@@ -323,8 +323,8 @@ void wells(ProblemState& s, Generator& g) {
     switch (g.pick(16)) {
       case 0:
       case 1:  // on a node of the evenly spaced grid
-        x = nodeCoordinate(xLow, xHigh, std::max(s.nx, 2), g.integer(0, std::clamp(s.nx - 1, 0, 200)));
-        y = nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz - 1, 0, 200)));
+        x = nodeCoordinate(xLow, xHigh, std::max(s.nx, 2), g.integer(0, std::clamp(s.nx, 1, 201) - 1));
+        y = nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz, 1, 201) - 1));
         break;
       case 2:  // on an edge of the plan
         if (g.chance(0.5))
@@ -357,7 +357,7 @@ void wells(ProblemState& s, Generator& g) {
         break;
       case 8:  // beside a node row by the distances the row removal uses
         y = static_cast<float>(
-            nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz - 1, 0, 200))) +
+            nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz, 1, 201) - 1)) +
             (g.chance(0.5) ? 0.0011 : 0.001) * (g.chance(0.5) ? 1 : -1));
         break;
       case 9:

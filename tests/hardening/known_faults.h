@@ -15,9 +15,12 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F4 are fixed; add an entry here while a newly reported fault is open, e.g.
-//   {"F5", "text of the failure it gives"},
-inline constexpr std::array<KnownFault, 0> kOpenFaults{};
+// F1 to F4 are fixed. F5 and F6 show only as failures of their regression cases
+// (and as reports of the sanitized build), not in the hostile sets' checks.
+inline constexpr std::array<KnownFault, 2> kOpenFaults{{
+    {"F5", "layered series stops at a term that is not a number"},
+    {"F6", "division by zero in the multiple-flow constants"},
+}};
 
 // The open fault a failure shows, or nullptr.
 inline const char* openFaultOf(std::string_view failure) {

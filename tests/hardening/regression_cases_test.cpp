@@ -21,7 +21,19 @@ struct RegressionCase {
   const char* name;
   const char* fault;  // the known fault it shows while open, or nullptr
   std::function<void(ProblemState&)> set;
+  // What else the result must show, as a failure text (empty when it holds).
+  std::function<std::string(const ProblemState&)> expect = nullptr;
+  bool refused = false;  // the calculation must refuse the set
 };
+
+// The head of a water table rising by `rise` along the top must span about that much.
+std::function<std::string(const ProblemState&)> headSpans(double rise) {
+  return [rise](const ProblemState& s) -> std::string {
+    const double span = static_cast<double>(s.headMax) - s.headMin;
+    if (span >= 0.9 * rise && span <= 1.1 * rise) return {};
+    return "the head spans " + std::to_string(span) + " instead of about " + std::to_string(rise);
+  };
+}
 
 void noWells(ProblemState& s) {
   s.wellCount = 0;
@@ -81,6 +93,24 @@ const RegressionCase kCases[] = {
        s.nz = 11;
        s.uniformVelocity = -3.40180258e+35f;
      }},
+    {"LayersOfTheStartValues", nullptr, [](ProblemState& s) { s.problemType = 2; }, headSpans(100.0)},
+    {"LayersThinBesideTheLength", "F5",
+     [](ProblemState& s) {
+       s.problemType = 2;
+       s.nx = 11;
+       s.nz = 11;
+       s.domainLength = 1e19f;
+       s.segmentLengths = {1e19f};
+     },
+     headSpans(0.5 * 1e19)},
+    {"WavesBelowTheSmallestFloat", "F6",
+     [](ProblemState& s) {
+       s.problemType = 1;
+       s.nx = 11;
+       s.nz = 11;
+       s.sineWaveCount = 1e-44f;
+     },
+     nullptr, true},
     {"WellsOnTheEvenRows", nullptr,
      [](ProblemState& s) {
        s.nx = 11;
@@ -114,9 +144,16 @@ TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   ProblemState state;
   c.set(state);
   ASSERT_EQ(structuralProblem(state), "");
+  const ProblemState before = state;
   const auto refusal = calculate(state);
+  if (c.refused) {
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(firstDifference(state, before), "");
+    return;
+  }
   ASSERT_FALSE(refusal) << *refusal;
   EXPECT_EQ(calculatedResultProblem(state), "");
+  if (c.expect) EXPECT_EQ(c.expect(state), "");
   CheckingSurface surface;
   drawFlowNet(state, surface);
   EXPECT_EQ(surface.problem(), "");

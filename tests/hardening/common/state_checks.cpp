@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/limits.h"
+#include "plot/flow_net_drawing.h"
 
 namespace quorlan::hardening {
 
@@ -257,6 +258,17 @@ std::string calculatedResultProblem(const ProblemState& s) {
                    std::to_string(s.wellY[w]);
         }
         start = s.psiBandEnd[c] + 1;
+      }
+      // The bands the drawing traces: inside the grid, two rows at least, no cut inside.
+      for (const RowBand& band : wellsPsiBands(s)) {
+        if (band.count < 2 || band.first < 0 || int64_t{band.first} + band.count > s.resultNz)
+          return "the drawing traces rows " + std::to_string(band.first) + " + " + std::to_string(band.count) +
+                 " of a grid of " + std::to_string(s.resultNz) + " rows";
+        const float low = s.zCoords[band.first], high = s.zCoords[band.first + band.count - 1];
+        for (int32_t w = 0; w < s.wellCount; ++w)
+          if (low < s.wellY[w] && s.wellY[w] < high)
+            return "the drawing traces rows " + std::to_string(band.first) + " + " + std::to_string(band.count) +
+                   " across the cut of the well at y " + std::to_string(s.wellY[w]);
       }
     }
   }
