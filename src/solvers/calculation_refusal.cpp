@@ -5,6 +5,7 @@
 #include "model/limits.h"
 #include "model/number_text.h"
 #include "solvers/calculate.h"
+#include "solvers/series_constants.h"
 
 namespace quorlan {
 
@@ -48,6 +49,14 @@ std::optional<std::string> sectionRefusal(const ProblemState& s) {
     if (s.sineWaveCount == 0.0f)
       return named("Number of sine waves", "sineWaveCount") +
              " is 0; the relief needs at least part of a wave.";
+    // The wave number as the series forms it: 0, or beyond single precision, leaves
+    // no relief to expand.
+    const float waveNumber =
+        static_cast<float>(series::kTwoPi / (static_cast<double>(s.domainLength) / s.sineWaveCount));
+    if (waveNumber == 0.0f || !std::isfinite(waveNumber))
+      return named("Number of sine waves", "sineWaveCount") + " is " + formatG(s.sineWaveCount, 6) +
+             ", too " + (waveNumber == 0.0f ? "small" : "large") + " for the length of " +
+             formatG(s.domainLength, 6) + ".";
   }
   if (s.problemType == 2) {
     for (int layer = 0; layer < 3; ++layer) {

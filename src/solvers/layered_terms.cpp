@@ -59,10 +59,13 @@ LayeredTerm layeredTerm(const ProblemState& state, const LayeredGeometry& geomet
   const double st = clampedSinh(bt), ct = clampedCosh(bt);
 
   const double p = cb * cb - (k3 / k2) * (sb * sb);
-  const double q = (1 - p) * cb / sb;
+  // Where sinh of an interface argument is exactly 0 (arguments below about 1e-16,
+  // a section far longer than its layers are thick), (1 - p) / sb and (1 - r) / sm
+  // are 0 / 0; their limits are 0, since 1 - p = sb^2 (K3 / K2 - 1) and likewise for r.
+  const double q = sb == 0.0 ? 0.0 : (1 - p) * cb / sb;
   const double r = cm * cm - (k2 / k1) * (sm * sm);
   const double na = p * r + (1 - k2 / k1) * q * cm * sm;
-  const double nb = p * (1 - r) * cm / sm + q * (1 + k2 / k1 - r);
+  const double nb = (sm == 0.0 ? 0.0 : p * (1 - r) * cm / sm) + q * (1 + k2 / k1 - r);
   double den = ct * na + st * nb;
   if (std::fabs(den) < 1e-20) den = 1e-20;
 

@@ -68,6 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ZeroDepth", 0, [](ProblemState& s) { s.domainDepth = 0; }, "Depth (domainDepth) is 0"},
         RefusalCase{"NegativeDepth", 1, [](ProblemState& s) { s.domainDepth = -5; }, "Depth (domainDepth) is -5"},
         RefusalCase{"NoSineWaves", 1, [](ProblemState& s) { s.sineWaveCount = 0; }, "sineWaveCount"},
+        RefusalCase{"WavesBelowTheSmallestFloat", 1, [](ProblemState& s) { s.sineWaveCount = 1e-44f; },
+                    "too small for the length"},
+        RefusalCase{"WavesBeyondTheLargestFloat", 1,
+                    [](ProblemState& s) {
+                      s.sineWaveCount = 3e38f;
+                      s.domainLength = 1e-30f;
+                    },
+                    "too large for the length"},
         RefusalCase{"ZeroConductivity", 2, [](ProblemState& s) { s.layerConductivity[1] = 0; },
                     "layerConductivity[1]"},
         RefusalCase{"ZeroThickness", 2, [](ProblemState& s) { s.layerThickness[0] = 0; }, "layerThickness[0]"},

@@ -103,6 +103,20 @@ TEST(LayeredFlowSystem, FlatWaterTableGivesTheConstantEverywhere) {
   }
 }
 
+TEST(LayeredFlowSystem, LayersThinBesideTheLengthStillFollowTheWaterTable) {
+  // sinh of the interface arguments is exactly 0 for the first terms; the layer
+  // coefficients take their limits instead of 0 / 0.
+  const ProblemState s = calculated(2, [](ProblemState& p) {
+    testing::setGrid(p, 11, 11);
+    p.domainLength = 1e19f;
+    testing::setSegments(p, {{{1e19f, 0.5f}}});
+  });
+  for (size_t n = 0; n < s.headGrid.size(); ++n) ASSERT_TRUE(std::isfinite(s.headGrid[n]));
+  const float top = static_cast<float>(s.resultNz - 1);
+  EXPECT_NEAR(headAt(s, 10, static_cast<int>(top)) - headAt(s, 0, static_cast<int>(top)), 5e18f, 0.1e18f);
+  EXPECT_GT(s.headMax - s.headMin, 4.5e18f);
+}
+
 struct BreakdownCase {
   const char* name;
   std::vector<std::array<float, 2>> segments;
