@@ -133,6 +133,18 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
   }
 }
 
+TEST_F(MainFrameTest, KeysReachTheirCommandsInTheWindow) {
+  ASSERT_TRUE(harness.app->openDocumentFile(testing::writeCalculatedDocument(home, "keys.qlf")));
+  frame().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
+  QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier);  // Undo: nothing happens
+  QTest::keyClick(&frame(), Qt::Key_F6);
+  EXPECT_EQ(frame().windowTitle(), "keys.qlf - QUORLAN");
+  QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
 TEST_F(MainFrameTest, ToolbarHoldsTheStandardButtonsWithTooltipsAndPrompts) {
   std::vector<int> ids;
   for (QAction* action : frame().toolBar()->actions())
