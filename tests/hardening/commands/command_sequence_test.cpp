@@ -173,6 +173,12 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
   switch (command.expect) {
     case Expect::unchanged:
       if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
+      if (command.id == kReport) {
+        // Written in the working directory, whatever became of the viewer.
+        const QByteArray report = fileBytes(QDir::current().filePath("test.rep"));
+        if (report.isEmpty()) return "Report wrote no test.rep";
+        if (auto word = nonFiniteWord(report.toStdString())) return "the report shows \"" + *word + "\"";
+      }
       return {};
     case Expect::picture:
       if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
