@@ -23,29 +23,33 @@ struct RowPair {
   bool fits = true;  // false: the pair cannot be told apart from its neighbours
 };
 
+// Removes every row within 0.0011 of some well's y, keeping the order of the rest
+// (what removing them one at a time gives). Each row is checked against the wells
+// nearest to it in y, so that fine grids with many wells stay fast.
 void removeRowsNearWells(ProblemState& state) {
+  std::vector<double> wellYs(state.wellY.begin(), state.wellY.begin() + state.wellCount);
+  std::sort(wellYs.begin(), wellYs.end());
   std::vector<float>& z = state.zCoords;
-  int rows = state.resultNz;
-  int j = 0;
-  while (j < rows) {
-    bool nearWell = false;
-    for (int w = 0; w < state.wellCount && !nearWell; ++w)
-      nearWell = std::fabs(static_cast<double>(z[j]) - state.wellY[w]) < kRemovalDistance;
-    if (nearWell) {
-      for (int r = j; r + 1 < rows; ++r) z[r] = z[r + 1];
-      --rows;
-    } else {
-      ++j;
-    }
+  int kept = 0;
+  for (int j = 0; j < state.resultNz; ++j) {
+    const double y = z[j];
+    const auto above = std::lower_bound(wellYs.begin(), wellYs.end(), y);
+    const bool nearAbove = above != wellYs.end() && std::fabs(y - *above) < kRemovalDistance;
+    const bool nearBelow = above != wellYs.begin() && std::fabs(y - *(above - 1)) < kRemovalDistance;
+    if (!nearAbove && !nearBelow) z[kept++] = z[j];
   }
-  state.resultNz = rows;
+  state.resultNz = kept;
 }
 
-// The interval l with z[l] < y < z[l+1], or -1.
+// The first interval l with z[l] < y < z[l+1] of ascending rows, or -1.
 int intervalOf(const std::vector<float>& z, int rows, float y) {
-  for (int l = 0; l + 1 < rows; ++l)
-    if (z[l] < y && y < z[l + 1]) return l;
-  return -1;
+  const auto first = z.begin();
+  const auto end = z.begin() + rows;
+  const auto atOrAbove = std::lower_bound(first, end, y);
+  const auto above = std::upper_bound(atOrAbove, end, y);
+  // A row exactly at y leaves no interval with y strictly inside.
+  if (atOrAbove != above || atOrAbove == first || atOrAbove == end) return -1;
+  return static_cast<int>(atOrAbove - first) - 1;
 }
 
 // The rows 0.001 below and above y; where single precision cannot hold them apart
@@ -111,13 +115,11 @@ void sortWellsByY(ProblemState& state) {
   const int rows = state.resultNz;
   for (int w = 0; w < count; ++w) {
     state.psiBandCutY[w] = y[w];
-    state.wellRow[w] = 0;
-    for (int k = 0; k + 1 < rows; ++k) {
-      if (z[k] < y[w] && y[w] <= z[k + 1]) {
-        state.wellRow[w] = k + 2;
-        break;
-      }
-    }
+    // The first k with z[k] < y <= z[k+1] of the ascending rows: k + 1 is the first
+    // row at or above y.
+    const auto atOrAbove = std::lower_bound(z.begin(), z.begin() + rows, y[w]);
+    const int above = static_cast<int>(atOrAbove - z.begin());
+    state.wellRow[w] = above >= 1 && above <= rows - 1 ? above + 1 : 0;
   }
   // Drop the wells outside the rows, then keep the last of each run of equal rows.
   int kept = 0;
@@ -146,20 +148,21 @@ void adjustWellRows(ProblemState& state) {
   ensureAtLeast(state.psiBandEnd, static_cast<int64_t>(state.wellCount) + 1);
   ensureAtLeast(state.psiBandCutY, static_cast<int64_t>(state.wellCount) + 1);
 
+  // One pass over the rows, each pair after the row below its interval.
+  const std::vector<float> before(state.zCoords.begin(), state.zCoords.begin() + state.resultNz);
   std::vector<float>& z = state.zCoords;
-  int rows = state.resultNz;
-  int shift = 0;
-  for (size_t c = 0; c < pairs.size(); ++c) {
-    const int l = pairs[c].interval + shift;
-    if (pairs[c].fits) {
-      for (int r = rows - 1; r >= l + 1; --r) z[r + 2] = z[r];
-      z[l + 1] = pairs[c].below;
-      z[l + 2] = pairs[c].above;
-      rows += 2;
-      shift += 2;
-      state.psiBandEnd[c] = l + 1;
-    } else {
-      state.psiBandEnd[c] = l;  // the existing rows l and l + 1 already hold the cut between them
+  int rows = 0;
+  size_t next = 0;
+  for (int l = 0; l < static_cast<int>(before.size()); ++l) {
+    z[rows++] = before[l];
+    for (; next < pairs.size() && pairs[next].interval == l; ++next) {
+      if (pairs[next].fits) {
+        state.psiBandEnd[next] = rows;
+        z[rows++] = pairs[next].below;
+        z[rows++] = pairs[next].above;
+      } else {
+        state.psiBandEnd[next] = rows - 1;  // rows l and l + 1 already hold the cut between them
+      }
     }
   }
   state.resultNz = rows;

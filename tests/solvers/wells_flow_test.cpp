@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <vector>
 
 #include "solver_test_support.h"
@@ -191,6 +193,120 @@ TEST(SortWellsByY, DerivesOneRowEntryPerIntervalHoldingAWell) {
   EXPECT_EQ(s.psiBandCutY[0], 135.0f);
   EXPECT_EQ(s.wellRow[1], 36);
   EXPECT_EQ(s.psiBandCutY[1], 700.0f);
+}
+
+// The row work written as plainly as it reads, one row and one well at a time.
+void plainAdjustWellRows(ProblemState& s) {
+  std::vector<float>& z = s.zCoords;
+  int rows = s.resultNz;
+  for (int j = 0; j < rows;) {
+    bool near = false;
+    for (int w = 0; w < s.wellCount; ++w)
+      near = near || std::fabs(static_cast<double>(z[j]) - s.wellY[w]) < 0.0011;
+    if (near) {
+      for (int r = j; r + 1 < rows; ++r) z[r] = z[r + 1];
+      --rows;
+    } else {
+      ++j;
+    }
+  }
+  s.resultNz = rows;
+  // Stable insertion sort by y, then wellRow and psiBandCutY as sortWellsByY does.
+  for (int w = 1; w < s.wellCount; ++w)
+    for (int v = w; v > 0 && s.wellY[v - 1] > s.wellY[v]; --v) {
+      std::swap(s.wellX[v], s.wellX[v - 1]);
+      std::swap(s.wellY[v], s.wellY[v - 1]);
+      std::swap(s.wellRate[v], s.wellRate[v - 1]);
+    }
+  ensureAtLeast(s.wellRow, s.wellCount);
+  ensureAtLeast(s.psiBandCutY, s.wellCount);
+  for (int w = 0; w < s.wellCount; ++w) {
+    s.psiBandCutY[w] = s.wellY[w];
+    s.wellRow[w] = 0;
+    for (int k = 0; k + 1 < rows; ++k)
+      if (z[k] < s.wellY[w] && s.wellY[w] <= z[k + 1]) {
+        s.wellRow[w] = k + 2;
+        break;
+      }
+  }
+  int kept = 0;
+  for (int w = 0; w < s.wellCount; ++w) {
+    if (s.wellRow[w] == 0) continue;
+    if (kept > 0 && s.wellRow[kept - 1] == s.wellRow[w]) --kept;
+    s.wellRow[kept] = s.wellRow[w];
+    s.psiBandCutY[kept] = s.psiBandCutY[w];
+    ++kept;
+  }
+  // Pairs: one per marked well, overlapping ones merged, inserted one at a time.
+  struct Pair {
+    int interval;
+    float below, above;
+  };
+  std::vector<Pair> pairs;
+  for (int w = 0; rows >= 2 && w < s.wellCount; ++w) {
+    const float y = s.wellY[w];
+    if (!(z[0] <= y && y <= z[rows - 1]) || (w + 1 < s.wellCount && s.wellY[w + 1] == y)) continue;
+    int interval = -1;
+    for (int l = 0; l + 1 < rows && interval < 0; ++l)
+      if (z[l] < y && y < z[l + 1]) interval = l;
+    if (interval < 0) continue;
+    const float below = static_cast<float>(y - 0.001), above = static_cast<float>(y + 0.001);
+    if (!pairs.empty() && pairs.back().interval == interval && below <= pairs.back().above)
+      pairs.back().above = above;
+    else
+      pairs.push_back({interval, below, above});
+  }
+  ensureAtLeast(s.psiBandEnd, s.wellCount + 1);
+  ensureAtLeast(s.psiBandCutY, s.wellCount + 1);
+  z.resize(static_cast<size_t>(rows) + 2 * pairs.size() + 2);
+  for (size_t c = 0; c < pairs.size(); ++c) {
+    const int l = pairs[c].interval + 2 * static_cast<int>(c);
+    for (int r = rows - 1; r >= l + 1; --r) z[r + 2] = z[r];
+    z[l + 1] = pairs[c].below;
+    z[l + 2] = pairs[c].above;
+    rows += 2;
+    s.psiBandEnd[c] = l + 1;
+  }
+  s.resultNz = rows;
+  s.psiBandCount = static_cast<int>(pairs.size()) + 1;
+  s.psiBandEnd[pairs.size()] = rows;
+}
+
+TEST(AdjustWellRows, MatchesThePlainRowByRowWorkOnRandomPlans) {
+  std::mt19937 random(20261218);
+  for (int trial = 0; trial < 300; ++trial) {
+    ProblemState s;
+    const int nz = std::uniform_int_distribution<int>(2, 400)(random);
+    testing::setGrid(s, 3, nz);
+    // Rows over 0..10: with many rows they lie closer than the removal distance.
+    for (int j = 0; j < nz; ++j) s.zCoords[j] = static_cast<float>(10.0 * j / (nz - 1));
+    std::vector<std::array<float, 3>> wells;
+    const int count = std::uniform_int_distribution<int>(0, 25)(random);
+    for (int w = 0; w < count; ++w) {
+      float y = std::uniform_real_distribution<float>(-1.0f, 11.0f)(random);
+      const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+      if (kind == 1 && nz > 0)
+        y = s.zCoords[std::uniform_int_distribution<int>(0, nz - 1)(random)];  // on a row
+      if (kind == 2 && !wells.empty()) y = wells.back()[1] + 0.0015f;          // closer than two offsets
+      if (kind == 3 && !wells.empty()) y = wells.back()[1];                    // the same y
+      wells.push_back({{static_cast<float>(w), y, static_cast<float>(w + 1)}});
+    }
+    setWells(s, wells);
+    ProblemState plain = s;
+    adjustWellRows(s);
+    plainAdjustWellRows(plain);
+    ASSERT_EQ(s.resultNz, plain.resultNz) << trial;
+    ASSERT_TRUE(std::equal(plain.zCoords.begin(), plain.zCoords.begin() + plain.resultNz, s.zCoords.begin()))
+        << trial;
+    ASSERT_EQ(s.psiBandCount, plain.psiBandCount) << trial;
+    ASSERT_TRUE(std::equal(plain.psiBandEnd.begin(), plain.psiBandEnd.begin() + plain.psiBandCount,
+                           s.psiBandEnd.begin()))
+        << trial;
+    ASSERT_EQ(s.wellY, plain.wellY) << trial;
+    ASSERT_EQ(s.wellX, plain.wellX) << trial;
+    ASSERT_EQ(s.wellRow, plain.wellRow) << trial;
+    ASSERT_EQ(s.psiBandCutY, plain.psiBandCutY) << trial;
+  }
 }
 
 TEST(WellsInUniformFlow, LargeCoordinatesStillGiveAscendingRowsAndSeparatedBands) {
