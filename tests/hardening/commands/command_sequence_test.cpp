@@ -174,7 +174,10 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
     case Expect::unchanged:
       if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
       if (command.id == kReport) {
-        // Written in the working directory, whatever became of the viewer.
+        // Written in the working directory, whatever became of the viewer; where a
+        // folder stands in its place, the failure is shown.
+        if (QFileInfo(QDir::current().filePath("test.rep")).isDir())
+          return log.messages.empty() ? "Report showed no message although test.rep is a folder" : "";
         const QByteArray report = fileBytes(QDir::current().filePath("test.rep"));
         if (report.isEmpty()) return "Report wrote no test.rep";
         if (auto word = nonFiniteWord(report.toStdString())) return "the report shows \"" + *word + "\"";
@@ -396,7 +399,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   QDir().mkpath(home.filePath("work"));
   qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
   qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
-  QDir::setCurrent(home.filePath("work"));  // the report is written here
+  QDir::setCurrent(home.filePath("work"));
 
   const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
   ASSERT_GT(corpus.size(), 20);
@@ -419,7 +422,12 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
     QDir().mkpath(folder + "/.data");
     qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (folder + "/.data").toUtf8());
+    // The report goes to the working directory: the sequence's folder, where now
+    // and then a folder named like the report stands in its way.
+    QDir::setCurrent(folder);
+    if (index % 5 == 4) QDir(folder).mkdir("test.rep");
     SequenceResult r = runSequence(index, corpus, folder);
+    QDir::setCurrent(home.filePath("work"));
     commands += r.commandsRun;
     for (const auto& [fault, n] : r.knownFaults) knownFaults[fault] += n;
     for (const auto& [name, ms] : r.milliseconds) milliseconds[name] += ms;
