@@ -17,9 +17,10 @@ struct KnownFault {
 
 // F1 to F4 are fixed. F5 and F6 show only as failures of their regression cases
 // (and as reports of the sanitized build), not in the hostile sets' checks.
-inline constexpr std::array<KnownFault, 2> kOpenFaults{{
+inline constexpr std::array<KnownFault, 3> kOpenFaults{{
     {"F5", "layered series stops at a term that is not a number"},
     {"F6", "division by zero in the multiple-flow constants"},
+    {"F7", "work estimate of a calculation overflows"},
 }};
 
 // The open fault a failure shows, or nullptr.

@@ -165,6 +165,19 @@ std::string stateProblem(const ProblemState& s) {
 }
 
 // Checks the step's own outcome.
+// The corpus, less the documents that make a sanitized build stop at an open
+// fault (the normal build runs them all).
+QStringList usableCorpus(const QStringList& corpus) {
+  QStringList usable;
+  for (const QString& path : corpus) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (isOpenFault("F7") && path.endsWith("huge requested grid.qlf")) continue;
+#endif
+    usable.push_back(path);
+  }
+  return usable;
+}
+
 std::string outcomeProblem(const CommandChoice& command, const ProblemState& before,
                            const ProblemState& after, const DialogLog& log, const QString& pathBefore,
                            const QByteArray& targetBefore) {
@@ -269,11 +282,13 @@ struct SequenceResult {
   std::map<std::string, int64_t> outcomes;  // command (and whether it showed a message) -> steps
 };
 
-SequenceResult runSequence(int64_t index, const QStringList& corpus, const QString& folder) {
+// Picks the command of each step; nullptr ends the run.
+using CommandPicker = std::function<const CommandChoice*(int step, Random& random)>;
+
+SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corpus, const QString& folder,
+                           const CommandPicker& pick, QStringList arguments, const QString& firstOpen) {
   SequenceResult result;
-  Random random(0x5e9ce + static_cast<uint64_t>(index) * 0x9e3779b97f4a7c15ull);
-  QStringList arguments;
-  if (random.chance(0.2)) arguments << corpus[static_cast<qsizetype>(random.pick(corpus.size()))];
+  Random random(seed);
   auto program = std::make_unique<Program>(random, corpus, folder, arguments);
   if (program->started || program->app->mainFrame() == nullptr) {
     if (!arguments.isEmpty()) {  // a file that cannot be opened at start: start without it
@@ -285,10 +300,13 @@ SequenceResult runSequence(int64_t index, const QStringList& corpus, const QStri
     }
   }
   if (random.chance(0.5)) program->app->document()->calculationRunner().setBackgroundThreshold(0);
+  program->dialogs.nextOpenAnswer = firstOpen;
 
   std::vector<std::string> history;
-  for (int step = 0; step < kCommandsPerSequence; ++step) {
-    const CommandChoice& command = pickCommand(random);
+  for (int step = 0;; ++step) {
+    const CommandChoice* picked = pick(step, random);
+    if (picked == nullptr) break;
+    const CommandChoice& command = *picked;
     history.push_back(command.name);
     CQuorlanApp& app = *program->app;
     CMainFrame* frame = app.mainFrame();
@@ -372,6 +390,17 @@ SequenceResult runSequence(int64_t index, const QStringList& corpus, const QStri
   return result;
 }
 
+SequenceResult runSequence(int64_t index, const QStringList& corpus, const QString& folder) {
+  const uint64_t seed = 0x5e9ce + static_cast<uint64_t>(index) * 0x9e3779b97f4a7c15ull;
+  Random random(seed ^ 0xa11);
+  QStringList arguments;
+  if (random.chance(0.2)) arguments << corpus[static_cast<qsizetype>(random.pick(corpus.size()))];
+  return runCommands(
+      index, seed, corpus, folder,
+      [](int step, Random& r) { return step < kCommandsPerSequence ? &pickCommand(r) : nullptr; }, arguments,
+      QString());
+}
+
 // The offscreen platform says on every dialog that it cannot resize or raise
 // windows; those lines would bury the output.
 QtMessageHandler previousHandler = nullptr;
@@ -401,7 +430,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
   QDir::setCurrent(home.filePath("work"));
 
-  const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
+  const QStringList corpus = usableCorpus(writeDocumentCorpus(home.filePath("corpus"), 20261218));
   ASSERT_GT(corpus.size(), 20);
 
   const int64_t only = envNumber("QUORLAN_SEQUENCE_ONLY", -1);
@@ -453,6 +482,44 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   QDir::setCurrent(oldDirectory);
   qputenv("XDG_CONFIG_HOME", oldConfig);
   qputenv("XDG_DATA_HOME", oldData);
+  EXPECT_EQ(failures, 0) << listing;
+}
+
+// Every document of the corpus opened, then every command once, in menu order.
+TEST(CommandSequences, EveryCommandOnEveryCorpusDocument) {
+  previousHandler = qInstallMessageHandler(quietPlatform);
+  QTemporaryDir home(QDir("/dev/shm").exists()
+                         ? QStringLiteral("/dev/shm/quorlan-commands-XXXXXX")
+                         : QDir::tempPath() + QStringLiteral("/quorlan-commands-XXXXXX"));
+  ASSERT_TRUE(home.isValid());
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  const QString oldDirectory = QDir::currentPath();
+  QDir().mkpath(home.filePath("corpus"));
+  const QStringList corpus = usableCorpus(writeDocumentCorpus(home.filePath("corpus"), 20261218));
+
+  const CommandChoice open{kFileOpen, 0, Expect::open, "Open"};
+  std::string listing;
+  int64_t failures = 0;
+  for (qsizetype k = 0; k < corpus.size(); ++k) {
+    const QString folder = home.filePath(QStringLiteral("document %1").arg(k));
+    for (const char* sub : {"", "/.config", "/.data"}) QDir().mkpath(folder + sub);
+    qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + "/.data").toUtf8());
+    QDir::setCurrent(folder);
+    const CommandPicker everyCommand = [&open](int step, Random&) -> const CommandChoice* {
+      if (step == 0) return &open;
+      const size_t index = static_cast<size_t>(step - 1);
+      return index < std::size(kCommands) ? &kCommands[index] : nullptr;
+    };
+    const SequenceResult r =
+        runCommands(k, 0xd0c + static_cast<uint64_t>(k), corpus, folder, everyCommand, {}, corpus[k]);
+    if (!r.failure.empty() && ++failures <= 8)
+      listing += QFileInfo(corpus[k]).fileName().toStdString() + ", " + r.failure + "\n";
+  }
+  QDir::setCurrent(oldDirectory);
+  qputenv("XDG_CONFIG_HOME", oldConfig);
+  qputenv("XDG_DATA_HOME", oldData);
+  qInstallMessageHandler(previousHandler);
   EXPECT_EQ(failures, 0) << listing;
 }
 

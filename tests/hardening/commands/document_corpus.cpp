@@ -130,6 +130,17 @@ QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
     s.nx = 0;
     s.nz = 1;
   });
+  variant("huge requested grid.qlf", wells, [](ProblemState& s) {
+    // Requested sizes far beyond the node cap, with as many wells as a file may hold.
+    s.nx = std::numeric_limits<int32_t>::max();
+    s.nz = std::numeric_limits<int32_t>::max();
+    s.wellCount = 1000;
+    s.wellX.assign(1000, 500.0f);
+    s.wellY.assign(1000, 250.0f);
+    s.wellRate.assign(1000, 1.0f);
+    s.wellRow.resize(1000);
+    s.psiBandCutY.resize(1000);
+  });
   variant("unsorted levels.qlf", layered, [](ProblemState& s) {
     for (size_t k = 0; k < s.headLevels.size(); ++k)
       s.headLevels[k] = static_cast<float>((k * 7919) % 31) - 15.0f;

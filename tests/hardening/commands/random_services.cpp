@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "forms_qt/editable_grid.h"
 
@@ -174,6 +175,10 @@ QMessageBox::StandardButton RandomDialogs::message(QWidget*, QMessageBox::Icon, 
 }
 
 QString RandomDialogs::getOpenFileName(QWidget*, const OpenFileRequest&) {
+  if (!nextOpenAnswer.isEmpty()) {
+    log.openPath = std::exchange(nextOpenAnswer, QString());
+    return log.openPath;
+  }
   const double r = random_.uniform(0.0, 1.0);
   QString answer;
   if (r < 0.08)

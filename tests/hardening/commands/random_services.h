@@ -64,6 +64,8 @@ class RandomDialogs : public DialogProvider {
   DialogLog log;
   // Saved files the sequence may open again.
   QStringList savedFiles;
+  // The answer of the next open dialog, when set.
+  QString nextOpenAnswer;
 
  private:
   void fillFields(QDialog& dialog);
