@@ -338,6 +338,11 @@ struct FailureCase {
   const char* messagePart;
 };
 
+// Names a case by its arguments in test listings and failures.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  for (size_t i = 0; i < c.arguments.size(); ++i) *os << (i > 0 ? " " : "") << c.arguments[i];
+}
+
 class CliFailureTest : public ::testing::TestWithParam<FailureCase> {
  protected:
   TemporaryFolder folder;
