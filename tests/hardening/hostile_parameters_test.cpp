@@ -126,6 +126,7 @@ struct Tally {
   std::mutex mutex;
   int64_t computed = 0;
   int64_t refused = 0;
+  int64_t cancelled = 0;  // calculations stopped by their cancel flag
   int64_t failures = 0;
   int64_t lines = 0;
   double slowestMs = 0.0;
@@ -193,6 +194,26 @@ std::string runCase(int32_t problemType, int64_t index, Tally& tally, double& ca
   writeReport(c.state, report);
   if (auto word = nonFiniteWord(report.str())) return "the report shows \"" + *word + "\"";
 
+  if (index % 16 == 8) {
+    // Cancelled as soon as it reports progress: either it had finished by then, with
+    // the same results, or it is cancelled and leaves the state as it was.
+    ProblemState cancelled = before;
+    std::atomic<bool> stop{false};
+    CalculationOptions cancelling;
+    cancelling.threads = 2;
+    cancelling.cancel = &stop;
+    cancelling.progress = [&stop](double) { stop = true; };
+    if (auto refusal = calculate(cancelled, cancelling)) {
+      {
+        std::lock_guard lock(tally.mutex);
+        ++tally.cancelled;
+      }
+      if (std::string field = firstDifference(cancelled, before); !field.empty())
+        return "a cancelled calculation (\"" + *refusal + "\") changed " + field;
+    } else if (std::string field = firstDifference(cancelled, c.state); !field.empty()) {
+      return "a calculation that was not cancelled in time differs in " + field;
+    }
+  }
   if (index % 16 == 0) {
     // Running it again, on any number of threads, changes nothing.
     ProblemState again = c.state;
@@ -259,11 +280,11 @@ TEST_P(HostileParameters, RefusedOrFiniteAndDrawable) {
   for (std::thread& t : pool) t.join();
 
   std::printf(
-      "problem type %d: %lld sets, %lld computed, %lld refused, %lld line calls; slowest calculation "
-      "%.1f ms (set %lld)\n",
+      "problem type %d: %lld sets, %lld computed, %lld refused, %lld cancelled on request, %lld line calls; "
+      "slowest calculation %.1f ms (set %lld)\n",
       problemType, static_cast<long long>(end - first), static_cast<long long>(tally.computed),
-      static_cast<long long>(tally.refused), static_cast<long long>(tally.lines), tally.slowestMs,
-      static_cast<long long>(tally.slowestIndex));
+      static_cast<long long>(tally.refused), static_cast<long long>(tally.cancelled),
+      static_cast<long long>(tally.lines), tally.slowestMs, static_cast<long long>(tally.slowestIndex));
   for (const auto& [message, sets] : tally.refusals)
     std::printf("  %6lld x %s\n", static_cast<long long>(sets), message.c_str());
   for (const auto& [fault, sets] : tally.knownFaults)

@@ -37,12 +37,6 @@ bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
   return std::memcmp(a.data(), b.data(), N * sizeof(T)) == 0;
 }
 
-std::string join(const std::vector<std::string>& parts) {
-  std::string all;
-  for (const auto& p : parts) all += p;
-  return all;
-}
-
 template <typename T>
 std::string listText(const std::vector<T>& list, size_t limit = 12) {
   std::ostringstream out;
@@ -262,13 +256,14 @@ std::string calculatedResultProblem(const ProblemState& s) {
       // The bands the drawing traces: inside the grid, two rows at least, no cut inside.
       for (const RowBand& band : wellsPsiBands(s)) {
         if (band.count < 2 || band.first < 0 || int64_t{band.first} + band.count > s.resultNz)
-          return "the drawing traces rows " + std::to_string(band.first) + " + " + std::to_string(band.count) +
-                 " of a grid of " + std::to_string(s.resultNz) + " rows";
+          return "the drawing traces rows " + std::to_string(band.first) + " + " +
+                 std::to_string(band.count) + " of a grid of " + std::to_string(s.resultNz) + " rows";
         const float low = s.zCoords[band.first], high = s.zCoords[band.first + band.count - 1];
         for (int32_t w = 0; w < s.wellCount; ++w)
           if (low < s.wellY[w] && s.wellY[w] < high)
-            return "the drawing traces rows " + std::to_string(band.first) + " + " + std::to_string(band.count) +
-                   " across the cut of the well at y " + std::to_string(s.wellY[w]);
+            return "the drawing traces rows " + std::to_string(band.first) + " + " +
+                   std::to_string(band.count) + " across the cut of the well at y " +
+                   std::to_string(s.wellY[w]);
       }
     }
   }
@@ -396,7 +391,7 @@ std::string describeParameters(const ProblemState& s) {
       << " yDisplayScale=" << s.yDisplayScale << " zDisplayScale=" << s.zDisplayScale
       << " plotReady=" << s.plotReady[0] << "," << s.plotReady[2] << " plotShow=" << s.plotShow[0] << ","
       << s.plotShow[1] << "," << s.plotShow[2] << "\n";
-  return join({out.str()});
+  return out.str();
 }
 
 }  // namespace quorlan::hardening
