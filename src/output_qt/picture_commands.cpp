@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "forms_qt/dialog_provider.h"
 #include "model/problem_state.h"
@@ -94,13 +95,13 @@ void checkClipboardHolds(QWidget* view, DialogProvider& dialogs, const QClipboar
   if (held == nullptr || !holdsPicture(*held)) dialogs.message(view, QMessageBox::Warning, kCommandFailed);
 }
 
-}  // namespace
+// The commands, on whatever the picture is drawn from.
 
-void OnFileExportBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void exportBmp(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     // The picture is drawn before the dialog opens, as the window shows it now.
     const PictureColors colors = pictureColors(view);
-    const QImage picture = renderScreenImage(state, pictureSize(view), colors, 32);
+    const QImage picture = renderScreenImage(source, pictureSize(view), colors, 32);
     const std::string path =
         askForFile(view, dialogs, QStringLiteral("test.bmp"),
                    {QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("DIB Files (*.dib)"), kAllFiles},
@@ -114,44 +115,53 @@ void OnFileExportBmp(const ProblemState& state, QWidget* view, DialogProvider& d
   });
 }
 
-void OnFileExportMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void exportMetafile(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     const std::string path =
         askForFile(view, dialogs, QStringLiteral("test.emf"),
                    {QStringLiteral("emf Files (*.emf)"), kAllFiles}, QStringLiteral("wtf"));
     if (path.empty()) return;
-    // Recorded after the dialog, against the screen the view is on.
+    // Recorded after the dialog, against the screen the view is on; the file is
+    // only touched once the recording is complete.
     const EmfFrame frame = screenFrame(pictureSize(view), pictureScreen(view));
-    if (auto failure = writeEmfFile(state, path, frame, pictureColors(view)))
-      showFailure(view, dialogs, *failure);
+    if (auto why = emfFrameError(frame)) {
+      showFailure(view, dialogs, "Could not record the metafile " + path + ": " + *why);
+      return;
+    }
+    const std::vector<uint8_t> bytes = renderEmf(source, frame, pictureColors(view));
+    const auto failure = saveExportFile(path, [&](std::ostream& out) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      return static_cast<bool>(out);
+    });
+    if (failure) showFailure(view, dialogs, *failure);
   });
 }
 
-void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void exportSvg(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.svg"), QStringLiteral("SVG Files (*.svg)"),
                QStringLiteral("svg"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
-                 return renderSvg(state, size, colors, QStringLiteral("TORVA"), QStringLiteral("save"),
+                 return renderSvg(source, size, colors, QStringLiteral("TORVA"), QStringLiteral("save"),
                                   screenDotsPerInch(screen));
                });
   });
 }
 
-void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.pdf"), QStringLiteral("PDF Files (*.pdf)"),
                QStringLiteral("pdf"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
-                 return renderPdf(state, size, colors, screenDotsPerInch(screen));
+                 return renderPdf(source, size, colors, screenDotsPerInch(screen));
                });
   });
 }
 
-void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.png"), QStringLiteral("PNG Files (*.png)"),
                QStringLiteral("png"), [&](QSize size, const PictureColors& colors, const QScreen*) {
                  QByteArray bytes;
-                 const QImage image = renderScreenImage(state, size, colors, 32);
+                 const QImage image = renderScreenImage(source, size, colors, 32);
                  if (image.isNull()) return bytes;
                  QBuffer buffer(&bytes);
                  buffer.open(QIODevice::WriteOnly);
@@ -161,11 +171,11 @@ void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& d
   });
 }
 
-void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void copyBmp(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     const QScreen* screen = pictureScreen(view);
     const QImage image =
-        renderScreenImage(state, pictureSize(view), pictureColors(view), screen ? screen->depth() : 32);
+        renderScreenImage(source, pictureSize(view), pictureColors(view), screen ? screen->depth() : 32);
     if (image.isNull()) {
       dialogs.message(view, QMessageBox::Warning, kCommandFailed);
       return;
@@ -177,10 +187,10 @@ void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dia
   });
 }
 
-void OnEditCopyMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+void copyMetafile(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     const QSize size = pictureSize(view);
-    const QByteArray svg = renderSvg(state, size, pictureColors(view), QStringLiteral("ImageName"),
+    const QByteArray svg = renderSvg(source, size, pictureColors(view), QStringLiteral("ImageName"),
                                      QStringLiteral("Copy"), screenDotsPerInch(pictureScreen(view)));
     if (svg.isEmpty()) {
       dialogs.message(view, QMessageBox::Warning, kCommandFailed);
@@ -195,6 +205,57 @@ void OnEditCopyMetafile(const ProblemState& state, QWidget* view, DialogProvider
       return held.hasFormat(QStringLiteral("image/svg+xml"));
     });
   });
+}
+
+}  // namespace
+
+void OnFileExportBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportBmp(state, view, dialogs);
+}
+void OnFileExportBmp(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportBmp(picture, view, dialogs);
+}
+
+void OnFileExportMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportMetafile(state, view, dialogs);
+}
+void OnFileExportMetafile(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportMetafile(picture, view, dialogs);
+}
+
+void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportSvg(state, view, dialogs);
+}
+void OnFileExportSvg(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportSvg(picture, view, dialogs);
+}
+
+void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportPdf(state, view, dialogs);
+}
+void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportPdf(picture, view, dialogs);
+}
+
+void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportPng(state, view, dialogs);
+}
+void OnFileExportPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportPng(picture, view, dialogs);
+}
+
+void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  copyBmp(state, view, dialogs);
+}
+void OnEditCopyBmp(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  copyBmp(picture, view, dialogs);
+}
+
+void OnEditCopyMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  copyMetafile(state, view, dialogs);
+}
+void OnEditCopyMetafile(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  copyMetafile(picture, view, dialogs);
 }
 
 }  // namespace quorlan

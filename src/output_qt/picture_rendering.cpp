@@ -12,7 +12,6 @@
 #include <cmath>
 
 #include "model/problem_state.h"
-#include "plot_qt/picture_files.h"
 #include "plot_qt/qpainter_surface.h"
 
 namespace quorlan {
@@ -24,6 +23,14 @@ Color toColor(const QColor& c) {
 }
 
 }  // namespace
+
+void PictureSource::draw(DrawingSurface& surface, const PictureColors& colors) const {
+  if (picture_ != nullptr) {
+    picture_->replay(surface);
+  } else {
+    drawFlowNet(*state_, surface, colors);
+  }
+}
 
 QSize pictureSize(const QWidget* view) {
   if (view == nullptr) return {};
@@ -57,15 +64,24 @@ int screenDotsPerInch(const QScreen* screen) {
   return std::isfinite(dpi) && dpi >= 1 && dpi < 10000 ? qRound(dpi) : 96;
 }
 
-QImage renderScreenImage(const ProblemState& state, QSize size, const PictureColors& colors,
+QImage renderScreenImage(const PictureSource& source, QSize size, const PictureColors& colors,
                          int screenDepth) {
-  QImage image = renderPicture(state, size, colors);
-  if (!image.isNull() && screenDepth == 16) image = image.convertToFormat(QImage::Format_RGB16);
+  if (size.width() <= 0 || size.height() <= 0) return QImage();
+  QImage image(size, QImage::Format_RGB32);
+  if (image.isNull()) return image;  // no memory for it
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  {
+    QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
+    source.draw(surface, colors);
+  }  // the surface flushes before the painter ends
+  painter.end();
+  if (screenDepth == 16) image = image.convertToFormat(QImage::Format_RGB16);
   return image;
 }
 
-QByteArray renderSvg(const ProblemState& state, QSize size, const PictureColors& colors, const QString& title,
-                     const QString& description, int dotsPerInch) {
+QByteArray renderSvg(const PictureSource& source, QSize size, const PictureColors& colors,
+                     const QString& title, const QString& description, int dotsPerInch) {
   if (size.isEmpty()) return {};
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -82,12 +98,12 @@ QByteArray renderSvg(const ProblemState& state, QSize size, const PictureColors&
     if (!painter.begin(&generator)) return {};
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
     QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
-    drawFlowNet(state, surface, colors);
+    source.draw(surface, colors);
   }  // the surface flushes, then the painter ends and the generator writes the document
   return bytes;
 }
 
-QByteArray renderPdf(const ProblemState& state, QSize size, const PictureColors& colors, int dotsPerInch) {
+QByteArray renderPdf(const PictureSource& source, QSize size, const PictureColors& colors, int dotsPerInch) {
   if (size.isEmpty()) return {};
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -106,9 +122,17 @@ QByteArray renderPdf(const ProblemState& state, QSize size, const PictureColors&
     const QRect page(0, 0, writer.width(), writer.height());
     painter.fillRect(page, Qt::white);
     QPainterSurface surface(painter, page);
-    drawFlowNet(state, surface, colors);
+    source.draw(surface, colors);
   }
   return bytes;
+}
+
+std::vector<uint8_t> renderEmf(const PictureSource& source, const EmfFrame& frame,
+                               const PictureColors& colors) {
+  if (emfFrameError(frame)) return {};
+  EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
+  source.draw(surface, colors);
+  return surface.finish();
 }
 
 }  // namespace quorlan

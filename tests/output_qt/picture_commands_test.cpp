@@ -23,6 +23,7 @@
 
 #include "model/problem_state.h"
 #include "output_qt/picture_rendering.h"
+#include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
 #include "scripted_dialogs.h"
 
@@ -218,6 +219,16 @@ TEST_P(PictureDialogTest, AnExistingFileIsReplacedWhole) {
   EXPECT_EQ(filesInDir(), QStringList{"existing.out"});
 }
 
+// A command run on the picture traced from the state in the view's colours, as
+// the window hands its picture over.
+template <void (*command)(const RecordedPicture&, QWidget*, DialogProvider&)>
+void onTracedPicture(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  const PictureColors colors = pictureColors(view);
+  const RecordedPicture picture =
+      RecordedPicture::record([&](DrawingSurface& surface) { drawFlowNet(state, surface, colors); });
+  command(picture, view, dialogs);
+}
+
 const QString kAll = "All Files (*.*)";
 INSTANTIATE_TEST_SUITE_P(
     Exports, PictureDialogTest,
@@ -228,6 +239,25 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"Svg", &OnFileExportSvg, "test.svg", {"SVG Files (*.svg)", kAll}, "svg"},
         DialogCase{"Pdf", &OnFileExportPdf, "test.pdf", {"PDF Files (*.pdf)", kAll}, "pdf"},
         DialogCase{"Png", &OnFileExportPng, "test.png", {"PNG Files (*.png)", kAll}, "png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportsOfATracedPicture, PictureDialogTest,
+    ::testing::Values(
+        DialogCase{"Bmp",
+                   &onTracedPicture<&OnFileExportBmp>,
+                   "test.bmp",
+                   {"BMP Files (*.bmp)", "DIB Files (*.dib)", kAll},
+                   "wtf"},
+        DialogCase{"Metafile",
+                   &onTracedPicture<&OnFileExportMetafile>,
+                   "test.emf",
+                   {"emf Files (*.emf)", kAll},
+                   "wtf"},
+        DialogCase{"Svg", &onTracedPicture<&OnFileExportSvg>, "test.svg", {"SVG Files (*.svg)", kAll}, "svg"},
+        DialogCase{"Pdf", &onTracedPicture<&OnFileExportPdf>, "test.pdf", {"PDF Files (*.pdf)", kAll}, "pdf"},
+        DialogCase{
+            "Png", &onTracedPicture<&OnFileExportPng>, "test.png", {"PNG Files (*.png)", kAll}, "png"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureCommandsTest, TheRealDialogAddsTheDefaultExtension) {
@@ -357,8 +387,11 @@ TEST_F(PictureCommandsTest, PngFileHoldsTheWindowPicture) {
 }
 
 TEST_F(PictureCommandsTest, WithoutAViewNothingIsWrittenAndTheUserIsTold) {
-  for (Command command :
-       {&OnFileExportBmp, &OnFileExportMetafile, &OnFileExportSvg, &OnFileExportPdf, &OnFileExportPng}) {
+  for (Command command : std::initializer_list<Command>{
+           &OnFileExportBmp, &OnFileExportMetafile, &OnFileExportSvg, &OnFileExportPdf, &OnFileExportPng,
+           &onTracedPicture<&OnFileExportBmp>, &onTracedPicture<&OnFileExportMetafile>,
+           &onTracedPicture<&OnFileExportSvg>, &onTracedPicture<&OnFileExportPdf>,
+           &onTracedPicture<&OnFileExportPng>}) {
     dialogs_.messages.clear();
     dialogs_.answerSave(path("nothing.out"));
     command(state_, nullptr, dialogs_);
