@@ -15,11 +15,8 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F4 are fixed. F5 and F6 show only as failures of their regression cases
-// (and as reports of the sanitized build), not in the hostile sets' checks.
-inline constexpr std::array<KnownFault, 3> kOpenFaults{{
-    {"F5", "layered series stops at a term that is not a number"},
-    {"F6", "division by zero in the multiple-flow constants"},
+// F1 to F6 are fixed. F7 shows only in the sanitized build (see command_sequence_tests).
+inline constexpr std::array<KnownFault, 1> kOpenFaults{{
     {"F7", "work estimate of a calculation overflows"},
 }};
 
