@@ -190,6 +190,29 @@ std::string runCase(int32_t problemType, int64_t index, Tally& tally, double& ca
     if (auto problem = documentProblem(c.state)) return "the calculated state cannot be saved: " + *problem;
   }
 
+  if (index % 4 == 0 && nonFiniteField(before).empty()) {
+    // The document of the result reads back, and writing what was read gives the
+    // same bytes (the file's decimal digits are a fixed point after one round).
+    std::ostringstream first;
+    writeDocument(c.state, first);
+    std::istringstream in(first.str());
+    ProblemState reopened;
+    if (auto failure = readDocument(in, reopened)) return "the saved result does not reopen: " + *failure;
+    if (std::string p = structuralProblem(reopened); !p.empty()) return "the reopened result breaks " + p;
+    std::ostringstream second;
+    writeDocument(reopened, second);
+    if (second.str() != first.str()) {
+      const std::string a = first.str(), b = second.str();
+      size_t at = 0;
+      while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+      const size_t from = at > 40 ? at - 40 : 0;
+      return "the reopened result is written differently from byte " + std::to_string(at) + ": \"" +
+             a.substr(from, 80) + "\" then \"" + b.substr(from, 80) + "\"";
+    }
+    if (std::string p = drawingProblem(reopened, false, lines); !p.empty())
+      return "the reopened result: " + p;
+  }
+
   std::ostringstream report;
   writeReport(c.state, report);
   if (auto word = nonFiniteWord(report.str())) return "the report shows \"" + *word + "\"";
