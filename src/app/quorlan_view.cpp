@@ -12,6 +12,7 @@
 #include "app/quorlan_doc.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
+#include "output_qt/picture_rendering.h"
 #include "plot_qt/qpainter_surface.h"
 
 namespace quorlan {
@@ -228,30 +229,45 @@ void CQuorlanView::OnFilePrintSetup() {
   });
 }
 
-void CQuorlanView::picture(void (*command)(const ProblemState&, QWidget*, DialogProvider&)) {
-  guardCommand(services_.dialogs, window(), [&] { command(doc_.state(), this, services_.dialogs); });
+void CQuorlanView::picture(StateCommand fromState, PictureCommand fromPicture) {
+  guardCommand(services_.dialogs, window(), [&] {
+    if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
+    const ProblemState& state = doc_.state();
+    const PictureColors exportColors = pictureColors(this);
+    if (!(exportColors.text == picture_.colors().text &&
+          exportColors.background == picture_.colors().background)) {
+      // The palette's current colours are not those the window's picture was
+      // traced in: trace the export in its own.
+      fromState(state, this, services_.dialogs);
+      return;
+    }
+    picture_.picture(state);  // traced in place when small or when the worker failed
+    // Held here, so that a change while a dialog is open cannot take it away.
+    const std::shared_ptr<const RecordedPicture> traced = picture_.heldPicture();
+    fromPicture(*traced, this, services_.dialogs);
+  });
 }
 
 void CQuorlanView::OnFileExportBmp() {
-  picture(&quorlan::OnFileExportBmp);
+  picture(&quorlan::OnFileExportBmp, &quorlan::OnFileExportBmp);
 }
 void CQuorlanView::OnFileExportMetafile() {
-  picture(&quorlan::OnFileExportMetafile);
+  picture(&quorlan::OnFileExportMetafile, &quorlan::OnFileExportMetafile);
 }
 void CQuorlanView::OnFileExportSvg() {
-  picture(&quorlan::OnFileExportSvg);
+  picture(&quorlan::OnFileExportSvg, &quorlan::OnFileExportSvg);
 }
 void CQuorlanView::OnFileExportPdf() {
-  picture(&quorlan::OnFileExportPdf);
+  picture(&quorlan::OnFileExportPdf, &quorlan::OnFileExportPdf);
 }
 void CQuorlanView::OnFileExportPng() {
-  picture(&quorlan::OnFileExportPng);
+  picture(&quorlan::OnFileExportPng, &quorlan::OnFileExportPng);
 }
 void CQuorlanView::OnEditCopyBmp() {
-  picture(&quorlan::OnEditCopyBmp);
+  picture(&quorlan::OnEditCopyBmp, &quorlan::OnEditCopyBmp);
 }
 void CQuorlanView::OnEditCopyMetafile() {
-  picture(&quorlan::OnEditCopyMetafile);
+  picture(&quorlan::OnEditCopyMetafile, &quorlan::OnEditCopyMetafile);
 }
 
 }  // namespace quorlan

@@ -87,7 +87,11 @@ class CQuorlanView : public QWidget {
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
   void paintPicture(QPainter& painter);
   void showNoPrinter();
-  void picture(void (*command)(const ProblemState&, QWidget*, DialogProvider&));
+  using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
+  using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
+  // Runs an export or copy on the window's traced picture, waiting for a large
+  // one behind the progress dialog first; Cancel there ends the command.
+  void picture(StateCommand fromState, PictureCommand fromPicture);
 
   CQuorlanDoc& doc_;
   PictureCache& picture_;
