@@ -18,7 +18,6 @@
 #include <QWindow>
 
 #include "app/about_dialog.h"
-#include "app/command_guard.h"
 #include "app/command_ids.h"
 #include "app/command_table.h"
 #include "app/help_window.h"
@@ -26,6 +25,7 @@
 #include "app/quorlan_view.h"
 #include "app/recent_file_list.h"
 #include "app/toolbar_icons.h"
+#include "forms_qt/command_guard.h"
 
 namespace quorlan {
 

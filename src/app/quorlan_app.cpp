@@ -6,7 +6,6 @@
 
 #include "app/about_dialog.h"
 #include "app/app_settings.h"
-#include "app/command_guard.h"
 #include "app/command_ids.h"
 #include "app/command_line.h"
 #include "app/desktop_registration.h"
@@ -14,6 +13,7 @@
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
+#include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 
 static void initQuorlanResources() {

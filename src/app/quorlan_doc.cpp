@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/app_settings.h"
-#include "app/command_guard.h"
 #include "app/picture_cache.h"
+#include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "forms_qt/form_commands.h"
 #include "model/document_file.h"

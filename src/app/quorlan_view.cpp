@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QProgressDialog>
 
-#include "app/command_guard.h"
 #include "app/cursor_readout.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
+#include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
 #include "output_qt/picture_rendering.h"

@@ -10,47 +10,19 @@
 #include <random>
 #include <stdexcept>
 
+#include "model/safe_save.h"
+
 namespace quorlan::cli {
 
 namespace {
-
-constexpr int kMaxLinkDepth = 40;
 
 std::string failure(const std::string& path, const std::string& reason) {
   return "Could not write \"" + path + "\": " + reason + ".";
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string extensionOf(const std::string& fileName) {
   const size_t dot = fileName.rfind('.');
   return dot == std::string::npos || dot == 0 ? std::string() : fileName.substr(dot);
-}
-
-// Follows symbolic links to the file that is to be replaced, which may not exist.
-int resolveLinks(std::string& path) {
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
-    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return errno;
-    if (static_cast<size_t>(length) >= target.size()) return ENAMETOOLONG;
-    target.resize(static_cast<size_t>(length));
-    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-  }
-  return ELOOP;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -70,7 +42,8 @@ StagedOutputs::~StagedOutputs() {
 std::optional<std::string> StagedOutputs::add(const std::string& target) {
   if (target.empty()) return failure(target, "no file name");
   std::string resolved = target;
-  if (const int error = resolveLinks(resolved); error != 0) return failure(target, std::strerror(error));
+  if (const int error = resolveSymbolicLinks(resolved); error != 0)
+    return failure(target, std::strerror(error));
 
   struct stat info {};
   if (::stat(resolved.c_str(), &info) == 0) {

@@ -1,24 +1,35 @@
 #include "forms_qt/command_guard.h"
 
-#include <exception>
 #include <new>
+#include <stdexcept>
+
+#include "forms_qt/dialog_provider.h"
 
 namespace quorlan {
 
-bool runGuarded(DialogProvider& dialogs, QWidget* parent, const std::function<void()>& work) {
-  QString failure;
+QString commandFailureText(const std::exception_ptr& failure) {
   try {
-    work();
-    return true;
+    std::rethrow_exception(failure);
   } catch (const std::bad_alloc&) {
-    failure = QStringLiteral("Out of memory.");
+    return QStringLiteral("Out of memory.");
   } catch (const std::exception& e) {
-    failure = QStringLiteral("Command failed.\n%1").arg(QString::fromUtf8(e.what()));
+    const QString what = QString::fromLocal8Bit(e.what());
+    return what.isEmpty() ? QStringLiteral("Command failed.") : QStringLiteral("Command failed: ") + what;
   } catch (...) {
-    failure = QStringLiteral("Command failed.");
+    return QStringLiteral("Command failed.");
+  }
+}
+
+bool guardCommand(DialogProvider& dialogs, QWidget* parent, const std::function<void()>& command) {
+  std::exception_ptr failure;
+  try {
+    command();
+    return true;
+  } catch (...) {
+    failure = std::current_exception();
   }
   try {
-    dialogs.message(parent, QMessageBox::Critical, failure);
+    dialogs.message(parent, QMessageBox::Critical, commandFailureText(failure));
   } catch (...) {
     // Nothing more can be shown; the program goes on.
   }

@@ -1,15 +1,21 @@
-// Runs a piece of a command so that no exception leaves a Qt slot: a failure is
-// shown in a message box and the program goes on.
+// The edge of every command: whatever a command throws is shown in a message box
+// and the program goes on, so no exception leaves a Qt slot.
 #pragma once
 
-#include <QWidget>
+#include <QString>
+#include <exception>
 #include <functional>
 
-#include "forms_qt/dialog_provider.h"
+class QWidget;
 
 namespace quorlan {
 
-// True when `work` ran to its end.
-bool runGuarded(DialogProvider& dialogs, QWidget* parent, const std::function<void()>& work);
+class DialogProvider;
+
+// The message shown for a failure that escaped a command.
+QString commandFailureText(const std::exception_ptr& failure);
+
+// Runs `command`; returns false when it threw (the failure has been shown).
+bool guardCommand(DialogProvider& dialogs, QWidget* parent, const std::function<void()>& command);
 
 }  // namespace quorlan

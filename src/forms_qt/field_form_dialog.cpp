@@ -63,7 +63,7 @@ void FieldFormDialog::reject() {
 void FieldFormDialog::onOk() {
   accepted_ = 1;
   std::optional<FieldRefusal> refusal;
-  if (!runGuarded(dialogs_, this, [&] { refusal = confirm(texts()); })) return;
+  if (!guardCommand(dialogs_, this, [&] { refusal = confirm(texts()); })) return;
   if (refusal) {
     showRefusal(dialogs_, this, QString::fromStdString(refusal->message), field(refusal->field));
     return;

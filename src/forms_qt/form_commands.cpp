@@ -30,7 +30,7 @@ std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, Dialog
 
 template <typename Dialog>
 void runDialog(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
-  runGuarded(dialogs, parent, [&] {
+  guardCommand(dialogs, parent, [&] {
     Dialog dialog(state, dialogs, parent);
     dialogs.exec(dialog);
   });
@@ -44,7 +44,7 @@ void OnOptions(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
 }
 
 void OnInput(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
-  runGuarded(dialogs, parent, [&] {
+  guardCommand(dialogs, parent, [&] {
     if (auto dialog = parameterDialog(state, dialogs, parent)) dialogs.exec(*dialog);
   });
   clearResultFlags(state);

@@ -136,7 +136,7 @@ CLayeredFlowDlg::CLayeredFlowDlg(ProblemState& state, DialogProvider& dialogs, Q
 }
 
 void CLayeredFlowDlg::openSlopeTable() {
-  runGuarded(dialogs_, this, [this] {
+  guardCommand(dialogs_, this, [this] {
     CSlopeTableDlg table(state_, dialogs_, this);
     dialogs_.exec(table);
   });
@@ -167,7 +167,7 @@ CWellsFlowDlg::CWellsFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidg
 }
 
 void CWellsFlowDlg::openWellTable() {
-  runGuarded(dialogs_, this, [this] {
+  guardCommand(dialogs_, this, [this] {
     CWellTableDlg table(state_, dialogs_, this);
     dialogs_.exec(table);
   });

@@ -82,7 +82,7 @@ void TableDialog::fill() {
 }
 
 void TableDialog::onCount() {
-  runGuarded(dialogs_, this, [this] {
+  guardCommand(dialogs_, this, [this] {
     if (kind_ == TableKind::Wells) {
       CWellCountDlg count(state_, dialogs_, this);
       dialogs_.exec(count);
@@ -92,13 +92,13 @@ void TableDialog::onCount() {
     }
   });
   // Whatever the count form did, the table shows the state again.
-  runGuarded(dialogs_, this, [this] { fill(); });
+  guardCommand(dialogs_, this, [this] { fill(); });
 }
 
 void TableDialog::onOk() {
   accepted_ = 1;
   std::optional<size_t> refused;
-  if (!runGuarded(dialogs_, this, [this, &refused] { refused = storeTableTexts(kind_, cellTexts_, state_); }))
+  if (!guardCommand(dialogs_, this, [this, &refused] { refused = storeTableTexts(kind_, cellTexts_, state_); }))
     return;
   if (refused) {
     const int dataCols = tableDataColumns(kind_);

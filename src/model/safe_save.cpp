@@ -27,35 +27,6 @@ std::string systemReason(int error) {
   return std::strerror(error);
 }
 
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links from `path` to the file that is to be replaced, which
-// may not exist yet. Returns the error number on failure.
-int resolveLinks(std::string& path) {
-  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISLNK(info.st_mode)) return 0;
-    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-    if (length < 0) return errno;
-    if (static_cast<size_t>(length) >= target.size()) return ENAMETOOLONG;
-    target.resize(static_cast<size_t>(length));
-    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
-  }
-  return ELOOP;
-}
-
 // An output buffer on a file descriptor that remembers why a write failed.
 class DescriptorBuffer : public std::streambuf {
  public:
@@ -126,12 +97,39 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int resolveSymbolicLinks(std::string& path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    if (!S_ISLNK(info.st_mode)) return 0;
+    std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return errno;
+    if (static_cast<size_t>(length) >= target.size()) return ENAMETOOLONG;
+    target.resize(static_cast<size_t>(length));
+    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+  }
+  return ELOOP;
+}
+
 std::optional<std::string> saveFileAtomically(const std::string& path,
                                               const std::function<bool(std::ostream&)>& write,
                                               const SaveSystemCalls& calls) {
   if (path.empty()) return failure(path, "no file name");
   std::string target = path;
-  if (const int error = resolveLinks(target); error != 0) return failure(path, systemReason(error));
+  if (const int error = resolveSymbolicLinks(target); error != 0) return failure(path, systemReason(error));
 
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;

@@ -39,4 +39,12 @@ std::optional<std::string> saveFileAtomically(const std::string& path,
                                               const std::function<bool(std::ostream&)>& write,
                                               const SaveSystemCalls& calls = {});
 
+// The folder of `path` ("." for a bare name) and its last component.
+std::string folderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+
+// Follows symbolic links from `path` to the file that is to be replaced, which may
+// not exist yet. Returns 0, or the error number (ELOOP for a cycle).
+int resolveSymbolicLinks(std::string& path);
+
 }  // namespace quorlan
