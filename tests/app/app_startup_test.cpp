@@ -123,6 +123,7 @@ struct PrintFailureCase {
   QString defaultPrinter;
   std::string error;
 };
+void PrintTo(const PrintFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintFailureTest : public ::testing::TestWithParam<PrintFailureCase> {};
 

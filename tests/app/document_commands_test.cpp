@@ -104,6 +104,7 @@ struct FailedOpenCase {
   std::function<QString(const TemporaryHome&)> makeFile;
   std::function<QString(const QString& path)> message;
 };
+void PrintTo(const FailedOpenCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedOpenTest : public DocumentCommandsTest, public ::testing::WithParamInterface<FailedOpenCase> {};
 
