@@ -8,8 +8,9 @@
 // holds (or nothing, with a message), the read-only commands change nothing, and
 // a failed save or export leaves the previous file byte for byte.
 //
-// QUORLAN_SEQUENCES=<n> changes the number of sequences; QUORLAN_SEQUENCE_ONLY=<k>
-// runs sequence k alone (to reproduce a failure).
+// QUORLAN_SEQUENCES=<n> changes the number of sequences, QUORLAN_SEQUENCE_FIRST=<k>
+// where they start; QUORLAN_SEQUENCE_ONLY=<k> runs sequence k alone (to reproduce
+// a failure).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -434,8 +435,8 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   ASSERT_GT(corpus.size(), 20);
 
   const int64_t only = envNumber("QUORLAN_SEQUENCE_ONLY", -1);
-  const int64_t first = only >= 0 ? only : 0;
-  const int64_t end = only >= 0 ? only + 1 : envNumber("QUORLAN_SEQUENCES", kSequences);
+  const int64_t first = only >= 0 ? only : envNumber("QUORLAN_SEQUENCE_FIRST", 0);
+  const int64_t end = only >= 0 ? only + 1 : first + envNumber("QUORLAN_SEQUENCES", kSequences);
   int64_t failures = 0, commands = 0;
   std::map<std::string, int64_t> knownFaults;
   std::map<std::string, double> milliseconds;
