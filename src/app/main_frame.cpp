@@ -58,16 +58,16 @@ void CMainFrame::createView() {
 }
 
 QAction* CMainFrame::addCommand(int id) {
-  const CommandSpec* spec = findCommand(id);
-  auto* action = new QAction(QString::fromStdString(spec->text), this);
+  const CommandSpec* entry = findCommand(id);
+  auto* action = new QAction(QString::fromStdString(entry->text), this);
   action->setData(id);
   action->setObjectName(QStringLiteral("command%1").arg(id));
   QList<QKeySequence> keys;
-  for (const std::string& key : spec->shortcuts) keys << QKeySequence(QString::fromStdString(key));
+  for (const std::string& key : entry->shortcuts) keys << QKeySequence(QString::fromStdString(key));
   action->setShortcuts(keys);
   action->setShortcutContext(Qt::WindowShortcut);
-  const QString status = QString::fromStdString(promptStatusLine(spec->prompt));
-  const QString tooltip = QString::fromStdString(promptTooltip(spec->prompt));
+  const QString status = QString::fromStdString(promptStatusLine(entry->prompt));
+  const QString tooltip = QString::fromStdString(promptTooltip(entry->prompt));
   action->setStatusTip(status);
   action->setToolTip(tooltip.isEmpty() ? QString(action->text()).remove('&') : tooltip);
   if (!status.isEmpty()) action->setWhatsThis(status);
@@ -77,7 +77,7 @@ QAction* CMainFrame::addCommand(int id) {
 }
 
 void CMainFrame::createActions() {
-  for (const CommandSpec& spec : commandTable()) addCommand(spec.id);
+  for (const CommandSpec& entry : commandTable()) addCommand(entry.id);
 
   // Commands without a handler stay disabled, on the menu, the toolbar and their keys.
   for (int id : {kEditUndo, kEditCut, kEditCopy, kEditPaste, kNextPane, kPrevPane}) {

@@ -15,9 +15,9 @@ CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* pare
     : FieldFormDialog(QStringLiteral("Scale"), state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   int row = 0;
-  for (const FieldSpec& spec : scaleFields()) {
-    grid->addWidget(new QLabel(QString::fromStdString(spec.label), this), row, 0);
-    grid->addWidget(makeField(spec.name), row, 1);
+  for (const FieldSpec& entry : scaleFields()) {
+    grid->addWidget(new QLabel(QString::fromStdString(entry.label), this), row, 0);
+    grid->addWidget(makeField(entry.name), row, 1);
     ++row;
   }
   grid->addWidget(makeButtons(), row, 0, 1, 2);
