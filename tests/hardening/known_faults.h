@@ -15,9 +15,12 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F6 are fixed. F7 shows only in the sanitized build (see command_sequence_tests).
-inline constexpr std::array<KnownFault, 1> kOpenFaults{{
+// F1 to F6 are fixed. F7 shows only in the sanitized build (see command_sequence_tests);
+// F8 in about one hostile layered set in 6000 (none of the first 10,000).
+inline constexpr std::array<KnownFault, 3> kOpenFaults{{
     {"F7", "work estimate of a calculation overflows"},
+    {"F8", "zCoords["},
+    {"F9", "layer line of a grid far beyond the extent overflows"},
 }};
 
 // The open fault a failure shows, or nullptr.

@@ -23,7 +23,10 @@ struct RegressionCase {
   std::function<void(ProblemState&)> set;
   // What else the result must show, as a failure text (empty when it holds).
   std::function<std::string(const ProblemState&)> expect = nullptr;
-  bool refused = false;  // the calculation must refuse the set
+  bool refused = false;    // the calculation must refuse the set
+  bool mayRefuse = false;  // refusing the set is as good as computing it soundly
+  // A change after the calculation, as a document may hold it, before the drawing.
+  std::function<void(ProblemState&)> afterwards = nullptr;
 };
 
 // The head of a water table rising by `rise` along the top must span about that much.
@@ -111,6 +114,29 @@ const RegressionCase kCases[] = {
        s.sineWaveCount = 1e-44f;
      },
      nullptr, true},
+    {"LayerRowsBeyondTheLargestFloat", "F8",
+     [](ProblemState& s) {
+       s.problemType = 2;
+       s.nx = 3;
+       s.nz = 28;
+       s.domainLength = 2290.35864f;
+       s.layerThickness = {3.40282347e+38f, 37.971077f, 72.0642395f};
+     },
+     nullptr, false, true},
+    {"LayerRowsFarBeyondTheExtent", "F9",
+     [](ProblemState& s) {
+       s.problemType = 2;
+       s.nx = 5;
+       s.nz = 9;
+       s.layerThickness = {1e29f, 1e29f, 1e29f};
+       s.domainLength = 1e29f;
+       s.segmentLengths = {1e29f};
+     },
+     nullptr, false, false,
+     [](ProblemState& s) {
+       s.plotXMax = 1.0f;
+       s.plotZMax = 1.0f;
+     }},
     {"WellsOnTheEvenRows", nullptr,
      [](ProblemState& s) {
        s.nx = 11;
@@ -146,7 +172,7 @@ TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   ASSERT_EQ(structuralProblem(state), "");
   const ProblemState before = state;
   const auto refusal = calculate(state);
-  if (c.refused) {
+  if (c.refused || (c.mayRefuse && refusal)) {
     ASSERT_TRUE(refusal);
     EXPECT_EQ(firstDifference(state, before), "");
     return;
@@ -154,7 +180,9 @@ TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   ASSERT_FALSE(refusal) << *refusal;
   EXPECT_EQ(calculatedResultProblem(state), "");
   if (c.expect) EXPECT_EQ(c.expect(state), "");
-  CheckingSurface surface;
+  if (c.afterwards) c.afterwards(state);
+  CheckingSurface surface(gridWithinExtent(state) ? CheckingSurface::kLineMargin
+                                                  : CheckingSurface::kLooseMargin);
   drawFlowNet(state, surface);
   EXPECT_EQ(surface.problem(), "");
 }

@@ -174,6 +174,8 @@ QStringList usableCorpus(const QStringList& corpus) {
 #if defined(__SANITIZE_ADDRESS__)
     if (isOpenFault("F7") && path.endsWith("huge requested grid.qlf")) continue;
 #endif
+    // Its regression case stands for it while open (in both builds the drawing fails).
+    if (isOpenFault("F9") && path.endsWith("rows far beyond the extent.qlf")) continue;
     usable.push_back(path);
   }
   return usable;

@@ -141,6 +141,20 @@ QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
     s.wellRow.resize(1000);
     s.psiBandCutY.resize(1000);
   });
+  {
+    // Rows of 1e29 m drawn against a plotted extent of 1 m.
+    ProblemState far;
+    far.problemType = 2;
+    far.nx = 5;
+    far.nz = 9;
+    far.layerThickness = {1e29f, 1e29f, 1e29f};
+    far.domainLength = 1e29f;
+    far.segmentLengths = {1e29f};
+    calculate(far);
+    far.plotXMax = 1.0f;
+    far.plotZMax = 1.0f;
+    write("rows far beyond the extent.qlf", documentBytes(far));
+  }
   variant("unsorted levels.qlf", layered, [](ProblemState& s) {
     for (size_t k = 0; k < s.headLevels.size(); ++k)
       s.headLevels[k] = static_cast<float>((k * 7919) % 31) - 15.0f;
