@@ -10,9 +10,7 @@ namespace quorlan {
 
 int32_t truncateToLogical(double value) {
   if (std::isnan(value)) return 0;
-  constexpr double kLow = std::numeric_limits<int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(value, kLow, kHigh));
+  return static_cast<int32_t>(std::clamp(value, -kLogicalLimit, kLogicalLimit));
 }
 
 int32_t PlotTransform::mapX(float x) const {

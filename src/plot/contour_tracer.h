@@ -63,8 +63,14 @@ struct LogicalRect {
   bool operator==(const LogicalRect&) const = default;
 };
 
-// A floating-point logical position truncated toward zero, clamped to the 32-bit
-// range first (NaN gives 0), so no value makes the conversion undefined.
+// How far from the origin a logical position may lie: thousands of windows away,
+// yet small enough that adding a frame offset, and every surface's scaling to its
+// device units, stays within 32 bits.
+inline constexpr double kLogicalLimit = 16'777'216.0;
+
+// A floating-point logical position truncated toward zero, clamped to
+// +-kLogicalLimit first (NaN gives 0), so no value makes the conversion undefined
+// and a point far outside the window still reaches every surface safely.
 int32_t truncateToLogical(double value);
 
 // World point -> logical point through the plot frame:

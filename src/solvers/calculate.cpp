@@ -150,6 +150,18 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
   return std::nullopt;
 }
 
+const char* const kCoordinatesNotFinite =
+    "The grid coordinates are too large for single precision; check the lengths and thicknesses.";
+
+// The layered rows add up the layer thicknesses row by row, and a sum can leave
+// single precision although every thickness is finite.
+bool coordinatesFinite(const ProblemState& s) {
+  const auto finite = [](const std::vector<float>& values, int32_t count) {
+    return std::all_of(values.begin(), values.begin() + count, [](float v) { return std::isfinite(v); });
+  };
+  return finite(s.xCoords, s.resultNx) && finite(s.zCoords, s.resultNz);
+}
+
 const char* const kNotFinite =
     "The calculation gave head or stream-function values that are not finite numbers (too large for single "
     "precision); check the parameters for values that are too large.";
@@ -205,6 +217,7 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
            "(nz).";
   const GridScan scan = scanGrid(work, options);
   if (!scan.finite) return kNotFinite;
+  if (!coordinatesFinite(work)) return kCoordinatesNotFinite;
   work.headMin = scan.headMin;
   work.headMax = scan.headMax;
   work.psiMin = scan.psiMin;

@@ -238,13 +238,17 @@ TEST(PlotTransform, TruncatesTowardZeroOnce) {
 }
 
 TEST(PlotTransform, OutOfRangeValuesAreClampedBeforeConversion) {
-  EXPECT_EQ(truncateToLogical(1e300), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(truncateToLogical(-1e300), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(truncateToLogical(1e300), 16'777'216);
+  EXPECT_EQ(truncateToLogical(-1e300), -16'777'216);
+  EXPECT_EQ(truncateToLogical(16'777'215.9), 16'777'215);
   EXPECT_EQ(truncateToLogical(std::nan("")), 0);
   EXPECT_EQ(truncateToLogical(-2.9), -2);
   PlotTransform t;
   t.xScale = 3e38f;
-  EXPECT_EQ(t.mapX(3e38f), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(t.mapX(3e38f), 16'777'216);
+  // A frame offset added after the truncation, scaled onto a device 8192 pixels
+  // wide, stays inside 32 bits.
+  EXPECT_LT((truncateToLogical(3e38) + 1150) * (8192.0 / 1200), double{std::numeric_limits<int32_t>::max()});
 }
 
 }  // namespace

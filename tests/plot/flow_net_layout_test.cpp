@@ -127,7 +127,7 @@ TEST(FlowNetLayout, DigitCount) {
                              {9.99, 0},   {10.0, 1},
                              {100.0, 2},  {-100, 2},
                              {1000.0, 3}, {1e38, 38},
-                             {kNaN, 0},   {kInf, std::numeric_limits<int32_t>::max()}};
+                             {kNaN, 0},   {kInf, 16777216}};
   for (const DigitCase& c : cases) EXPECT_EQ(DigitCount(c.value), c.digits) << c.value;
 }
 
