@@ -15,13 +15,9 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F6 are fixed. F7 shows only in the sanitized build (see command_sequence_tests);
-// F8 in about one hostile layered set in 6000 (none of the first 10,000).
-inline constexpr std::array<KnownFault, 3> kOpenFaults{{
-    {"F7", "work estimate of a calculation overflows"},
-    {"F8", "zCoords["},
-    {"F9", "layer line of a grid far beyond the extent overflows"},
-}};
+// F1 to F9 are fixed; add an entry here while a newly reported fault is open, e.g.
+//   {"F10", "text of the failure it gives"},
+inline constexpr std::array<KnownFault, 0> kOpenFaults{};
 
 // The open fault a failure shows, or nullptr.
 inline const char* openFaultOf(std::string_view failure) {

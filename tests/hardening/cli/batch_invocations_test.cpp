@@ -25,7 +25,6 @@
 
 #include "common/state_checks.h"
 #include "document_corpus.h"
-#include "known_faults.h"
 #include "model/document_file.h"
 
 namespace quorlan::hardening {
@@ -246,13 +245,7 @@ TEST(BatchInvocations, SucceedCompletelyOrFailWithOneLineAndNoFile) {
                                                : QDir::tempPath() + QStringLiteral("/quorlan-cli-XXXXXX"));
   ASSERT_TRUE(home.isValid());
   QDir().mkpath(home.filePath("corpus"));
-  QStringList corpus;
-  for (const QString& path : writeDocumentCorpus(home.filePath("corpus"), 7)) {
-    // Left out while their faults are open; their regression cases stand for them.
-    if (isOpenFault("F9") && path.endsWith("rows far beyond the extent.qlf")) continue;
-    if (isOpenFault("F7") && path.endsWith("huge requested grid.qlf")) continue;
-    corpus.push_back(path);
-  }
+  const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 7);
   ASSERT_FALSE(corpus.isEmpty());
 
   const int64_t only = envNumber("QUORLAN_INVOCATION_ONLY", -1);

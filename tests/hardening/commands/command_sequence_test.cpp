@@ -166,21 +166,6 @@ std::string stateProblem(const ProblemState& s) {
 }
 
 // Checks the step's own outcome.
-// The corpus, less the documents that make a sanitized build stop at an open
-// fault (the normal build runs them all).
-QStringList usableCorpus(const QStringList& corpus) {
-  QStringList usable;
-  for (const QString& path : corpus) {
-#if defined(__SANITIZE_ADDRESS__)
-    if (isOpenFault("F7") && path.endsWith("huge requested grid.qlf")) continue;
-#endif
-    // Its regression case stands for it while open (in both builds the drawing fails).
-    if (isOpenFault("F9") && path.endsWith("rows far beyond the extent.qlf")) continue;
-    usable.push_back(path);
-  }
-  return usable;
-}
-
 std::string outcomeProblem(const CommandChoice& command, const ProblemState& before,
                            const ProblemState& after, const DialogLog& log, const QString& pathBefore,
                            const QByteArray& targetBefore) {
@@ -433,7 +418,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
   QDir::setCurrent(home.filePath("work"));
 
-  const QStringList corpus = usableCorpus(writeDocumentCorpus(home.filePath("corpus"), 20261218));
+  const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
   ASSERT_GT(corpus.size(), 20);
 
   const int64_t only = envNumber("QUORLAN_SEQUENCE_ONLY", -1);
@@ -498,7 +483,7 @@ TEST(CommandSequences, EveryCommandOnEveryCorpusDocument) {
   const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
   const QString oldDirectory = QDir::currentPath();
   QDir().mkpath(home.filePath("corpus"));
-  const QStringList corpus = usableCorpus(writeDocumentCorpus(home.filePath("corpus"), 20261218));
+  const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
 
   const CommandChoice open{kFileOpen, 0, Expect::open, "Open"};
   std::string listing;
