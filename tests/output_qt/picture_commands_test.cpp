@@ -26,6 +26,7 @@
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
 #include "scripted_dialogs.h"
+#include "support/head_lines_state.h"
 
 namespace quorlan {
 namespace {
@@ -45,24 +46,7 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
-// Head lines over a 100 x 50 section: frame, labels and blue contours.
-ProblemState pictureState() {
-  ProblemState state;
-  state.problemType = 0;
-  state.plotXMin = 0.0f;
-  state.plotXMax = 100.0f;
-  state.plotZMin = 0.0f;
-  state.plotZMax = 50.0f;
-  resizeGrids(state, 11, 6);
-  for (int i = 0; i < 11; ++i) state.xCoords[i] = 10.0f * i;
-  for (int j = 0; j < 6; ++j) state.zCoords[j] = 10.0f * j;
-  for (int i = 0; i < 11; ++i)
-    for (int j = 0; j < 6; ++j) state.headGrid[j + i * 6] = 10.0f * i + 0.5f * j;
-  state.headLevelCount = 5;
-  state.headLevels = {15.0f, 35.0f, 55.0f, 75.0f, 95.0f};
-  state.plotReady[0] = 1;
-  return state;
-}
+ProblemState pictureState() { return fixtures::headLinesState(); }
 
 int countPixels(const QImage& image, QRgb colour) {
   int count = 0;
