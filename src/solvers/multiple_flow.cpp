@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "solvers/block_row_tables.h"
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
 #include "solvers/interleaved_series.h"
@@ -35,9 +36,7 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
 
   // Per row and term: C_k * cosh(kaz) / cosh(kd), which is also the envelope of the
   // head term, and sinh(kaz) / cosh(kd).
-  std::vector<double> rowHead;
-  std::vector<double> rowPsi;
-  int tableBegin = 0;
+  BlockRowTables rows(kTerms);
   const float* zCoords = state.zCoords.data();
   const float* xCoords = state.xCoords.data();
   float* headGrid = state.headGrid.data();
@@ -46,17 +45,13 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
   GridSweep sweep;
   sweep.nx = nx;
   sweep.nz = nz;
-  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
-  sweep.beginBlock = [&](int begin, int end) {
-    tableBegin = begin;
-    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
-    rowPsi.resize(rowHead.size());
-  };
+  sweep.rowTableBytes = rows.bytesPerRow();
+  sweep.beginBlock = [&](int begin, int end) { rows.beginBlock(begin, end); };
   sweep.prepareRows = [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {
       const float az = static_cast<float>(pi / length * zCoords[j]);
-      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      double* head = rows.head(j);
+      double* psi = rows.psi(j);
       for (int t = 0; t < kTerms; ++t) {
         const float kaz = static_cast<float>((t + 1) * static_cast<double>(az));
         head[t] = ck[t] * coshOverCosh(kaz, kd[t]);
@@ -92,8 +87,7 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
     sumRowsInterleaved<kLanes>(
         begin, end, kTerms,
         [&](int j) {
-          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
-          return Node{&rowHead[row], &rowPsi[row], cosKax, sinKaxTimesCk, constants.h0, 0.0f, 0.0};
+          return Node{rows.head(j), rows.psi(j), cosKax, sinKaxTimesCk, constants.h0, 0.0f, 0.0};
         },
         [&](int j, const Node& node) {
           const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;

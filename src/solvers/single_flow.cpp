@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "solvers/block_row_tables.h"
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
 #include "solvers/interleaved_series.h"
@@ -40,9 +41,7 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
   }
 
   // Per row and term: coef * cosh(zeta) and coef * sinh(zeta), zeta = k * az rounded.
-  std::vector<double> rowHead;
-  std::vector<double> rowPsi;
-  int tableBegin = 0;
+  BlockRowTables rows(kTerms);
   const float* zCoords = state.zCoords.data();
   const float* xCoords = state.xCoords.data();
   float* headGrid = state.headGrid.data();
@@ -51,17 +50,13 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
   GridSweep sweep;
   sweep.nx = nx;
   sweep.nz = nz;
-  sweep.rowTableBytes = 2 * kTerms * sizeof(double);
-  sweep.beginBlock = [&](int begin, int end) {
-    tableBegin = begin;
-    rowHead.resize(static_cast<size_t>(end - begin) * kTerms);
-    rowPsi.resize(rowHead.size());
-  };
+  sweep.rowTableBytes = rows.bytesPerRow();
+  sweep.beginBlock = [&](int begin, int end) { rows.beginBlock(begin, end); };
   sweep.prepareRows = [&](int begin, int end) {
     for (int j = begin; j < end; ++j) {
       const float az = static_cast<float>(pi / length * zCoords[j]);
-      double* head = &rowHead[static_cast<size_t>(j - tableBegin) * kTerms];
-      double* psi = &rowPsi[static_cast<size_t>(j - tableBegin) * kTerms];
+      double* head = rows.head(j);
+      double* psi = rows.psi(j);
       for (int t = 0; t < kTerms; ++t) {
         const int k = 2 * t + 1;
         const float zeta = static_cast<float>(k * static_cast<double>(az));
@@ -97,10 +92,7 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
     };
     sumRowsInterleaved<kLanes>(
         begin, end, kTerms,
-        [&](int j) {
-          const size_t row = static_cast<size_t>(j - tableBegin) * kTerms;
-          return Node{&rowHead[row], &rowPsi[row], cosTheta, sinTheta, z0, 0.0f, z0};
-        },
+        [&](int j) { return Node{rows.head(j), rows.psi(j), cosTheta, sinTheta, z0, 0.0f, z0}; },
         [&](int j, const Node& node) {
           const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
           headGrid[n] = node.h;
