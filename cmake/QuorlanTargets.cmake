@@ -58,6 +58,7 @@ function(quorlan_tests name)
   set_property(GLOBAL APPEND PROPERTY QUORLAN_TEST_TARGETS_${label} ${name})
   gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES  # parameters print as bytes or addresses: keep the stable indices
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600 LABELS ${label})
 endfunction()
