@@ -8,6 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+../tools/install-deps.sh clang libclang-rt-14-dev
+
 seconds=${1:-60}
 jobs=$(nproc)
 build=build

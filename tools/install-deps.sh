@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when
-# they are missing. apt-get runs directly as root, through sudo otherwise.
+# they are missing, and any further packages named as arguments (fuzz/run.sh asks
+# for clang). apt-get runs directly as root, through sudo otherwise.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdg-utils desktop-file-utils shared-mime-info
   libuemf-dev
+  "$@"
 )
 
 missing=()
