@@ -12,9 +12,9 @@ namespace {
 quorlan::ProblemState filledState(int32_t columns, int32_t rows) {
   quorlan::ProblemState state;
   quorlan::resizeGrids(state, columns, rows);
-  for (size_t k = 0; k < state.headGrid.size(); ++k) {
-    state.headGrid[k] = 20.0f + 0.001f * static_cast<float>(k);
-    state.psiGrid[k] = -0.002f * static_cast<float>(k);
+  for (size_t k = 0; k < state.result.headGrid.size(); ++k) {
+    state.result.headGrid[k] = 20.0f + 0.001f * static_cast<float>(k);
+    state.result.psiGrid[k] = -0.002f * static_cast<float>(k);
   }
   return state;
 }

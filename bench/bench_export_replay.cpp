@@ -27,9 +27,9 @@ const ProblemState& multipleFlowField(int32_t side) {
   auto found = fields.find(side);
   if (found == fields.end()) {
     ProblemState state;
-    state.problemType = 1;
-    state.nx = side;
-    state.nz = side;
+    state.problem.problemType = 1;
+    state.problem.nx = side;
+    state.problem.nz = side;
     if (calculate(state)) std::abort();
     found = fields.emplace(side, std::move(state)).first;
   }

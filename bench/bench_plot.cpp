@@ -44,9 +44,9 @@ const ProblemState& multipleFlowField(int32_t side) {
   auto found = fields.find(side);
   if (found == fields.end()) {
     ProblemState state;
-    state.problemType = 1;
-    state.nx = side;
-    state.nz = side;
+    state.problem.problemType = 1;
+    state.problem.nx = side;
+    state.problem.nz = side;
     if (auto refusal = calculate(state)) std::abort();
     found = fields.emplace(side, std::move(state)).first;
   }
@@ -56,22 +56,23 @@ const ProblemState& multipleFlowField(int32_t side) {
 // The head field of the state as the tracer's working set, with its default levels.
 TracerWorkingSet headWorkingSet(const ProblemState& s) {
   TracerWorkingSet work;
-  work.resize(s.resultNx, s.resultNz);
-  for (int32_t i = 0; i < s.resultNx; ++i) work.workX[i + 1] = s.xCoords[i];
-  for (int32_t j = 0; j < s.resultNz; ++j) work.workZ[j + 1] = s.zCoords[j];
-  std::copy_n(s.headGrid.begin(), int64_t{s.resultNx} * s.resultNz, work.workGrid.begin() + 1);
-  work.workLevels.assign(s.headLevels.begin(), s.headLevels.begin() + s.headLevelCount);
-  work.levelCount = s.headLevelCount;
+  work.resize(s.result.resultNx, s.result.resultNz);
+  for (int32_t i = 0; i < s.result.resultNx; ++i) work.workX[i + 1] = s.result.xCoords[i];
+  for (int32_t j = 0; j < s.result.resultNz; ++j) work.workZ[j + 1] = s.result.zCoords[j];
+  std::copy_n(s.result.headGrid.begin(), int64_t{s.result.resultNx} * s.result.resultNz,
+              work.workGrid.begin() + 1);
+  work.workLevels.assign(s.levels.headLevels.begin(), s.levels.headLevels.begin() + s.levels.headLevelCount);
+  work.levelCount = s.levels.headLevelCount;
   return work;
 }
 
 PlotTransform defaultTransform(const ProblemState& s) {
   PlotTransform t;
   t.plotFrame = *plotFrame(s);
-  t.xScale = xScale(t.plotFrame, double{s.plotXMax} - s.plotXMin);
-  t.zScale = zScale(t.plotFrame, double{s.plotZMax} - s.plotZMin);
-  t.plotXMin = s.plotXMin;
-  t.plotZMin = s.plotZMin;
+  t.xScale = xScale(t.plotFrame, double{s.result.plotXMax} - s.result.plotXMin);
+  t.zScale = zScale(t.plotFrame, double{s.result.plotZMax} - s.result.plotZMin);
+  t.plotXMin = s.result.plotXMin;
+  t.plotZMin = s.result.plotZMin;
   return t;
 }
 
@@ -83,12 +84,12 @@ void traceHead(benchmark::State& bench, Tracer& tracer) {
   int64_t points = 0;
   for (auto _ : bench) {
     CountingSurface surface;
-    tracer.DrawContours(surface, s.resultNx, s.resultNz);
+    tracer.DrawContours(surface, s.result.resultNx, s.result.resultNz);
     points = surface.moves + surface.lines;
   }
-  bench.counters["levels"] = s.headLevelCount;
+  bench.counters["levels"] = s.levels.headLevelCount;
   bench.counters["points"] = static_cast<double>(points);
-  bench.SetItemsProcessed(bench.iterations() * 2 * int64_t{s.resultNx - 1} * (s.resultNz - 1));
+  bench.SetItemsProcessed(bench.iterations() * 2 * int64_t{s.result.resultNx - 1} * (s.result.resultNz - 1));
 }
 
 void BM_DrawContoursReference(benchmark::State& bench) {
@@ -130,8 +131,8 @@ void BM_WholeRunToPng(benchmark::State& bench) {
   const int width = static_cast<int>(bench.range(0)), height = static_cast<int>(bench.range(1));
   for (auto _ : bench) {
     ProblemState state;
-    state.problemType = 1;
-    state.nx = state.nz = 2001;
+    state.problem.problemType = 1;
+    state.problem.nx = state.problem.nz = 2001;
     if (calculate(state)) std::abort();
     if (writePictureFile(state, path, width, height)) std::abort();
   }

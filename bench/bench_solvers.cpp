@@ -20,9 +20,9 @@ using quorlan::ProblemState;
 
 ProblemState startProblem(int problemType, int size) {
   ProblemState s;
-  s.problemType = problemType;
-  s.nx = size;
-  s.nz = size;
+  s.problem.problemType = problemType;
+  s.problem.nx = size;
+  s.problem.nz = size;
   quorlan::resizeGrids(s, size, size);
   return s;
 }
@@ -42,7 +42,7 @@ void BM_Calculate(benchmark::State& st) {
   for (auto _ : st) {
     ProblemState s = start;
     if (quorlan::calculate(s)) throw std::runtime_error("refused");
-    benchmark::DoNotOptimize(s.headGrid.data());
+    benchmark::DoNotOptimize(s.result.headGrid.data());
   }
   setCounters(st, size);
 }
@@ -91,7 +91,7 @@ void BM_Solution(benchmark::State& st) {
           break;
       }
     }
-    benchmark::DoNotOptimize(s.headGrid.data());
+    benchmark::DoNotOptimize(s.result.headGrid.data());
   }
   setCounters(st, size);
 }

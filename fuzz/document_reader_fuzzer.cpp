@@ -59,11 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quorlan::writeDocument(state, saved);
   quorlan::ProblemState reread;
   require(!quorlan::readDocument(saved, reread), "a saved document does not read back");
-  require(reread.resultNx == state.resultNx && reread.resultNz == state.resultNz &&
-              reread.wellCount == state.wellCount && reread.psiBandCount == state.psiBandCount &&
-              reread.slopeCount == state.slopeCount && reread.levelCount == state.levelCount &&
-              reread.wellRow == state.wellRow && reread.psiBandEnd == state.psiBandEnd &&
-              reread.plotReady == state.plotReady && reread.reportFileName == state.reportFileName,
+  require(reread.result.resultNx == state.result.resultNx &&
+              reread.result.resultNz == state.result.resultNz &&
+              reread.problem.wellCount() == state.problem.wellCount() &&
+              reread.result.psiBandCount == state.result.psiBandCount &&
+              reread.problem.slopeCount() == state.problem.slopeCount() &&
+              reread.levels.levelCount == state.levels.levelCount &&
+              reread.fileOnly.wellRow == state.fileOnly.wellRow &&
+              reread.result.psiBandEnd == state.result.psiBandEnd && reread.plotReady == state.plotReady &&
+              reread.fileOnly.reportFileName == state.fileOnly.reportFileName,
           "a saved document reads back different counts");
   return 0;
 }

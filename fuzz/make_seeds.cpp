@@ -23,9 +23,9 @@ std::string document(const ProblemState& state) {
 }
 
 void fillGrids(ProblemState& s) {
-  for (size_t k = 0; k < s.headGrid.size(); ++k) {
-    s.headGrid[k] = 10.0f + 0.25f * static_cast<float>(k);
-    s.psiGrid[k] = -1.5f * static_cast<float>(k);
+  for (size_t k = 0; k < s.result.headGrid.size(); ++k) {
+    s.result.headGrid[k] = 10.0f + 0.25f * static_cast<float>(k);
+    s.result.psiGrid[k] = -1.5f * static_cast<float>(k);
   }
 }
 
@@ -37,45 +37,37 @@ int main(int argc, char** argv) {
   ProblemState small;
   quorlan::resizeGrids(small, 3, 2);
   fillGrids(small);
-  small.headLevelCount = small.psiLevelCount = small.levelCount = 3;
-  small.headLevels = {1.0f, 2.0f, 3.0f};
-  small.psiLevels = {-1.0f, -0.5f, 0.0f};
-  small.workLevels = {0.0f, 0.0f, 0.0f};
+  small.levels.headLevelCount = small.levels.psiLevelCount = small.levels.levelCount = 3;
+  small.levels.headLevels = {1.0f, 2.0f, 3.0f};
+  small.levels.psiLevels = {-1.0f, -0.5f, 0.0f};
+  small.levels.workLevels = {0.0f, 0.0f, 0.0f};
   save(folder, "wells_small.qlf", document(small));
 
   ProblemState wells = small;
-  wells.wellCount = 3;
-  wells.wellX = {100.0f, 500.0f, 900.0f};
-  wells.wellY = {250.0f, 500.0f, 750.0f};
-  wells.wellRate = {300.0f, -150.0f, 1e-5f};
-  wells.wellRow = {2, 3, 4, 0};
-  wells.psiBandCount = 4;
-  wells.psiBandEnd = {1, 3, 5, 6};
-  wells.psiBandCutY = {250.0f, 500.0f, 750.0f, 0.0f};
+  wells.problem.wells = {{100.0f, 250.0f, 300.0f}, {500.0f, 500.0f, -150.0f}, {900.0f, 750.0f, 1e-5f}};
+  wells.fileOnly.wellRow = {2, 3, 4, 0};
+  wells.result.psiBandCount = 4;
+  wells.result.psiBandEnd = {1, 3, 5, 6};
+  wells.fileOnly.psiBandCutY = {250.0f, 500.0f, 750.0f, 0.0f};
   quorlan::resizeGrids(wells, 2, 6);
   fillGrids(wells);
-  wells.plotReady[0] = wells.plotReady[2] = 1;
+  wells.display.headReady = wells.display.psiReady.set(true);
   save(folder, "wells_bands.qlf", document(wells));
 
   ProblemState layered = small;
-  layered.problemType = 2;
-  layered.slopeCount = 3;
-  layered.segmentLengths = {50.0f, 120.0f, 200.0f};
-  layered.segmentSlopes = {0.5f, -0.25f, 0.1f};
-  layered.wellCount = 0;
-  layered.wellX.clear();
-  layered.wellY.clear();
-  layered.wellRate.clear();
-  layered.psiBandCount = 1;
-  layered.reportFileName = std::string(300, 'r') + ".rep";  // a 255 + 16-bit length record
+  layered.problem.problemType = 2;
+  layered.problem.segments = {{50.0f, 0.5f}, {120.0f, -0.25f}, {200.0f, 0.1f}};
+  layered.problem.wells.clear();
+  layered.result.psiBandCount = 1;
+  layered.fileOnly.reportFileName = std::string(300, 'r') + ".rep";  // a 255 + 16-bit length record
   save(folder, "layered_long_name.qlf", document(layered));
 
   ProblemState empty = small;
   quorlan::resizeGrids(empty, 0, 0);
-  empty.headLevelCount = empty.psiLevelCount = empty.levelCount = 0;
-  empty.headLevels.clear();
-  empty.psiLevels.clear();
-  empty.workLevels.clear();
+  empty.levels.headLevelCount = empty.levels.psiLevelCount = empty.levels.levelCount = 0;
+  empty.levels.headLevels.clear();
+  empty.levels.psiLevels.clear();
+  empty.levels.workLevels.clear();
   save(folder, "no_grid.qlf", document(empty));
 
   // The same small document with its file names as 16-bit character records.

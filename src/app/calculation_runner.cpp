@@ -11,13 +11,15 @@
 #include <thread>
 
 #include "forms_qt/dialog_provider.h"
+#include "model/limits.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {
 
 int64_t CalculationRunner::estimatedWork(const ProblemState& state) {
-  const int64_t nodes = estimatedNodeCount(state);
-  const int64_t perNode = state.problemType == 3 ? std::max<int64_t>(1, state.wellCount) : 1;
+  const int64_t nodes = estimatedNodeCount(state.problem);
+  const int64_t perNode =
+      state.problem.problemType == 3 ? std::max<int64_t>(1, state.problem.wellCount()) : 1;
   // A document may ask for any size; the calculation refuses it, the estimate must not overflow.
   if (nodes > std::numeric_limits<int64_t>::max() / perNode) return std::numeric_limits<int64_t>::max();
   return nodes * perNode;

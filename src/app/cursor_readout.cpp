@@ -28,15 +28,15 @@ std::optional<int32_t> cellIndex(const std::vector<float>& coords, int32_t count
 
 std::optional<double> interpolateGrid(const ProblemState& state, const std::vector<float>& grid, double x,
                                       double z) {
-  const int32_t nx = state.resultNx;
-  const int32_t nz = state.resultNz;
+  const int32_t nx = state.result.resultNx;
+  const int32_t nz = state.result.resultNz;
   if (nx < 2 || nz < 2 || static_cast<int64_t>(grid.size()) < static_cast<int64_t>(nx) * nz)
     return std::nullopt;
-  const auto i = cellIndex(state.xCoords, nx, x);
-  const auto j = cellIndex(state.zCoords, nz, z);
+  const auto i = cellIndex(state.result.xCoords, nx, x);
+  const auto j = cellIndex(state.result.zCoords, nz, z);
   if (!i || !j) return std::nullopt;
-  const double x0 = state.xCoords[*i], x1 = state.xCoords[*i + 1];
-  const double z0 = state.zCoords[*j], z1 = state.zCoords[*j + 1];
+  const double x0 = state.result.xCoords[*i], x1 = state.result.xCoords[*i + 1];
+  const double z0 = state.result.zCoords[*j], z1 = state.result.zCoords[*j + 1];
   const double tx = (x - x0) / (x1 - x0);
   const double tz = (z - z0) / (z1 - z0);
   auto at = [&](int32_t column, int32_t row) {
@@ -49,13 +49,13 @@ std::optional<double> interpolateGrid(const ProblemState& state, const std::vect
 
 std::optional<CursorReadout> readoutAt(const ProblemState& state, int width, int height, double px,
                                        double py) {
-  const bool headDrawn = state.plotReady[0] == 1;
-  const bool psiDrawn = state.plotReady[2] == 1;
+  const bool headDrawn = state.display.headReady.isOn();
+  const bool psiDrawn = state.display.psiReady.isOn();
   if ((!headDrawn && !psiDrawn) || width <= 0 || height <= 0) return std::nullopt;
   const auto frame = plotFrame(state);
   if (!frame) return std::nullopt;
-  const double worldWidth = static_cast<double>(state.plotXMax) - state.plotXMin;
-  const double worldHeight = static_cast<double>(state.plotZMax) - state.plotZMin;
+  const double worldWidth = static_cast<double>(state.result.plotXMax) - state.result.plotXMin;
+  const double worldHeight = static_cast<double>(state.result.plotZMax) - state.result.plotZMin;
   const double xs = xScale(*frame, worldWidth);
   const double zs = zScale(*frame, worldHeight);
   if (!(xs > 0.0) || !(zs > 0.0)) return std::nullopt;
@@ -67,10 +67,10 @@ std::optional<CursorReadout> readoutAt(const ProblemState& state, int width, int
     return std::nullopt;
   }
   CursorReadout readout;
-  readout.x = state.plotXMin + (logicalX - frame->left) / xs;
-  readout.y = state.plotZMin + (logicalY - frame->bottom) / zs;
-  if (headDrawn) readout.head = interpolateGrid(state, state.headGrid, readout.x, readout.y);
-  if (psiDrawn) readout.psi = interpolateGrid(state, state.psiGrid, readout.x, readout.y);
+  readout.x = state.result.plotXMin + (logicalX - frame->left) / xs;
+  readout.y = state.result.plotZMin + (logicalY - frame->bottom) / zs;
+  if (headDrawn) readout.head = interpolateGrid(state, state.result.headGrid, readout.x, readout.y);
+  if (psiDrawn) readout.psi = interpolateGrid(state, state.result.psiGrid, readout.x, readout.y);
   return readout;
 }
 

@@ -64,7 +64,7 @@ void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture)
 
 bool CQuorlanView::pictureReadyForOutput() {
   const ProblemState& state = doc_.state();
-  const int64_t nodes = static_cast<int64_t>(state.resultNx) * state.resultNz;
+  const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
   if (!traceRequested_ || !tracer_.busy()) {
     tracer_.start(state, picture_.colors());
@@ -84,7 +84,7 @@ bool CQuorlanView::pictureReadyForOutput() {
 
 void CQuorlanView::paintPicture(QPainter& painter) {
   const ProblemState& state = doc_.state();
-  const int64_t nodes = static_cast<int64_t>(state.resultNx) * state.resultNz;
+  const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
     if (!traceRequested_) {
       tracer_.start(state, picture_.colors());

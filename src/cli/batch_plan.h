@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/problem_definition.h"
+
 namespace quorlan::cli {
 
 // One --set FIELD=VALUE, already converted. Lists of three (layerThickness,
@@ -18,19 +20,6 @@ struct FieldAssignment {
   std::vector<float> values;
   int32_t integer = 0;
   bool operator==(const FieldAssignment&) const = default;
-};
-
-struct WellSpec {
-  float x = 0.0f;
-  float y = 0.0f;
-  float rate = 0.0f;
-  bool operator==(const WellSpec&) const = default;
-};
-
-struct SegmentSpec {
-  float xEnd = 0.0f;
-  float slope = 0.0f;
-  bool operator==(const SegmentSpec&) const = default;
 };
 
 inline constexpr int32_t kDefaultPictureWidth = 1200;
@@ -46,9 +35,9 @@ struct BatchPlan {
   std::optional<int32_t> problemType;
   std::vector<FieldAssignment> assignments;
   // Set when --well or --no-wells was given: the wells that replace the stored ones.
-  std::optional<std::vector<WellSpec>> wells;
+  std::optional<std::vector<Well>> wells;
   // Set when --segment was given: the segments that replace the stored ones.
-  std::optional<std::vector<SegmentSpec>> segments;
+  std::optional<std::vector<Segment>> segments;
 
   bool calculate = true;
   int32_t threads = 0;  // 0: every core

@@ -4,9 +4,8 @@
 #include <utility>
 
 #include "cli/settable_fields.h"
-#include "forms/table_store.h"
 #include "model/limits.h"
-#include "solvers/calculate.h"
+#include "model/problem_lists.h"
 
 namespace quorlan::cli {
 
@@ -16,52 +15,35 @@ namespace {
 // cap is checked on the grid the calculation will lay out (with the rows the
 // wells or layers add), as a form converts every field before it stores any.
 std::optional<std::string> applyGridSize(const BatchPlan& plan, ProblemState& state) {
-  int32_t nxNew = state.nx;
-  int32_t nzNew = state.nz;
+  int32_t nxNew = state.problem.nx;
+  int32_t nzNew = state.problem.nz;
   bool given = false;
   for (const FieldAssignment& assignment : plan.assignments) {
     if (assignment.field == "nx") nxNew = assignment.integer, given = true;
     if (assignment.field == "nz") nzNew = assignment.integer, given = true;
   }
   if (!given) return std::nullopt;
-  const int32_t nxOld = std::exchange(state.nx, nxNew);
-  const int32_t nzOld = std::exchange(state.nz, nzNew);
-  const int64_t nodes = estimatedNodeCount(state);
-  state.nx = nxOld;
-  state.nz = nzOld;
+  const int32_t nxOld = std::exchange(state.problem.nx, nxNew);
+  const int32_t nzOld = std::exchange(state.problem.nz, nzNew);
+  const int64_t nodes = estimatedNodeCount(state.problem);
+  state.problem.nx = nxOld;
+  state.problem.nz = nzOld;
   if (nodes > limits::kMaxNodes)
     return "--set nx, nz: a grid of " + std::to_string(nxNew) + " x " + std::to_string(nzNew) + " needs " +
            std::to_string(nodes) + " nodes with the rows this problem adds; at most " +
            std::to_string(limits::kMaxNodes) + " are allowed";
-  if (nxNew != state.nx || nzNew != state.nz) resizeGrids(state, nxNew, nzNew);
-  state.nx = nxNew;
-  state.nz = nzNew;
+  if (nxNew != state.problem.nx || nzNew != state.problem.nz) resizeGrids(state, nxNew, nzNew);
+  state.problem.nx = nxNew;
+  state.problem.nz = nzNew;
   return std::nullopt;
 }
 
 }  // namespace
 
-void replaceWells(ProblemState& state, const std::vector<WellSpec>& wells) {
-  changeWellCount(state, static_cast<int32_t>(wells.size()));
-  for (size_t i = 0; i < wells.size(); ++i) {
-    state.wellX[i] = wells[i].x;
-    state.wellY[i] = wells[i].y;
-    state.wellRate[i] = wells[i].rate;
-  }
-}
-
-void replaceSegments(ProblemState& state, const std::vector<SegmentSpec>& segments) {
-  changeSlopeCount(state, static_cast<int32_t>(segments.size()));
-  for (size_t i = 0; i < segments.size(); ++i) {
-    state.segmentLengths[i] = segments[i].xEnd;
-    state.segmentSlopes[i] = segments[i].slope;
-  }
-}
-
 std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& state) {
   bool parametersChanged = false;
   if (plan.problemType) {
-    state.problemType = *plan.problemType;
+    state.problem.problemType = *plan.problemType;
     parametersChanged = true;
   }
   for (const FieldAssignment& assignment : plan.assignments) {
@@ -80,8 +62,8 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
   }
   if (auto error = applyGridSize(plan, state)) return error;
   if (parametersChanged) {
-    state.plotReady[0] = 0;
-    state.plotReady[2] = 0;
+    state.display.headReady.set(false);
+    state.display.psiReady.set(false);
   }
   return std::nullopt;
 }

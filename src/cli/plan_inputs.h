@@ -16,11 +16,4 @@ namespace quorlan::cli {
 // parameter forms do; the display scales leave it on.
 std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& state);
 
-// The wells replace the stored ones; the lists grow or shrink as the well count
-// form resizes them, psiBandCutY never below psiBandCount entries.
-void replaceWells(ProblemState& state, const std::vector<WellSpec>& wells);
-
-// The segments replace the stored ones; at least one is expected.
-void replaceSegments(ProblemState& state, const std::vector<SegmentSpec>& segments);
-
 }  // namespace quorlan::cli

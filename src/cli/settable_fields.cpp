@@ -49,20 +49,20 @@ constexpr std::array kOtherFields{
 };
 
 float* realField(ProblemState& s, std::string_view name) {
-  if (name == "slopeOrAmplitude") return &s.slopeOrAmplitude;
-  if (name == "rightHead") return &s.rightHead;
-  if (name == "sineWaveCount") return &s.sineWaveCount;
-  if (name == "domainLength") return &s.domainLength;
-  if (name == "domainDepth") return &s.domainDepth;
-  if (name == "flowAngle") return &s.flowAngle;
-  if (name == "uniformVelocity") return &s.uniformVelocity;
-  if (name == "aquiferThickness") return &s.aquiferThickness;
-  if (name == "wellDomainXMin") return &s.wellDomainXMin;
-  if (name == "wellDomainXMax") return &s.wellDomainXMax;
-  if (name == "wellDomainYMin") return &s.wellDomainYMin;
-  if (name == "wellDomainYMax") return &s.wellDomainYMax;
-  if (name == "yDisplayScale") return &s.yDisplayScale;
-  if (name == "zDisplayScale") return &s.zDisplayScale;
+  if (name == "slopeOrAmplitude") return &s.problem.slopeOrAmplitude;
+  if (name == "rightHead") return &s.problem.rightHead;
+  if (name == "sineWaveCount") return &s.problem.sineWaveCount;
+  if (name == "domainLength") return &s.problem.domainLength;
+  if (name == "domainDepth") return &s.problem.domainDepth;
+  if (name == "flowAngle") return &s.problem.flowAngle;
+  if (name == "uniformVelocity") return &s.problem.uniformVelocity;
+  if (name == "aquiferThickness") return &s.problem.aquiferThickness;
+  if (name == "wellDomainXMin") return &s.problem.wellDomainXMin;
+  if (name == "wellDomainXMax") return &s.problem.wellDomainXMax;
+  if (name == "wellDomainYMin") return &s.problem.wellDomainYMin;
+  if (name == "wellDomainYMax") return &s.problem.wellDomainYMax;
+  if (name == "yDisplayScale") return &s.display.yDisplayScale;
+  if (name == "zDisplayScale") return &s.display.zDisplayScale;
   return nullptr;
 }
 
@@ -137,9 +137,9 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
 
 void storeAssignment(const FieldAssignment& assignment, ProblemState& state) {
   if (assignment.field == "layerThickness" && assignment.values.size() == 3) {
-    std::copy(assignment.values.begin(), assignment.values.end(), state.layerThickness.begin());
+    std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerThickness.begin());
   } else if (assignment.field == "layerConductivity" && assignment.values.size() == 3) {
-    std::copy(assignment.values.begin(), assignment.values.end(), state.layerConductivity.begin());
+    std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerConductivity.begin());
   } else if (float* real = realField(state, assignment.field);
              real != nullptr && !assignment.values.empty()) {
     *real = assignment.values[0];

@@ -45,12 +45,11 @@ class ObjectWriter {
   void wells(const char* key, const ProblemState& s) {
     std::ostream& out = name(key);
     out << '[';
-    const size_t n = std::min(
-        {static_cast<size_t>(std::max(s.wellCount, 0)), s.wellX.size(), s.wellY.size(), s.wellRate.size()});
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < s.problem.wells.size(); ++i) {
+      const Well& well = s.problem.wells[i];
       if (i > 0) out << ',';
-      out << "{\"x\":" << realText(s.wellX[i], true) << ",\"y\":" << realText(s.wellY[i], true)
-          << ",\"rate\":" << realText(s.wellRate[i], true) << '}';
+      out << "{\"x\":" << realText(well.x, true) << ",\"y\":" << realText(well.y, true)
+          << ",\"rate\":" << realText(well.rate, true) << '}';
     }
     out << ']';
   }
@@ -69,28 +68,28 @@ class ObjectWriter {
 
 void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out) {
   ObjectWriter json(out);
-  json.integer("problemType", s.problemType);
-  json.integer("nx", s.nx);
-  json.integer("nz", s.nz);
-  json.integer("resultNx", s.resultNx);
-  json.integer("resultNz", s.resultNz);
-  json.real("headMin", s.headMin);
-  json.real("headMax", s.headMax);
-  json.real("psiMin", s.psiMin);
-  json.real("psiMax", s.psiMax);
-  json.real("headInterval", s.headInterval);
-  json.real("psiInterval", s.psiInterval);
-  json.integer("headLevelCount", s.headLevelCount);
-  json.integer("psiLevelCount", s.psiLevelCount);
-  json.integer("levelCount", s.levelCount);
-  json.list("headLevels", s.headLevels, s.headLevelCount);
-  json.list("psiLevels", s.psiLevels, s.psiLevelCount);
-  json.real("headContourMin", s.headContourMin);
-  json.real("headContourMax", s.headContourMax);
-  json.real("psiContourMin", s.psiContourMin);
-  json.real("psiContourMax", s.psiContourMax);
-  json.integer("psiBandCount", s.psiBandCount);
-  json.list("psiBandEnd", s.psiBandEnd, s.psiBandCount);
+  json.integer("problemType", s.problem.problemType);
+  json.integer("nx", s.problem.nx);
+  json.integer("nz", s.problem.nz);
+  json.integer("resultNx", s.result.resultNx);
+  json.integer("resultNz", s.result.resultNz);
+  json.real("headMin", s.result.headMin);
+  json.real("headMax", s.result.headMax);
+  json.real("psiMin", s.result.psiMin);
+  json.real("psiMax", s.result.psiMax);
+  json.real("headInterval", s.levels.headInterval);
+  json.real("psiInterval", s.levels.psiInterval);
+  json.integer("headLevelCount", s.levels.headLevelCount);
+  json.integer("psiLevelCount", s.levels.psiLevelCount);
+  json.integer("levelCount", s.levels.levelCount);
+  json.list("headLevels", s.levels.headLevels, s.levels.headLevelCount);
+  json.list("psiLevels", s.levels.psiLevels, s.levels.psiLevelCount);
+  json.real("headContourMin", s.levels.headContourMin);
+  json.real("headContourMax", s.levels.headContourMax);
+  json.real("psiContourMin", s.levels.psiContourMin);
+  json.real("psiContourMax", s.levels.psiContourMax);
+  json.integer("psiBandCount", s.result.psiBandCount);
+  json.list("psiBandEnd", s.result.psiBandEnd, s.result.psiBandCount);
   json.wells("wells", s);
   json.milliseconds("calculateMs", calculateMs);
   json.finish();

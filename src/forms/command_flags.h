@@ -8,16 +8,16 @@ namespace quorlan {
 // Options and Input: the results of the last calculation no longer belong to the
 // parameters, so their contours are not drawn until the next calculation.
 inline void clearResultFlags(ProblemState& state) {
-  state.plotReady[0] = 0;
-  state.plotReady[2] = 0;
+  state.display.headReady.set(false);
+  state.display.psiReady.set(false);
 }
 
 // Contours: frame and axes on, and the results of the last calculation drawable again.
 inline void setContoursFlags(ProblemState& state) {
-  state.plotReady[0] = 1;
-  state.plotReady[2] = 1;
-  state.plotShow[0] = 1;
-  state.plotShow[3] = 1;
+  state.display.headReady.set(true);
+  state.display.psiReady.set(true);
+  state.display.showLabels.set(true);
+  state.display.resultsShown.set(true);
 }
 
 }  // namespace quorlan

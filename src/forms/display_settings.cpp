@@ -102,13 +102,14 @@ std::optional<FieldRefusal> confirmScale(const FieldTexts& texts, ProblemState& 
 }
 
 DisplayChoices loadDisplayChoices(const ProblemState& state) {
-  return {state.plotShow[1] == 1, state.plotShow[0] == 1, state.plotShow[2] == 1};
+  return {state.display.showHeadLines.isOn(), state.display.showLabels.isOn(),
+          state.display.showStreamLines.isOn()};
 }
 
 void storeDisplayChoices(const DisplayChoices& choices, ProblemState& state) {
-  state.plotShow[1] = choices.headLines ? 1 : 0;
-  state.plotShow[0] = choices.labels ? 1 : 0;
-  state.plotShow[2] = choices.streamLines ? 1 : 0;
+  state.display.showHeadLines.set(choices.headLines);
+  state.display.showLabels.set(choices.labels);
+  state.display.showStreamLines.set(choices.streamLines);
 }
 
 const std::vector<FieldSpec>& contourFields() {
@@ -118,21 +119,21 @@ const std::vector<FieldSpec>& contourFields() {
 FieldTexts loadContourTexts(const ProblemState& state) {
   // Each opening proposes the full range of the data, not the bounds stored before.
   return {
-      {"headContourMin", formatRealField(state.headMin)},
-      {"headInterval", formatRealField(state.headInterval)},
-      {"headContourMax", formatRealField(state.headMax)},
-      {"psiContourMin", formatRealField(state.psiMin)},
-      {"psiInterval", formatRealField(state.psiInterval)},
-      {"psiContourMax", formatRealField(state.psiMax)},
+      {"headContourMin", formatRealField(state.result.headMin)},
+      {"headInterval", formatRealField(state.levels.headInterval)},
+      {"headContourMax", formatRealField(state.result.headMax)},
+      {"psiContourMin", formatRealField(state.result.psiMin)},
+      {"psiInterval", formatRealField(state.levels.psiInterval)},
+      {"psiContourMax", formatRealField(state.result.psiMax)},
   };
 }
 
 FieldTexts contourValueTexts(const ProblemState& state) {
   return {
-      {"headMin", text::formatE(state.headMin, 3, 12)},
-      {"headMax", text::formatE(state.headMax, 3, 12)},
-      {"psiMin", text::formatE(state.psiMin, 3, 12)},
-      {"psiMax", text::formatE(state.psiMax, 3, 12)},
+      {"headMin", text::formatE(state.result.headMin, 3, 12)},
+      {"headMax", text::formatE(state.result.headMax, 3, 12)},
+      {"psiMin", text::formatE(state.result.psiMin, 3, 12)},
+      {"psiMax", text::formatE(state.result.psiMax, 3, 12)},
   };
 }
 
@@ -143,21 +144,22 @@ std::optional<FieldRefusal> confirmContours(const FieldTexts& texts, ProblemStat
 
   LevelPlan head;
   LevelPlan psi;
-  if (auto refusal = planLevels("head", values, state.headMin, state.headMax, head)) return refusal;
-  if (auto refusal = planLevels("psi", values, state.psiMin, state.psiMax, psi)) return refusal;
+  if (auto refusal = planLevels("head", values, state.result.headMin, state.result.headMax, head))
+    return refusal;
+  if (auto refusal = planLevels("psi", values, state.result.psiMin, state.result.psiMax, psi)) return refusal;
 
-  state.headContourMin = head.contourMin;
-  state.headInterval = head.interval;
-  state.headContourMax = head.contourMax;
-  state.psiContourMin = psi.contourMin;
-  state.psiInterval = psi.interval;
-  state.psiContourMax = psi.contourMax;
-  state.headLevelCount = head.count;
-  state.psiLevelCount = psi.count;
-  state.levelCount = std::max(head.count, psi.count);
-  fillLevels(head, state.headLevels);
-  fillLevels(psi, state.psiLevels);
-  state.workLevels.resize(static_cast<size_t>(state.levelCount));
+  state.levels.headContourMin = head.contourMin;
+  state.levels.headInterval = head.interval;
+  state.levels.headContourMax = head.contourMax;
+  state.levels.psiContourMin = psi.contourMin;
+  state.levels.psiInterval = psi.interval;
+  state.levels.psiContourMax = psi.contourMax;
+  state.levels.headLevelCount = head.count;
+  state.levels.psiLevelCount = psi.count;
+  state.levels.levelCount = std::max(head.count, psi.count);
+  fillLevels(head, state.levels.headLevels);
+  fillLevels(psi, state.levels.psiLevels);
+  state.levels.workLevels.resize(static_cast<size_t>(state.levels.levelCount));
   return std::nullopt;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "forms/grid_nodes.h"
 #include "forms/state_fields.h"
 #include "model/limits.h"
 
@@ -63,7 +62,7 @@ void storeReal(ProblemState& state, const ConvertedFields& values, const char* n
 
 // Resizes only when the size changed, so unchanged sizes keep the results.
 void resizeIfChanged(ProblemState& state, int32_t nxNew, int32_t nzNew) {
-  if (nxNew != state.nx || nzNew != state.nz) resizeGrids(state, nxNew, nzNew);
+  if (nxNew != state.problem.nx || nzNew != state.problem.nz) resizeGrids(state, nxNew, nzNew);
 }
 
 void storeSingleFlow(ProblemState& s, const ConvertedFields& v) {
@@ -71,8 +70,8 @@ void storeSingleFlow(ProblemState& s, const ConvertedFields& v) {
   storeReal(s, v, "domainLength");
   storeReal(s, v, "domainDepth");
   resizeIfChanged(s, v.integer("nx"), v.integer("nz"));
-  s.nx = v.integer("nx");
-  s.nz = v.integer("nz");
+  s.problem.nx = v.integer("nx");
+  s.problem.nz = v.integer("nz");
 }
 
 void storeMultipleFlow(ProblemState& s, const ConvertedFields& v) {
@@ -81,36 +80,39 @@ void storeMultipleFlow(ProblemState& s, const ConvertedFields& v) {
   storeReal(s, v, "sineWaveCount");
   storeReal(s, v, "domainLength");
   storeReal(s, v, "domainDepth");
-  s.nx = v.integer("nx");
-  s.nz = v.integer("nz");
+  s.problem.nx = v.integer("nx");
+  s.problem.nz = v.integer("nz");
   // This form always starts from a clean grid: results and coordinates both cleared.
-  resizeGrids(s, s.nx, s.nz);
-  std::fill(s.xCoords.begin(), s.xCoords.end(), 0.0f);
-  std::fill(s.zCoords.begin(), s.zCoords.end(), 0.0f);
+  resizeGrids(s, s.problem.nx, s.problem.nz);
+  std::fill(s.result.xCoords.begin(), s.result.xCoords.end(), 0.0f);
+  std::fill(s.result.zCoords.begin(), s.result.zCoords.end(), 0.0f);
 }
 
 void storeLayeredFlow(ProblemState& s, const ConvertedFields& v) {
-  for (int k = 0; k < 3; ++k) s.layerThickness[k] = v.real("layerThickness[" + std::to_string(k) + "]");
-  for (int k = 0; k < 3; ++k) s.layerConductivity[k] = v.real("layerConductivity[" + std::to_string(k) + "]");
+  for (int k = 0; k < 3; ++k)
+    s.problem.layerThickness[k] = v.real("layerThickness[" + std::to_string(k) + "]");
+  for (int k = 0; k < 3; ++k)
+    s.problem.layerConductivity[k] = v.real("layerConductivity[" + std::to_string(k) + "]");
   // The depth is the sum of the layers, added bottom first and rounded once.
-  const double depth = (static_cast<double>(s.layerThickness[2]) + s.layerThickness[1]) + s.layerThickness[0];
-  s.domainDepth = static_cast<float>(depth);
+  const double depth = (static_cast<double>(s.problem.layerThickness[2]) + s.problem.layerThickness[1]) +
+                       s.problem.layerThickness[0];
+  s.problem.domainDepth = static_cast<float>(depth);
   storeReal(s, v, "domainLength");
   resizeIfChanged(s, v.integer("nx"), v.integer("nz"));
-  s.nx = v.integer("nx");
-  s.nz = v.integer("nz");
-  s.plotXMin = 0.0f;
-  s.plotZMin = 0.0f;
-  s.plotXMax = s.domainLength;
-  s.plotZMax = s.domainDepth;
+  s.problem.nx = v.integer("nx");
+  s.problem.nz = v.integer("nz");
+  s.result.plotXMin = 0.0f;
+  s.result.plotZMin = 0.0f;
+  s.result.plotXMax = s.problem.domainLength;
+  s.result.plotZMax = s.problem.domainDepth;
 }
 
 void storeWellsFlow(ProblemState& s, const ConvertedFields& v) {
   resizeIfChanged(s, v.integer("nx"), v.integer("nz"));
   storeReal(s, v, "flowAngle");
   storeReal(s, v, "uniformVelocity");
-  s.nx = v.integer("nx");
-  s.nz = v.integer("nz");
+  s.problem.nx = v.integer("nx");
+  s.problem.nz = v.integer("nz");
   storeReal(s, v, "aquiferThickness");
   storeReal(s, v, "wellDomainXMax");
   storeReal(s, v, "wellDomainXMin");
@@ -180,7 +182,8 @@ std::optional<FieldRefusal> checkGridSize(ParameterForm form, int32_t nxNew, int
   const std::string range = " must be at least 2 and at most " + std::to_string(maxNodes / 2) + ".";
   if (nxNew < 2 || nxNew > maxNodes / 2) return FieldRefusal{"nx", nxLabel + range};
   if (nzNew < 2 || nzNew > maxNodes / 2) return FieldRefusal{"nz", nzLabel + range};
-  const int64_t nodes = gridNodeEstimate(static_cast<int32_t>(form), nxNew, nzNew, state.wellCount);
+  const int64_t nodes =
+      estimatedNodeCount(static_cast<int32_t>(form), nxNew, nzNew, state.problem.wellCount());
   if (nodes > maxNodes) {
     return FieldRefusal{"nx", "A grid of " + nxLabel + " = " + std::to_string(nxNew) + " by " + nzLabel +
                                   " = " + std::to_string(nzNew) + " needs " + std::to_string(nodes) +
@@ -213,7 +216,7 @@ std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& te
 }
 
 void storeProblemType(ProblemState& state, int32_t checkedButton) {
-  state.problemType = checkedButton >= 0 && checkedButton <= 3 ? checkedButton : -1;
+  state.problem.problemType = checkedButton >= 0 && checkedButton <= 3 ? checkedButton : -1;
 }
 
 }  // namespace quorlan

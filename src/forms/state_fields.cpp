@@ -17,32 +17,33 @@ int indexAfter(const std::string& name, const std::string& base) {
 }  // namespace
 
 float& realField(ProblemState& s, const std::string& name) {
-  if (name == "slopeOrAmplitude") return s.slopeOrAmplitude;
-  if (name == "rightHead") return s.rightHead;
-  if (name == "domainDepth") return s.domainDepth;
-  if (name == "domainLength") return s.domainLength;
-  if (name == "sineWaveCount") return s.sineWaveCount;
-  if (name == "aquiferThickness") return s.aquiferThickness;
-  if (name == "uniformVelocity") return s.uniformVelocity;
-  if (name == "flowAngle") return s.flowAngle;
-  if (name == "wellDomainXMin") return s.wellDomainXMin;
-  if (name == "wellDomainXMax") return s.wellDomainXMax;
-  if (name == "wellDomainYMin") return s.wellDomainYMin;
-  if (name == "wellDomainYMax") return s.wellDomainYMax;
-  if (name == "yDisplayScale") return s.yDisplayScale;
-  if (name == "zDisplayScale") return s.zDisplayScale;
-  if (name == "headContourMin") return s.headContourMin;
-  if (name == "headInterval") return s.headInterval;
-  if (name == "headContourMax") return s.headContourMax;
-  if (name == "psiContourMin") return s.psiContourMin;
-  if (name == "psiInterval") return s.psiInterval;
-  if (name == "psiContourMax") return s.psiContourMax;
-  if (name == "headMin") return s.headMin;
-  if (name == "headMax") return s.headMax;
-  if (name == "psiMin") return s.psiMin;
-  if (name == "psiMax") return s.psiMax;
-  if (const int k = indexAfter(name, "layerThickness"); k >= 0 && k < 3) return s.layerThickness[k];
-  if (const int k = indexAfter(name, "layerConductivity"); k >= 0 && k < 3) return s.layerConductivity[k];
+  if (name == "slopeOrAmplitude") return s.problem.slopeOrAmplitude;
+  if (name == "rightHead") return s.problem.rightHead;
+  if (name == "domainDepth") return s.problem.domainDepth;
+  if (name == "domainLength") return s.problem.domainLength;
+  if (name == "sineWaveCount") return s.problem.sineWaveCount;
+  if (name == "aquiferThickness") return s.problem.aquiferThickness;
+  if (name == "uniformVelocity") return s.problem.uniformVelocity;
+  if (name == "flowAngle") return s.problem.flowAngle;
+  if (name == "wellDomainXMin") return s.problem.wellDomainXMin;
+  if (name == "wellDomainXMax") return s.problem.wellDomainXMax;
+  if (name == "wellDomainYMin") return s.problem.wellDomainYMin;
+  if (name == "wellDomainYMax") return s.problem.wellDomainYMax;
+  if (name == "yDisplayScale") return s.display.yDisplayScale;
+  if (name == "zDisplayScale") return s.display.zDisplayScale;
+  if (name == "headContourMin") return s.levels.headContourMin;
+  if (name == "headInterval") return s.levels.headInterval;
+  if (name == "headContourMax") return s.levels.headContourMax;
+  if (name == "psiContourMin") return s.levels.psiContourMin;
+  if (name == "psiInterval") return s.levels.psiInterval;
+  if (name == "psiContourMax") return s.levels.psiContourMax;
+  if (name == "headMin") return s.result.headMin;
+  if (name == "headMax") return s.result.headMax;
+  if (name == "psiMin") return s.result.psiMin;
+  if (name == "psiMax") return s.result.psiMax;
+  if (const int k = indexAfter(name, "layerThickness"); k >= 0 && k < 3) return s.problem.layerThickness[k];
+  if (const int k = indexAfter(name, "layerConductivity"); k >= 0 && k < 3)
+    return s.problem.layerConductivity[k];
   throw std::out_of_range("no real field " + name);
 }
 
@@ -51,13 +52,9 @@ float realField(const ProblemState& s, const std::string& name) {
 }
 
 int32_t& integerField(ProblemState& s, const std::string& name) {
-  if (name == "problemType") return s.problemType;
-  if (name == "nx") return s.nx;
-  if (name == "nz") return s.nz;
-  if (name == "wellCount") return s.wellCount;
-  if (name == "slopeCount") return s.slopeCount;
-  if (const int k = indexAfter(name, "plotShow"); k >= 0) return s.plotShow[k];
-  if (const int k = indexAfter(name, "plotReady"); k >= 0) return s.plotReady[k];
+  if (name == "problemType") return s.problem.problemType;
+  if (name == "nx") return s.problem.nx;
+  if (name == "nz") return s.problem.nz;
   throw std::out_of_range("no integer field " + name);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "forms/grid_nodes.h"
 #include "model/limits.h"
 #include "model/number_text.h"
+#include "model/problem_lists.h"
 
 namespace quorlan {
 
@@ -16,16 +16,14 @@ const std::vector<TableColumn> kSlopeColumns = {{"Slope No.", 800}, {"x", 1300},
 const std::vector<FieldSpec> kWellCountFields = {{"wellCount", "No. of wells", FieldKind::Integer}};
 const std::vector<FieldSpec> kSlopeCountFields = {{"slopeCount", "Number of slopes", FieldKind::Integer}};
 
-// The lists of a table, column by column.
-std::vector<std::vector<float>*> tableLists(TableKind kind, ProblemState& s) {
-  if (kind == TableKind::Wells) return {&s.wellX, &s.wellY, &s.wellRate};
-  return {&s.segmentLengths, &s.segmentSlopes};
-}
-
-// Resizes keeping the leading entries, but never below `floor` entries.
-template <typename T>
-void resizeNotBelow(std::vector<T>& list, int64_t size, int64_t floor) {
-  list.resize(static_cast<size_t>(std::max<int64_t>({size, floor, 0})));
+// The value in data column `column` of table item `item`.
+float& tableValue(TableKind kind, ProblemState& s, size_t item, size_t column) {
+  if (kind == TableKind::Wells) {
+    Well& well = s.problem.wells[item];
+    return column == 0 ? well.x : column == 1 ? well.y : well.rate;
+  }
+  Segment& segment = s.problem.segments[item];
+  return column == 0 ? segment.xEnd : segment.slope;
 }
 
 }  // namespace
@@ -43,7 +41,7 @@ int32_t tableDataColumns(TableKind kind) {
 }
 
 int32_t tableItemCount(TableKind kind, const ProblemState& state) {
-  return kind == TableKind::Wells ? state.wellCount : state.slopeCount;
+  return kind == TableKind::Wells ? state.problem.wellCount() : state.problem.slopeCount();
 }
 
 int64_t cellTextIndex(int32_t row, int32_t col, int32_t colCount) {
@@ -52,22 +50,19 @@ int64_t cellTextIndex(int32_t row, int32_t col, int32_t colCount) {
 }
 
 std::vector<std::string> fillTableTexts(TableKind kind, const ProblemState& state) {
-  const auto lists = tableLists(kind, const_cast<ProblemState&>(state));
-  const int32_t items = std::max(tableItemCount(kind, state), 0);
+  const size_t columns = static_cast<size_t>(tableDataColumns(kind));
+  const size_t items = static_cast<size_t>(std::max(tableItemCount(kind, state), 0));
   std::vector<std::string> texts;
-  texts.reserve(static_cast<size_t>(items) * lists.size());
-  for (int32_t i = 0; i < items; ++i)
-    for (const std::vector<float>* list : lists) {
-      const float value = static_cast<size_t>(i) < list->size() ? (*list)[static_cast<size_t>(i)] : 0.0f;
-      texts.push_back(text::formatF(value, 4, 10));
-    }
+  texts.reserve(items * columns);
+  for (size_t i = 0; i < items; ++i)
+    for (size_t c = 0; c < columns; ++c)
+      texts.push_back(text::formatF(tableValue(kind, const_cast<ProblemState&>(state), i, c), 4, 10));
   return texts;
 }
 
 std::optional<size_t> storeTableTexts(TableKind kind, const std::vector<std::string>& texts,
                                       ProblemState& state) {
-  const auto lists = tableLists(kind, state);
-  const size_t columns = lists.size();
+  const size_t columns = static_cast<size_t>(tableDataColumns(kind));
   const size_t items =
       std::min(static_cast<size_t>(std::max(tableItemCount(kind, state), 0)), texts.size() / columns);
   std::vector<float> values(items * columns);
@@ -76,9 +71,8 @@ std::optional<size_t> storeTableTexts(TableKind kind, const std::vector<std::str
     if (!value) return index;
     values[index] = *value;
   }
-  for (std::vector<float>* list : lists) ensureAtLeast(*list, static_cast<int64_t>(items));
   for (size_t i = 0; i < items; ++i)
-    for (size_t c = 0; c < columns; ++c) (*lists[c])[i] = values[i * columns + c];
+    for (size_t c = 0; c < columns; ++c) tableValue(kind, state, i, c) = values[i * columns + c];
   return std::nullopt;
 }
 
@@ -104,39 +98,19 @@ std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts
   }
   if (kind == TableKind::Wells) {
     // Each well adds two grid rows; the grid as the wells form left it must still fit.
-    const int64_t nodes = gridNodeEstimate(3, state.nx, state.nz, n);
+    const int64_t nodes = estimatedNodeCount(3, state.problem.nx, state.problem.nz, n);
     if (nodes > limits::kMaxNodes) {
-      return FieldRefusal{
-          field.name, "With " + std::to_string(n) + " wells the grid of Nx = " + std::to_string(state.nx) +
-                          " by Ny = " + std::to_string(state.nz) + " needs " + std::to_string(nodes) +
-                          " nodes; at most " + std::to_string(limits::kMaxNodes) + " are allowed."};
+      return FieldRefusal{field.name, "With " + std::to_string(n) +
+                                          " wells the grid of Nx = " + std::to_string(state.problem.nx) +
+                                          " by Ny = " + std::to_string(state.problem.nz) + " needs " +
+                                          std::to_string(nodes) + " nodes; at most " +
+                                          std::to_string(limits::kMaxNodes) + " are allowed."};
     }
     changeWellCount(state, n);
   } else {
     changeSlopeCount(state, n);
   }
   return std::nullopt;
-}
-
-void changeWellCount(ProblemState& s, int32_t n) {
-  if (n == s.wellCount || n < 0) return;
-  // resize() appends zeros: new wells sit at the origin with rate 0.
-  s.wellX.resize(static_cast<size_t>(n), 0.0f);
-  s.wellY.resize(static_cast<size_t>(n), 0.0f);
-  s.wellRate.resize(static_cast<size_t>(n), 0.0f);
-  // The document file writes psiBandCount entries of these two, whatever the well count.
-  resizeNotBelow(s.psiBandCutY, n, s.psiBandCount);
-  resizeNotBelow(s.wellRow, static_cast<int64_t>(n) + 1, s.psiBandCount);
-  s.wellCount = n;
-}
-
-void changeSlopeCount(ProblemState& s, int32_t n) {
-  if (n == s.slopeCount || n < 1) return;
-  const float lastLength = s.segmentLengths.empty() ? s.domainLength : s.segmentLengths.back();
-  const float lastSlope = s.segmentSlopes.empty() ? 0.0f : s.segmentSlopes.back();
-  s.segmentLengths.resize(static_cast<size_t>(n), lastLength);
-  s.segmentSlopes.resize(static_cast<size_t>(n), lastSlope);
-  s.slopeCount = n;
 }
 
 }  // namespace quorlan

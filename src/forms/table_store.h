@@ -49,10 +49,4 @@ FieldTexts loadCountTexts(TableKind kind, const ProblemState& state);
 // 1..kMaxSegments segments), and changes the count.
 std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts, ProblemState& state);
 
-// Growing appends wells at the origin with rate 0; shrinking drops the last ones.
-// wellRow keeps n + 1 entries and psiBandCutY n, neither fewer than psiBandCount.
-void changeWellCount(ProblemState& state, int32_t n);
-// Growing copies the last segment; shrinking drops the last ones. n >= 1.
-void changeSlopeCount(ProblemState& state, int32_t n);
-
 }  // namespace quorlan

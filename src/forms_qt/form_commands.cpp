@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, DialogProvider& dialogs,
                                                      QWidget* parent) {
-  const std::optional<ParameterForm> form = formForProblemType(state.problemType);
+  const std::optional<ParameterForm> form = formForProblemType(state.problem.problemType);
   if (!form) return nullptr;
   switch (*form) {
     case ParameterForm::SingleFlow:

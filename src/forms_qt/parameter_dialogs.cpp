@@ -36,7 +36,7 @@ COptionsDlg::COptionsDlg(ProblemState& state, DialogProvider&, QWidget* parent)
     layout->addWidget(radio);
   }
   // A type outside 0..3 shows no button checked.
-  if (QAbstractButton* current = buttons_->button(state.problemType)) current->setChecked(true);
+  if (QAbstractButton* current = buttons_->button(state.problem.problemType)) current->setChecked(true);
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   QPushButton* ok = box->button(QDialogButtonBox::Ok);

@@ -1,6 +1,7 @@
 #include "model/document_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -114,124 +115,125 @@ class DocumentReader {
 };
 
 void readInto(DocumentReader& in, ProblemState& s) {
-  s.spareScale = in.real();
-  s.yDisplayScale = in.real();
-  s.zDisplayScale = in.real();
-  s.plotXMin = in.real();
-  s.plotZMin = in.real();
-  s.plotXMax = in.real();
-  s.plotZMax = in.real();
-  s.nx = in.integer();
-  s.nz = in.integer();
-  s.resultNx = in.integer();
-  s.resultNz = in.integer();
-  DocumentReader::requireRange(s.resultNx, 0, limits::kMaxNodes);
-  DocumentReader::requireRange(s.resultNz, 0, limits::kMaxNodes);
-  const int64_t nodes = static_cast<int64_t>(s.resultNx) * s.resultNz;
+  s.fileOnly.spareScale = in.real();
+  s.display.yDisplayScale = in.real();
+  s.display.zDisplayScale = in.real();
+  s.result.plotXMin = in.real();
+  s.result.plotZMin = in.real();
+  s.result.plotXMax = in.real();
+  s.result.plotZMax = in.real();
+  s.problem.nx = in.integer();
+  s.problem.nz = in.integer();
+  s.result.resultNx = in.integer();
+  s.result.resultNz = in.integer();
+  DocumentReader::requireRange(s.result.resultNx, 0, limits::kMaxNodes);
+  DocumentReader::requireRange(s.result.resultNz, 0, limits::kMaxNodes);
+  const int64_t nodes = static_cast<int64_t>(s.result.resultNx) * s.result.resultNz;
   DocumentReader::requireRange(nodes, 0, limits::kMaxNodes);
-  s.wellDomainXMin = in.real();
-  s.wellDomainYMin = in.real();
-  s.wellDomainXMax = in.real();
-  s.wellDomainYMax = in.real();
-  s.flowAngle = in.real();
-  s.aquiferThickness = in.real();
-  s.uniformVelocity = in.real();
-  s.wellCount = in.integer();
-  s.psiBandCount = in.integer();
+  s.problem.wellDomainXMin = in.real();
+  s.problem.wellDomainYMin = in.real();
+  s.problem.wellDomainXMax = in.real();
+  s.problem.wellDomainYMax = in.real();
+  s.problem.flowAngle = in.real();
+  s.problem.aquiferThickness = in.real();
+  s.problem.uniformVelocity = in.real();
+  const int32_t wellCount = in.integer();
+  s.result.psiBandCount = in.integer();
 
-  DocumentReader::requireRange(s.wellCount, 0, limits::kMaxWells);
-  DocumentReader::requireRange(s.psiBandCount, 0, kMaxBands);
-  in.requireRecords(4 * int64_t{s.wellCount} + 2 * int64_t{s.psiBandCount});
-  const size_t wells = static_cast<size_t>(s.wellCount);
-  s.wellX.resize(wells);
-  s.wellY.resize(wells);
-  s.wellRate.resize(wells);
-  s.wellRow.resize(wells + 1);
-  const size_t bandLists = std::max(wells + 1, static_cast<size_t>(s.psiBandCount));
-  s.psiBandEnd.resize(bandLists);
-  s.psiBandCutY.resize(bandLists);
+  DocumentReader::requireRange(wellCount, 0, limits::kMaxWells);
+  DocumentReader::requireRange(s.result.psiBandCount, 0, kMaxBands);
+  in.requireRecords(4 * int64_t{wellCount} + 2 * int64_t{s.result.psiBandCount});
+  const size_t wells = static_cast<size_t>(wellCount);
+  s.problem.wells.resize(wells);
+  s.fileOnly.wellRow.resize(wells + 1);
+  const size_t bandLists = std::max(wells + 1, static_cast<size_t>(s.result.psiBandCount));
+  s.result.psiBandEnd.resize(bandLists);
+  s.fileOnly.psiBandCutY.resize(bandLists);
   for (size_t w = 0; w < wells; ++w) {
-    s.wellX[w] = in.real();
-    s.wellY[w] = in.real();
-    s.wellRate[w] = in.real();
-    s.wellRow[w] = in.integer();
+    s.problem.wells[w].x = in.real();
+    s.problem.wells[w].y = in.real();
+    s.problem.wells[w].rate = in.real();
+    s.fileOnly.wellRow[w] = in.integer();
   }
-  for (size_t c = 0; c < static_cast<size_t>(s.psiBandCount); ++c) {
-    s.psiBandCutY[c] = in.real();
-    s.psiBandEnd[c] = in.integer();
+  for (size_t c = 0; c < static_cast<size_t>(s.result.psiBandCount); ++c) {
+    s.fileOnly.psiBandCutY[c] = in.real();
+    s.result.psiBandEnd[c] = in.integer();
   }
 
-  in.requireRecords(int64_t{s.resultNx} + s.resultNz + 2 * nodes);
-  const size_t columns = static_cast<size_t>(s.resultNx);
-  const size_t rows = static_cast<size_t>(s.resultNz);
-  s.xCoords.assign(columns, 0.0f);
-  s.zCoords.assign(rows, 0.0f);
-  s.headGrid.assign(columns * rows, 0.0f);
-  s.psiGrid.assign(columns * rows, 0.0f);
-  for (size_t i = 0; i < columns; ++i) s.xCoords[i] = in.real();
-  for (size_t j = 0; j < rows; ++j) s.zCoords[j] = in.real();
+  in.requireRecords(int64_t{s.result.resultNx} + s.result.resultNz + 2 * nodes);
+  const size_t columns = static_cast<size_t>(s.result.resultNx);
+  const size_t rows = static_cast<size_t>(s.result.resultNz);
+  s.result.xCoords.assign(columns, 0.0f);
+  s.result.zCoords.assign(rows, 0.0f);
+  s.result.headGrid.assign(columns * rows, 0.0f);
+  s.result.psiGrid.assign(columns * rows, 0.0f);
+  for (size_t i = 0; i < columns; ++i) s.result.xCoords[i] = in.real();
+  for (size_t j = 0; j < rows; ++j) s.result.zCoords[j] = in.real();
   for (size_t i = 0; i < columns; ++i) {
     for (size_t j = 0; j < rows; ++j) {
-      s.headGrid[j + i * rows] = in.real();
-      s.psiGrid[j + i * rows] = in.real();
+      s.result.headGrid[j + i * rows] = in.real();
+      s.result.psiGrid[j + i * rows] = in.real();
     }
   }
 
-  s.headMin = in.real();
-  s.headMax = in.real();
-  s.psiMax = in.real();
-  s.psiMin = in.real();
-  s.problemType = in.integer();
-  s.slopeOrAmplitude = in.real();
-  s.rightHead = in.real();
-  s.domainDepth = in.real();
-  s.domainLength = in.real();
-  s.sineWaveCount = in.real();
-  s.sineAmplitude = in.real();
-  s.slopeCount = in.integer();
+  s.result.headMin = in.real();
+  s.result.headMax = in.real();
+  s.result.psiMax = in.real();
+  s.result.psiMin = in.real();
+  s.problem.problemType = in.integer();
+  s.problem.slopeOrAmplitude = in.real();
+  s.problem.rightHead = in.real();
+  s.problem.domainDepth = in.real();
+  s.problem.domainLength = in.real();
+  s.problem.sineWaveCount = in.real();
+  s.fileOnly.sineAmplitude = in.real();
+  const int32_t slopeCount = in.integer();
 
-  DocumentReader::requireRange(s.slopeCount, 1, limits::kMaxSegments);
-  in.requireRecords(2 * int64_t{s.slopeCount});
-  const size_t segments = static_cast<size_t>(s.slopeCount);
-  s.segmentSlopes.resize(segments);
-  s.segmentLengths.resize(segments);
+  DocumentReader::requireRange(slopeCount, 1, limits::kMaxSegments);
+  in.requireRecords(2 * int64_t{slopeCount});
+  const size_t segments = static_cast<size_t>(slopeCount);
+  s.problem.segments.resize(segments);
   for (size_t k = 0; k < segments; ++k) {
-    s.segmentSlopes[k] = in.real();
-    s.segmentLengths[k] = in.real();
+    s.problem.segments[k].slope = in.real();
+    s.problem.segments[k].xEnd = in.real();
   }
   for (size_t k = 0; k < 3; ++k) {
-    s.layerConductivity[k] = in.real();
-    s.layerThickness[k] = in.real();
+    s.problem.layerConductivity[k] = in.real();
+    s.problem.layerThickness[k] = in.real();
   }
+  StoredEntries show{};
+  StoredEntries ready{};
   for (size_t e = 0; e < 10; ++e) {
-    s.plotShow[e] = in.integer();
-    s.plotIndex[e] = in.integer();
-    s.plotReady[e] = in.integer();
+    show[e] = in.integer();
+    s.fileOnly.plotIndex[e] = in.integer();
+    ready[e] = in.integer();
   }
-  s.headLevelCount = in.integer();
-  s.psiLevelCount = in.integer();
-  s.levelCount = in.integer();
+  setStoredPlotShow(s, show);
+  setStoredPlotReady(s, ready);
+  s.levels.headLevelCount = in.integer();
+  s.levels.psiLevelCount = in.integer();
+  s.levels.levelCount = in.integer();
 
-  DocumentReader::requireRange(s.headLevelCount, 0, limits::kMaxLevels);
-  DocumentReader::requireRange(s.psiLevelCount, 0, limits::kMaxLevels);
-  DocumentReader::requireRange(s.levelCount, 0, limits::kMaxLevels);
-  in.requireRecords(int64_t{s.headLevelCount} + s.psiLevelCount + s.levelCount);
-  s.headLevels.assign(static_cast<size_t>(s.headLevelCount), 0.0f);
-  s.psiLevels.assign(static_cast<size_t>(s.psiLevelCount), 0.0f);
-  s.workLevels.assign(static_cast<size_t>(s.levelCount), 0.0f);
-  for (float& level : s.headLevels) level = in.real();
-  for (float& level : s.psiLevels) level = in.real();
-  for (float& level : s.workLevels) level = in.real();
+  DocumentReader::requireRange(s.levels.headLevelCount, 0, limits::kMaxLevels);
+  DocumentReader::requireRange(s.levels.psiLevelCount, 0, limits::kMaxLevels);
+  DocumentReader::requireRange(s.levels.levelCount, 0, limits::kMaxLevels);
+  in.requireRecords(int64_t{s.levels.headLevelCount} + s.levels.psiLevelCount + s.levels.levelCount);
+  s.levels.headLevels.assign(static_cast<size_t>(s.levels.headLevelCount), 0.0f);
+  s.levels.psiLevels.assign(static_cast<size_t>(s.levels.psiLevelCount), 0.0f);
+  s.levels.workLevels.assign(static_cast<size_t>(s.levels.levelCount), 0.0f);
+  for (float& level : s.levels.headLevels) level = in.real();
+  for (float& level : s.levels.psiLevels) level = in.real();
+  for (float& level : s.levels.workLevels) level = in.real();
 
-  s.headContourMin = in.real();
-  s.headContourMax = in.real();
-  s.headInterval = in.real();
-  s.psiContourMin = in.real();
-  s.psiContourMax = in.real();
-  s.psiInterval = in.real();
-  s.reportFileName = in.textRecord();
-  s.gridFileName = in.textRecord();
-  for (size_t k = 8; k-- > 0;) s.reservedValues[k] = in.real();
+  s.levels.headContourMin = in.real();
+  s.levels.headContourMax = in.real();
+  s.levels.headInterval = in.real();
+  s.levels.psiContourMin = in.real();
+  s.levels.psiContourMax = in.real();
+  s.levels.psiInterval = in.real();
+  s.fileOnly.reportFileName = in.textRecord();
+  s.fileOnly.gridFileName = in.textRecord();
+  for (size_t k = 8; k-- > 0;) s.fileOnly.reservedValues[k] = in.real();
 }
 
 // A copy of everything in `state` except the lists that reading replaces
@@ -245,13 +247,13 @@ ProblemState copyForReading(ProblemState& state) {
     explicit SetAside(ProblemState& s) : state(s) { swapAll(); }
     ~SetAside() { swapAll(); }
     void swapAll() {
-      xCoords.swap(state.xCoords);
-      zCoords.swap(state.zCoords);
-      headGrid.swap(state.headGrid);
-      psiGrid.swap(state.psiGrid);
-      headLevels.swap(state.headLevels);
-      psiLevels.swap(state.psiLevels);
-      workLevels.swap(state.workLevels);
+      xCoords.swap(state.result.xCoords);
+      zCoords.swap(state.result.zCoords);
+      headGrid.swap(state.result.headGrid);
+      psiGrid.swap(state.result.psiGrid);
+      headLevels.swap(state.levels.headLevels);
+      psiLevels.swap(state.levels.psiLevels);
+      workLevels.swap(state.levels.workLevels);
     }
   } aside(state);
   return state;
@@ -286,86 +288,135 @@ bool allFinite(std::initializer_list<float> values) {
 
 }  // namespace
 
+StoredEntries storedPlotShow(const ProblemState& s) {
+  const DisplaySettings& d = s.display;
+  const auto& rest = s.fileOnly.plotShowRest;
+  return {d.showLabels.stored(),
+          d.showHeadLines.stored(),
+          d.showStreamLines.stored(),
+          d.resultsShown.stored(),
+          rest[0],
+          rest[1],
+          rest[2],
+          rest[3],
+          rest[4],
+          rest[5]};
+}
+
+StoredEntries storedPlotReady(const ProblemState& s) {
+  const auto& rest = s.fileOnly.plotReadyRest;
+  return {s.display.headReady.stored(),
+          rest[0],
+          s.display.psiReady.stored(),
+          rest[1],
+          rest[2],
+          rest[3],
+          rest[4],
+          rest[5],
+          rest[6],
+          rest[7]};
+}
+
+void setStoredPlotShow(ProblemState& s, const StoredEntries& show) {
+  DisplaySettings& d = s.display;
+  d.showLabels = StoredFlag::fromStored(show[0]);
+  d.showHeadLines = StoredFlag::fromStored(show[1]);
+  d.showStreamLines = StoredFlag::fromStored(show[2]);
+  d.resultsShown = StoredFlag::fromStored(show[3]);
+  for (size_t e = 4; e < 10; ++e) s.fileOnly.plotShowRest[e - 4] = show[e];
+}
+
+void setStoredPlotReady(ProblemState& s, const StoredEntries& ready) {
+  s.display.headReady = StoredFlag::fromStored(ready[0]);
+  s.display.psiReady = StoredFlag::fromStored(ready[2]);
+  s.fileOnly.plotReadyRest[0] = ready[1];
+  for (size_t e = 3; e < 10; ++e) s.fileOnly.plotReadyRest[e - 2] = ready[e];
+}
+
 void writeDocument(const ProblemState& s, std::ostream& out) {
   DocumentWriter w(out);
-  w.real(s.spareScale);
-  w.real(s.yDisplayScale);
-  w.real(s.zDisplayScale);
-  w.real(s.plotXMin);
-  w.real(s.plotZMin);
-  w.real(s.plotXMax);
-  w.real(s.plotZMax);
-  w.integer(s.nx);
-  w.integer(s.nz);
-  w.integer(s.resultNx);
-  w.integer(s.resultNz);
-  w.real(s.wellDomainXMin);
-  w.real(s.wellDomainYMin);
-  w.real(s.wellDomainXMax);
-  w.real(s.wellDomainYMax);
-  w.real(s.flowAngle);
-  w.real(s.aquiferThickness);
-  w.real(s.uniformVelocity);
-  w.integer(s.wellCount);
-  w.integer(s.psiBandCount);
-  for (int32_t k = 0; k < s.wellCount; ++k) {
-    w.real(entryOr0(s.wellX, k));
-    w.real(entryOr0(s.wellY, k));
-    w.real(entryOr0(s.wellRate, k));
-    w.integer(entryOr0(s.wellRow, k));
+  w.real(s.fileOnly.spareScale);
+  w.real(s.display.yDisplayScale);
+  w.real(s.display.zDisplayScale);
+  w.real(s.result.plotXMin);
+  w.real(s.result.plotZMin);
+  w.real(s.result.plotXMax);
+  w.real(s.result.plotZMax);
+  w.integer(s.problem.nx);
+  w.integer(s.problem.nz);
+  w.integer(s.result.resultNx);
+  w.integer(s.result.resultNz);
+  w.real(s.problem.wellDomainXMin);
+  w.real(s.problem.wellDomainYMin);
+  w.real(s.problem.wellDomainXMax);
+  w.real(s.problem.wellDomainYMax);
+  w.real(s.problem.flowAngle);
+  w.real(s.problem.aquiferThickness);
+  w.real(s.problem.uniformVelocity);
+  w.integer(s.problem.wellCount());
+  w.integer(s.result.psiBandCount);
+  for (int32_t k = 0; k < s.problem.wellCount(); ++k) {
+    const Well& well = s.problem.wells[static_cast<size_t>(k)];
+    w.real(well.x);
+    w.real(well.y);
+    w.real(well.rate);
+    w.integer(entryOr0(s.fileOnly.wellRow, k));
   }
-  for (int32_t c = 0; c < s.psiBandCount; ++c) {
-    w.real(entryOr0(s.psiBandCutY, c));
-    w.integer(entryOr0(s.psiBandEnd, c));
+  for (int32_t c = 0; c < s.result.psiBandCount; ++c) {
+    w.real(entryOr0(s.fileOnly.psiBandCutY, c));
+    w.integer(entryOr0(s.result.psiBandEnd, c));
   }
-  for (int32_t i = 0; i < s.resultNx; ++i) w.real(entryOr0(s.xCoords, i));
-  for (int32_t j = 0; j < s.resultNz; ++j) w.real(entryOr0(s.zCoords, j));
-  for (int64_t i = 0; i < s.resultNx; ++i) {
-    for (int64_t j = 0; j < s.resultNz; ++j) {
-      w.real(entryOr0(s.headGrid, j + i * s.resultNz));
-      w.real(entryOr0(s.psiGrid, j + i * s.resultNz));
+  for (int32_t i = 0; i < s.result.resultNx; ++i) w.real(entryOr0(s.result.xCoords, i));
+  for (int32_t j = 0; j < s.result.resultNz; ++j) w.real(entryOr0(s.result.zCoords, j));
+  for (int64_t i = 0; i < s.result.resultNx; ++i) {
+    for (int64_t j = 0; j < s.result.resultNz; ++j) {
+      w.real(entryOr0(s.result.headGrid, j + i * s.result.resultNz));
+      w.real(entryOr0(s.result.psiGrid, j + i * s.result.resultNz));
     }
   }
-  w.real(s.headMin);
-  w.real(s.headMax);
-  w.real(s.psiMax);
-  w.real(s.psiMin);
-  w.integer(s.problemType);
-  w.real(s.slopeOrAmplitude);
-  w.real(s.rightHead);
-  w.real(s.domainDepth);
-  w.real(s.domainLength);
-  w.real(s.sineWaveCount);
-  w.real(s.sineAmplitude);
-  w.integer(s.slopeCount);
-  for (int32_t k = 0; k < s.slopeCount; ++k) {
-    w.real(entryOr0(s.segmentSlopes, k));
-    w.real(entryOr0(s.segmentLengths, k));
+  w.real(s.result.headMin);
+  w.real(s.result.headMax);
+  w.real(s.result.psiMax);
+  w.real(s.result.psiMin);
+  w.integer(s.problem.problemType);
+  w.real(s.problem.slopeOrAmplitude);
+  w.real(s.problem.rightHead);
+  w.real(s.problem.domainDepth);
+  w.real(s.problem.domainLength);
+  w.real(s.problem.sineWaveCount);
+  w.real(s.fileOnly.sineAmplitude);
+  w.integer(s.problem.slopeCount());
+  for (int32_t k = 0; k < s.problem.slopeCount(); ++k) {
+    const Segment& segment = s.problem.segments[static_cast<size_t>(k)];
+    w.real(segment.slope);
+    w.real(segment.xEnd);
   }
   for (size_t k = 0; k < 3; ++k) {
-    w.real(s.layerConductivity[k]);
-    w.real(s.layerThickness[k]);
+    w.real(s.problem.layerConductivity[k]);
+    w.real(s.problem.layerThickness[k]);
   }
+  const StoredEntries show = storedPlotShow(s);
+  const StoredEntries ready = storedPlotReady(s);
   for (size_t e = 0; e < 10; ++e) {
-    w.integer(s.plotShow[e]);
-    w.integer(s.plotIndex[e]);
-    w.integer(s.plotReady[e]);
+    w.integer(show[e]);
+    w.integer(s.fileOnly.plotIndex[e]);
+    w.integer(ready[e]);
   }
-  w.integer(s.headLevelCount);
-  w.integer(s.psiLevelCount);
-  w.integer(s.levelCount);
-  for (int32_t k = 0; k < s.headLevelCount; ++k) w.real(entryOr0(s.headLevels, k));
-  for (int32_t k = 0; k < s.psiLevelCount; ++k) w.real(entryOr0(s.psiLevels, k));
-  for (int32_t k = 0; k < s.levelCount; ++k) w.real(entryOr0(s.workLevels, k));
-  w.real(s.headContourMin);
-  w.real(s.headContourMax);
-  w.real(s.headInterval);
-  w.real(s.psiContourMin);
-  w.real(s.psiContourMax);
-  w.real(s.psiInterval);
-  w.textRecord(s.reportFileName);
-  w.textRecord(s.gridFileName);
-  for (size_t k = 8; k-- > 0;) w.real(s.reservedValues[k]);
+  w.integer(s.levels.headLevelCount);
+  w.integer(s.levels.psiLevelCount);
+  w.integer(s.levels.levelCount);
+  for (int32_t k = 0; k < s.levels.headLevelCount; ++k) w.real(entryOr0(s.levels.headLevels, k));
+  for (int32_t k = 0; k < s.levels.psiLevelCount; ++k) w.real(entryOr0(s.levels.psiLevels, k));
+  for (int32_t k = 0; k < s.levels.levelCount; ++k) w.real(entryOr0(s.levels.workLevels, k));
+  w.real(s.levels.headContourMin);
+  w.real(s.levels.headContourMax);
+  w.real(s.levels.headInterval);
+  w.real(s.levels.psiContourMin);
+  w.real(s.levels.psiContourMax);
+  w.real(s.levels.psiInterval);
+  w.textRecord(s.fileOnly.reportFileName);
+  w.textRecord(s.fileOnly.gridFileName);
+  for (size_t k = 8; k-- > 0;) w.real(s.fileOnly.reservedValues[k]);
   w.flush();
 }
 
@@ -395,78 +446,84 @@ std::optional<std::string> readDocument(std::istream& in, ProblemState& state) {
 
 std::optional<std::string> documentProblem(const ProblemState& s) {
   auto outside = [](int64_t value, int64_t low, int64_t high) { return value < low || value > high; };
-  if (outside(s.resultNx, 0, limits::kMaxNodes) || outside(s.resultNz, 0, limits::kMaxNodes) ||
-      static_cast<int64_t>(s.resultNx) * s.resultNz > limits::kMaxNodes)
-    return "the grid of " + std::to_string(s.resultNx) + " by " + std::to_string(s.resultNz) +
+  if (outside(s.result.resultNx, 0, limits::kMaxNodes) || outside(s.result.resultNz, 0, limits::kMaxNodes) ||
+      static_cast<int64_t>(s.result.resultNx) * s.result.resultNz > limits::kMaxNodes)
+    return "the grid of " + std::to_string(s.result.resultNx) + " by " + std::to_string(s.result.resultNz) +
            " nodes is larger than " + std::to_string(limits::kMaxNodes) + " nodes";
-  if (outside(s.wellCount, 0, limits::kMaxWells))
-    return "the well count " + std::to_string(s.wellCount) + " is not between 0 and " +
+  if (outside(s.problem.wellCount(), 0, limits::kMaxWells))
+    return "the well count " + std::to_string(s.problem.wellCount()) + " is not between 0 and " +
            std::to_string(limits::kMaxWells);
-  if (outside(s.psiBandCount, 0, kMaxBands))
-    return "the band count " + std::to_string(s.psiBandCount) + " is not between 0 and " +
+  if (outside(s.result.psiBandCount, 0, kMaxBands))
+    return "the band count " + std::to_string(s.result.psiBandCount) + " is not between 0 and " +
            std::to_string(kMaxBands);
-  if (outside(s.slopeCount, 1, limits::kMaxSegments))
-    return "the segment count " + std::to_string(s.slopeCount) + " is not between 1 and " +
+  if (outside(s.problem.slopeCount(), 1, limits::kMaxSegments))
+    return "the segment count " + std::to_string(s.problem.slopeCount()) + " is not between 1 and " +
            std::to_string(limits::kMaxSegments);
-  for (const int32_t count : {s.headLevelCount, s.psiLevelCount, s.levelCount})
+  for (const int32_t count : {s.levels.headLevelCount, s.levels.psiLevelCount, s.levels.levelCount})
     if (outside(count, 0, limits::kMaxLevels))
       return "the level count " + std::to_string(count) + " is not between 0 and " +
              std::to_string(limits::kMaxLevels);
   // A list shorter than its count is written with zeros for the missing entries:
   // the file still reads back, and refusing would only keep the user from saving.
 
-  const int64_t nodes = static_cast<int64_t>(s.resultNx) * s.resultNz;
-  const bool finite = allFinite(s.wellX, s.wellCount) && allFinite(s.wellY, s.wellCount) &&
-                      allFinite(s.wellRate, s.wellCount) && allFinite(s.psiBandCutY, s.psiBandCount) &&
-                      allFinite(s.xCoords, s.resultNx) && allFinite(s.zCoords, s.resultNz) &&
-                      allFinite(s.headGrid, nodes) && allFinite(s.psiGrid, nodes) &&
-                      allFinite(s.segmentSlopes, s.slopeCount) && allFinite(s.segmentLengths, s.slopeCount) &&
-                      allFinite(s.headLevels, s.headLevelCount) && allFinite(s.psiLevels, s.psiLevelCount) &&
-                      allFinite(s.workLevels, s.levelCount) &&
-                      allFinite({s.spareScale,
-                                 s.yDisplayScale,
-                                 s.zDisplayScale,
-                                 s.plotXMin,
-                                 s.plotZMin,
-                                 s.plotXMax,
-                                 s.plotZMax,
-                                 s.wellDomainXMin,
-                                 s.wellDomainYMin,
-                                 s.wellDomainXMax,
-                                 s.wellDomainYMax,
-                                 s.flowAngle,
-                                 s.aquiferThickness,
-                                 s.uniformVelocity,
-                                 s.headMin,
-                                 s.headMax,
-                                 s.psiMax,
-                                 s.psiMin,
-                                 s.slopeOrAmplitude,
-                                 s.rightHead,
-                                 s.domainDepth,
-                                 s.domainLength,
-                                 s.sineWaveCount,
-                                 s.sineAmplitude,
-                                 s.layerConductivity[0],
-                                 s.layerConductivity[1],
-                                 s.layerConductivity[2],
-                                 s.layerThickness[0],
-                                 s.layerThickness[1],
-                                 s.layerThickness[2],
-                                 s.headContourMin,
-                                 s.headContourMax,
-                                 s.headInterval,
-                                 s.psiContourMin,
-                                 s.psiContourMax,
-                                 s.psiInterval,
-                                 s.reservedValues[0],
-                                 s.reservedValues[1],
-                                 s.reservedValues[2],
-                                 s.reservedValues[3],
-                                 s.reservedValues[4],
-                                 s.reservedValues[5],
-                                 s.reservedValues[6],
-                                 s.reservedValues[7]});
+  const int64_t nodes = static_cast<int64_t>(s.result.resultNx) * s.result.resultNz;
+  const auto wellsFinite = std::all_of(s.problem.wells.begin(), s.problem.wells.end(), [](const Well& w) {
+    return std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.rate);
+  });
+  const auto segmentsFinite =
+      std::all_of(s.problem.segments.begin(), s.problem.segments.end(),
+                  [](const Segment& g) { return std::isfinite(g.xEnd) && std::isfinite(g.slope); });
+  const bool finite =
+      wellsFinite && segmentsFinite && allFinite(s.fileOnly.psiBandCutY, s.result.psiBandCount) &&
+      allFinite(s.result.xCoords, s.result.resultNx) && allFinite(s.result.zCoords, s.result.resultNz) &&
+      allFinite(s.result.headGrid, nodes) && allFinite(s.result.psiGrid, nodes) &&
+      allFinite(s.levels.headLevels, s.levels.headLevelCount) &&
+      allFinite(s.levels.psiLevels, s.levels.psiLevelCount) &&
+      allFinite(s.levels.workLevels, s.levels.levelCount) &&
+      allFinite({s.fileOnly.spareScale,
+                 s.display.yDisplayScale,
+                 s.display.zDisplayScale,
+                 s.result.plotXMin,
+                 s.result.plotZMin,
+                 s.result.plotXMax,
+                 s.result.plotZMax,
+                 s.problem.wellDomainXMin,
+                 s.problem.wellDomainYMin,
+                 s.problem.wellDomainXMax,
+                 s.problem.wellDomainYMax,
+                 s.problem.flowAngle,
+                 s.problem.aquiferThickness,
+                 s.problem.uniformVelocity,
+                 s.result.headMin,
+                 s.result.headMax,
+                 s.result.psiMax,
+                 s.result.psiMin,
+                 s.problem.slopeOrAmplitude,
+                 s.problem.rightHead,
+                 s.problem.domainDepth,
+                 s.problem.domainLength,
+                 s.problem.sineWaveCount,
+                 s.fileOnly.sineAmplitude,
+                 s.problem.layerConductivity[0],
+                 s.problem.layerConductivity[1],
+                 s.problem.layerConductivity[2],
+                 s.problem.layerThickness[0],
+                 s.problem.layerThickness[1],
+                 s.problem.layerThickness[2],
+                 s.levels.headContourMin,
+                 s.levels.headContourMax,
+                 s.levels.headInterval,
+                 s.levels.psiContourMin,
+                 s.levels.psiContourMax,
+                 s.levels.psiInterval,
+                 s.fileOnly.reservedValues[0],
+                 s.fileOnly.reservedValues[1],
+                 s.fileOnly.reservedValues[2],
+                 s.fileOnly.reservedValues[3],
+                 s.fileOnly.reservedValues[4],
+                 s.fileOnly.reservedValues[5],
+                 s.fileOnly.reservedValues[6],
+                 s.fileOnly.reservedValues[7]});
   if (!finite) return std::string("the problem holds a value that is not a finite number");
   return std::nullopt;
 }

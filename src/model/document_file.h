@@ -12,6 +12,8 @@
 // exactly as it was. Every count is checked before anything is allocated for it.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -25,6 +27,14 @@ inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
 
 // Writes the 39 record groups of `state`. Does not change the state.
 void writeDocument(const ProblemState& state, std::ostream& out);
+
+// The file's two display records of ten entries, plotShow and plotReady: the
+// choices of DisplaySettings at their places, the entries no choice uses around them.
+using StoredEntries = std::array<int32_t, 10>;
+StoredEntries storedPlotShow(const ProblemState& state);
+StoredEntries storedPlotReady(const ProblemState& state);
+void setStoredPlotShow(ProblemState& state, const StoredEntries& plotShow);
+void setStoredPlotReady(ProblemState& state, const StoredEntries& plotReady);
 
 // Reads a whole document. On success the read state replaces `state` and nullopt
 // is returned; the caller then asks its views to update, since the stored flow net

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "model/problem_definition.h"
+
 namespace quorlan::limits {
 
 // Grid nodes, counted with the rows a solution may add: nx * (nz + 2 * wellCount)
@@ -19,3 +21,14 @@ inline constexpr int32_t kMaxSegments = 1000;
 inline constexpr int32_t kMaxLevels = 10'000;
 
 }  // namespace quorlan::limits
+
+namespace quorlan {
+
+// Nodes a calculation of the given request may lay out, counting the rows the
+// problem's layout adds (problem_kind.h); a type without a kind adds none. Cheap;
+// used to check the node cap and to decide whether a calculation is worth a
+// progress dialog. Every factor fits 33 bits, so the product cannot overflow.
+int64_t estimatedNodeCount(int32_t problemType, int32_t nx, int32_t nz, int32_t wellCount);
+int64_t estimatedNodeCount(const ProblemDefinition& problem);
+
+}  // namespace quorlan

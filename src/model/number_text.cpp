@@ -10,8 +10,12 @@ namespace quorlan::text {
 
 namespace {
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::string pad(std::string body, int width, bool leftAlign) {
   if (width > 0 && static_cast<int>(body.size()) < width) {
@@ -83,7 +87,8 @@ ScannedReal scanDecimalReal(std::string_view text) {
   if (result.ec == std::errc::result_out_of_range) {
     // Like strtod: overflow gives infinity, underflow gives zero.
     bool nonzero = false;
-    for (const char* c = first; c != last && *c != 'e' && *c != 'E'; ++c) nonzero = nonzero || (isDigit(*c) && *c != '0');
+    for (const char* c = first; c != last && *c != 'e' && *c != 'E'; ++c)
+      nonzero = nonzero || (isDigit(*c) && *c != '0');
     const char* e = first;
     while (e != last && *e != 'e' && *e != 'E') ++e;
     const bool negativeExponent = e != last && e + 1 != last && e[1] == '-';
@@ -104,8 +109,10 @@ ScannedInteger scanDecimalInteger(std::string_view text) {
   const uint64_t limit = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   while (pos < text.size() && isDigit(text[pos])) {
     const uint64_t digit = static_cast<uint64_t>(text[pos] - '0');
-    if (magnitude > (limit - digit) / 10) out.overflow = true;
-    else magnitude = magnitude * 10 + digit;
+    if (magnitude > (limit - digit) / 10)
+      out.overflow = true;
+    else
+      magnitude = magnitude * 10 + digit;
     ++pos;
   }
   if (pos == digitsStart) return {};

@@ -43,6 +43,8 @@ struct ScannedInteger {
 ScannedInteger scanDecimalInteger(std::string_view text);
 
 // atof and atoi as the program's files and tables read numbers: 0 when there is none.
-inline double atofDecimal(std::string_view text) { return scanDecimalReal(text).value; }
+inline double atofDecimal(std::string_view text) {
+  return scanDecimalReal(text).value;
+}
 
 }  // namespace quorlan::text

@@ -29,65 +29,68 @@ std::string e(double value) {
 
 void writeWellsSection(const ProblemState& s, std::ostream& out) {
   out << " REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS For Wells in Uniform Flow\n\n";
-  out << "No. of Interval in X: " << d(s.nx) << "\n\n";
-  out << "No. of Interval in Y: " << d(s.nz) << "\n\n";
-  out << "Minimum  X: " << f(s.plotXMin, 2) << ' ' << kMeters << " \n\n";
-  out << "Maximum  X: " << f(s.plotXMax, 6) << ' ' << kMeters << " \n\n";
-  out << "Minimum  Y: " << f(s.plotZMin, 2) << ' ' << kMeters << " \n\n";
-  out << "Maximum  Y: " << f(s.plotZMax, 6) << ' ' << kMeters << " \n\n";
-  out << "Thickness of aquifer: " << f(s.aquiferThickness, 2) << ' ' << kMeters << "\n\n";
-  out << "Number of Pumping Wells: " << d(s.wellCount) << "\n\n";
+  out << "No. of Interval in X: " << d(s.problem.nx) << "\n\n";
+  out << "No. of Interval in Y: " << d(s.problem.nz) << "\n\n";
+  out << "Minimum  X: " << f(s.result.plotXMin, 2) << ' ' << kMeters << " \n\n";
+  out << "Maximum  X: " << f(s.result.plotXMax, 6) << ' ' << kMeters << " \n\n";
+  out << "Minimum  Y: " << f(s.result.plotZMin, 2) << ' ' << kMeters << " \n\n";
+  out << "Maximum  Y: " << f(s.result.plotZMax, 6) << ' ' << kMeters << " \n\n";
+  out << "Thickness of aquifer: " << f(s.problem.aquiferThickness, 2) << ' ' << kMeters << "\n\n";
+  out << "Number of Pumping Wells: " << d(s.problem.wellCount()) << "\n\n";
   out << "Pumping rate in " << kRateUnit << '\n';
   out << "         X           Y     Pumping-Rate\n\n";
-  for (int32_t w = 0; w < s.wellCount; ++w) {
-    out << text::formatF(entryOr0(s.wellX, w), 3, 10) << text::formatF(entryOr0(s.wellY, w), 3, 10)
-        << text::formatF(entryOr0(s.wellRate, w), 3, 10) << "\n\n";
+  for (int32_t w = 0; w < s.problem.wellCount(); ++w) {
+    const Well& well = s.problem.wells[static_cast<size_t>(w)];
+    out << text::formatF(well.x, 3, 10) << text::formatF(well.y, 3, 10) << text::formatF(well.rate, 3, 10)
+        << "\n\n";
   }
 }
 
 void writeDepthAndLength(const ProblemState& s, std::ostream& out) {
-  out << "Depth of flow domian: " << f(s.domainDepth, 2) << ' ' << kMeters << " \n\n";
-  out << "Length of flow domian: " << f(s.domainLength, 2) << ' ' << kMeters << " \n\n";
+  out << "Depth of flow domian: " << f(s.problem.domainDepth, 2) << ' ' << kMeters << " \n\n";
+  out << "Length of flow domian: " << f(s.problem.domainLength, 2) << ' ' << kMeters << " \n\n";
 }
 
 void writeSectionProblem(const ProblemState& s, std::ostream& out) {
   out << "         REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS\n\n";
-  switch (s.problemType) {
+  switch (s.problem.problemType) {
     case 0: {
       out << "Domenico and Palciauskas Solution \n\n";
       writeDepthAndLength(s, out);
       // The water table falls with the slope from the left end to the right end,
       // where it lies at the top of the section.
-      const double left = static_cast<double>(s.domainDepth) +
-                          static_cast<double>(s.slopeOrAmplitude) * static_cast<double>(s.domainLength);
+      const double left =
+          static_cast<double>(s.problem.domainDepth) +
+          static_cast<double>(s.problem.slopeOrAmplitude) * static_cast<double>(s.problem.domainLength);
       out << "Hydraulic head at left side: " << f(left, 2) << ' ' << kMeters << " \n\n";
-      out << "Hydraulic head at right side: " << f(s.domainDepth, 2) << ' ' << kMeters << " \n\n";
+      out << "Hydraulic head at right side: " << f(s.problem.domainDepth, 2) << ' ' << kMeters << " \n\n";
       break;
     }
     case 1:
       out << "Toth Solution \n\n";
       writeDepthAndLength(s, out);
-      out << "Hydraulic head at right side: " << f(s.rightHead, 2) << ' ' << kMeters << " \n\n";
-      out << "Number of sin waves: " << f(s.sineWaveCount, 2) << " \n\n";
-      out << "Amplitude of sin waves: " << f(s.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
+      out << "Hydraulic head at right side: " << f(s.problem.rightHead, 2) << ' ' << kMeters << " \n\n";
+      out << "Number of sin waves: " << f(s.problem.sineWaveCount, 2) << " \n\n";
+      out << "Amplitude of sin waves: " << f(s.problem.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
       break;
     case 2:
       out << "Freeze and Witherspoon Solution \n\n";
-      out << "Length of flow domian: " << f(s.domainLength, 2) << ' ' << kMeters << " \n\n";
+      out << "Length of flow domian: " << f(s.problem.domainLength, 2) << ' ' << kMeters << " \n\n";
       for (size_t k = 0; k < 3; ++k)
-        out << "Thickness of layer " << k + 1 << ": " << f(s.layerThickness[k], 2) << ' ' << kMeters
+        out << "Thickness of layer " << k + 1 << ": " << f(s.problem.layerThickness[k], 2) << ' ' << kMeters
             << " \n\n";
       for (size_t k = 0; k < 3; ++k)
-        out << "Hydraulic conductivity of layer " << k + 1 << ": " << f(s.layerConductivity[k], 2) << " \n\n";
-      out << "Number of slopes: " << f(static_cast<double>(s.slopeCount), 2) << "  \n\n";
-      for (int32_t k = 0; k < s.slopeCount - 1; ++k) {
+        out << "Hydraulic conductivity of layer " << k + 1 << ": " << f(s.problem.layerConductivity[k], 2)
+            << " \n\n";
+      out << "Number of slopes: " << f(static_cast<double>(s.problem.slopeCount()), 2) << "  \n\n";
+      for (int32_t k = 0; k < s.problem.slopeCount() - 1; ++k) {
         out << "Water table segment no.: " << d(k) << " \n\n";
-        out << "Length of the water table 2: " << f(entryOr0(s.segmentLengths, k), 2) << ' ' << kMeters
+        out << "Length of the water table 2: " << f(entryOr0(s.problem.segments, k).xEnd, 2) << ' ' << kMeters
             << " \n\n";
-        out << "Slope of the water table: " << f(entryOr0(s.segmentSlopes, k), 2) << " \n\n";
+        out << "Slope of the water table: " << f(entryOr0(s.problem.segments, k).slope, 2) << " \n\n";
       }
-      out << "Slope of the water table: " << f(entryOr0(s.segmentSlopes, int64_t{s.slopeCount} - 1), 2)
-          << " \n\n";
+      out << "Slope of the water table: "
+          << f(entryOr0(s.problem.segments, int64_t{s.problem.slopeCount()} - 1).slope, 2) << " \n\n";
       break;
     default:
       break;
@@ -97,12 +100,12 @@ void writeSectionProblem(const ProblemState& s, std::ostream& out) {
 // Row by row from the lowest row upward; within a row from the first column.
 void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostream& out) {
   std::string line;
-  for (int64_t k = 0; k < s.resultNz; ++k) {
-    const std::string z = e(entryOr0(s.zCoords, k));
-    for (int64_t i = 0; i < s.resultNx; ++i) {
-      line = e(entryOr0(s.xCoords, i));
+  for (int64_t k = 0; k < s.result.resultNz; ++k) {
+    const std::string z = e(entryOr0(s.result.zCoords, k));
+    for (int64_t i = 0; i < s.result.resultNx; ++i) {
+      line = e(entryOr0(s.result.xCoords, i));
       line += z;
-      line += e(entryOr0(grid, k + int64_t{s.resultNz} * i));
+      line += e(entryOr0(grid, k + int64_t{s.result.resultNz} * i));
       line += '\n';
       out << line;
     }
@@ -112,14 +115,14 @@ void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostre
 }  // namespace
 
 void writeReport(const ProblemState& state, std::ostream& out) {
-  if (state.problemType >= 3)
+  if (state.problem.problemType >= 3)
     writeWellsSection(state, out);
   else
     writeSectionProblem(state, out);
   out << "\nX, Y, Hydraulic head\n\n";
-  writeGrid(state, state.headGrid, out);
+  writeGrid(state, state.result.headGrid, out);
   out << "\n\n X, Y, Stream function value\n\n";
-  writeGrid(state, state.psiGrid, out);
+  writeGrid(state, state.result.psiGrid, out);
 }
 
 std::optional<std::string> writeReportFile(const ProblemState& state, const std::string& path) {

@@ -115,7 +115,7 @@ class ContourTracer {
   PlotTransform transform;
   TracedLineSink* sink = nullptr;  // optional; told of each line before it is drawn
 
-  // Draws every level of work.workLevels over the working grid of columns x rows
+  // Draws every level of work.levels.workLevels over the working grid of columns x rows
   // on the surface with its current pen. A grid of fewer than two columns or two
   // rows, or a working set too short for the size, draws nothing.
   void DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows);

@@ -19,10 +19,10 @@ bool usable(double v) {
 }
 
 double domainWidth(const ProblemState& s) {
-  return static_cast<double>(s.plotXMax) - s.plotXMin;
+  return static_cast<double>(s.result.plotXMax) - s.result.plotXMin;
 }
 double domainHeight(const ProblemState& s) {
-  return static_cast<double>(s.plotZMax) - s.plotZMin;
+  return static_cast<double>(s.result.plotZMax) - s.result.plotZMin;
 }
 
 // Hands the tracer's lines to a ContourObserver with the field and band.
@@ -89,22 +89,23 @@ void setLevels(TracerWorkingSet& work, int32_t count, const std::vector<float>& 
 
 // Whether the result arrays hold the grid they claim.
 bool resultsLaidOut(const ProblemState& s) {
-  if (s.resultNx < 2 || s.resultNz < 2) return false;
-  const int64_t nodes = static_cast<int64_t>(s.resultNx) * s.resultNz;
-  return static_cast<int64_t>(s.xCoords.size()) >= s.resultNx &&
-         static_cast<int64_t>(s.zCoords.size()) >= s.resultNz &&
-         static_cast<int64_t>(s.headGrid.size()) >= nodes && static_cast<int64_t>(s.psiGrid.size()) >= nodes;
+  if (s.result.resultNx < 2 || s.result.resultNz < 2) return false;
+  const int64_t nodes = static_cast<int64_t>(s.result.resultNx) * s.result.resultNz;
+  return static_cast<int64_t>(s.result.xCoords.size()) >= s.result.resultNx &&
+         static_cast<int64_t>(s.result.zCoords.size()) >= s.result.resultNz &&
+         static_cast<int64_t>(s.result.headGrid.size()) >= nodes &&
+         static_cast<int64_t>(s.result.psiGrid.size()) >= nodes;
 }
 
 // Rows first .. first + rows - 1 of every column of `grid` into the working grid.
 void fillBand(TracerWorkingSet& work, const ProblemState& s, const std::vector<float>& grid, RowBand band) {
-  work.resize(s.resultNx, band.count);
-  for (int32_t i = 0; i < s.resultNx; ++i)
-    work.workX[static_cast<size_t>(i) + 1] = s.xCoords[static_cast<size_t>(i)];
+  work.resize(s.result.resultNx, band.count);
+  for (int32_t i = 0; i < s.result.resultNx; ++i)
+    work.workX[static_cast<size_t>(i) + 1] = s.result.xCoords[static_cast<size_t>(i)];
   for (int32_t j = 0; j < band.count; ++j)
-    work.workZ[static_cast<size_t>(j) + 1] = s.zCoords[static_cast<size_t>(band.first + j)];
-  for (int64_t i = 0; i < s.resultNx; ++i) {
-    const float* column = grid.data() + i * s.resultNz + band.first;
+    work.workZ[static_cast<size_t>(j) + 1] = s.result.zCoords[static_cast<size_t>(band.first + j)];
+  for (int64_t i = 0; i < s.result.resultNx; ++i) {
+    const float* column = grid.data() + i * s.result.resultNz + band.first;
     std::copy(column, column + band.count, work.workGrid.begin() + 1 + i * band.count);
   }
 }
@@ -112,7 +113,7 @@ void fillBand(TracerWorkingSet& work, const ProblemState& s, const std::vector<f
 }  // namespace
 
 float displayScale(const ProblemState& state) {
-  return state.problemType == 3 ? state.yDisplayScale : state.zDisplayScale;
+  return state.problem.problemType == 3 ? state.display.yDisplayScale : state.display.zDisplayScale;
 }
 
 std::optional<LogicalRect> plotFrame(double width, double height, double scale) {
@@ -152,8 +153,8 @@ std::optional<PlotTransform> plotTransform(const ProblemState& state) {
   transform.plotFrame = *frame;
   transform.xScale = xScale(*frame, domainWidth(state));
   transform.zScale = zScale(*frame, domainHeight(state));
-  transform.plotXMin = state.plotXMin;
-  transform.plotZMin = state.plotZMin;
+  transform.plotXMin = state.result.plotXMin;
+  transform.plotZMin = state.result.plotZMin;
   if (!std::isfinite(transform.xScale) || !std::isfinite(transform.zScale)) return std::nullopt;
   return transform;
 }
@@ -214,11 +215,12 @@ AxisLetters axisLetters(const LogicalRect& frame) {
 
 std::vector<RowBand> wellsPsiBands(const ProblemState& state) {
   std::vector<RowBand> bands;
-  const int64_t rows = state.resultNz;
-  const int64_t count = std::min<int64_t>(state.psiBandCount, static_cast<int64_t>(state.psiBandEnd.size()));
+  const int64_t rows = state.result.resultNz;
+  const int64_t count =
+      std::min<int64_t>(state.result.psiBandCount, static_cast<int64_t>(state.result.psiBandEnd.size()));
   int64_t start = 0;
   for (int64_t c = 0; c < count; ++c) {
-    const int64_t entry = state.psiBandEnd[static_cast<size_t>(c)];
+    const int64_t entry = state.result.psiBandEnd[static_cast<size_t>(c)];
     const bool last = c == count - 1;
     // A cut's entry is the row just below it, which belongs to the band; the last
     // entry is the number of rows.
@@ -231,7 +233,7 @@ std::vector<RowBand> wellsPsiBands(const ProblemState& state) {
 }
 
 std::vector<RowBand> layerPsiBands(const ProblemState& state) {
-  const int32_t rows = std::max(state.resultNz, 0);
+  const int32_t rows = std::max(state.result.resultNz, 0);
   const int32_t m = rows / 3;
   return {{0, m}, {m, m}, {2 * m, rows - 2 * m}};
 }
@@ -259,7 +261,7 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   const FontRequest oldFont = surface.SelectFont(labelFont(frame));
   const Pen oldPen = surface.SelectPen(kFramePen);
 
-  if (s.plotShow[0] == 1) {
+  if (s.display.showLabels.isOn()) {
     surface.MoveTo(frame.left, frame.bottom);
     surface.LineTo(frame.right, frame.bottom);
     surface.LineTo(frame.right, frame.top);
@@ -269,12 +271,12 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
     surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
     surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
     const int32_t tickLength = kNominalWidth / 100;
-    for (const AxisTick& tick : verticalTicks(frame, transform.zScale, height, s.plotZMin)) {
+    for (const AxisTick& tick : verticalTicks(frame, transform.zScale, height, s.result.plotZMin)) {
       surface.MoveTo(frame.left, tick.position);
       surface.LineTo(frame.left - tickLength, tick.position);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
-    for (const AxisTick& tick : horizontalTicks(frame, transform.xScale, width, s.plotXMin)) {
+    for (const AxisTick& tick : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin)) {
       surface.MoveTo(tick.position, frame.bottom);
       surface.LineTo(tick.position, frame.bottom - tickLength);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
@@ -285,47 +287,49 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   Tracing tracing(options, transform);
   TracerWorkingSet& work = tracing.work();
 
-  if (s.plotReady[0] == 1 && s.plotShow[1] == 1 && laidOut) {
-    fillBand(work, s, s.headGrid, RowBand{0, s.resultNz});
-    setLevels(work, s.headLevelCount, s.headLevels);
+  if (s.display.headReady.isOn() && s.display.showHeadLines.isOn() && laidOut) {
+    fillBand(work, s, s.result.headGrid, RowBand{0, s.result.resultNz});
+    setLevels(work, s.levels.headLevelCount, s.levels.headLevels);
     surface.SelectPen(kHeadPen);
-    tracing.draw(surface, s.resultNx, s.resultNz, "head", 0);
+    tracing.draw(surface, s.result.resultNx, s.result.resultNz, "head", 0);
     surface.SelectPen(kFramePen);
   }
 
-  if (s.plotReady[2] == 1 && s.plotShow[2] == 1 && laidOut) {
-    setLevels(work, s.psiLevelCount, s.psiLevels);
+  if (s.display.psiReady.isOn() && s.display.showStreamLines.isOn() && laidOut) {
+    setLevels(work, s.levels.psiLevelCount, s.levels.psiLevels);
     surface.SelectPen(kStreamPen);
-    if (s.problemType == 0 || s.problemType == 1) {
-      fillBand(work, s, s.psiGrid, RowBand{0, s.resultNz});
+    if (s.problem.problemType == 0 || s.problem.problemType == 1) {
+      fillBand(work, s, s.result.psiGrid, RowBand{0, s.result.resultNz});
       // The sections' stream function is drawn over evenly spaced coordinates.
-      const double xStep = (static_cast<double>(s.plotXMax) - s.plotXMin) / (s.resultNx - 1);
-      const double zStep = (static_cast<double>(s.plotZMax) - s.plotZMin) / (s.resultNz - 1);
-      for (int32_t i = 0; i < s.resultNx; ++i)
-        work.workX[static_cast<size_t>(i) + 1] = static_cast<float>(s.plotXMin + xStep * i);
-      for (int32_t j = 0; j < s.resultNz; ++j)
-        work.workZ[static_cast<size_t>(j) + 1] = static_cast<float>(s.plotZMin + zStep * j);
-      tracing.draw(surface, s.resultNx, s.resultNz, "psi", 0);
-    } else if (s.problemType == 2) {
+      const double xStep =
+          (static_cast<double>(s.result.plotXMax) - s.result.plotXMin) / (s.result.resultNx - 1);
+      const double zStep =
+          (static_cast<double>(s.result.plotZMax) - s.result.plotZMin) / (s.result.resultNz - 1);
+      for (int32_t i = 0; i < s.result.resultNx; ++i)
+        work.workX[static_cast<size_t>(i) + 1] = static_cast<float>(s.result.plotXMin + xStep * i);
+      for (int32_t j = 0; j < s.result.resultNz; ++j)
+        work.workZ[static_cast<size_t>(j) + 1] = static_cast<float>(s.result.plotZMin + zStep * j);
+      tracing.draw(surface, s.result.resultNx, s.result.resultNz, "psi", 0);
+    } else if (s.problem.problemType == 2) {
       int band = 0;
       for (const RowBand& layer : layerPsiBands(s)) {
         ++band;
         if (layer.count < 1) continue;
-        const float top = s.zCoords[static_cast<size_t>(layer.first + layer.count - 1)];
+        const float top = s.result.zCoords[static_cast<size_t>(layer.first + layer.count - 1)];
         const int32_t y = truncateToLogical(static_cast<double>(transform.zScale) * top) + frame.bottom;
         surface.SelectPen(kFramePen);
         surface.MoveTo(frame.left, y);
         surface.LineTo(frame.right, y);
         surface.SelectPen(kStreamPen);
         if (layer.count < 2) continue;
-        fillBand(work, s, s.psiGrid, layer);
-        tracing.draw(surface, s.resultNx, layer.count, "psi", band);
+        fillBand(work, s, s.result.psiGrid, layer);
+        tracing.draw(surface, s.result.resultNx, layer.count, "psi", band);
       }
-    } else if (s.problemType == 3) {
+    } else if (s.problem.problemType == 3) {
       int band = 0;
       for (const RowBand& rows : wellsPsiBands(s)) {
-        fillBand(work, s, s.psiGrid, rows);
-        tracing.draw(surface, s.resultNx, rows.count, "psi", ++band);
+        fillBand(work, s, s.result.psiGrid, rows);
+        tracing.draw(surface, s.result.resultNx, rows.count, "psi", ++band);
       }
     }
     surface.SelectPen(kFramePen);

@@ -26,7 +26,7 @@ bool cancelled(const CalculationOptions& options) {
 }
 
 void runSolution(ProblemState& s, const CalculationOptions& options) {
-  switch (s.problemType) {
+  switch (s.problem.problemType) {
     case 0:
       solveSingleFlowSystem(s, options);
       break;
@@ -56,10 +56,10 @@ struct GridScan {
 GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
   GridScan scan;
   for (int64_t i = begin; i < end; ++i) {
-    for (int j = 0; j < s.resultNz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.resultNz;
-      const float h = s.headGrid[n];
-      const float p = s.psiGrid[n];
+    for (int j = 0; j < s.result.resultNz; ++j) {
+      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.result.resultNz;
+      const float h = s.result.headGrid[n];
+      const float p = s.result.psiGrid[n];
       scan.finite = scan.finite && std::isfinite(h) && std::isfinite(p);
       if (h > scan.headMax) scan.headMax = h;
       if (p > scan.psiMax) scan.psiMax = p;
@@ -77,11 +77,11 @@ GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
 // same strict comparisons, which gives exactly the value a single pass finds (of
 // equal values such as 0 and -0, the first in grid order).
 GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
-  const int64_t columnsPerChunk = std::max<int64_t>(1, 65536 / std::max(s.resultNz, 1));
-  const int64_t chunks = (s.resultNx + columnsPerChunk - 1) / columnsPerChunk;
+  const int64_t columnsPerChunk = std::max<int64_t>(1, 65536 / std::max(s.result.resultNz, 1));
+  const int64_t chunks = (s.result.resultNx + columnsPerChunk - 1) / columnsPerChunk;
   std::vector<GridScan> parts(static_cast<size_t>(chunks));
   parallelChunks(
-      s.resultNx, columnsPerChunk, chunks > 1 ? options.threads : 1, nullptr,
+      s.result.resultNx, columnsPerChunk, chunks > 1 ? options.threads : 1, nullptr,
       [&](int64_t begin, int64_t end) { parts[begin / columnsPerChunk] = scanColumns(s, begin, end); });
   GridScan total;
   for (const GridScan& part : parts) {
@@ -117,12 +117,12 @@ int fillLevels(std::vector<float>& levels, int count, float minimum, float maxim
 // One interval for both fields and the default level lists, from the extremes. Returns a
 // refusal when the levels cannot be laid out.
 std::optional<std::string> deriveLevels(ProblemState& s) {
-  const double headRange = static_cast<double>(s.headMax) - s.headMin;
-  const double psiRange = static_cast<double>(s.psiMax) - s.psiMin;
+  const double headRange = static_cast<double>(s.result.headMax) - s.result.headMin;
+  const double psiRange = static_cast<double>(s.result.psiMax) - s.result.psiMin;
   const float interval =
       static_cast<float>((psiRange * kLevelsPerMeanRange + headRange * kLevelsPerMeanRange) * 0.5);
-  s.headInterval = interval;
-  s.psiInterval = interval;
+  s.levels.headInterval = interval;
+  s.levels.psiInterval = interval;
   double headCount = 0.0;
   double psiCount = 0.0;
   if (interval > 0.0f) {
@@ -134,19 +134,21 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
     return "The results would need more than " + std::to_string(limits::kMaxLevels) +
            " contour levels; check the parameters.";
 
-  s.headLevels.resize(static_cast<size_t>(headCount) + 1);
-  s.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
-  s.headLevelCount = fillLevels(s.headLevels, static_cast<int>(headCount), s.headMin, s.headMax, interval);
-  s.psiLevelCount = fillLevels(s.psiLevels, static_cast<int>(psiCount), s.psiMin, s.psiMax, interval);
-  s.headLevels.resize(static_cast<size_t>(s.headLevelCount) + 1);
-  s.psiLevels.resize(static_cast<size_t>(s.psiLevelCount) + 1);
-  s.levelCount = std::max(s.headLevelCount, s.psiLevelCount);
-  s.workLevels.resize(static_cast<size_t>(s.levelCount) + 1);
+  s.levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
+  s.levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
+  s.levels.headLevelCount = fillLevels(s.levels.headLevels, static_cast<int>(headCount), s.result.headMin,
+                                       s.result.headMax, interval);
+  s.levels.psiLevelCount =
+      fillLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin, s.result.psiMax, interval);
+  s.levels.headLevels.resize(static_cast<size_t>(s.levels.headLevelCount) + 1);
+  s.levels.psiLevels.resize(static_cast<size_t>(s.levels.psiLevelCount) + 1);
+  s.levels.levelCount = std::max(s.levels.headLevelCount, s.levels.psiLevelCount);
+  s.levels.workLevels.resize(static_cast<size_t>(s.levels.levelCount) + 1);
   // With a count of 0 the one entry written is both the first and the last level.
-  s.headContourMin = s.headLevels[0];
-  s.headContourMax = s.headLevels[std::max(s.headLevelCount - 1, 0)];
-  s.psiContourMin = s.psiLevels[0];
-  s.psiContourMax = s.psiLevels[std::max(s.psiLevelCount - 1, 0)];
+  s.levels.headContourMin = s.levels.headLevels[0];
+  s.levels.headContourMax = s.levels.headLevels[std::max(s.levels.headLevelCount - 1, 0)];
+  s.levels.psiContourMin = s.levels.psiLevels[0];
+  s.levels.psiContourMax = s.levels.psiLevels[std::max(s.levels.psiLevelCount - 1, 0)];
   return std::nullopt;
 }
 
@@ -159,7 +161,7 @@ bool coordinatesFinite(const ProblemState& s) {
   const auto finite = [](const std::vector<float>& values, int32_t count) {
     return std::all_of(values.begin(), values.begin() + count, [](float v) { return std::isfinite(v); });
   };
-  return finite(s.xCoords, s.resultNx) && finite(s.zCoords, s.resultNz);
+  return finite(s.result.xCoords, s.result.resultNx) && finite(s.result.zCoords, s.result.resultNz);
 }
 
 const char* const kNotFinite =
@@ -170,37 +172,28 @@ const char* const kNotFinite =
 // for them the old grids are not copied, only laid out anew (zeros), which halves the
 // memory a calculation of a large grid needs.
 ProblemState copyForCalculation(ProblemState& state) {
-  if (state.problemType < 0 || state.problemType > 3) return state;
+  if (state.problem.problemType < 0 || state.problem.problemType > 3) return state;
   struct GridsSetAside {
     ProblemState& state;
     std::vector<float> head, psi;
     explicit GridsSetAside(ProblemState& s) : state(s) {
-      head.swap(state.headGrid);
-      psi.swap(state.psiGrid);
+      head.swap(state.result.headGrid);
+      psi.swap(state.result.psiGrid);
     }
     ~GridsSetAside() {
-      head.swap(state.headGrid);
-      psi.swap(state.psiGrid);
+      head.swap(state.result.headGrid);
+      psi.swap(state.result.psiGrid);
     }
   };
   ProblemState work = [&] {
     GridsSetAside aside(state);
     return ProblemState(state);
   }();
-  resizeGrids(work, work.nx, work.nz);
+  resizeGrids(work, work.problem.nx, work.problem.nz);
   return work;
 }
 
 }  // namespace
-
-int64_t estimatedNodeCount(const ProblemState& state) {
-  const int64_t columns = std::max<int64_t>(state.nx, 0);
-  int64_t rows = std::max<int64_t>(state.nz, 0);
-  if (state.problemType == 3) rows += 2 * static_cast<int64_t>(std::max(state.wellCount, 0));
-  if (state.problemType == 2) rows = std::max<int64_t>(rows, 9);
-  // Both factors fit 33 bits, so the product cannot overflow.
-  return columns * rows;
-}
 
 namespace {
 
@@ -212,23 +205,23 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
   layOutGridForSolution(work);
   runSolution(work, options);
   if (cancelled(options)) return "Calculation cancelled.";
-  if (work.resultNz < 2)
+  if (work.result.resultNz < 2)
     return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
            "(nz).";
   const GridScan scan = scanGrid(work, options);
   if (!scan.finite) return kNotFinite;
   if (!coordinatesFinite(work)) return kCoordinatesNotFinite;
-  work.headMin = scan.headMin;
-  work.headMax = scan.headMax;
-  work.psiMin = scan.psiMin;
-  work.psiMax = scan.psiMax;
+  work.result.headMin = scan.headMin;
+  work.result.headMax = scan.headMax;
+  work.result.psiMin = scan.psiMin;
+  work.result.psiMax = scan.psiMax;
   if (auto refusal = deriveLevels(work)) return refusal;
-  if (!std::isfinite(work.headInterval)) return kNotFinite;
+  if (!std::isfinite(work.levels.headInterval)) return kNotFinite;
 
-  work.plotReady[2] = 1;
-  work.plotShow[3] = 1;
-  work.plotReady[0] = 1;
-  work.plotShow[0] = 1;
+  work.display.psiReady.set(true);
+  work.display.resultsShown.set(true);
+  work.display.headReady.set(true);
+  work.display.showLabels.set(true);
   state = std::move(work);
   if (options.progress) options.progress(1.0);
   return std::nullopt;
@@ -241,7 +234,7 @@ std::optional<std::string> calculate(ProblemState& state, const CalculationOptio
     return calculateWithinMemory(state, options);
   } catch (const std::bad_alloc&) {
     // The state is untouched: the work was done on a copy.
-    return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state)) +
+    return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state.problem)) +
            " nodes; choose a smaller grid.";
   }
 }

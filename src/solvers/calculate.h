@@ -20,10 +20,4 @@ namespace quorlan {
 // parameter and what is wrong, and the state is exactly as before.
 std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options = {});
 
-// Nodes the calculation of the current problem may lay out, counting the rows a
-// solution may add: nx * (nz + 2 * wellCount) for the wells problem,
-// nx * max(nz, 9) for the layered one, nx * nz otherwise. Cheap; used to decide
-// whether a calculation is worth a progress dialog and to check the node cap.
-int64_t estimatedNodeCount(const ProblemState& state);
-
 }  // namespace quorlan

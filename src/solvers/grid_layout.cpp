@@ -7,45 +7,48 @@ namespace {
 constexpr float kUnsetMinimum = 1e20f;
 
 void setExtent(ProblemState& s) {
-  if (s.problemType >= 3) {
-    s.plotXMin = s.wellDomainXMin;
-    s.plotXMax = s.wellDomainXMax;
-    s.plotZMin = s.wellDomainYMin;
-    s.plotZMax = s.wellDomainYMax;
+  if (s.problem.problemType >= 3) {
+    s.result.plotXMin = s.problem.wellDomainXMin;
+    s.result.plotXMax = s.problem.wellDomainXMax;
+    s.result.plotZMin = s.problem.wellDomainYMin;
+    s.result.plotZMax = s.problem.wellDomainYMax;
     return;
   }
-  s.plotXMin = 0.0f;
-  s.plotXMax = s.domainLength;
-  s.plotZMin = 0.0f;
-  if (s.problemType == 2) {
-    const float depth =
-        static_cast<float>(0.0 + s.layerThickness[0] + s.layerThickness[1] + s.layerThickness[2]);
-    s.domainDepth = depth;
-    s.plotZMax = depth;
+  s.result.plotXMin = 0.0f;
+  s.result.plotXMax = s.problem.domainLength;
+  s.result.plotZMin = 0.0f;
+  if (s.problem.problemType == 2) {
+    const float depth = static_cast<float>(0.0 + s.problem.layerThickness[0] + s.problem.layerThickness[1] +
+                                           s.problem.layerThickness[2]);
+    s.problem.domainDepth = depth;
+    s.result.plotZMax = depth;
   } else {
-    s.plotZMax = s.domainDepth;
+    s.result.plotZMax = s.problem.domainDepth;
   }
 }
 
 void layOutCoordinates(ProblemState& s) {
-  const double xStep = (static_cast<double>(s.plotXMax) - s.plotXMin) / (s.nx - 1);
-  for (int i = 0; i < s.nx; ++i) s.xCoords[i] = static_cast<float>(s.plotXMin + xStep * i);
-  const double zStep = (static_cast<double>(s.plotZMax) - s.plotZMin) / (s.nz - 1);
-  for (int j = 0; j < s.nz; ++j) s.zCoords[j] = static_cast<float>(s.plotZMin + zStep * j);
+  const double xStep = (static_cast<double>(s.result.plotXMax) - s.result.plotXMin) / (s.problem.nx - 1);
+  for (int i = 0; i < s.problem.nx; ++i)
+    s.result.xCoords[i] = static_cast<float>(s.result.plotXMin + xStep * i);
+  const double zStep = (static_cast<double>(s.result.plotZMax) - s.result.plotZMin) / (s.problem.nz - 1);
+  for (int j = 0; j < s.problem.nz; ++j)
+    s.result.zCoords[j] = static_cast<float>(s.result.plotZMin + zStep * j);
 }
 
 }  // namespace
 
 void layOutGridForSolution(ProblemState& s) {
-  s.psiMin = kUnsetMinimum;
-  s.psiMax = -kUnsetMinimum;
-  s.headMin = kUnsetMinimum;
-  s.headMax = -kUnsetMinimum;
+  s.result.psiMin = kUnsetMinimum;
+  s.result.psiMax = -kUnsetMinimum;
+  s.result.headMin = kUnsetMinimum;
+  s.result.headMax = -kUnsetMinimum;
   setExtent(s);
-  if (s.resultNx != s.nx || s.resultNz != s.nz) resizeGrids(s, s.nx, s.nz);
+  if (s.result.resultNx != s.problem.nx || s.result.resultNz != s.problem.nz)
+    resizeGrids(s, s.problem.nx, s.problem.nz);
   layOutCoordinates(s);
-  s.resultNz = s.nz;
-  s.resultNx = s.nx;
+  s.result.resultNz = s.problem.nz;
+  s.result.resultNx = s.problem.nx;
 }
 
 }  // namespace quorlan

@@ -22,48 +22,48 @@ constexpr int kLanes = 4;  // nodes summed side by side
 }  // namespace
 
 void layOutLayeredRows(ProblemState& state) {
-  if (state.nz < kSmallestRowCount) {
-    state.nz = kSmallestRowCount;
-    resizeGrids(state, state.nx, kSmallestRowCount);
+  if (state.problem.nz < kSmallestRowCount) {
+    state.problem.nz = kSmallestRowCount;
+    resizeGrids(state, state.problem.nx, kSmallestRowCount);
   }
-  const int nz = state.nz;
+  const int nz = state.problem.nz;
   const int m = nz / 3;
-  std::vector<float>& z = state.zCoords;
+  std::vector<float>& z = state.result.zCoords;
   z[0] = 0.0f;
-  const double bottomStep = static_cast<double>(state.layerThickness[2]) / (m - 1);
+  const double bottomStep = static_cast<double>(state.problem.layerThickness[2]) / (m - 1);
   for (int j = 1; j <= m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + bottomStep);
-  const double middleStep = static_cast<double>(state.layerThickness[1]) / m;
+  const double middleStep = static_cast<double>(state.problem.layerThickness[1]) / m;
   for (int j = m; j <= 2 * m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + middleStep);
-  const double topStep = static_cast<double>(state.layerThickness[0]) / (nz - 2 * m);
+  const double topStep = static_cast<double>(state.problem.layerThickness[0]) / (nz - 2 * m);
   for (int j = 2 * m; j <= nz - 1; ++j) z[j] = static_cast<float>(z[j - 1] + topStep);
 }
 
 double layeredMeanRise(const ProblemState& state) {
-  const int n = state.slopeCount;
-  const double length = state.domainLength;
-  const std::vector<float>& s = state.segmentSlopes;
-  const std::vector<float>& x = state.segmentLengths;
-  double mean = s[n - 1] * length / 2;
+  const int n = state.problem.slopeCount();
+  const double length = state.problem.domainLength;
+  const std::vector<Segment>& segments = state.problem.segments;
+  double mean = segments[n - 1].slope * length / 2;
   for (int i = 0; i <= n - 2; ++i) {
-    const double xi = x[i];
-    mean += ((xi * 0.5 / length) * xi - xi) * (static_cast<double>(s[i + 1]) - s[i]);
+    const double xi = segments[i].xEnd;
+    mean +=
+        ((xi * 0.5 / length) * xi - xi) * (static_cast<double>(segments[i + 1].slope) - segments[i].slope);
   }
   return mean;
 }
 
 void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& options) {
   layOutLayeredRows(state);
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0) return;
-  const double length = state.domainLength;
+  const double length = state.problem.domainLength;
   const LayeredGeometry geometry = layeredGeometry(state);
   const std::vector<int> layers = layersOfRows(state, geometry);
 
   std::vector<LayeredTerm> terms(kTerms);
   // Each term costs a cosine per breakpoint and six hyperbolic values; only many
   // segments make the terms worth sharing out.
-  const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (state.slopeCount + 12));
+  const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (state.problem.slopeCount() + 12));
   parallelChunks(kTerms, termsPerChunk, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
     for (int64_t t = begin; t < end; ++t) terms[t] = layeredTerm(state, geometry, static_cast<int>(t + 1));
   });
@@ -73,10 +73,10 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
   // terms a row can use are kept, which is usually a few tens of the 999.
   std::vector<std::vector<double>> rowFactors;
   int tableBegin = 0;
-  const float* zCoords = state.zCoords.data();
-  const float* xCoords = state.xCoords.data();
-  float* headGrid = state.headGrid.data();
-  float* psiGrid = state.psiGrid.data();
+  const float* zCoords = state.result.zCoords.data();
+  const float* xCoords = state.result.xCoords.data();
+  float* headGrid = state.result.headGrid.data();
+  float* psiGrid = state.result.psiGrid.data();
   const float h0 = static_cast<float>(geometry.h0);
 
   GridSweep sweep;

@@ -9,9 +9,9 @@ namespace quorlan {
 
 LayeredGeometry layeredGeometry(const ProblemState& state) {
   LayeredGeometry g;
-  const double t1 = state.layerThickness[0];
-  const double t2 = state.layerThickness[1];
-  const double t3 = state.layerThickness[2];
+  const double t1 = state.problem.layerThickness[0];
+  const double t2 = state.problem.layerThickness[1];
+  const double t3 = state.problem.layerThickness[2];
   g.lowerInterface = t3;
   g.upperInterface = t3 + t2;
   g.top = t3 + t2 + t1;
@@ -20,10 +20,10 @@ LayeredGeometry layeredGeometry(const ProblemState& state) {
 }
 
 std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& geometry) {
-  std::vector<int> layers(static_cast<size_t>(state.nz > 0 ? state.nz : 0));
+  std::vector<int> layers(static_cast<size_t>(state.problem.nz > 0 ? state.problem.nz : 0));
   int layer = 3;
   for (size_t j = 0; j < layers.size(); ++j) {
-    const double z = state.zCoords[j];
+    const double z = state.result.zCoords[j];
     if (z <= geometry.lowerInterface)
       layer = 3;
     else if (z <= geometry.upperInterface)
@@ -36,17 +36,18 @@ std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& 
 }
 
 LayeredTerm layeredTerm(const ProblemState& state, const LayeredGeometry& geometry, int l) {
-  const double length = state.domainLength;
-  const double k1 = state.layerConductivity[0];
-  const double k2 = state.layerConductivity[1];
-  const double k3 = state.layerConductivity[2];
-  const int n = state.slopeCount;
-  const std::vector<float>& s = state.segmentSlopes;
-  const std::vector<float>& x = state.segmentLengths;
+  const double length = state.problem.domainLength;
+  const double k1 = state.problem.layerConductivity[0];
+  const double k2 = state.problem.layerConductivity[1];
+  const double k3 = state.problem.layerConductivity[2];
+  const int n = state.problem.slopeCount();
+  const std::vector<Segment>& segments = state.problem.segments;
 
   const double a = l * kLayeredPi;
-  double c = std::cos(a) * s[n - 1] - s[0];
-  for (int i = 0; i <= n - 2; ++i) c += std::cos(x[i] * a / length) * (static_cast<double>(s[i]) - s[i + 1]);
+  double c = std::cos(a) * segments[n - 1].slope - segments[0].slope;
+  for (int i = 0; i <= n - 2; ++i)
+    c += std::cos(segments[i].xEnd * a / length) *
+         (static_cast<double>(segments[i].slope) - segments[i + 1].slope);
 
   LayeredTerm term;
   term.a = 2 * length * c / (a * a);

@@ -18,11 +18,11 @@ constexpr int kLanes = 4;  // nodes summed side by side
 }  // namespace
 
 void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& options) {
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0 || nz <= 0) return;
-  const double length = state.domainLength;
-  const double depth = state.domainDepth;
+  const double length = state.problem.domainLength;
+  const double depth = state.problem.domainDepth;
   const double pi = kSinglePi;
   const MultipleFlowConstants constants = multipleFlowConstants(state);
 
@@ -37,10 +37,10 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
   // Per row and term: C_k * cosh(kaz) / cosh(kd), which is also the envelope of the
   // head term, and sinh(kaz) / cosh(kd).
   BlockRowTables rows(kTerms);
-  const float* zCoords = state.zCoords.data();
-  const float* xCoords = state.xCoords.data();
-  float* headGrid = state.headGrid.data();
-  float* psiGrid = state.psiGrid.data();
+  const float* zCoords = state.result.zCoords.data();
+  const float* xCoords = state.result.xCoords.data();
+  float* headGrid = state.result.headGrid.data();
+  float* psiGrid = state.result.psiGrid.data();
 
   GridSweep sweep;
   sweep.nx = nx;

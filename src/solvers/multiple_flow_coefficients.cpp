@@ -8,11 +8,11 @@
 namespace quorlan {
 
 MultipleFlowConstants multipleFlowConstants(const ProblemState& state) {
-  const double amplitude = state.slopeOrAmplitude;
-  const double rise = state.rightHead;
-  const double waves = state.sineWaveCount;
-  const double length = state.domainLength;
-  const double depth = state.domainDepth;
+  const double amplitude = state.problem.slopeOrAmplitude;
+  const double rise = state.problem.rightHead;
+  const double waves = state.problem.sineWaveCount;
+  const double length = state.problem.domainLength;
+  const double depth = state.problem.domainDepth;
   MultipleFlowConstants c;
   c.s1 = static_cast<float>(rise / length);
   c.b = static_cast<float>(series::kTwoPi / (length / waves));
@@ -23,7 +23,7 @@ MultipleFlowConstants multipleFlowConstants(const ProblemState& state) {
 }
 
 float multipleFlowCoefficient(const ProblemState& state, const MultipleFlowConstants& c, int k) {
-  const double length = state.domainLength;
+  const double length = state.problem.domainLength;
   const double b = c.b;
   const double kSquared = static_cast<double>(k) * k;
   const double ck = std::cos(k * static_cast<double>(kSinglePi));

@@ -21,12 +21,12 @@ constexpr int kLanes = 4;  // nodes summed side by side
 }  // namespace
 
 void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& options) {
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0 || nz <= 0) return;
-  const double length = state.domainLength;
-  const double depth = state.domainDepth;
-  const double slope = state.slopeOrAmplitude;
+  const double length = state.problem.domainLength;
+  const double depth = state.problem.domainDepth;
+  const double slope = state.problem.slopeOrAmplitude;
   const double pi = kSinglePi;
 
   const float c1 = static_cast<float>(length * slope * kFourOverPiSquared);
@@ -42,10 +42,10 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
 
   // Per row and term: coef * cosh(zeta) and coef * sinh(zeta), zeta = k * az rounded.
   BlockRowTables rows(kTerms);
-  const float* zCoords = state.zCoords.data();
-  const float* xCoords = state.xCoords.data();
-  float* headGrid = state.headGrid.data();
-  float* psiGrid = state.psiGrid.data();
+  const float* zCoords = state.result.zCoords.data();
+  const float* xCoords = state.result.xCoords.data();
+  float* headGrid = state.result.headGrid.data();
+  float* psiGrid = state.result.psiGrid.data();
 
   GridSweep sweep;
   sweep.nx = nx;

@@ -16,54 +16,54 @@
 namespace quorlan::term_by_term {
 
 void solveSingleFlowSystem(ProblemState& state) {
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0) return;
-  const double length = state.domainLength;
-  const double depth = state.domainDepth;
-  const double slope = state.slopeOrAmplitude;
+  const double length = state.problem.domainLength;
+  const double depth = state.problem.domainDepth;
+  const double slope = state.problem.slopeOrAmplitude;
   const double pi = kSinglePi;
   const float c1 = static_cast<float>(length * slope * 0.40528477352812353);
   const float z0 = static_cast<float>(length * slope * 0.5 + depth);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      const float ax = static_cast<float>(pi / length * state.xCoords[i]);
-      const float az = static_cast<float>(pi / length * state.zCoords[j]);
+      const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
+      const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
       const float ad = static_cast<float>(pi / length * depth);
-      state.headGrid[n] = z0;
-      state.psiGrid[n] = 0.0f;
+      state.result.headGrid[n] = z0;
+      state.result.psiGrid[n] = 0.0f;
       float prev = z0;
       for (int k = 1; k < 201; k += 2) {
         const float theta = static_cast<float>(k * static_cast<double>(ax));
         const float zeta = static_cast<float>(k * static_cast<double>(az));
         const float coef = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
         const double term = coef * clampedCosh(zeta) * std::cos(static_cast<double>(theta));
-        if (std::fabs(state.headGrid[n]) * 1e-6 > std::fabs(prev + term) && k > 41) break;
-        state.headGrid[n] = static_cast<float>(state.headGrid[n] + term);
+        if (std::fabs(state.result.headGrid[n]) * 1e-6 > std::fabs(prev + term) && k > 41) break;
+        state.result.headGrid[n] = static_cast<float>(state.result.headGrid[n] + term);
         prev = static_cast<float>(term);
-        state.psiGrid[n] = static_cast<float>(state.psiGrid[n] - coef * clampedSinh(zeta) *
-                                                                     std::sin(static_cast<double>(theta)));
+        state.result.psiGrid[n] = static_cast<float>(
+            state.result.psiGrid[n] - coef * clampedSinh(zeta) * std::sin(static_cast<double>(theta)));
       }
     }
   }
 }
 
 void solveMultipleFlowSystems(ProblemState& state) {
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0) return;
-  const double length = state.domainLength;
-  const double depth = state.domainDepth;
+  const double length = state.problem.domainLength;
+  const double depth = state.problem.domainDepth;
   const double pi = kSinglePi;
   const MultipleFlowConstants constants = multipleFlowConstants(state);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t m = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      const float ax = static_cast<float>(pi / length * state.xCoords[i]);
-      const float az = static_cast<float>(pi / length * state.zCoords[j]);
-      state.headGrid[m] = constants.h0;
-      state.psiGrid[m] = 0.0f;
+      const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
+      const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
+      state.result.headGrid[m] = constants.h0;
+      state.result.psiGrid[m] = 0.0f;
       double previousEnvelope = 0.0;
       for (int k = 1; k < series::kMultipleFlowTerms + 1; ++k) {
         const float ck = multipleFlowCoefficient(state, constants, k);
@@ -72,10 +72,10 @@ void solveMultipleFlowSystems(ProblemState& state) {
         const float kd = static_cast<float>(depth * pi / length * k);
         const double term = ck * coshOverCosh(kaz, kd) * std::cos(static_cast<double>(kax));
         const double envelope = std::fabs(ck * coshOverCosh(kaz, kd));
-        if (k > 1 && std::fabs(state.headGrid[m]) * 1e-6 > previousEnvelope + envelope) break;
-        state.headGrid[m] = static_cast<float>(state.headGrid[m] + term);
-        state.psiGrid[m] = static_cast<float>(state.psiGrid[m] - std::sin(static_cast<double>(kax)) * ck *
-                                                                     sinhOverCosh(kaz, kd));
+        if (k > 1 && std::fabs(state.result.headGrid[m]) * 1e-6 > previousEnvelope + envelope) break;
+        state.result.headGrid[m] = static_cast<float>(state.result.headGrid[m] + term);
+        state.result.psiGrid[m] = static_cast<float>(
+            state.result.psiGrid[m] - std::sin(static_cast<double>(kax)) * ck * sinhOverCosh(kaz, kd));
         previousEnvelope = envelope;
       }
     }
@@ -84,19 +84,19 @@ void solveMultipleFlowSystems(ProblemState& state) {
 
 void solveLayeredFlowSystem(ProblemState& state) {
   layOutLayeredRows(state);
-  const int nx = state.nx;
-  const int nz = state.nz;
+  const int nx = state.problem.nx;
+  const int nz = state.problem.nz;
   if (nx <= 0) return;
-  const double length = state.domainLength;
+  const double length = state.problem.domainLength;
   const LayeredGeometry geometry = layeredGeometry(state);
   const std::vector<int> layers = layersOfRows(state, geometry);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t p = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      const double kx = kLayeredPi / length * state.xCoords[i];
-      const double kz = kLayeredPi / length * state.zCoords[j];
-      state.headGrid[p] = static_cast<float>(geometry.h0);
-      state.psiGrid[p] = 0.0f;
+      const double kx = kLayeredPi / length * state.result.xCoords[i];
+      const double kz = kLayeredPi / length * state.result.zCoords[j];
+      state.result.headGrid[p] = static_cast<float>(geometry.h0);
+      state.result.psiGrid[p] = 0.0f;
       const int layer = layers[j] - 1;
       double previousEnvelope = 0.0;
       for (int l = 1; l < kLayeredLastTerm + 1; ++l) {
@@ -114,13 +114,13 @@ void solveLayeredFlowSystem(ProblemState& state) {
             !std::isfinite(psiFactor))
           break;
         const double term = headFactor * std::cos(theta);
-        const float nextHead = static_cast<float>(state.headGrid[p] + term);
-        const float nextPsi = static_cast<float>(state.psiGrid[p] - psiFactor * std::sin(theta));
+        const float nextHead = static_cast<float>(state.result.headGrid[p] + term);
+        const float nextPsi = static_cast<float>(state.result.psiGrid[p] - psiFactor * std::sin(theta));
         if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) break;
-        state.headGrid[p] = nextHead;
-        state.psiGrid[p] = nextPsi;
+        state.result.headGrid[p] = nextHead;
+        state.result.psiGrid[p] = nextPsi;
         const double envelope = std::max(std::fabs(headFactor), std::fabs(psiFactor));
-        if (l > 1 && previousEnvelope + envelope < 0.001 * std::fabs(state.headGrid[p])) break;
+        if (l > 1 && previousEnvelope + envelope < 0.001 * std::fabs(state.result.headGrid[p])) break;
         previousEnvelope = envelope;
       }
     }
@@ -129,24 +129,27 @@ void solveLayeredFlowSystem(ProblemState& state) {
 
 void solveWellsInUniformFlow(ProblemState& state) {
   adjustWellRows(state);
-  const int nx = state.nx;
-  const int nz = state.resultNz;
-  const double velocity = state.uniformVelocity;
+  const int nx = state.problem.nx;
+  const int nz = state.result.resultNz;
+  const double velocity = state.problem.uniformVelocity;
   const WellsFactors factors = wellsFactors(state);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-      const double x = state.xCoords[i];
-      const double y = state.zCoords[j];
-      state.headGrid[n] = static_cast<float>(-velocity * (x * factors.cosAlpha + y * factors.sinAlpha));
-      state.psiGrid[n] = static_cast<float>(velocity * (x * factors.sinAlpha - y * factors.cosAlpha));
-      for (int w = 0; w < state.wellCount; ++w) {
-        const double dx = x - state.wellX[w];
-        const double dy = y - state.wellY[w];
+      const double x = state.result.xCoords[i];
+      const double y = state.result.zCoords[j];
+      state.result.headGrid[n] =
+          static_cast<float>(-velocity * (x * factors.cosAlpha + y * factors.sinAlpha));
+      state.result.psiGrid[n] = static_cast<float>(velocity * (x * factors.sinAlpha - y * factors.cosAlpha));
+      for (int w = 0; w < state.problem.wellCount(); ++w) {
+        const double dx = x - state.problem.wells[w].x;
+        const double dy = y - state.problem.wells[w].y;
         double squared = dx * dx + dy * dy;
         if (squared < kSmallestSquaredDistance) squared = kHeldSquaredDistance;
-        state.headGrid[n] = static_cast<float>(std::log(squared) * factors.potential[w] + state.headGrid[n]);
-        state.psiGrid[n] = static_cast<float>(std::atan2(dy, dx) * factors.stream[w] + state.psiGrid[n]);
+        state.result.headGrid[n] =
+            static_cast<float>(std::log(squared) * factors.potential[w] + state.result.headGrid[n]);
+        state.result.psiGrid[n] =
+            static_cast<float>(std::atan2(dy, dx) * factors.stream[w] + state.result.psiGrid[n]);
       }
     }
   }

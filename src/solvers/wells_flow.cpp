@@ -27,18 +27,19 @@ struct RowPair {
 // (what removing them one at a time gives). Each row is checked against the wells
 // nearest to it in y, so that fine grids with many wells stay fast.
 void removeRowsNearWells(ProblemState& state) {
-  std::vector<double> wellYs(state.wellY.begin(), state.wellY.begin() + state.wellCount);
+  std::vector<double> wellYs;
+  for (const Well& well : state.problem.wells) wellYs.push_back(well.y);
   std::sort(wellYs.begin(), wellYs.end());
-  std::vector<float>& z = state.zCoords;
+  std::vector<float>& z = state.result.zCoords;
   int kept = 0;
-  for (int j = 0; j < state.resultNz; ++j) {
+  for (int j = 0; j < state.result.resultNz; ++j) {
     const double y = z[j];
     const auto above = std::lower_bound(wellYs.begin(), wellYs.end(), y);
     const bool nearAbove = above != wellYs.end() && std::fabs(y - *above) < kRemovalDistance;
     const bool nearBelow = above != wellYs.begin() && std::fabs(y - *(above - 1)) < kRemovalDistance;
     if (!nearAbove && !nearBelow) z[kept++] = z[j];
   }
-  state.resultNz = kept;
+  state.result.resultNz = kept;
 }
 
 // The first interval l with z[l] < y < z[l+1] of ascending rows, or -1.
@@ -66,13 +67,13 @@ void pairAround(float y, float& below, float& above) {
 // strictly and no band of rows reaches across a cut.
 std::vector<RowPair> plannedPairs(const ProblemState& state) {
   std::vector<RowPair> pairs;
-  const std::vector<float>& z = state.zCoords;
-  const int rows = state.resultNz;
+  const std::vector<float>& z = state.result.zCoords;
+  const int rows = state.result.resultNz;
   if (rows < 2) return pairs;
-  for (int w = 0; w < state.wellCount; ++w) {
-    const float y = state.wellY[w];
+  for (int w = 0; w < state.problem.wellCount(); ++w) {
+    const float y = state.problem.wells[w].y;
     const bool inPlan = z[0] <= y && y <= z[rows - 1];
-    const bool lastWithThisY = w + 1 == state.wellCount || state.wellY[w + 1] != y;
+    const bool lastWithThisY = w + 1 == state.problem.wellCount() || state.problem.wells[w + 1].y != y;
     if (!inPlan || !lastWithThisY) continue;
     const int interval = intervalOf(z, rows, y);
     if (interval < 0) continue;
@@ -92,42 +93,34 @@ std::vector<RowPair> plannedPairs(const ProblemState& state) {
 }  // namespace
 
 void sortWellsByY(ProblemState& state) {
-  std::vector<float>& x = state.wellX;
-  std::vector<float>& y = state.wellY;
-  std::vector<float>& q = state.wellRate;
-  const int count = state.wellCount;
+  std::vector<Well>& wells = state.problem.wells;
+  const int count = state.problem.wellCount();
   for (int w = 1; w < count; ++w) {
-    const float wx = x[w], wy = y[w], wq = q[w];
+    const Well moving = wells[w];
     int v = w;
-    for (; v > 0 && y[v - 1] > wy; --v) {
-      x[v] = x[v - 1];
-      y[v] = y[v - 1];
-      q[v] = q[v - 1];
-    }
-    x[v] = wx;
-    y[v] = wy;
-    q[v] = wq;
+    for (; v > 0 && wells[v - 1].y > moving.y; --v) wells[v] = wells[v - 1];
+    wells[v] = moving;
   }
 
-  ensureAtLeast(state.wellRow, count);
-  ensureAtLeast(state.psiBandCutY, count);
-  const std::vector<float>& z = state.zCoords;
-  const int rows = state.resultNz;
+  ensureAtLeast(state.fileOnly.wellRow, count);
+  ensureAtLeast(state.fileOnly.psiBandCutY, count);
+  const std::vector<float>& z = state.result.zCoords;
+  const int rows = state.result.resultNz;
   for (int w = 0; w < count; ++w) {
-    state.psiBandCutY[w] = y[w];
+    state.fileOnly.psiBandCutY[w] = wells[w].y;
     // The first k with z[k] < y <= z[k+1] of the ascending rows: k + 1 is the first
     // row at or above y.
-    const auto atOrAbove = std::lower_bound(z.begin(), z.begin() + rows, y[w]);
+    const auto atOrAbove = std::lower_bound(z.begin(), z.begin() + rows, wells[w].y);
     const int above = static_cast<int>(atOrAbove - z.begin());
-    state.wellRow[w] = above >= 1 && above <= rows - 1 ? above + 1 : 0;
+    state.fileOnly.wellRow[w] = above >= 1 && above <= rows - 1 ? above + 1 : 0;
   }
   // Drop the wells outside the rows, then keep the last of each run of equal rows.
   int kept = 0;
   for (int w = 0; w < count; ++w) {
-    if (state.wellRow[w] == 0) continue;
-    if (kept > 0 && state.wellRow[kept - 1] == state.wellRow[w]) --kept;
-    state.wellRow[kept] = state.wellRow[w];
-    state.psiBandCutY[kept] = state.psiBandCutY[w];
+    if (state.fileOnly.wellRow[w] == 0) continue;
+    if (kept > 0 && state.fileOnly.wellRow[kept - 1] == state.fileOnly.wellRow[w]) --kept;
+    state.fileOnly.wellRow[kept] = state.fileOnly.wellRow[w];
+    state.fileOnly.psiBandCutY[kept] = state.fileOnly.psiBandCutY[w];
     ++kept;
   }
 }
@@ -139,46 +132,47 @@ void adjustWellRows(ProblemState& state) {
 
   int inserted = 0;
   for (const RowPair& pair : pairs) inserted += pair.fits ? 1 : 0;
-  const int nx = state.nx;
-  state.zCoords.resize(static_cast<size_t>(state.resultNz) + 2 * inserted + 2);
+  const int nx = state.problem.nx;
+  state.result.zCoords.resize(static_cast<size_t>(state.result.resultNz) + 2 * inserted + 2);
   const size_t nodes =
-      static_cast<size_t>(state.resultNz + 2 * inserted) * static_cast<size_t>(nx > 0 ? nx : 0);
-  state.headGrid.resize(nodes);
-  state.psiGrid.resize(nodes);
-  ensureAtLeast(state.psiBandEnd, static_cast<int64_t>(state.wellCount) + 1);
-  ensureAtLeast(state.psiBandCutY, static_cast<int64_t>(state.wellCount) + 1);
+      static_cast<size_t>(state.result.resultNz + 2 * inserted) * static_cast<size_t>(nx > 0 ? nx : 0);
+  state.result.headGrid.resize(nodes);
+  state.result.psiGrid.resize(nodes);
+  ensureAtLeast(state.result.psiBandEnd, static_cast<int64_t>(state.problem.wellCount()) + 1);
+  ensureAtLeast(state.fileOnly.psiBandCutY, static_cast<int64_t>(state.problem.wellCount()) + 1);
 
   // One pass over the rows, each pair after the row below its interval.
-  const std::vector<float> before(state.zCoords.begin(), state.zCoords.begin() + state.resultNz);
-  std::vector<float>& z = state.zCoords;
+  const std::vector<float> before(state.result.zCoords.begin(),
+                                  state.result.zCoords.begin() + state.result.resultNz);
+  std::vector<float>& z = state.result.zCoords;
   int rows = 0;
   size_t next = 0;
   for (int l = 0; l < static_cast<int>(before.size()); ++l) {
     z[rows++] = before[l];
     for (; next < pairs.size() && pairs[next].interval == l; ++next) {
       if (pairs[next].fits) {
-        state.psiBandEnd[next] = rows;
+        state.result.psiBandEnd[next] = rows;
         z[rows++] = pairs[next].below;
         z[rows++] = pairs[next].above;
       } else {
-        state.psiBandEnd[next] = rows - 1;  // rows l and l + 1 already hold the cut between them
+        state.result.psiBandEnd[next] = rows - 1;  // rows l and l + 1 already hold the cut between them
       }
     }
   }
-  state.resultNz = rows;
+  state.result.resultNz = rows;
   const int cuts = static_cast<int>(pairs.size());
-  state.psiBandCount = cuts + 1;
-  state.psiBandEnd[cuts] = rows;
+  state.result.psiBandCount = cuts + 1;
+  state.result.psiBandEnd[cuts] = rows;
 }
 
 void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& options) {
   adjustWellRows(state);
-  const int nx = state.nx;
-  const int nz = state.resultNz;
+  const int nx = state.problem.nx;
+  const int nz = state.result.resultNz;
   if (nx <= 0 || nz <= 0) return;
-  const double velocity = state.uniformVelocity;
+  const double velocity = state.problem.uniformVelocity;
   const WellsFactors factors = wellsFactors(state);
-  const int wells = state.wellCount;
+  const int wells = state.problem.wellCount();
 
   // Per row: y cos a, y sin a, and per well y - y_w and its square.
   std::vector<double> rowCos;
@@ -186,12 +180,17 @@ void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& opti
   std::vector<double> rowDy;
   std::vector<double> rowDySquared;
   int tableBegin = 0;
-  const float* zCoords = state.zCoords.data();
-  const float* xCoords = state.xCoords.data();
-  const float* wellX = state.wellX.data();
-  const float* wellY = state.wellY.data();
-  float* headGrid = state.headGrid.data();
-  float* psiGrid = state.psiGrid.data();
+  const float* zCoords = state.result.zCoords.data();
+  const float* xCoords = state.result.xCoords.data();
+  std::vector<float> wellXs, wellYs;
+  for (const Well& well : state.problem.wells) {
+    wellXs.push_back(well.x);
+    wellYs.push_back(well.y);
+  }
+  const float* wellX = wellXs.data();
+  const float* wellY = wellYs.data();
+  float* headGrid = state.result.headGrid.data();
+  float* psiGrid = state.result.psiGrid.data();
 
   GridSweep sweep;
   sweep.nx = nx;

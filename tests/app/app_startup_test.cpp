@@ -79,7 +79,7 @@ TEST(AppStartup, AFileOnTheCommandLineIsOpenedAndAFailureEndsTheProgram) {
     AppHarness harness(home);
     EXPECT_EQ(harness.start({path}), std::nullopt);
     EXPECT_EQ(harness.app->mainFrame()->windowTitle(), "start.qlf - QUORLAN");
-    EXPECT_EQ(harness.app->state().wellDomainXMax, 400.0f);
+    EXPECT_EQ(harness.app->state().problem.wellDomainXMax, 400.0f);
   }
   AppHarness harness(home);
   EXPECT_EQ(harness.start({home.path("absent.qlf")}), 1);
@@ -123,7 +123,9 @@ struct PrintFailureCase {
   QString defaultPrinter;
   std::string error;
 };
-void PrintTo(const PrintFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PrintFailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PrintFailureTest : public ::testing::TestWithParam<PrintFailureCase> {};
 

@@ -140,8 +140,8 @@ std::optional<int> AppHarness::start(const QStringList& arguments) {
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {
   ProblemState state;
-  state.wellDomainXMax = domainMax;
-  state.wellDomainYMax = domainMax;
+  state.problem.wellDomainXMax = domainMax;
+  state.problem.wellDomainYMax = domainMax;
   EXPECT_EQ(calculate(state), std::nullopt);
   const QString path = home.path(name);
   EXPECT_EQ(saveDocumentFile(path.toStdString(), state), std::nullopt);

@@ -26,8 +26,8 @@ class BackgroundCalculationTest : public ::testing::Test {
     ASSERT_EQ(harness.start(), std::nullopt);
     // Every calculation counts as long.
     harness.app->document()->calculationRunner().setBackgroundThreshold(-1);
-    state().nx = 301;
-    state().nz = 301;
+    state().problem.nx = 301;
+    state().problem.nz = 301;
   }
   ProblemState& state() { return harness.app->state(); }
   void calculateCommand() { harness.app->mainFrame()->action(command::kCalculate)->trigger(); }
@@ -56,8 +56,8 @@ TEST_F(BackgroundCalculationTest, CancelLeavesStatePictureAndDocumentAsTheyWere)
   calculateCommand();  // a first result on screen
   ASSERT_TRUE(harness.app->pictureCache().holdsPicture());
   const RecordedPicture* shown = &harness.app->pictureCache().picture(state());
-  state().nx = 801;
-  state().nz = 801;
+  state().problem.nx = 801;
+  state().problem.nz = 801;
   const ProblemState before = state();
   harness.dialogs.onExec = [](QDialog& dialog) {
     EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
@@ -70,8 +70,8 @@ TEST_F(BackgroundCalculationTest, CancelLeavesStatePictureAndDocumentAsTheyWere)
 }
 
 TEST_F(BackgroundCalculationTest, ARefusalInTheBackgroundIsShownAndChangesNothing) {
-  state().problemType = 0;
-  state().domainLength = 0.0f;
+  state().problem.problemType = 0;
+  state().problem.domainLength = 0.0f;
   const ProblemState before = state();
   calculateCommand();
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
@@ -88,11 +88,11 @@ TEST(CalculationRunner, ShortCalculationsShowNoDialog) {
   EXPECT_FALSE(run.inBackground);
   EXPECT_FALSE(run.refusal);
   EXPECT_TRUE(dialogs.execTitles.empty());
-  EXPECT_EQ(state.plotReady[0], 1);
+  EXPECT_EQ(state.display.headReady.stored(), 1);
 
   ProblemState large;
-  large.nx = 2001;
-  large.nz = 2001;
+  large.problem.nx = 2001;
+  large.problem.nz = 2001;
   EXPECT_GT(CalculationRunner::estimatedWork(large), runner.backgroundThreshold());
 }
 

@@ -54,7 +54,7 @@ TEST_F(DocumentCommandsTest, NewKeepsTheCalculatedProblemAndOnlyRenamesTheDocume
   const QString path = testing::writeCalculatedDocument(home, "wells.qlf");
   open(path);
   ASSERT_EQ(frame().windowTitle(), "wells.qlf - QUORLAN");
-  state().aquiferThickness = 42.0f;
+  state().problem.aquiferThickness = 42.0f;
   const ProblemState before = state();
 
   trigger(kFileNew);
@@ -70,8 +70,8 @@ TEST_F(DocumentCommandsTest, OpenReadsTheFileShowsItsNameAndOffersTheDocumentFil
   ASSERT_EQ(harness.dialogs.openRequests.size(), 1u);
   EXPECT_EQ(harness.dialogs.openRequests[0].filters,
             (QStringList{"Quorla Files (*.qlf)", "All Files (*.*)"}));
-  EXPECT_EQ(state().wellDomainXMax, 500.0f);
-  EXPECT_EQ(state().plotReady[0], 1);
+  EXPECT_EQ(state().problem.wellDomainXMax, 500.0f);
+  EXPECT_EQ(state().display.headReady.stored(), 1);
   EXPECT_EQ(frame().windowTitle(), "plan.qlf - QUORLAN");
   EXPECT_EQ(doc().path(), path);
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
@@ -80,17 +80,17 @@ TEST_F(DocumentCommandsTest, OpenReadsTheFileShowsItsNameAndOffersTheDocumentFil
 TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothing) {
   const QString path = testing::writeCalculatedDocument(home, "same.qlf");
   open(path);
-  state().uniformVelocity = 7.0f;
+  state().problem.uniformVelocity = 7.0f;
   open(path);
-  EXPECT_EQ(state().uniformVelocity, 7.0f);
+  EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   // From the recent list too.
   harness.app->OnOpenRecentFile(0);
-  EXPECT_EQ(state().uniformVelocity, 7.0f);
+  EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   EXPECT_TRUE(harness.dialogs.messages.empty());
 }
 
 TEST_F(DocumentCommandsTest, AnEmptyFileOpensAndLeavesTheProblemAsItWas) {
-  state().aquiferThickness = 3.5f;
+  state().problem.aquiferThickness = 3.5f;
   const ProblemState before = state();
   const QString path = home.writeFile("empty.qlf", {});
   open(path);
@@ -104,14 +104,16 @@ struct FailedOpenCase {
   std::function<QString(const TemporaryHome&)> makeFile;
   std::function<QString(const QString& path)> message;
 };
-void PrintTo(const FailedOpenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailedOpenCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FailedOpenTest : public DocumentCommandsTest, public ::testing::WithParamInterface<FailedOpenCase> {};
 
 TEST_P(FailedOpenTest, ShowsWhyAndLeavesTitlePathAndProblemAsTheyWere) {
   const QString first = testing::writeCalculatedDocument(home, "first.qlf");
   open(first);
-  state().flowAngle = 12.0f;
+  state().problem.flowAngle = 12.0f;
   const ProblemState before = state();
 
   const QString bad = GetParam().makeFile(home);
@@ -143,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleWritesTheFileAndNamesTheDocument) {
-  state().aquiferThickness = 17.0f;
+  state().problem.aquiferThickness = 17.0f;
   const QString target = home.path("saved.qlf");
   harness.dialogs.saveAnswers.push_back(target);
   trigger(kFileSave);  // no path yet: goes through Save As
@@ -158,17 +160,17 @@ TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleWritesTheFileAndNamesTheDocum
 
   ProblemState reread;
   ASSERT_EQ(openDocumentFile(target.toStdString(), reread), std::nullopt);
-  EXPECT_EQ(reread.aquiferThickness, 17.0f);
+  EXPECT_EQ(reread.problem.aquiferThickness, 17.0f);
 
   // Save As again proposes the document's own path; Save writes without a dialog.
   trigger(kFileSaveAs);
   ASSERT_EQ(harness.dialogs.saveRequests.size(), 2u);
   EXPECT_EQ(harness.dialogs.saveRequests[1].proposedName, target);
-  state().aquiferThickness = 18.0f;
+  state().problem.aquiferThickness = 18.0f;
   trigger(kFileSave);
   EXPECT_EQ(harness.dialogs.saveRequests.size(), 2u);
   ASSERT_EQ(openDocumentFile(target.toStdString(), reread), std::nullopt);
-  EXPECT_EQ(reread.aquiferThickness, 18.0f);
+  EXPECT_EQ(reread.problem.aquiferThickness, 18.0f);
 }
 
 TEST_F(DocumentCommandsTest, AFailedSaveSaysSoAndKeepsTheDocumentAsItWas) {
@@ -213,18 +215,18 @@ TEST_F(DocumentCommandsTest, ADroppedDocumentOpensAsOpenDoes) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return frame().windowTitle() == "dropped.qlf - QUORLAN"; }, 2000))
       << frame().windowTitle().toStdString();
   for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
-  EXPECT_EQ(state().wellDomainXMax, 250.0f);
+  EXPECT_EQ(state().problem.wellDomainXMax, 250.0f);
 }
 
 TEST_F(DocumentCommandsTest, CalculateComputesAndRepaintsARefusalShowsItsMessageAndChangesNothing) {
   QSignalSpy repaints(&doc(), &CQuorlanDoc::changed);
   trigger(kCalculate);
   EXPECT_TRUE(harness.dialogs.messages.empty());
-  EXPECT_EQ(state().plotReady[0], 1);
+  EXPECT_EQ(state().display.headReady.stored(), 1);
   EXPECT_EQ(repaints.count(), 1);
 
-  state().problemType = 0;
-  state().domainLength = 0.0f;
+  state().problem.problemType = 0;
+  state().problem.domainLength = 0.0f;
   const ProblemState before = state();
   trigger(kCalculate);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
@@ -237,7 +239,7 @@ TEST_F(DocumentCommandsTest, ExitAfterWorkClosesWithoutAskingAndKeepsTheRecentLi
   const QString path = testing::writeCalculatedDocument(home, "work.qlf");
   open(path);
   trigger(kCalculate);
-  state().aquiferThickness = 99.0f;
+  state().problem.aquiferThickness = 99.0f;
   trigger(kAppExit);
   EXPECT_FALSE(frame().isVisible());
   EXPECT_TRUE(harness.dialogs.messages.empty());
@@ -265,7 +267,7 @@ TEST_F(DocumentCommandsTest, OptionsOpensTheProblemFormAndRepaints) {
   trigger(kOptions);  // cancelled by the test's dialogs
   ASSERT_FALSE(harness.dialogs.execTitles.empty());
   EXPECT_EQ(harness.dialogs.execTitles.back(), "Quorlan Options");
-  EXPECT_EQ(state().plotReady[0], 0);
+  EXPECT_EQ(state().display.headReady.stored(), 0);
   EXPECT_EQ(repaints.count(), 1);
 }
 

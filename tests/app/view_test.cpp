@@ -72,7 +72,7 @@ TEST_F(ViewTest, KeepsTheTracedPictureUntilTheStateChanges) {
   EXPECT_EQ(&cache.picture(state()), traced);
 
   QSignalSpy changes(harness.app->document(), &CQuorlanDoc::changed);
-  state().plotShow[1] = 0;  // hide the equipotentials, as Display would
+  state().display.showHeadLines.set(false);  // hide the equipotentials, as Display would
   harness.app->document()->updateAllViews();
   EXPECT_EQ(changes.count(), 1);
   EXPECT_FALSE(cache.holdsPicture());
@@ -87,7 +87,7 @@ TEST_F(ViewTest, LargePicturesAreTracedOffTheWindowAndShownWhenReady) {
   const QImage first = viewImage();
   view().setBackgroundTraceNodes(0);  // every picture counts as large
 
-  state().plotShow[2] = 0;  // hide the streamlines, as Display would
+  state().display.showStreamLines.set(false);  // hide the streamlines, as Display would
   harness.app->document()->updateAllViews();
   EXPECT_EQ(viewImage(), first);  // the previous picture stays up meanwhile
   EXPECT_TRUE(view().tracingInBackground());
@@ -96,10 +96,10 @@ TEST_F(ViewTest, LargePicturesAreTracedOffTheWindowAndShownWhenReady) {
   EXPECT_NE(viewImage(), first);
 
   // A change while a trace runs: only the newest state's picture is taken over.
-  state().plotShow[2] = 1;
+  state().display.showStreamLines.set(true);
   harness.app->document()->updateAllViews();
   viewImage();
-  state().plotShow[1] = 0;
+  state().display.showHeadLines.set(false);
   harness.app->document()->updateAllViews();
   viewImage();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view().tracingInBackground(); }, 5000));
@@ -124,19 +124,19 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   const int width = 1200, height = 1000;  // one device pixel per logical unit
   const auto frame = plotFrame(state);
   ASSERT_TRUE(frame);
-  const double xs = xScale(*frame, state.plotXMax - state.plotXMin);
-  const double zs = zScale(*frame, state.plotZMax - state.plotZMin);
+  const double xs = xScale(*frame, state.result.plotXMax - state.result.plotXMin);
+  const double zs = zScale(*frame, state.result.plotZMax - state.result.plotZMin);
   const int i = 20, j = 30;
-  const double x = state.xCoords[i], z = state.zCoords[j];
-  const double px = frame->left + (x - state.plotXMin) * xs;
-  const double py = height - (frame->bottom + (z - state.plotZMin) * zs);
+  const double x = state.result.xCoords[i], z = state.result.zCoords[j];
+  const double px = frame->left + (x - state.result.plotXMin) * xs;
+  const double py = height - (frame->bottom + (z - state.result.plotZMin) * zs);
 
   const auto readout = readoutAt(state, width, height, px, py);
   ASSERT_TRUE(readout);
   EXPECT_NEAR(readout->x, x, 1e-3);
   EXPECT_NEAR(readout->y, z, 1e-3);
-  const float head = state.headGrid[j + i * state.resultNz];
-  const float psi = state.psiGrid[j + i * state.resultNz];
+  const float head = state.result.headGrid[j + i * state.result.resultNz];
+  const float psi = state.result.psiGrid[j + i * state.result.resultNz];
   ASSERT_TRUE(readout->head && readout->psi);
   EXPECT_NEAR(*readout->head, head, 1e-3 * std::max(1.0f, std::abs(head)));
   EXPECT_NEAR(*readout->psi, psi, 1e-3 * std::max(1.0f, std::abs(psi)));
@@ -144,21 +144,22 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
 
   EXPECT_FALSE(readoutAt(state, width, height, frame->left - 5, py));
   EXPECT_FALSE(readoutAt(state, width, height, px, height - frame->top + -5));
-  state.plotReady = {};
+  state.display.headReady.set(false);
+  state.display.psiReady.set(false);
   EXPECT_FALSE(readoutAt(state, width, height, px, py));
 }
 
 TEST(CursorReadout, InterpolatesBetweenNodes) {
   ProblemState state;
   resizeGrids(state, 2, 2);
-  state.xCoords = {0.0f, 10.0f};
-  state.zCoords = {0.0f, 20.0f};
-  state.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.headGrid, 5.0, 10.0), 3.0);
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.headGrid, 10.0, 0.0), 4.0);
-  EXPECT_FALSE(interpolateGrid(state, state.headGrid, 10.5, 0.0));
-  state.headGrid.resize(3);  // shorter than its layout: nothing is read
-  EXPECT_FALSE(interpolateGrid(state, state.headGrid, 5.0, 5.0));
+  state.result.xCoords = {0.0f, 10.0f};
+  state.result.zCoords = {0.0f, 20.0f};
+  state.result.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
+  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 5.0, 10.0), 3.0);
+  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 10.0, 0.0), 4.0);
+  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 10.5, 0.0));
+  state.result.headGrid.resize(3);  // shorter than its layout: nothing is read
+  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 5.0, 5.0));
 }
 
 TEST_F(ViewTest, StatusBarReadoutFollowsThePointer) {

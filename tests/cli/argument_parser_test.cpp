@@ -55,7 +55,7 @@ TEST(ArgumentParserTest, ReadsEveryOptionInBothValueForms) {
   EXPECT_EQ(plan.assignments[0], (FieldAssignment{"domainLength", {300.0f}, 0}));
   EXPECT_EQ(plan.assignments[1], (FieldAssignment{"layerThickness", {10.0f, 20.0f, 30.0f}, 0}));
   EXPECT_EQ(plan.assignments[2], (FieldAssignment{"nx", {}, 101}));
-  EXPECT_EQ(plan.segments, (std::vector<SegmentSpec>{{100.0f, 0.2f}, {200.0f, -0.1f}}));
+  EXPECT_EQ(plan.segments, (std::vector<Segment>{{100.0f, 0.2f}, {200.0f, -0.1f}}));
   EXPECT_FALSE(plan.wells);
   EXPECT_FALSE(plan.calculate);
   EXPECT_EQ(plan.threads, 3);
@@ -77,7 +77,7 @@ TEST(ArgumentParserTest, ProblemTypesByNameOrNumber) {
 
 TEST(ArgumentParserTest, WellsKeepTheirOrderAndNoWellsGivesAnEmptyList) {
   EXPECT_EQ(parsed({"--well", "1,2,3", "--well", "-4,5.5,-6"}).wells,
-            (std::vector<WellSpec>{{1.0f, 2.0f, 3.0f}, {-4.0f, 5.5f, -6.0f}}));
+            (std::vector<Well>{{1.0f, 2.0f, 3.0f}, {-4.0f, 5.5f, -6.0f}}));
   const BatchPlan none = parsed({"--no-wells"});
   ASSERT_TRUE(none.wells);
   EXPECT_TRUE(none.wells->empty());

@@ -30,7 +30,7 @@ TEST(BatchOutputsTest, AnOutputThatFailsLeavesEveryTargetAsItWas) {
   // A state the document writer refuses: the grid and report could be written,
   // the document cannot, so none of them may appear.
   ProblemState state;
-  state.headMax = std::numeric_limits<float>::quiet_NaN();
+  state.result.headMax = std::numeric_limits<float>::quiet_NaN();
   BatchPlan plan;
   plan.gridPath = folder.file("grid.csv");
   plan.savePath = folder.file("new.qlf");
@@ -43,7 +43,7 @@ TEST(BatchOutputsTest, AnOutputThatFailsLeavesEveryTargetAsItWas) {
   EXPECT_EQ(readFile(folder.file("grid.csv")), "old grid");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"grid.csv"});
 
-  state.headMax = 1.0f;
+  state.result.headMax = 1.0f;
   ASSERT_FALSE(writeOutputFiles(plan, state));
   EXPECT_NE(readFile(folder.file("grid.csv")), "old grid");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"grid.csv", "new.qlf", "new.rep"}));

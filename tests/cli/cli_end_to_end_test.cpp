@@ -79,19 +79,19 @@ TEST_F(CliEndToEndTest, SummaryOfTheStartProblem) {
 TEST_F(CliEndToEndTest, SummaryMatchesTheCalculationInProcess) {
   // The same problem calculated here: every figure of the summary must agree.
   ProblemState state;
-  state.problemType = 0;
+  state.problem.problemType = 0;
   ASSERT_FALSE(calculate(state));
   const QJsonObject json = jsonOf(runCli({"--problem", "single", "--summary"}).out);
-  EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), state.headMin);
-  EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), state.headMax);
-  EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), state.psiMin);
-  EXPECT_EQ(static_cast<float>(json["psiMax"].toDouble()), state.psiMax);
-  EXPECT_EQ(static_cast<float>(json["headInterval"].toDouble()), state.headInterval);
-  EXPECT_EQ(json["headLevelCount"].toInt(), state.headLevelCount);
-  EXPECT_EQ(json["psiLevelCount"].toInt(), state.psiLevelCount);
-  EXPECT_EQ(json["levelCount"].toInt(), state.levelCount);
-  EXPECT_EQ(static_cast<float>(json["headLevels"].toArray()[0].toDouble()), state.headLevels[0]);
-  EXPECT_EQ(static_cast<float>(json["psiContourMax"].toDouble()), state.psiContourMax);
+  EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), state.result.headMin);
+  EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), state.result.headMax);
+  EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), state.result.psiMin);
+  EXPECT_EQ(static_cast<float>(json["psiMax"].toDouble()), state.result.psiMax);
+  EXPECT_EQ(static_cast<float>(json["headInterval"].toDouble()), state.levels.headInterval);
+  EXPECT_EQ(json["headLevelCount"].toInt(), state.levels.headLevelCount);
+  EXPECT_EQ(json["psiLevelCount"].toInt(), state.levels.psiLevelCount);
+  EXPECT_EQ(json["levelCount"].toInt(), state.levels.levelCount);
+  EXPECT_EQ(static_cast<float>(json["headLevels"].toArray()[0].toDouble()), state.levels.headLevels[0]);
+  EXPECT_EQ(static_cast<float>(json["psiContourMax"].toDouble()), state.levels.psiContourMax);
 }
 
 struct ProblemCase {
@@ -161,7 +161,7 @@ TEST_F(CliEndToEndTest, ThreadCountsGiveTheSameGrid) {
 
 TEST_F(CliEndToEndTest, SaveAndReportHoldTheCalculatedState) {
   ProblemState state;
-  state.problemType = 1;
+  state.problem.problemType = 1;
   ASSERT_FALSE(calculate(state));
   std::ostringstream document;
   writeDocument(state, document);

@@ -19,12 +19,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 TEST(GridCsvTest, OneLinePerNodeColumnsOuterRowsInner) {
   ProblemState s;
   resizeGrids(s, 3, 2);
-  s.xCoords = {0.0f, 0.5f, 1.0f};
-  s.zCoords = {-1.0f, 2.0f};
+  s.result.xCoords = {0.0f, 0.5f, 1.0f};
+  s.result.zCoords = {-1.0f, 2.0f};
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 2; ++j) {
-      s.headGrid[j + i * 2] = 10.0f * i + j;
-      s.psiGrid[j + i * 2] = static_cast<float>(-(j + i * 2));
+      s.result.headGrid[j + i * 2] = 10.0f * i + j;
+      s.result.psiGrid[j + i * 2] = static_cast<float>(-(j + i * 2));
     }
   std::ostringstream out;
   writeGridCsv(s, out);
@@ -42,10 +42,10 @@ TEST(GridCsvTest, ValuesReadBackExactly) {
   ProblemState s;
   resizeGrids(s, 2, 2);
   const std::vector<float> values{0.1f, 20.0236187f, -2.00142193e-7f, 3.40282347e38f};
-  s.xCoords = {values[0], values[1]};
-  s.zCoords = {values[2], values[3]};
-  s.headGrid = values;
-  s.psiGrid = {values[3], values[2], values[1], values[0]};
+  s.result.xCoords = {values[0], values[1]};
+  s.result.zCoords = {values[2], values[3]};
+  s.result.headGrid = values;
+  s.result.psiGrid = {values[3], values[2], values[1], values[0]};
   std::ostringstream out;
   writeGridCsv(s, out);
   const std::vector<std::string> lines = linesOf(out.str());
@@ -76,7 +76,7 @@ TEST(GridCsvTest, StartStateHasEveryNodeAndAnEmptyGridOnlyTheHeader) {
 
 TEST(GridCsvTest, SizesBeyondTheListsAreNotRead) {
   ProblemState s;
-  s.resultNx = 100;  // as a damaged state might claim
+  s.result.resultNx = 100;  // as a damaged state might claim
   std::ostringstream out;
   writeGridCsv(s, out);
   EXPECT_EQ(linesOf(out.str()).size(), 1u + 51u * 51u);

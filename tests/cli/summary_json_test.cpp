@@ -24,22 +24,22 @@ QJsonObject summaryOf(const ProblemState& state, std::optional<double> ms, std::
 // A state with results that need all nine digits to round-trip.
 ProblemState calculatedLooking() {
   ProblemState s;
-  s.headMin = 20.0236187f;
-  s.headMax = 39.9763794f;
-  s.psiMin = -2.00142193f;
-  s.psiMax = 0.0f;
-  s.headInterval = s.psiInterval = 0.215313345f;
-  s.headLevelCount = 3;
-  s.headLevels = {20.1f, 20.3f, 20.5f, 20.7f};
-  s.psiLevelCount = 1;
-  s.psiLevels = {-1.5f, -1.3f};
-  s.levelCount = 3;
-  s.headContourMin = 20.1f;
-  s.headContourMax = 20.5f;
-  s.psiContourMin = s.psiContourMax = -1.5f;
-  s.psiBandCount = 2;
-  s.psiBandEnd = {25, 52, 99};
-  s.resultNz = 52;
+  s.result.headMin = 20.0236187f;
+  s.result.headMax = 39.9763794f;
+  s.result.psiMin = -2.00142193f;
+  s.result.psiMax = 0.0f;
+  s.levels.headInterval = s.levels.psiInterval = 0.215313345f;
+  s.levels.headLevelCount = 3;
+  s.levels.headLevels = {20.1f, 20.3f, 20.5f, 20.7f};
+  s.levels.psiLevelCount = 1;
+  s.levels.psiLevels = {-1.5f, -1.3f};
+  s.levels.levelCount = 3;
+  s.levels.headContourMin = 20.1f;
+  s.levels.headContourMax = 20.5f;
+  s.levels.psiContourMin = s.levels.psiContourMax = -1.5f;
+  s.result.psiBandCount = 2;
+  s.result.psiBandEnd = {25, 52, 99};
+  s.result.resultNz = 52;
   return s;
 }
 
@@ -85,10 +85,10 @@ TEST(SummaryJsonTest, HoldsEveryKeyInOrderOnOneLine) {
 TEST(SummaryJsonTest, RealsReadBackAsTheSameSinglePrecisionValues) {
   const ProblemState s = calculatedLooking();
   const QJsonObject json = summaryOf(s, 3.25);
-  EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), s.headMin);
-  EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), s.headMax);
-  EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), s.psiMin);
-  EXPECT_EQ(static_cast<float>(json["headInterval"].toDouble()), s.headInterval);
+  EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), s.result.headMin);
+  EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), s.result.headMax);
+  EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), s.result.psiMin);
+  EXPECT_EQ(static_cast<float>(json["headInterval"].toDouble()), s.levels.headInterval);
   EXPECT_EQ(json["calculateMs"].toDouble(), 3.25);
   EXPECT_EQ(json["resultNz"].toInt(), 52);
 }
@@ -110,17 +110,14 @@ TEST(SummaryJsonTest, WellsInStoredOrder) {
   EXPECT_EQ(wells[1].toObject(), (QJsonObject{{"x", 800}, {"y", 500}, {"rate", -200}}));
 
   ProblemState none;
-  none.wellCount = 0;
-  none.wellX.clear();
-  none.wellY.clear();
-  none.wellRate.clear();
+  none.problem.wells.clear();
   EXPECT_TRUE(summaryOf(none, std::nullopt)["wells"].toArray().isEmpty());
 }
 
 TEST(SummaryJsonTest, ValuesJsonCannotHoldBecomeNull) {
   ProblemState s;
-  s.headMax = std::numeric_limits<float>::infinity();
-  s.psiMin = std::numeric_limits<float>::quiet_NaN();
+  s.result.headMax = std::numeric_limits<float>::infinity();
+  s.result.psiMin = std::numeric_limits<float>::quiet_NaN();
   const QJsonObject json = summaryOf(s, std::nullopt);
   EXPECT_TRUE(json["headMax"].isNull());
   EXPECT_TRUE(json["psiMin"].isNull());

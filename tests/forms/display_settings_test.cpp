@@ -14,14 +14,14 @@ namespace {
 class ContoursTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.headMin = 0.0f;
-    state.headMax = 100.0f;
-    state.psiMin = -50.0f;
-    state.psiMax = 50.0f;
-    state.headInterval = 10.0f;
-    state.psiInterval = 25.0f;
-    state.headContourMin = 10.0f;  // what the calculation proposed; not shown again
-    state.headContourMax = 90.0f;
+    state.result.headMin = 0.0f;
+    state.result.headMax = 100.0f;
+    state.result.psiMin = -50.0f;
+    state.result.psiMax = 50.0f;
+    state.levels.headInterval = 10.0f;
+    state.levels.psiInterval = 25.0f;
+    state.levels.headContourMin = 10.0f;  // what the calculation proposed; not shown again
+    state.levels.headContourMax = 90.0f;
   }
 
   ProblemState state;
@@ -40,20 +40,20 @@ TEST_F(ContoursTest, OpensWithTheDataExtremes) {
   EXPECT_EQ(values.at("headMax"), "  1.000e+002");
   EXPECT_EQ(values.at("psiMin"), " -5.000e+001");
   EXPECT_EQ(values.at("psiMax"), "  5.000e+001");
-  state.headMin = -1.5e-7f;
+  state.result.headMin = -1.5e-7f;
   EXPECT_EQ(contourValueTexts(state).at("headMin"), " -1.500e-007");
 }
 
 TEST_F(ContoursTest, ConfirmingUnchangedGivesLevelsFromTheMinimumBelowTheMaximum) {
   ASSERT_FALSE(confirmContours(loadContourTexts(state), state));
-  EXPECT_EQ(state.headContourMin, 0.0f);
-  EXPECT_EQ(state.headContourMax, 100.0f);
-  EXPECT_EQ(state.headLevelCount, 10);
-  EXPECT_EQ(state.headLevels, (std::vector<float>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
-  EXPECT_EQ(state.psiLevelCount, 4);
-  EXPECT_EQ(state.psiLevels, (std::vector<float>{-50, -25, 0, 25}));
-  EXPECT_EQ(state.levelCount, 10);
-  EXPECT_EQ(state.workLevels.size(), 10u);
+  EXPECT_EQ(state.levels.headContourMin, 0.0f);
+  EXPECT_EQ(state.levels.headContourMax, 100.0f);
+  EXPECT_EQ(state.levels.headLevelCount, 10);
+  EXPECT_EQ(state.levels.headLevels, (std::vector<float>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
+  EXPECT_EQ(state.levels.psiLevelCount, 4);
+  EXPECT_EQ(state.levels.psiLevels, (std::vector<float>{-50, -25, 0, 25}));
+  EXPECT_EQ(state.levels.levelCount, 10);
+  EXPECT_EQ(state.levels.workLevels.size(), 10u);
 }
 
 TEST_F(ContoursTest, BoundsAreLimitedToTheData) {
@@ -63,11 +63,11 @@ TEST_F(ContoursTest, BoundsAreLimitedToTheData) {
   texts["psiContourMin"] = "-1e6";
   texts["psiContourMax"] = "60";
   ASSERT_FALSE(confirmContours(texts, state));
-  EXPECT_EQ(state.headContourMin, 0.0f);
-  EXPECT_EQ(state.headContourMax, 100.0f);
-  EXPECT_EQ(state.psiContourMin, -50.0f);
-  EXPECT_EQ(state.psiContourMax, 50.0f);
-  EXPECT_EQ(state.headLevelCount, 10);
+  EXPECT_EQ(state.levels.headContourMin, 0.0f);
+  EXPECT_EQ(state.levels.headContourMax, 100.0f);
+  EXPECT_EQ(state.levels.psiContourMin, -50.0f);
+  EXPECT_EQ(state.levels.psiContourMax, 50.0f);
+  EXPECT_EQ(state.levels.headLevelCount, 10);
 }
 
 TEST_F(ContoursTest, CountsAreTruncatedAndLevelsRoundedToSinglePrecision) {
@@ -79,13 +79,13 @@ TEST_F(ContoursTest, CountsAreTruncatedAndLevelsRoundedToSinglePrecision) {
   texts["psiContourMin"] = "0";
   texts["psiContourMax"] = "50";
   ASSERT_FALSE(confirmContours(texts, state));
-  EXPECT_EQ(state.headLevelCount, 3);  // 1 / 0.3 = 3.33
-  ASSERT_EQ(state.headLevels.size(), 3u);
-  EXPECT_EQ(state.headLevels[2], static_cast<float>(5.0 + 2 * static_cast<double>(0.3f)));
-  EXPECT_EQ(state.psiLevelCount, 0);
-  EXPECT_TRUE(state.psiLevels.empty());
-  EXPECT_EQ(state.levelCount, 3);
-  EXPECT_EQ(state.workLevels.size(), 3u);
+  EXPECT_EQ(state.levels.headLevelCount, 3);  // 1 / 0.3 = 3.33
+  ASSERT_EQ(state.levels.headLevels.size(), 3u);
+  EXPECT_EQ(state.levels.headLevels[2], static_cast<float>(5.0 + 2 * static_cast<double>(0.3f)));
+  EXPECT_EQ(state.levels.psiLevelCount, 0);
+  EXPECT_TRUE(state.levels.psiLevels.empty());
+  EXPECT_EQ(state.levels.levelCount, 3);
+  EXPECT_EQ(state.levels.workLevels.size(), 3u);
 }
 
 struct ContourRefusalCase {
@@ -135,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "The Contour interval of the stream function gives more than 10000"}));
 
 TEST_F(ContoursTest, TheLevelLimitItselfIsAccepted) {
-  state.headMax = static_cast<float>(limits::kMaxLevels);
+  state.result.headMax = static_cast<float>(limits::kMaxLevels);
   FieldTexts texts = loadContourTexts(state);
   texts["headInterval"] = "1";
   ASSERT_FALSE(confirmContours(texts, state));
-  EXPECT_EQ(state.headLevelCount, limits::kMaxLevels);
-  EXPECT_EQ(state.headLevels.back(), static_cast<float>(limits::kMaxLevels - 1));
-  EXPECT_EQ(state.levelCount, limits::kMaxLevels);
+  EXPECT_EQ(state.levels.headLevelCount, limits::kMaxLevels);
+  EXPECT_EQ(state.levels.headLevels.back(), static_cast<float>(limits::kMaxLevels - 1));
+  EXPECT_EQ(state.levels.levelCount, limits::kMaxLevels);
 
   texts["headInterval"] = "0.9999";
   EXPECT_TRUE(confirmContours(texts, state));
@@ -152,16 +152,16 @@ TEST_F(ContoursTest, EqualBoundsGiveNoLevels) {
   texts["headContourMin"] = "40";
   texts["headContourMax"] = "40";
   ASSERT_FALSE(confirmContours(texts, state));
-  EXPECT_EQ(state.headLevelCount, 0);
-  EXPECT_EQ(state.levelCount, 4);
+  EXPECT_EQ(state.levels.headLevelCount, 0);
+  EXPECT_EQ(state.levels.levelCount, 4);
 }
 
 TEST(ScaleTest, StoresBothScales) {
   ProblemState state;
   EXPECT_EQ(loadScaleTexts(state), (FieldTexts{{"yDisplayScale", "1"}, {"zDisplayScale", "1"}}));
   ASSERT_FALSE(confirmScale({{"yDisplayScale", "2.5"}, {"zDisplayScale", " 2 "}}, state));
-  EXPECT_EQ(state.yDisplayScale, 2.5f);
-  EXPECT_EQ(state.zDisplayScale, 2.0f);
+  EXPECT_EQ(state.display.yDisplayScale, 2.5f);
+  EXPECT_EQ(state.display.zDisplayScale, 2.0f);
 }
 
 struct ScaleRefusalCase {
@@ -180,8 +180,8 @@ TEST_P(ScaleRefusalTest, RefusesAndStoresNothing) {
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->field, c.field);
   EXPECT_EQ(refusal->message, c.message);
-  EXPECT_EQ(state.yDisplayScale, 1.0f);
-  EXPECT_EQ(state.zDisplayScale, 1.0f);
+  EXPECT_EQ(state.display.yDisplayScale, 1.0f);
+  EXPECT_EQ(state.display.zDisplayScale, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,15 +194,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DisplayOptionsTest, BoxesFollowTheirEntries) {
   ProblemState state;
-  state.plotShow[0] = 1;
-  state.plotShow[1] = 2;  // only 1 shows as ticked
-  state.plotShow[2] = 0;
+  state.display.showLabels.set(true);
+  state.display.showHeadLines = StoredFlag::fromStored(2);  // only 1 shows as ticked
+  state.display.showStreamLines.set(false);
   EXPECT_EQ(loadDisplayChoices(state), (DisplayChoices{false, true, false}));
   storeDisplayChoices({true, false, true}, state);
-  EXPECT_EQ(state.plotShow[0], 0);
-  EXPECT_EQ(state.plotShow[1], 1);
-  EXPECT_EQ(state.plotShow[2], 1);
-  EXPECT_EQ(state.plotShow[3], 1);
+  EXPECT_EQ(state.display.showLabels.stored(), 0);
+  EXPECT_EQ(state.display.showHeadLines.stored(), 1);
+  EXPECT_EQ(state.display.showStreamLines.stored(), 1);
+  EXPECT_EQ(state.display.resultsShown.stored(), 1);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 // them is visible.
 ProblemState calculatedState() {
   ProblemState s;
-  for (size_t k = 0; k < s.headGrid.size(); ++k) {
-    s.headGrid[k] = 1.0f + static_cast<float>(k);
-    s.psiGrid[k] = -1.0f - static_cast<float>(k);
+  for (size_t k = 0; k < s.result.headGrid.size(); ++k) {
+    s.result.headGrid[k] = 1.0f + static_cast<float>(k);
+    s.result.psiGrid[k] = -1.0f - static_cast<float>(k);
   }
   return s;
 }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
   ProblemState state;
-  state.uniformVelocity = 2e-5f;
+  state.problem.uniformVelocity = 2e-5f;
   const FieldTexts texts = loadFormTexts(ParameterForm::WellsFlow, state);
   EXPECT_EQ(texts.at("uniformVelocity"), "2e-005");
   EXPECT_EQ(texts.at("wellDomainXMax"), "1000");
@@ -101,15 +101,15 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
   texts["domainLength"] = " 300 ";
   texts["domainDepth"] = "0";
   ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
-  EXPECT_EQ(state.slopeOrAmplitude, 0.25f);
-  EXPECT_EQ(state.domainLength, 300.0f);
-  EXPECT_EQ(state.domainDepth, 0.0f);
-  EXPECT_EQ(state.headGrid, before.headGrid);
-  EXPECT_EQ(state.psiGrid, before.psiGrid);
-  EXPECT_EQ(state.xCoords, before.xCoords);
-  EXPECT_EQ(state.zCoords, before.zCoords);
+  EXPECT_EQ(state.problem.slopeOrAmplitude, 0.25f);
+  EXPECT_EQ(state.problem.domainLength, 300.0f);
+  EXPECT_EQ(state.problem.domainDepth, 0.0f);
+  EXPECT_EQ(state.result.headGrid, before.result.headGrid);
+  EXPECT_EQ(state.result.psiGrid, before.result.psiGrid);
+  EXPECT_EQ(state.result.xCoords, before.result.xCoords);
+  EXPECT_EQ(state.result.zCoords, before.result.zCoords);
   // The first segment keeps the start length.
-  EXPECT_EQ(state.segmentLengths.front(), 200.0f);
+  EXPECT_EQ(state.problem.segments.front().xEnd, 200.0f);
 }
 
 TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
@@ -118,17 +118,17 @@ TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["nx"] = "61";
   ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
-  EXPECT_EQ(state.nx, 61);
-  EXPECT_EQ(state.nz, 51);
-  EXPECT_EQ(state.resultNx, 61);
-  EXPECT_EQ(state.resultNz, 51);
-  ASSERT_EQ(state.xCoords.size(), 61u);
-  for (int i = 0; i <= 50; ++i) EXPECT_EQ(state.xCoords[i], before.xCoords[i]) << i;
-  for (int i = 51; i <= 60; ++i) EXPECT_EQ(state.xCoords[i], 0.0f) << i;
-  EXPECT_EQ(state.zCoords, before.zCoords);
-  EXPECT_EQ(state.headGrid.size(), 61u * 51u);
-  EXPECT_TRUE(allZero(state.headGrid));
-  EXPECT_TRUE(allZero(state.psiGrid));
+  EXPECT_EQ(state.problem.nx, 61);
+  EXPECT_EQ(state.problem.nz, 51);
+  EXPECT_EQ(state.result.resultNx, 61);
+  EXPECT_EQ(state.result.resultNz, 51);
+  ASSERT_EQ(state.result.xCoords.size(), 61u);
+  for (int i = 0; i <= 50; ++i) EXPECT_EQ(state.result.xCoords[i], before.result.xCoords[i]) << i;
+  for (int i = 51; i <= 60; ++i) EXPECT_EQ(state.result.xCoords[i], 0.0f) << i;
+  EXPECT_EQ(state.result.zCoords, before.result.zCoords);
+  EXPECT_EQ(state.result.headGrid.size(), 61u * 51u);
+  EXPECT_TRUE(allZero(state.result.headGrid));
+  EXPECT_TRUE(allZero(state.result.psiGrid));
 }
 
 TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
@@ -136,14 +136,14 @@ TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
   FieldTexts texts = loadFormTexts(ParameterForm::MultipleFlow, state);
   texts["sineWaveCount"] = "2.5";
   ASSERT_FALSE(confirmForm(ParameterForm::MultipleFlow, texts, state));
-  EXPECT_EQ(state.sineWaveCount, 2.5f);
-  EXPECT_EQ(state.nx, 51);
-  EXPECT_EQ(state.resultNx, 51);
-  EXPECT_EQ(state.xCoords.size(), 51u);
-  EXPECT_TRUE(allZero(state.xCoords));
-  EXPECT_TRUE(allZero(state.zCoords));
-  EXPECT_TRUE(allZero(state.headGrid));
-  EXPECT_TRUE(allZero(state.psiGrid));
+  EXPECT_EQ(state.problem.sineWaveCount, 2.5f);
+  EXPECT_EQ(state.problem.nx, 51);
+  EXPECT_EQ(state.result.resultNx, 51);
+  EXPECT_EQ(state.result.xCoords.size(), 51u);
+  EXPECT_TRUE(allZero(state.result.xCoords));
+  EXPECT_TRUE(allZero(state.result.zCoords));
+  EXPECT_TRUE(allZero(state.result.headGrid));
+  EXPECT_TRUE(allZero(state.result.psiGrid));
 }
 
 TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
@@ -151,11 +151,11 @@ TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
   FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
   texts["domainLength"] = "250";
   ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
-  EXPECT_EQ(state.domainDepth, 30.0f);
-  EXPECT_EQ(state.plotXMin, 0.0f);
-  EXPECT_EQ(state.plotZMin, 0.0f);
-  EXPECT_EQ(state.plotXMax, 250.0f);
-  EXPECT_EQ(state.plotZMax, 30.0f);
+  EXPECT_EQ(state.problem.domainDepth, 30.0f);
+  EXPECT_EQ(state.result.plotXMin, 0.0f);
+  EXPECT_EQ(state.result.plotZMin, 0.0f);
+  EXPECT_EQ(state.result.plotXMax, 250.0f);
+  EXPECT_EQ(state.result.plotZMax, 30.0f);
 
   // Added bottom first in double and rounded once.
   texts["layerThickness[0]"] = "0.1";
@@ -163,8 +163,8 @@ TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
   texts["layerThickness[2]"] = "1e8";
   ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
   const double sum = (static_cast<double>(1e8f) + 0.2f) + 0.1f;
-  EXPECT_EQ(state.domainDepth, static_cast<float>(sum));
-  EXPECT_EQ(state.plotZMax, state.domainDepth);
+  EXPECT_EQ(state.problem.domainDepth, static_cast<float>(sum));
+  EXPECT_EQ(state.result.plotZMax, state.problem.domainDepth);
 }
 
 TEST(ParameterFormsTest, LayeredFormRefusesADepthBeyondSinglePrecision) {
@@ -192,18 +192,18 @@ TEST(ParameterFormsTest, WellsFormStoresEveryField) {
            {"wellDomainYMax", "-1"},
            {"wellDomainYMin", "0"}};
   ASSERT_FALSE(confirmForm(ParameterForm::WellsFlow, texts, state));
-  EXPECT_EQ(state.flowAngle, 30.0f);
-  EXPECT_EQ(state.uniformVelocity, 0.5f);
-  EXPECT_EQ(state.aquiferThickness, -4.0f);
-  EXPECT_EQ(state.wellDomainXMax, 10.0f);
-  EXPECT_EQ(state.wellDomainXMin, 20.0f);  // a minimum above its maximum is accepted
-  EXPECT_EQ(state.wellDomainYMax, -1.0f);
-  EXPECT_EQ(state.wellDomainYMin, 0.0f);
-  EXPECT_EQ(state.nx, 21);
-  EXPECT_EQ(state.nz, 31);
-  EXPECT_EQ(state.resultNx, 21);
-  EXPECT_EQ(state.resultNz, 31);
-  EXPECT_EQ(state.headGrid.size(), 21u * 31u);
+  EXPECT_EQ(state.problem.flowAngle, 30.0f);
+  EXPECT_EQ(state.problem.uniformVelocity, 0.5f);
+  EXPECT_EQ(state.problem.aquiferThickness, -4.0f);
+  EXPECT_EQ(state.problem.wellDomainXMax, 10.0f);
+  EXPECT_EQ(state.problem.wellDomainXMin, 20.0f);  // a minimum above its maximum is accepted
+  EXPECT_EQ(state.problem.wellDomainYMax, -1.0f);
+  EXPECT_EQ(state.problem.wellDomainYMin, 0.0f);
+  EXPECT_EQ(state.problem.nx, 21);
+  EXPECT_EQ(state.problem.nz, 31);
+  EXPECT_EQ(state.result.resultNx, 21);
+  EXPECT_EQ(state.result.resultNz, 31);
+  EXPECT_EQ(state.result.headGrid.size(), 21u * 31u);
 }
 
 struct GridSizeCase {
@@ -219,7 +219,7 @@ class GridSizeTest : public ::testing::TestWithParam<GridSizeCase> {};
 TEST_P(GridSizeTest, RefusesSizesTheCalculationCannotHold) {
   const GridSizeCase& c = GetParam();
   ProblemState state;
-  state.wellCount = c.wellCount;
+  state.problem.wells.resize(static_cast<size_t>(c.wellCount));
   FieldTexts texts = loadFormTexts(c.form, state);
   texts["nx"] = c.nx;
   texts["nz"] = c.nz;
@@ -275,9 +275,9 @@ TEST(ParameterFormsTest, FormsByProblemType) {
 TEST(ParameterFormsTest, ProblemTypeFromTheCheckedButton) {
   ProblemState state;
   storeProblemType(state, 1);
-  EXPECT_EQ(state.problemType, 1);
+  EXPECT_EQ(state.problem.problemType, 1);
   storeProblemType(state, -1);
-  EXPECT_EQ(state.problemType, -1);
+  EXPECT_EQ(state.problem.problemType, -1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include "model/document_file.h"
 #include "model/limits.h"
+#include "model/problem_lists.h"
+#include "support/list_columns.h"
 
 namespace quorlan {
 namespace {
@@ -36,22 +38,22 @@ TEST(TableStoreTest, WellsFillFromTheDefaults) {
 
 TEST(TableStoreTest, OkReadsEveryCellBackRoundedToFourDecimals) {
   ProblemState state;
-  state.wellX[0] = 200.123456f;
-  state.wellRate[1] = 0.00004f;
+  state.problem.wells[0].x = 200.123456f;
+  state.problem.wells[1].rate = 0.00004f;
   Texts texts = fillTableTexts(TableKind::Wells, state);
   ASSERT_FALSE(storeTableTexts(TableKind::Wells, texts, state));
-  EXPECT_EQ(state.wellX[0], 200.1235f);
-  EXPECT_EQ(state.wellRate[1], 0.0f);
-  EXPECT_EQ(state.wellY[1], 500.0f);
+  EXPECT_EQ(state.problem.wells[0].x, 200.1235f);
+  EXPECT_EQ(state.problem.wells[1].rate, 0.0f);
+  EXPECT_EQ(state.problem.wells[1].y, 500.0f);
 }
 
 TEST(TableStoreTest, CellsReadAsAtof) {
   ProblemState state;
   const Texts texts{"12abc", "abc", "", " -3.5", "inf", "0x1A"};
   ASSERT_FALSE(storeTableTexts(TableKind::Wells, texts, state));
-  EXPECT_EQ(state.wellX, (std::vector<float>{12.0f, -3.5f}));
-  EXPECT_EQ(state.wellY, (std::vector<float>{0.0f, 0.0f}));
-  EXPECT_EQ(state.wellRate, (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(wellXs(state), (std::vector<float>{12.0f, -3.5f}));
+  EXPECT_EQ(wellYs(state), (std::vector<float>{0.0f, 0.0f}));
+  EXPECT_EQ(wellRates(state), (std::vector<float>{0.0f, 0.0f}));
 }
 
 TEST(TableStoreTest, ACellBeyondSinglePrecisionIsRefusedAndNothingStored) {
@@ -66,40 +68,40 @@ TEST(TableStoreTest, SlopesFillAndStore) {
   ProblemState state;
   EXPECT_EQ(fillTableTexts(TableKind::Slopes, state), (Texts{"  200.0000", "    0.5000"}));
   ASSERT_FALSE(storeTableTexts(TableKind::Slopes, {"150", "-0.25"}, state));
-  EXPECT_EQ(state.segmentLengths, std::vector<float>{150.0f});
-  EXPECT_EQ(state.segmentSlopes, std::vector<float>{-0.25f});
+  EXPECT_EQ(segmentEnds(state), std::vector<float>{150.0f});
+  EXPECT_EQ(segmentSlopes(state), std::vector<float>{-0.25f});
 }
 
 TEST(TableStoreTest, GrowingWellsAppendsWellsAtTheOriginWithRateZero) {
   ProblemState state;
   ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", "3"}}, state));
-  EXPECT_EQ(state.wellCount, 3);
-  EXPECT_EQ(state.wellX, (std::vector<float>{200, 800, 0}));
-  EXPECT_EQ(state.wellY, (std::vector<float>{500, 500, 0}));
-  EXPECT_EQ(state.wellRate, (std::vector<float>{200, -200, 0}));
-  EXPECT_EQ(state.wellRow.size(), 4u);
-  EXPECT_EQ(state.psiBandCutY.size(), 3u);
+  EXPECT_EQ(state.problem.wellCount(), 3);
+  EXPECT_EQ(wellXs(state), (std::vector<float>{200, 800, 0}));
+  EXPECT_EQ(wellYs(state), (std::vector<float>{500, 500, 0}));
+  EXPECT_EQ(wellRates(state), (std::vector<float>{200, -200, 0}));
+  EXPECT_EQ(state.fileOnly.wellRow.size(), 4u);
+  EXPECT_EQ(state.fileOnly.psiBandCutY.size(), 3u);
   EXPECT_EQ(fillTableTexts(TableKind::Wells, state)[8], "    0.0000");
   EXPECT_EQ(checkInvariants(state), "");
 }
 
 TEST(TableStoreTest, ShrinkingWellsKeepsTheFirstAndTheBandListsForTheFile) {
   ProblemState state;
-  state.psiBandCount = 5;
-  state.psiBandCutY.assign(5, 7.0f);
-  state.wellRow.assign(5, 3);
-  state.psiBandEnd.assign(5, 51);
+  state.result.psiBandCount = 5;
+  state.fileOnly.psiBandCutY.assign(5, 7.0f);
+  state.fileOnly.wellRow.assign(5, 3);
+  state.result.psiBandEnd.assign(5, 51);
   changeWellCount(state, 1);
-  EXPECT_EQ(state.wellCount, 1);
-  EXPECT_EQ(state.wellX, std::vector<float>{200});
-  EXPECT_EQ(state.wellRate, std::vector<float>{200});
-  EXPECT_EQ(state.psiBandCutY.size(), 5u);  // never below psiBandCount
-  EXPECT_EQ(state.wellRow.size(), 5u);
+  EXPECT_EQ(state.problem.wellCount(), 1);
+  EXPECT_EQ(wellXs(state), std::vector<float>{200});
+  EXPECT_EQ(wellRates(state), std::vector<float>{200});
+  EXPECT_EQ(state.fileOnly.psiBandCutY.size(), 5u);  // never below psiBandCount
+  EXPECT_EQ(state.fileOnly.wellRow.size(), 5u);
   EXPECT_EQ(checkInvariants(state), "");
 
   changeWellCount(state, 0);
-  EXPECT_EQ(state.wellCount, 0);
-  EXPECT_TRUE(state.wellX.empty());
+  EXPECT_EQ(state.problem.wellCount(), 0);
+  EXPECT_TRUE(state.problem.wells.empty());
   EXPECT_TRUE(fillTableTexts(TableKind::Wells, state).empty());
   EXPECT_EQ(checkInvariants(state), "");
 }
@@ -107,26 +109,15 @@ TEST(TableStoreTest, ShrinkingWellsKeepsTheFirstAndTheBandListsForTheFile) {
 TEST(TableStoreTest, GrowingSlopesCopiesTheLastSegment) {
   ProblemState state;
   ASSERT_FALSE(confirmCount(TableKind::Slopes, {{"slopeCount", "3"}}, state));
-  EXPECT_EQ(state.slopeCount, 3);
-  EXPECT_EQ(state.segmentLengths, (std::vector<float>{200, 200, 200}));
-  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(state.problem.slopeCount(), 3);
+  EXPECT_EQ(segmentEnds(state), (std::vector<float>{200, 200, 200}));
+  EXPECT_EQ(segmentSlopes(state), (std::vector<float>{0.5f, 0.5f, 0.5f}));
   EXPECT_EQ(fillTableTexts(TableKind::Slopes, state),
             (Texts{"  200.0000", "    0.5000", "  200.0000", "    0.5000", "  200.0000", "    0.5000"}));
-  state.segmentLengths[2] = 90.0f;
+  state.problem.segments[2].xEnd = 90.0f;
   changeSlopeCount(state, 2);
-  EXPECT_EQ(state.segmentLengths, (std::vector<float>{200, 200}));
+  EXPECT_EQ(segmentEnds(state), (std::vector<float>{200, 200}));
   EXPECT_EQ(checkInvariants(state), "");
-}
-
-TEST(TableStoreTest, GrowingSlopesFromNoSegmentStartsAtTheDomainLengthWithSlopeZero) {
-  ProblemState state;
-  state.slopeCount = 0;
-  state.segmentLengths.clear();
-  state.segmentSlopes.clear();
-  state.domainLength = 300.0f;
-  changeSlopeCount(state, 2);
-  EXPECT_EQ(state.segmentLengths, (std::vector<float>{300, 300}));
-  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0, 0}));
 }
 
 struct CountRefusalCase {
@@ -163,15 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TableStoreTest, AWellCountThatOverfillsTheGridIsRefused) {
   ProblemState state;
-  state.nx = 10000;
-  state.nz = 1000;  // 10 million nodes; every well adds two rows
+  state.problem.nx = 10000;
+  state.problem.nz = 1000;  // 10 million nodes; every well adds two rows
   ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", "500"}}, state));
   const auto refusal = confirmCount(TableKind::Wells, {{"wellCount", "501"}}, state);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->message,
             "With 501 wells the grid of Nx = 10000 by Ny = 1000 needs 20020000 nodes; at most 20000000 are "
             "allowed.");
-  EXPECT_EQ(state.wellCount, 500);
+  EXPECT_EQ(state.problem.wellCount(), 500);
 }
 
 TEST(TableStoreTest, TheLimitsThemselvesAreAccepted) {
@@ -179,17 +170,17 @@ TEST(TableStoreTest, TheLimitsThemselvesAreAccepted) {
   ASSERT_FALSE(confirmCount(TableKind::Wells, {{"wellCount", std::to_string(limits::kMaxWells)}}, state));
   ASSERT_FALSE(
       confirmCount(TableKind::Slopes, {{"slopeCount", std::to_string(limits::kMaxSegments)}}, state));
-  EXPECT_EQ(state.wellCount, limits::kMaxWells);
-  EXPECT_EQ(state.slopeCount, limits::kMaxSegments);
+  EXPECT_EQ(state.problem.wellCount(), limits::kMaxWells);
+  EXPECT_EQ(state.problem.slopeCount(), limits::kMaxSegments);
   EXPECT_EQ(checkInvariants(state), "");
   EXPECT_EQ(loadCountTexts(TableKind::Wells, state), (FieldTexts{{"wellCount", "1000"}}));
 }
 
 TEST(TableStoreTest, ADocumentSavedAfterCountChangesReadsBackWhole) {
   ProblemState state;
-  state.psiBandCount = 4;
-  state.psiBandEnd.assign(4, 51);
-  state.psiBandCutY.assign(4, 250.0f);
+  state.result.psiBandCount = 4;
+  state.result.psiBandEnd.assign(4, 51);
+  state.fileOnly.psiBandCutY.assign(4, 250.0f);
   changeWellCount(state, 1);
   changeSlopeCount(state, 4);
   ASSERT_EQ(documentProblem(state), std::nullopt);
@@ -197,10 +188,10 @@ TEST(TableStoreTest, ADocumentSavedAfterCountChangesReadsBackWhole) {
   writeDocument(state, file);
   ProblemState back;
   ASSERT_EQ(readDocument(file, back), std::nullopt);
-  EXPECT_EQ(back.wellCount, 1);
-  EXPECT_EQ(back.wellX, state.wellX);
-  EXPECT_EQ(back.segmentLengths, state.segmentLengths);
-  EXPECT_EQ(back.psiBandCutY.size(), 4u);
+  EXPECT_EQ(back.problem.wellCount(), 1);
+  EXPECT_EQ(wellXs(back), wellXs(state));
+  EXPECT_EQ(segmentEnds(back), segmentEnds(state));
+  EXPECT_EQ(back.fileOnly.psiBandCutY.size(), 4u);
 }
 
 }  // namespace

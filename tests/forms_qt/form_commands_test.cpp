@@ -11,6 +11,7 @@
 
 #include "forms/parameter_forms.h"
 #include "scripted_dialogs.h"
+#include "support/list_columns.h"
 
 namespace quorlan {
 namespace {
@@ -25,9 +26,10 @@ using testing::setText;
 // A state that looks calculated, with its results drawable.
 ProblemState calculatedState(int32_t problemType) {
   ProblemState s;
-  s.problemType = problemType;
-  for (size_t k = 0; k < s.headGrid.size(); ++k) s.headGrid[k] = static_cast<float>(k);
-  s.plotReady[0] = s.plotReady[2] = 1;
+  s.problem.problemType = problemType;
+  for (size_t k = 0; k < s.result.headGrid.size(); ++k) s.result.headGrid[k] = static_cast<float>(k);
+  s.display.headReady.set(true);
+  s.display.psiReady.set(true);
   return s;
 }
 
@@ -64,8 +66,8 @@ TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
   });
   OnInput(state, dialogs, nullptr);
   EXPECT_EQ(dialogs.titles.size(), 1u);
-  EXPECT_EQ(state.plotReady[0], 0);
-  EXPECT_EQ(state.plotReady[2], 0);
+  EXPECT_FALSE(state.display.headReady.isOn());
+  EXPECT_EQ(state.display.psiReady.stored(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,7 +95,8 @@ TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheCont
   for (int32_t type = 0; type < 4; ++type) {
     ProblemState state = calculatedState(type);
     ProblemState expected = state;
-    expected.plotReady[0] = expected.plotReady[2] = 0;
+    expected.display.headReady.set(false);
+    expected.display.psiReady.set(false);
     ScriptedDialogs dialogs;
     dialogs.then([&](QDialog& dialog) {
       for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setText("7");
@@ -115,10 +118,10 @@ TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
   OnInput(state, dialogs, nullptr);
   EXPECT_TRUE(dialogs.leftOpen.empty());
   EXPECT_TRUE(dialogs.messages.empty());
-  EXPECT_EQ(state.slopeOrAmplitude, 0.05f);
-  EXPECT_EQ(state.nx, 61);
-  EXPECT_EQ(state.resultNx, 61);
-  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_EQ(state.problem.slopeOrAmplitude, 0.05f);
+  EXPECT_EQ(state.problem.nx, 61);
+  EXPECT_EQ(state.result.resultNx, 61);
+  EXPECT_FALSE(state.display.headReady.isOn());
 }
 
 TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) {
@@ -146,8 +149,8 @@ TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) 
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(focused, "flowAngle");
   EXPECT_EQ(selected, "north");
-  EXPECT_EQ(state.uniformVelocity, before.uniformVelocity);
-  EXPECT_EQ(state.flowAngle, before.flowAngle);
+  EXPECT_EQ(state.problem.uniformVelocity, before.problem.uniformVelocity);
+  EXPECT_EQ(state.problem.flowAngle, before.problem.flowAngle);
 }
 
 TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
@@ -171,7 +174,7 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
   EXPECT_EQ(dialogs.messages[1].text.left(22), "Nz must be at least 2 ");
   EXPECT_EQ(focused, (std::vector<QString>{"nz", "nz"}));
   EXPECT_TRUE(dialogs.leftOpen.empty());
-  EXPECT_EQ(state.nz, 41);
+  EXPECT_EQ(state.problem.nz, 41);
 }
 
 TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
@@ -188,18 +191,19 @@ TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay)
     pressOk(dialog);
   });
   OnOptions(state, dialogs, nullptr);
-  EXPECT_EQ(state.problemType, 1);
-  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_EQ(state.problem.problemType, 1);
+  EXPECT_FALSE(state.display.headReady.isOn());
 
-  state.plotReady[0] = state.plotReady[2] = 1;
+  state.display.headReady.set(true);
+  state.display.psiReady.set(true);
   dialogs.then([](QDialog& dialog) {
     dialog.findChild<QRadioButton*>("problemType0")->setChecked(true);
     pressCancel(dialog);
   });
   OnOptions(state, dialogs, nullptr);
-  EXPECT_EQ(state.problemType, 1);
-  EXPECT_EQ(state.plotReady[0], 0);
-  EXPECT_EQ(state.plotReady[2], 0);
+  EXPECT_EQ(state.problem.problemType, 1);
+  EXPECT_FALSE(state.display.headReady.isOn());
+  EXPECT_EQ(state.display.psiReady.stored(), 0);
 }
 
 TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
@@ -210,12 +214,12 @@ TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
     pressOk(dialog);
   });
   OnOptions(state, dialogs, nullptr);
-  EXPECT_EQ(state.problemType, -1);
-  state.plotReady[0] = 1;
+  EXPECT_EQ(state.problem.problemType, -1);
+  state.display.headReady.set(true);
   OnInput(state, dialogs, nullptr);
   EXPECT_EQ(dialogs.titles.size(), 1u);  // only the options form opened
   EXPECT_FALSE(dialogs.unscripted);
-  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_FALSE(state.display.headReady.isOn());
 }
 
 TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
@@ -240,9 +244,9 @@ TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
   OnInput(state, dialogs, nullptr);
   EXPECT_EQ(dialogs.titles.size(), 3u);
   EXPECT_EQ(rowsShown, "3");
-  EXPECT_EQ(state.wellCount, 3);
-  EXPECT_EQ(state.wellX, (std::vector<float>{200, 800, 0}));
-  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_EQ(state.problem.wellCount(), 3);
+  EXPECT_EQ(wellXs(state), (std::vector<float>{200, 800, 0}));
+  EXPECT_FALSE(state.display.headReady.isOn());
 }
 
 TEST(FormCommandsTest, TheSlopeTableOpensFromTheLayeredForm) {
@@ -263,8 +267,8 @@ TEST(FormCommandsTest, TheSlopeTableOpensFromTheLayeredForm) {
     pressOk(count);
   });
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(state.slopeCount, 3);
-  EXPECT_EQ(state.segmentSlopes, (std::vector<float>{0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(state.problem.slopeCount(), 3);
+  EXPECT_EQ(segmentSlopes(state), (std::vector<float>{0.5f, 0.5f, 0.5f}));
 }
 
 TEST(FormCommandsTest, ScaleStoresOnOkOnly) {
@@ -282,8 +286,8 @@ TEST(FormCommandsTest, ScaleStoresOnOkOnly) {
   });
   OnScale(state, dialogs, nullptr);
   OnScale(state, dialogs, nullptr);
-  EXPECT_EQ(state.zDisplayScale, 2.0f);
-  EXPECT_EQ(state.yDisplayScale, 1.0f);
+  EXPECT_EQ(state.display.zDisplayScale, 2.0f);
+  EXPECT_EQ(state.display.yDisplayScale, 1.0f);
 }
 
 TEST(FormCommandsTest, ScaleRefusesZero) {
@@ -297,7 +301,7 @@ TEST(FormCommandsTest, ScaleRefusesZero) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Y display scale must be greater than 0.");
   EXPECT_EQ(dialogs.leftOpen.size(), 1u);
-  EXPECT_EQ(state.yDisplayScale, 1.0f);
+  EXPECT_EQ(state.display.yDisplayScale, 1.0f);
 }
 
 TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
@@ -314,29 +318,29 @@ TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
     pressOk(dialog);
   });
   OnDisplay(state, dialogs, nullptr);
-  EXPECT_EQ(state.plotShow[0], 0);
-  EXPECT_EQ(state.plotShow[1], 1);
-  EXPECT_EQ(state.plotShow[2], 0);
+  EXPECT_EQ(state.display.showLabels.stored(), 0);
+  EXPECT_EQ(state.display.showHeadLines.stored(), 1);
+  EXPECT_EQ(state.display.showStreamLines.stored(), 0);
 }
 
 class ContoursCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.headMin = 0.0f;
-    state.headMax = 100.0f;
-    state.headInterval = 10.0f;
-    state.psiMin = -5.0f;
-    state.psiMax = 5.0f;
-    state.psiInterval = 1.0f;
-    state.plotShow[0] = 0;
-    state.plotShow[3] = 0;
+    state.result.headMin = 0.0f;
+    state.result.headMax = 100.0f;
+    state.levels.headInterval = 10.0f;
+    state.result.psiMin = -5.0f;
+    state.result.psiMax = 5.0f;
+    state.levels.psiInterval = 1.0f;
+    state.display.showLabels.set(false);
+    state.display.resultsShown.set(false);
   }
 
   void expectFlagsOn() const {
-    EXPECT_EQ(state.plotReady[0], 1);
-    EXPECT_EQ(state.plotReady[2], 1);
-    EXPECT_EQ(state.plotShow[0], 1);
-    EXPECT_EQ(state.plotShow[3], 1);
+    EXPECT_EQ(state.display.headReady.stored(), 1);
+    EXPECT_EQ(state.display.psiReady.stored(), 1);
+    EXPECT_EQ(state.display.showLabels.stored(), 1);
+    EXPECT_EQ(state.display.resultsShown.stored(), 1);
   }
 
   ProblemState state;
@@ -354,22 +358,22 @@ TEST_F(ContoursCommandTest, OpensWithTheExtremesAndStoresTheLevels) {
     pressOk(dialog);
   });
   OnContours(state, dialogs, nullptr);
-  EXPECT_EQ(state.headContourMax, 100.0f);
-  EXPECT_EQ(state.headLevelCount, 10);
-  EXPECT_EQ(state.psiLevelCount, 10);
-  EXPECT_EQ(state.headLevels.front(), 0.0f);
+  EXPECT_EQ(state.levels.headContourMax, 100.0f);
+  EXPECT_EQ(state.levels.headLevelCount, 10);
+  EXPECT_EQ(state.levels.psiLevelCount, 10);
+  EXPECT_EQ(state.levels.headLevels.front(), 0.0f);
   expectFlagsOn();
 }
 
 TEST_F(ContoursCommandTest, CancelChangesNoLevelButSetsTheFlags) {
-  const std::vector<float> levels = state.headLevels;
+  const std::vector<float> levels = state.levels.headLevels;
   dialogs.then([](QDialog& dialog) {
     setText(dialog, "headInterval", "1");
     pressCancel(dialog);
   });
   OnContours(state, dialogs, nullptr);
-  EXPECT_EQ(state.headLevels, levels);
-  EXPECT_EQ(state.headLevelCount, 40);
+  EXPECT_EQ(state.levels.headLevels, levels);
+  EXPECT_EQ(state.levels.headLevelCount, 40);
   expectFlagsOn();
 }
 
@@ -386,7 +390,7 @@ TEST_F(ContoursCommandTest, ARefusalKeepsTheDialogOpenOnTheField) {
   EXPECT_EQ(dialogs.messages[0].text, "The Contour interval of the stream function must be greater than 0.");
   EXPECT_EQ(focused, "psiInterval");
   EXPECT_EQ(dialogs.leftOpen.size(), 1u);
-  EXPECT_EQ(state.psiLevelCount, 40);
+  EXPECT_EQ(state.levels.psiLevelCount, 40);
   expectFlagsOn();
 }
 
@@ -402,9 +406,9 @@ TEST(FormCommandsTest, AFailureInsideACommandIsShownAndTheFlagsStillChange) {
   EXPECT_NO_THROW(OnInput(state, dialogs, nullptr));
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "Out of memory.");
-  EXPECT_EQ(state.plotReady[0], 0);
+  EXPECT_FALSE(state.display.headReady.isOn());
   EXPECT_NO_THROW(OnContours(state, dialogs, nullptr));
-  EXPECT_EQ(state.plotReady[0], 1);
+  EXPECT_EQ(state.display.headReady.stored(), 1);
 }
 
 }  // namespace

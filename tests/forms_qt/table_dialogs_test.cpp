@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "scripted_dialogs.h"
+#include "support/list_columns.h"
 
 namespace quorlan {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(WellTable, TextNotCommittedWhenOkIsClickedIsNotStored) {
   QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
   EXPECT_FALSE(table->isVisible());
   EXPECT_EQ(table->accepted(), 1);
-  EXPECT_EQ(state.wellX[0], 200.0f);
+  EXPECT_EQ(state.problem.wells[0].x, 200.0f);
 }
 
 TEST_F(WellTable, OkStoresCommittedCellsAsAtofReadsThem) {
@@ -173,8 +174,8 @@ TEST_F(WellTable, OkStoresCommittedCellsAsAtofReadsThem) {
   QTest::keyClick(grid(), Qt::Key_A);
   QTest::keyClick(grid()->editor(), Qt::Key_Return);
   QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  EXPECT_EQ(state.wellX, (std::vector<float>{12.0f, 800.0f}));
-  EXPECT_EQ(state.wellRate, (std::vector<float>{200.0f, 0.0f}));
+  EXPECT_EQ(wellXs(state), (std::vector<float>{12.0f, 800.0f}));
+  EXPECT_EQ(wellRates(state), (std::vector<float>{200.0f, 0.0f}));
 }
 
 TEST_F(WellTable, ANumberBeyondSinglePrecisionIsRefusedOnItsCell) {
@@ -190,7 +191,7 @@ TEST_F(WellTable, ANumberBeyondSinglePrecisionIsRefusedOnItsCell) {
   EXPECT_EQ(grid()->gridRow(), 2);
   EXPECT_EQ(grid()->gridCol(), 2);
   EXPECT_TRUE(grid()->hasFocus());
-  EXPECT_EQ(state.wellY[1], 500.0f);
+  EXPECT_EQ(state.problem.wells[1].y, 500.0f);
 }
 
 TEST_F(WellTable, EditsAreLostAfterTheCountFormEvenWhenItIsCancelled) {
@@ -202,7 +203,7 @@ TEST_F(WellTable, EditsAreLostAfterTheCountFormEvenWhenItIsCancelled) {
   table->countButton()->click();
   EXPECT_EQ(table->cellTexts()[0], "  200.0000");
   EXPECT_EQ(cellShown(1, 1), "  200.0000");
-  EXPECT_EQ(state.wellX[0], 200.0f);
+  EXPECT_EQ(state.problem.wells[0].x, 200.0f);
 }
 
 TEST_F(WellTable, GrowingShowsTheNewWellAtTheOriginAndShrinkingToNoneAllowsNoEdit) {
@@ -215,7 +216,7 @@ TEST_F(WellTable, GrowingShowsTheNewWellAtTheOriginAndShrinkingToNoneAllowsNoEdi
   EXPECT_EQ(grid()->gridRows(), 4);
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(cellShown(3, c), "    0.0000");
   table->reject();
-  EXPECT_EQ(state.wellCount, 3);  // the count stays after Cancel of the table
+  EXPECT_EQ(state.problem.wellCount(), 3);  // the count stays after Cancel of the table
 
   dialogs.then([](QDialog& count) {
     testing::setText(count, "wellCount", "0");
@@ -240,7 +241,7 @@ TEST_F(WellTable, ARefusedCountKeepsTheCountFormOpen) {
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, "No. of wells must be at least 0 and at most 1000.");
   EXPECT_EQ(dialogs.leftOpen.size(), 1u);
-  EXPECT_EQ(state.wellCount, 2);
+  EXPECT_EQ(state.problem.wellCount(), 2);
 }
 
 TEST_F(SlopeTable, StoreIndexOverThreeColumns) {
@@ -261,7 +262,7 @@ TEST_F(SlopeTable, StoreIndexOverThreeColumns) {
   QTest::keyClick(grid()->editor(), Qt::Key_Return);
   EXPECT_EQ(table->cellTexts()[4], "8");
   QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  EXPECT_EQ(state.segmentLengths, (std::vector<float>{200.0f, 200.0f, 8.0f}));
+  EXPECT_EQ(segmentEnds(state), (std::vector<float>{200.0f, 200.0f, 8.0f}));
 }
 
 TEST_F(SlopeTable, TheNumberColumnIsNotEdited) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "model/document_file.h"
 #include "model/limits.h"
 #include "solvers/calculate.h"
 
@@ -121,85 +122,82 @@ bool finite(float v) {
 // A calculation of an ordinary problem before the hostile one, so the hostile
 // parameters meet results, inserted rows, bands and enabled drawing.
 void calculateBefore(ProblemState& s, Generator& g) {
-  s.problemType = static_cast<int32_t>(g.pick(4));
-  s.nx = g.integer(2, 20);
-  s.nz = g.integer(2, 20);
-  if (s.problemType == 3 && g.chance(0.5)) {
-    s.wellCount = 3;
-    s.wellX = {100.0f, 500.0f, 900.0f};
-    s.wellY = {250.0f, 500.0f, 750.0f};
-    s.wellRate = {50.0f, -80.0f, 30.0f};
-    ensureAtLeast(s.wellRow, 3);
-    ensureAtLeast(s.psiBandCutY, 3);
+  s.problem.problemType = static_cast<int32_t>(g.pick(4));
+  s.problem.nx = g.integer(2, 20);
+  s.problem.nz = g.integer(2, 20);
+  if (s.problem.problemType == 3 && g.chance(0.5)) {
+    s.problem.wells = {{100.0f, 250.0f, 50.0f}, {500.0f, 500.0f, -80.0f}, {900.0f, 750.0f, 30.0f}};
+    ensureAtLeast(s.fileOnly.wellRow, 3);
+    ensureAtLeast(s.fileOnly.psiBandCutY, 3);
   }
   calculate(s);
 }
 
 void setWellCount(ProblemState& s, int32_t count) {
-  s.wellCount = count;
-  s.wellX.resize(static_cast<size_t>(count));
-  s.wellY.resize(static_cast<size_t>(count));
-  s.wellRate.resize(static_cast<size_t>(count));
-  ensureAtLeast(s.wellRow, count);
-  s.psiBandCutY.resize(std::max<size_t>(static_cast<size_t>(count), static_cast<size_t>(s.psiBandCount)));
+  s.problem.wells.resize(static_cast<size_t>(count));
+  ensureAtLeast(s.fileOnly.wellRow, count);
+  s.fileOnly.psiBandCutY.resize(
+      std::max<size_t>(static_cast<size_t>(count), static_cast<size_t>(s.result.psiBandCount)));
 }
 
 void sectionGrid(ProblemState& s, Generator& g) {
-  s.nx = g.gridSize();
-  s.nz = g.gridSize();
-  g.refuseIf(s.nx < 2, "nx below 2");
-  g.refuseIf(s.nz < 2, "nz below 2");
-  const int64_t rows = s.problemType == 2 ? std::max<int64_t>(s.nz, 9) : s.nz;
-  g.refuseIf(int64_t{s.nx} * rows > limits::kMaxNodes, "grid beyond the node cap");
+  s.problem.nx = g.gridSize();
+  s.problem.nz = g.gridSize();
+  g.refuseIf(s.problem.nx < 2, "nx below 2");
+  g.refuseIf(s.problem.nz < 2, "nz below 2");
+  const int64_t rows = s.problem.problemType == 2 ? std::max<int64_t>(s.problem.nz, 9) : s.problem.nz;
+  g.refuseIf(int64_t{s.problem.nx} * rows > limits::kMaxNodes, "grid beyond the node cap");
 }
 
 // Grid, depth and length of the two homogeneous sections.
 void sectionBasics(ProblemState& s, Generator& g) {
   sectionGrid(s, g);
-  s.domainDepth = g.real(1.0, 500.0);
-  s.domainLength = g.real(10.0, 5000.0);
-  g.refuseIf(s.domainLength == 0.0f, "length 0");
-  g.refuseIf(s.domainDepth <= 0.0f, "depth 0 or below");
-  g.refuseIf(!finite(s.domainDepth) || !finite(s.domainLength), "a parameter is not finite");
+  s.problem.domainDepth = g.real(1.0, 500.0);
+  s.problem.domainLength = g.real(10.0, 5000.0);
+  g.refuseIf(s.problem.domainLength == 0.0f, "length 0");
+  g.refuseIf(s.problem.domainDepth <= 0.0f, "depth 0 or below");
+  g.refuseIf(!finite(s.problem.domainDepth) || !finite(s.problem.domainLength), "a parameter is not finite");
 }
 
 void singleFlow(ProblemState& s, Generator& g) {
   sectionBasics(s, g);
-  s.slopeOrAmplitude = g.real(-1.0, 1.0);
-  g.refuseIf(!finite(s.slopeOrAmplitude), "a parameter is not finite");
+  s.problem.slopeOrAmplitude = g.real(-1.0, 1.0);
+  g.refuseIf(!finite(s.problem.slopeOrAmplitude), "a parameter is not finite");
 }
 
 void multipleFlow(ProblemState& s, Generator& g) {
   sectionBasics(s, g);
-  s.slopeOrAmplitude = g.real(-20.0, 20.0);
-  s.rightHead = g.real(-100.0, 100.0);
-  s.sineWaveCount = g.real(0.5, 20.0);
-  g.refuseIf(s.sineWaveCount == 0.0f, "no sine waves");
-  g.refuseIf(!finite(s.slopeOrAmplitude) || !finite(s.rightHead) || !finite(s.sineWaveCount),
-             "a parameter is not finite");
+  s.problem.slopeOrAmplitude = g.real(-20.0, 20.0);
+  s.problem.rightHead = g.real(-100.0, 100.0);
+  s.problem.sineWaveCount = g.real(0.5, 20.0);
+  g.refuseIf(s.problem.sineWaveCount == 0.0f, "no sine waves");
+  g.refuseIf(
+      !finite(s.problem.slopeOrAmplitude) || !finite(s.problem.rightHead) || !finite(s.problem.sineWaveCount),
+      "a parameter is not finite");
 }
 
 void layeredFlow(ProblemState& s, Generator& g) {
   if (g.chance(0.01)) {
     // Few rows requested, but the layered rows (at least nine) pass the cap.
-    s.nz = g.integer(2, 8);
-    s.nx = static_cast<int32_t>(limits::kMaxNodes / 9 + 1);
+    s.problem.nz = g.integer(2, 8);
+    s.problem.nx = static_cast<int32_t>(limits::kMaxNodes / 9 + 1);
     g.refuseIf(true, "layered rows beyond the node cap");
   } else {
     sectionGrid(s, g);
   }
-  s.domainLength = g.real(10.0, 5000.0);
-  s.domainDepth = g.chance(0.05) ? g.hostileReal(1.0, 100.0) : s.domainDepth;  // replaced by the layers' sum
-  bool allFinite = finite(s.domainLength);
+  s.problem.domainLength = g.real(10.0, 5000.0);
+  s.problem.domainDepth =
+      g.chance(0.05) ? g.hostileReal(1.0, 100.0) : s.problem.domainDepth;  // replaced by the layers' sum
+  bool allFinite = finite(s.problem.domainLength);
   for (int k = 0; k < 3; ++k) {
-    s.layerThickness[k] = g.real(0.5, 100.0);
-    s.layerConductivity[k] =
+    s.problem.layerThickness[k] = g.real(0.5, 100.0);
+    s.problem.layerConductivity[k] =
         g.chance(0.3) ? static_cast<float>(g.logUniform(0.01, 100.0)) : g.real(0.01, 100.0);
-    g.refuseIf(s.layerThickness[k] <= 0.0f, "a thickness of 0 or below");
-    g.refuseIf(s.layerConductivity[k] == 0.0f, "a conductivity of 0");
-    allFinite = allFinite && finite(s.layerThickness[k]) && finite(s.layerConductivity[k]);
+    g.refuseIf(s.problem.layerThickness[k] <= 0.0f, "a thickness of 0 or below");
+    g.refuseIf(s.problem.layerConductivity[k] == 0.0f, "a conductivity of 0");
+    allFinite = allFinite && finite(s.problem.layerThickness[k]) && finite(s.problem.layerConductivity[k]);
   }
-  g.refuseIf(s.domainLength == 0.0f, "length 0");
+  g.refuseIf(s.problem.domainLength == 0.0f, "length 0");
 
   const double r = g.uniform(0.0, 1.0);
   int32_t count = 0;
@@ -214,21 +212,19 @@ void layeredFlow(ProblemState& s, Generator& g) {
   if (count == 0 || count > limits::kMaxSegments) {
     g.hostileReal(0, 1);  // marks the set as not typical
   }
-  s.slopeCount = count;
-  s.segmentLengths.assign(static_cast<size_t>(count), 0.0f);
-  s.segmentSlopes.assign(static_cast<size_t>(count), 0.0f);
-  const double length = finite(s.domainLength) ? s.domainLength : 200.0;
+  s.problem.segments.assign(static_cast<size_t>(count), Segment{});
+  const double length = finite(s.problem.domainLength) ? s.problem.domainLength : 200.0;
   std::vector<double> ends;
   for (int32_t k = 0; k < count; ++k) ends.push_back(g.uniform(0.0, 1.0) * length);
   std::sort(ends.begin(), ends.end());
   if (!ends.empty()) ends.back() = length;
   for (int32_t k = 0; k < count; ++k) {
-    s.segmentLengths[k] =
+    s.problem.segments[k].xEnd =
         g.chance(g.hostility() * 0.5) ? g.hostileReal(0.0, length) : static_cast<float>(ends[k]);
-    s.segmentSlopes[k] = g.real(-1.0, 1.0);
+    s.problem.segments[k].slope = g.real(-1.0, 1.0);
     // The end of the last segment is not used by the solution.
-    if (k + 1 < count) allFinite = allFinite && finite(s.segmentLengths[k]);
-    allFinite = allFinite && finite(s.segmentSlopes[k]);
+    if (k + 1 < count) allFinite = allFinite && finite(s.problem.segments[k].xEnd);
+    allFinite = allFinite && finite(s.problem.segments[k].slope);
   }
   g.refuseIf(count < 1, "no segment");
   g.refuseIf(count > limits::kMaxSegments, "segments beyond the cap");
@@ -244,37 +240,37 @@ float nodeCoordinate(float low, float high, int32_t count, int32_t index) {
 void wells(ProblemState& s, Generator& g) {
   // The plan.
   const double x0 = g.uniform(-1000.0, 1000.0), y0 = g.uniform(-1000.0, 1000.0);
-  s.wellDomainXMin = static_cast<float>(x0);
-  s.wellDomainXMax = static_cast<float>(x0 + g.uniform(1.0, 5000.0));
-  s.wellDomainYMin = static_cast<float>(y0);
-  s.wellDomainYMax = static_cast<float>(y0 + g.uniform(1.0, 5000.0));
+  s.problem.wellDomainXMin = static_cast<float>(x0);
+  s.problem.wellDomainXMax = static_cast<float>(x0 + g.uniform(1.0, 5000.0));
+  s.problem.wellDomainYMin = static_cast<float>(y0);
+  s.problem.wellDomainYMax = static_cast<float>(y0 + g.uniform(1.0, 5000.0));
   if (g.chance(g.hostility())) {
     g.hostileReal(0, 1);
     switch (g.pick(5)) {
       case 0:
-        std::swap(s.wellDomainXMin, s.wellDomainXMax);
+        std::swap(s.problem.wellDomainXMin, s.problem.wellDomainXMax);
         break;
       case 1:
-        std::swap(s.wellDomainYMin, s.wellDomainYMax);
+        std::swap(s.problem.wellDomainYMin, s.problem.wellDomainYMax);
         break;
       case 2:
-        s.wellDomainXMax = s.wellDomainXMin;
+        s.problem.wellDomainXMax = s.problem.wellDomainXMin;
         break;
       case 3:
-        s.wellDomainYMax = s.wellDomainYMin;
+        s.problem.wellDomainYMax = s.problem.wellDomainYMin;
         break;
       default:
         break;
     }
   }
-  if (g.chance(g.hostility())) s.wellDomainXMin = g.hostileReal(-1000.0, 1000.0);
-  if (g.chance(g.hostility())) s.wellDomainXMax = g.hostileReal(1000.0, 5000.0);
-  if (g.chance(g.hostility())) s.wellDomainYMin = g.hostileReal(-1000.0, 1000.0);
-  if (g.chance(g.hostility())) s.wellDomainYMax = g.hostileReal(1000.0, 5000.0);
+  if (g.chance(g.hostility())) s.problem.wellDomainXMin = g.hostileReal(-1000.0, 1000.0);
+  if (g.chance(g.hostility())) s.problem.wellDomainXMax = g.hostileReal(1000.0, 5000.0);
+  if (g.chance(g.hostility())) s.problem.wellDomainYMin = g.hostileReal(-1000.0, 1000.0);
+  if (g.chance(g.hostility())) s.problem.wellDomainYMax = g.hostileReal(1000.0, 5000.0);
 
-  s.aquiferThickness = g.real(1.0, 100.0);
-  s.uniformVelocity = g.chance(0.1) ? 0.0f : g.real(-1.0, 1.0);
-  s.flowAngle = g.real(-360.0, 360.0);
+  s.problem.aquiferThickness = g.real(1.0, 100.0);
+  s.problem.uniformVelocity = g.chance(0.1) ? 0.0f : g.real(-1.0, 1.0);
+  s.problem.flowAngle = g.real(-360.0, 360.0);
 
   // The wells.
   const double r = g.uniform(0.0, 1.0);
@@ -292,27 +288,27 @@ void wells(ProblemState& s, Generator& g) {
 
   // The grid, with a set now and then whose inserted rows pass the node cap.
   if (g.chance(0.01) && count <= 50) {
-    s.nz = g.integer(2, 5);
-    s.nx = static_cast<int32_t>(limits::kMaxNodes / (s.nz + 2 * int64_t{count}) + 1);
+    s.problem.nz = g.integer(2, 5);
+    s.problem.nx = static_cast<int32_t>(limits::kMaxNodes / (s.problem.nz + 2 * int64_t{count}) + 1);
     g.refuseIf(true, "well rows beyond the node cap");
   } else {
-    s.nx = g.gridSize();
-    s.nz = g.gridSize();
+    s.problem.nx = g.gridSize();
+    s.problem.nz = g.gridSize();
     if (count >= limits::kMaxWells) {
       // A thousand wells cost a logarithm each per node: keep their grid small.
-      s.nx = std::min(s.nx, 4);
-      s.nz = std::min(s.nz, 4);
+      s.problem.nx = std::min(s.problem.nx, 4);
+      s.problem.nz = std::min(s.problem.nz, 4);
     }
-    g.refuseIf(s.nx < 2, "nx below 2");
-    g.refuseIf(s.nz < 2, "nz below 2");
-    g.refuseIf(int64_t{s.nx} * (int64_t{s.nz} + 2 * int64_t{count}) > limits::kMaxNodes,
+    g.refuseIf(s.problem.nx < 2, "nx below 2");
+    g.refuseIf(s.problem.nz < 2, "nz below 2");
+    g.refuseIf(int64_t{s.problem.nx} * (int64_t{s.problem.nz} + 2 * int64_t{count}) > limits::kMaxNodes,
                "well rows beyond the node cap");
   }
   setWellCount(s, count);
   if (count > limits::kMaxWells) g.hostileReal(0, 1);
 
-  const float xLow = s.wellDomainXMin, xHigh = s.wellDomainXMax;
-  const float yLow = s.wellDomainYMin, yHigh = s.wellDomainYMax;
+  const float xLow = s.problem.wellDomainXMin, xHigh = s.problem.wellDomainXMax;
+  const float yLow = s.problem.wellDomainYMin, yHigh = s.problem.wellDomainYMax;
   const double width = finite(xHigh - xLow) ? static_cast<double>(xHigh) - xLow : 1000.0;
   const double height = finite(yHigh - yLow) ? static_cast<double>(yHigh) - yLow : 1000.0;
   bool allFinite = true;
@@ -323,8 +319,10 @@ void wells(ProblemState& s, Generator& g) {
     switch (g.pick(16)) {
       case 0:
       case 1:  // on a node of the evenly spaced grid
-        x = nodeCoordinate(xLow, xHigh, std::max(s.nx, 2), g.integer(0, std::clamp(s.nx, 1, 201) - 1));
-        y = nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz, 1, 201) - 1));
+        x = nodeCoordinate(xLow, xHigh, std::max(s.problem.nx, 2),
+                           g.integer(0, std::clamp(s.problem.nx, 1, 201) - 1));
+        y = nodeCoordinate(yLow, yHigh, std::max(s.problem.nz, 2),
+                           g.integer(0, std::clamp(s.problem.nz, 1, 201) - 1));
         break;
       case 2:  // on an edge of the plan
         if (g.chance(0.5))
@@ -341,24 +339,24 @@ void wells(ProblemState& s, Generator& g) {
                                                : yHigh + g.uniform(0.001, height));
         break;
       case 4:  // on top of another well
-        if (previous >= 0) x = s.wellX[previous], y = s.wellY[previous];
+        if (previous >= 0) x = s.problem.wells[previous].x, y = s.problem.wells[previous].y;
         break;
       case 5:
       case 6: {  // closer than 0.002 in y to another well, or just at the distances that matter
         static constexpr double kOffsets[] = {0.0005, 0.001, 0.0011, 0.0015, 0.0019, 0.002, 0.0021, 0.0001};
         if (previous >= 0) {
           const double offset = g.chance(0.3) ? g.uniform(0.0, 0.002) : kOffsets[g.pick(std::size(kOffsets))];
-          y = static_cast<float>(s.wellY[previous] + (g.chance(0.5) ? offset : -offset));
+          y = static_cast<float>(s.problem.wells[previous].y + (g.chance(0.5) ? offset : -offset));
         }
         break;
       }
       case 7:  // the same y as another well
-        if (previous >= 0) y = s.wellY[previous];
+        if (previous >= 0) y = s.problem.wells[previous].y;
         break;
       case 8:  // beside a node row by the distances the row removal uses
-        y = static_cast<float>(
-            nodeCoordinate(yLow, yHigh, std::max(s.nz, 2), g.integer(0, std::clamp(s.nz, 1, 201) - 1)) +
-            (g.chance(0.5) ? 0.0011 : 0.001) * (g.chance(0.5) ? 1 : -1));
+        y = static_cast<float>(nodeCoordinate(yLow, yHigh, std::max(s.problem.nz, 2),
+                                              g.integer(0, std::clamp(s.problem.nz, 1, 201) - 1)) +
+                               (g.chance(0.5) ? 0.0011 : 0.001) * (g.chance(0.5) ? 1 : -1));
         break;
       case 9:
         if (g.chance(g.hostility())) x = g.hostileReal(xLow, xHigh);
@@ -367,54 +365,55 @@ void wells(ProblemState& s, Generator& g) {
       default:
         break;
     }
-    s.wellX[w] = x;
-    s.wellY[w] = y;
-    s.wellRate[w] = g.chance(0.05) ? 0.0f : g.real(-1000.0, 1000.0);
-    allFinite = allFinite && finite(x) && finite(y) && finite(s.wellRate[w]);
+    s.problem.wells[w].x = x;
+    s.problem.wells[w].y = y;
+    s.problem.wells[w].rate = g.chance(0.05) ? 0.0f : g.real(-1000.0, 1000.0);
+    allFinite = allFinite && finite(x) && finite(y) && finite(s.problem.wells[w].rate);
   }
   // Rows within 0.0011 of a well's y are removed before any is inserted; with
   // fewer than two left there is no grid to compute on.
-  if (s.nx >= 2 && s.nz >= 2 && s.nz <= 1000 && count <= limits::kMaxWells && allFinite && finite(yLow) &&
-      finite(yHigh)) {
+  if (s.problem.nx >= 2 && s.problem.nz >= 2 && s.problem.nz <= 1000 && count <= limits::kMaxWells &&
+      allFinite && finite(yLow) && finite(yHigh)) {
     int32_t remaining = 0;
-    for (int32_t j = 0; j < s.nz; ++j) {
-      const float y = nodeCoordinate(yLow, yHigh, s.nz, j);
+    for (int32_t j = 0; j < s.problem.nz; ++j) {
+      const float y = nodeCoordinate(yLow, yHigh, s.problem.nz, j);
       bool near = false;
       for (int32_t w = 0; w < count && !near; ++w)
-        near = std::fabs(static_cast<double>(y) - s.wellY[w]) < 0.0011;
+        near = std::fabs(static_cast<double>(y) - s.problem.wells[w].y) < 0.0011;
       remaining += near ? 0 : 1;
     }
     g.refuseIf(remaining < 2, "fewer than two rows left beside the wells");
   }
   g.refuseIf(count > limits::kMaxWells, "wells beyond the cap");
-  g.refuseIf(s.wellDomainXMin == s.wellDomainXMax, "plan of zero width");
-  g.refuseIf(s.wellDomainYMin == s.wellDomainYMax, "plan of zero height");
-  g.refuseIf(count >= 1 && s.aquiferThickness == 0.0f, "aquifer thickness 0 with wells");
-  g.refuseIf(!allFinite || !finite(s.aquiferThickness) || !finite(s.uniformVelocity) ||
-                 !finite(s.flowAngle) || !finite(s.wellDomainXMin) || !finite(s.wellDomainXMax) ||
-                 !finite(s.wellDomainYMin) || !finite(s.wellDomainYMax),
+  g.refuseIf(s.problem.wellDomainXMin == s.problem.wellDomainXMax, "plan of zero width");
+  g.refuseIf(s.problem.wellDomainYMin == s.problem.wellDomainYMax, "plan of zero height");
+  g.refuseIf(count >= 1 && s.problem.aquiferThickness == 0.0f, "aquifer thickness 0 with wells");
+  g.refuseIf(!allFinite || !finite(s.problem.aquiferThickness) || !finite(s.problem.uniformVelocity) ||
+                 !finite(s.problem.flowAngle) || !finite(s.problem.wellDomainXMin) ||
+                 !finite(s.problem.wellDomainXMax) || !finite(s.problem.wellDomainYMin) ||
+                 !finite(s.problem.wellDomainYMax),
              "a parameter is not finite");
 }
 
 // Hostile band ends as a document file may hold them.
 void scrambleBands(ProblemState& s, std::mt19937_64& random) {
   auto pick = [&](int32_t n) { return std::uniform_int_distribution<int32_t>(0, n - 1)(random); };
-  s.psiBandCount = pick(7);
-  ensureAtLeast(s.psiBandEnd, s.psiBandCount);
-  ensureAtLeast(s.psiBandCutY, s.psiBandCount);
-  for (int32_t c = 0; c < s.psiBandCount; ++c) {
+  s.result.psiBandCount = pick(7);
+  ensureAtLeast(s.result.psiBandEnd, s.result.psiBandCount);
+  ensureAtLeast(s.fileOnly.psiBandCutY, s.result.psiBandCount);
+  for (int32_t c = 0; c < s.result.psiBandCount; ++c) {
     const int32_t choices[] = {-5,
                                0,
                                1,
                                2,
                                3,
-                               s.resultNz - 1,
-                               s.resultNz,
-                               s.resultNz + 3,
+                               s.result.resultNz - 1,
+                               s.result.resultNz,
+                               s.result.resultNz + 3,
                                std::numeric_limits<int32_t>::max(),
                                std::numeric_limits<int32_t>::min(),
-                               pick(std::max(s.resultNz, 1) + 2)};
-    s.psiBandEnd[c] = choices[pick(static_cast<int32_t>(std::size(choices)))];
+                               pick(std::max(s.result.resultNz, 1) + 2)};
+    s.result.psiBandEnd[c] = choices[pick(static_cast<int32_t>(std::size(choices)))];
   }
 }
 
@@ -436,25 +435,29 @@ void scrambleDisplay(ProblemState& s, std::mt19937_64& random) {
                                       std::numeric_limits<float>::quiet_NaN(),
                                       INFINITY,
                                       -INFINITY};
-  if (chance(0.5)) s.yDisplayScale = kScales[pick(std::size(kScales))];
-  if (chance(0.5)) s.zDisplayScale = kScales[pick(std::size(kScales))];
+  if (chance(0.5)) s.display.yDisplayScale = kScales[pick(std::size(kScales))];
+  if (chance(0.5)) s.display.zDisplayScale = kScales[pick(std::size(kScales))];
+  StoredEntries show = storedPlotShow(s);
+  StoredEntries ready = storedPlotReady(s);
   for (int k = 0; k < 4; ++k)
-    if (chance(0.3)) s.plotShow[k] = pick(4) - 1;
+    if (chance(0.3)) show[k] = pick(4) - 1;
   for (int k : {0, 2})
-    if (chance(0.2)) s.plotReady[k] = pick(3);
+    if (chance(0.2)) ready[k] = pick(3);
+  setStoredPlotShow(s, show);
+  setStoredPlotReady(s, ready);
   static constexpr float kLevels[] = {0.0f, -FLT_MAX, FLT_MAX, 1e-40f, -1e30f, 1e30f};
-  for (std::vector<float>* levels : {&s.headLevels, &s.psiLevels}) {
+  for (std::vector<float>* levels : {&s.levels.headLevels, &s.levels.psiLevels}) {
     if (!chance(0.3)) continue;
     for (float& level : *levels)
       if (chance(0.2)) level = kLevels[pick(std::size(kLevels))];
   }
   if (chance(0.2)) {
-    s.headLevelCount = pick(300);
-    ensureAtLeast(s.headLevels, int64_t{s.headLevelCount} + 1);
+    s.levels.headLevelCount = pick(300);
+    ensureAtLeast(s.levels.headLevels, int64_t{s.levels.headLevelCount} + 1);
   }
   if (chance(0.2)) {
-    s.psiLevelCount = pick(300);
-    ensureAtLeast(s.psiLevels, int64_t{s.psiLevelCount} + 1);
+    s.levels.psiLevelCount = pick(300);
+    ensureAtLeast(s.levels.psiLevels, int64_t{s.levels.psiLevelCount} + 1);
   }
   if (chance(0.3)) scrambleBands(s, random);
 }
@@ -465,7 +468,7 @@ HostileCase makeHostileCase(int32_t problemType, uint64_t seed) {
   ProblemState& s = result.state;
   if (g.chance(0.2)) calculateBefore(s, g);
   if (g.chance(0.1)) scrambleBands(s, g.random());
-  s.problemType = problemType;
+  s.problem.problemType = problemType;
   switch (problemType) {
     case 0:
       singleFlow(s, g);
@@ -482,25 +485,26 @@ HostileCase makeHostileCase(int32_t problemType, uint64_t seed) {
   }
   // Now and then a hostile value in a field another problem uses.
   if (g.chance(0.05)) {
-    float* fields[] = {&s.slopeOrAmplitude, &s.rightHead,        &s.domainDepth,     &s.domainLength,
-                       &s.sineWaveCount,    &s.aquiferThickness, &s.uniformVelocity, &s.flowAngle,
-                       &s.sineAmplitude,    &s.spareScale};
+    float* fields[] = {&s.problem.slopeOrAmplitude, &s.problem.rightHead,     &s.problem.domainDepth,
+                       &s.problem.domainLength,     &s.problem.sineWaveCount, &s.problem.aquiferThickness,
+                       &s.problem.uniformVelocity,  &s.problem.flowAngle,     &s.fileOnly.sineAmplitude,
+                       &s.fileOnly.spareScale};
     float& field = *fields[g.pick(std::size(fields))];
     // Only where it cannot change the current problem's expectations.
-    const bool usedBySections = &field == &s.slopeOrAmplitude || &field == &s.domainDepth ||
-                                &field == &s.domainLength || &field == &s.rightHead ||
-                                &field == &s.sineWaveCount;
-    const bool usedByWells =
-        &field == &s.aquiferThickness || &field == &s.uniformVelocity || &field == &s.flowAngle;
+    const bool usedBySections = &field == &s.problem.slopeOrAmplitude || &field == &s.problem.domainDepth ||
+                                &field == &s.problem.domainLength || &field == &s.problem.rightHead ||
+                                &field == &s.problem.sineWaveCount;
+    const bool usedByWells = &field == &s.problem.aquiferThickness || &field == &s.problem.uniformVelocity ||
+                             &field == &s.problem.flowAngle;
     if ((problemType == 3 && !usedByWells) || (problemType < 3 && !usedBySections))
       field = g.hostileReal(0.0, 10.0);
   }
   if (g.chance(0.1)) {
-    s.yDisplayScale = g.hostileReal(0.1, 10.0);
-    s.zDisplayScale = g.hostileReal(0.1, 10.0);
+    s.display.yDisplayScale = g.hostileReal(0.1, 10.0);
+    s.display.zDisplayScale = g.hostileReal(0.1, 10.0);
   } else if (g.chance(0.3)) {
-    s.yDisplayScale = static_cast<float>(g.logUniform(0.1, 10.0));
-    s.zDisplayScale = static_cast<float>(g.logUniform(0.1, 10.0));
+    s.display.yDisplayScale = static_cast<float>(g.logUniform(0.1, 10.0));
+    s.display.zDisplayScale = static_cast<float>(g.logUniform(0.1, 10.0));
   }
   result.threads = g.chance(0.05) ? 0 : 1;
   return result;

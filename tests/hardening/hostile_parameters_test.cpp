@@ -62,8 +62,8 @@ class LineObserver : public ContourObserver {
         high = std::max(high, list[k]);
       }
     };
-    range(s.xCoords, s.resultNx, xLow_, xHigh_);
-    range(s.zCoords, s.resultNz, zLow_, zHigh_);
+    range(s.result.xCoords, s.result.resultNx, xLow_, xHigh_);
+    range(s.result.zCoords, s.result.resultNz, zLow_, zHigh_);
   }
 
   void polyline(const char* field, float level, int band,

@@ -32,125 +32,123 @@ struct RegressionCase {
 // The head of a water table rising by `rise` along the top must span about that much.
 std::function<std::string(const ProblemState&)> headSpans(double rise) {
   return [rise](const ProblemState& s) -> std::string {
-    const double span = static_cast<double>(s.headMax) - s.headMin;
+    const double span = static_cast<double>(s.result.headMax) - s.result.headMin;
     if (span >= 0.9 * rise && span <= 1.1 * rise) return {};
     return "the head spans " + std::to_string(span) + " instead of about " + std::to_string(rise);
   };
 }
 
 void noWells(ProblemState& s) {
-  s.wellCount = 0;
-  s.wellX.clear();
-  s.wellY.clear();
-  s.wellRate.clear();
+  s.problem.wells.clear();
 }
 
 const RegressionCase kCases[] = {
     {"ExtremesBeyondTheSentinelInPlan", "F1",
      [](ProblemState& s) {
        noWells(s);
-       s.uniformVelocity = -1e30f;
-       s.wellDomainXMin = 1.0f;
-       s.wellDomainYMin = 1.0f;
+       s.problem.uniformVelocity = -1e30f;
+       s.problem.wellDomainXMin = 1.0f;
+       s.problem.wellDomainYMin = 1.0f;
      }},
     {"ExtremesBeyondTheSentinelInSection", "F1",
      [](ProblemState& s) {
-       s.problemType = 0;
-       s.slopeOrAmplitude = -0.752394021f;
-       s.domainDepth = 474.533997f;
-       s.domainLength = -1.96703007e+38f;
-       s.nx = 7;
-       s.nz = 40;
+       s.problem.problemType = 0;
+       s.problem.slopeOrAmplitude = -0.752394021f;
+       s.problem.domainDepth = 474.533997f;
+       s.problem.domainLength = -1.96703007e+38f;
+       s.problem.nx = 7;
+       s.problem.nz = 40;
      }},
     {"LevelsAccumulatedPastTheMaximum", "F2",
      [](ProblemState& s) {
-       s.problemType = 0;
-       s.nx = 36;
-       s.nz = 29;
-       s.slopeOrAmplitude = 1.24007954e-07f;
-       s.domainDepth = 5.86459208f;
-       s.domainLength = 2594.46899f;
+       s.problem.problemType = 0;
+       s.problem.nx = 36;
+       s.problem.nz = 29;
+       s.problem.slopeOrAmplitude = 1.24007954e-07f;
+       s.problem.domainDepth = 5.86459208f;
+       s.problem.domainLength = 2594.46899f;
      }},
     {"DomainOfOneEMinus38", "F3",
      [](ProblemState& s) {
-       s.problemType = 0;
-       s.nx = 5;
-       s.nz = 5;
-       s.domainLength = 1e-38f;
-       s.domainDepth = 1e-38f;
-       s.slopeOrAmplitude = 0.5f;
+       s.problem.problemType = 0;
+       s.problem.nx = 5;
+       s.problem.nz = 5;
+       s.problem.domainLength = 1e-38f;
+       s.problem.domainDepth = 1e-38f;
+       s.problem.slopeOrAmplitude = 0.5f;
      }},
     {"DenormalDepthUnderHugeScale", "F3",
      [](ProblemState& s) {
-       s.problemType = 0;
-       s.nx = 26;
-       s.nz = 42;
-       s.slopeOrAmplitude = -0.447320104f;
-       s.domainDepth = 3.5592981e-43f;
-       s.domainLength = FLT_MIN;
+       s.problem.problemType = 0;
+       s.problem.nx = 26;
+       s.problem.nz = 42;
+       s.problem.slopeOrAmplitude = -0.447320104f;
+       s.problem.domainDepth = 3.5592981e-43f;
+       s.problem.domainLength = FLT_MIN;
      }},
     {"LevelsNearTheLargestFloat", "F4",
      [](ProblemState& s) {
        noWells(s);
-       s.nx = 11;
-       s.nz = 11;
-       s.uniformVelocity = -3.40180258e+35f;
+       s.problem.nx = 11;
+       s.problem.nz = 11;
+       s.problem.uniformVelocity = -3.40180258e+35f;
      }},
-    {"LayersOfTheStartValues", nullptr, [](ProblemState& s) { s.problemType = 2; }, headSpans(100.0)},
+    {"LayersOfTheStartValues", nullptr, [](ProblemState& s) { s.problem.problemType = 2; }, headSpans(100.0)},
     {"LayersThinBesideTheLength", "F5",
      [](ProblemState& s) {
-       s.problemType = 2;
-       s.nx = 11;
-       s.nz = 11;
-       s.domainLength = 1e19f;
-       s.segmentLengths = {1e19f};
+       s.problem.problemType = 2;
+       s.problem.nx = 11;
+       s.problem.nz = 11;
+       s.problem.domainLength = 1e19f;
+       s.problem.segments[0].xEnd = 1e19f;
      },
      headSpans(0.5 * 1e19)},
     {"WavesBelowTheSmallestFloat", "F6",
      [](ProblemState& s) {
-       s.problemType = 1;
-       s.nx = 11;
-       s.nz = 11;
-       s.sineWaveCount = 1e-44f;
+       s.problem.problemType = 1;
+       s.problem.nx = 11;
+       s.problem.nz = 11;
+       s.problem.sineWaveCount = 1e-44f;
      },
      nullptr, true},
     {"LayerRowsBeyondTheLargestFloat", "F8",
      [](ProblemState& s) {
-       s.problemType = 2;
-       s.nx = 3;
-       s.nz = 28;
-       s.domainLength = 2290.35864f;
-       s.layerThickness = {3.40282347e+38f, 37.971077f, 72.0642395f};
+       s.problem.problemType = 2;
+       s.problem.nx = 3;
+       s.problem.nz = 28;
+       s.problem.domainLength = 2290.35864f;
+       s.problem.layerThickness = {3.40282347e+38f, 37.971077f, 72.0642395f};
      },
      nullptr, false, true},
     {"LayerRowsFarBeyondTheExtent", "F9",
      [](ProblemState& s) {
-       s.problemType = 2;
-       s.nx = 5;
-       s.nz = 9;
-       s.layerThickness = {1e29f, 1e29f, 1e29f};
-       s.domainLength = 1e29f;
-       s.segmentLengths = {1e29f};
+       s.problem.problemType = 2;
+       s.problem.nx = 5;
+       s.problem.nz = 9;
+       s.problem.layerThickness = {1e29f, 1e29f, 1e29f};
+       s.problem.domainLength = 1e29f;
+       s.problem.segments[0].xEnd = 1e29f;
      },
      nullptr, false, false,
      [](ProblemState& s) {
-       s.plotXMax = 1.0f;
-       s.plotZMax = 1.0f;
+       s.result.plotXMax = 1.0f;
+       s.result.plotZMax = 1.0f;
      }},
     {"WellsOnTheEvenRows", nullptr,
      [](ProblemState& s) {
-       s.nx = 11;
-       s.nz = 11;
-       s.wellY = {100.0f, 900.0f};  // on rows 1 and 9
+       s.problem.nx = 11;
+       s.problem.nz = 11;
+       s.problem.wells[0].y = 100.0f;  // on rows 1 and 9
+       s.problem.wells[1].y = 900.0f;
      }},
     {"WellsCloserThanTheRowOffsets", nullptr,
      [](ProblemState& s) {
-       s.wellCount = 4;
-       s.wellX = {200.0f, 400.0f, 600.0f, 800.0f};
-       s.wellY = {500.0f, 500.0005f, 500.0015f, 499.999f};
-       s.wellRate = {100.0f, -50.0f, 25.0f, -75.0f};
-       s.wellRow.resize(4);
-       s.psiBandCutY.resize(4);
+       s.problem.wells = {{200.0f, 500.0f, 100.0f},
+                          {400.0f, 500.0005f, -50.0f},
+                          {600.0f, 500.0015f, 25.0f},
+                          {800.0f, 499.999f, -75.0f}};
+       s.fileOnly.wellRow.resize(4);
+       s.fileOnly.psiBandCutY.resize(4);
      }},
 };
 

@@ -44,22 +44,22 @@ ProblemState reopened(const ProblemState& saved) {
 TEST(CalculatedDocument, WellsResultReopensWithItsInsertedRowsAndBands) {
   ProblemState calculated;  // the start problem: two wells at y = 500
   ASSERT_EQ(calculate(calculated), std::nullopt);
-  ASSERT_EQ(calculated.resultNz, 52);
+  ASSERT_EQ(calculated.result.resultNz, 52);
 
   const ProblemState opened = reopened(calculated);
-  EXPECT_EQ(opened.nz, 51);
-  EXPECT_EQ(opened.resultNz, 52);
-  ASSERT_EQ(opened.zCoords.size(), 52u);
-  EXPECT_EQ(opened.zCoords[25], 499.999f);
-  EXPECT_EQ(opened.zCoords[26], 500.001f);
-  EXPECT_EQ(opened.zCoords[1] - opened.zCoords[0], 20.0f);
-  EXPECT_EQ(opened.headGrid.size(), 51u * 52u);
-  EXPECT_EQ(opened.psiBandCount, 2);
-  EXPECT_EQ(opened.psiBandEnd[0], 25);
-  EXPECT_EQ(opened.psiBandEnd[1], 52);
-  EXPECT_EQ(opened.plotReady, calculated.plotReady);
-  EXPECT_EQ(opened.headLevelCount, calculated.headLevelCount);
-  EXPECT_EQ(opened.psiLevelCount, calculated.psiLevelCount);
+  EXPECT_EQ(opened.problem.nz, 51);
+  EXPECT_EQ(opened.result.resultNz, 52);
+  ASSERT_EQ(opened.result.zCoords.size(), 52u);
+  EXPECT_EQ(opened.result.zCoords[25], 499.999f);
+  EXPECT_EQ(opened.result.zCoords[26], 500.001f);
+  EXPECT_EQ(opened.result.zCoords[1] - opened.result.zCoords[0], 20.0f);
+  EXPECT_EQ(opened.result.headGrid.size(), 51u * 52u);
+  EXPECT_EQ(opened.result.psiBandCount, 2);
+  EXPECT_EQ(opened.result.psiBandEnd[0], 25);
+  EXPECT_EQ(opened.result.psiBandEnd[1], 52);
+  EXPECT_EQ(storedPlotReady(opened), storedPlotReady(calculated));
+  EXPECT_EQ(opened.levels.headLevelCount, calculated.levels.headLevelCount);
+  EXPECT_EQ(opened.levels.psiLevelCount, calculated.levels.psiLevelCount);
 
   // Drawn at once, band by band, as the calculated state is.
   const ContourCounter drawn = contoursDrawn(opened);
@@ -73,16 +73,16 @@ TEST(CalculatedDocument, WellsResultReopensWithItsInsertedRowsAndBands) {
 TEST(CalculatedDocument, EveryProblemTypeSurvivesTheRoundTrip) {
   for (int32_t type = 0; type <= 3; ++type) {
     ProblemState calculated;
-    calculated.problemType = type;
+    calculated.problem.problemType = type;
     ASSERT_EQ(calculate(calculated), std::nullopt) << type;
     const ProblemState opened = reopened(calculated);
-    EXPECT_EQ(opened.resultNx, calculated.resultNx) << type;
-    EXPECT_EQ(opened.resultNz, calculated.resultNz) << type;
+    EXPECT_EQ(opened.result.resultNx, calculated.result.resultNx) << type;
+    EXPECT_EQ(opened.result.resultNz, calculated.result.resultNz) << type;
     // The file holds resultNz rows; the wells solution keeps spare room past them.
-    ASSERT_EQ(opened.zCoords.size(), static_cast<size_t>(calculated.resultNz)) << type;
-    for (size_t j = 0; j < opened.zCoords.size(); ++j) {
+    ASSERT_EQ(opened.result.zCoords.size(), static_cast<size_t>(calculated.result.resultNz)) << type;
+    for (size_t j = 0; j < opened.result.zCoords.size(); ++j) {
       // Eight significant digits give each float back or its neighbour.
-      const float a = calculated.zCoords[j], b = opened.zCoords[j];
+      const float a = calculated.result.zCoords[j], b = opened.result.zCoords[j];
       EXPECT_TRUE(a == b || b == std::nextafter(a, INFINITY) || b == std::nextafter(a, -INFINITY))
           << type << ": row " << j << " " << a << " read as " << b;
     }
@@ -95,7 +95,7 @@ TEST(CalculatedDocument, EveryProblemTypeSurvivesTheRoundTrip) {
 
 TEST(CalculatedDocument, SavedBeforeAnyCalculationReopensWithoutContours) {
   const ProblemState opened = reopened(ProblemState{});
-  EXPECT_EQ(opened.plotReady, (std::array<int32_t, 10>{}));
+  EXPECT_EQ(storedPlotReady(opened), (std::array<int32_t, 10>{}));
   EXPECT_TRUE(contoursDrawn(opened).lines.empty());
 }
 
@@ -108,9 +108,9 @@ TEST(CalculatedDocument, OpeningReplacesACalculatedProblemCompletely) {
   // Spare entries past the stored counts keep what the open problem had there;
   // everything else is the file's.
   ProblemState expected = saved;
-  expected.wellRow.back() = open.wellRow.back();
-  expected.psiBandEnd.back() = open.psiBandEnd.back();
-  expected.psiBandCutY.back() = open.psiBandCutY.back();
+  expected.fileOnly.wellRow.back() = open.fileOnly.wellRow.back();
+  expected.result.psiBandEnd.back() = open.result.psiBandEnd.back();
+  expected.fileOnly.psiBandCutY.back() = open.fileOnly.psiBandCutY.back();
   EXPECT_EQ(open, expected);
 }
 

@@ -34,7 +34,7 @@ TEST_F(DocumentFileOnDisk, SavesTheDocumentBytesAndOpensThemAgain) {
 TEST_F(DocumentFileOnDisk, LargeDocumentSurvivesTheBufferedReadAndWrite) {
   ProblemState large;
   resizeGrids(large, 301, 201);  // about 2.6 MB of records, many buffers long
-  for (size_t k = 0; k < large.headGrid.size(); ++k) large.headGrid[k] = static_cast<float>(k);
+  for (size_t k = 0; k < large.result.headGrid.size(); ++k) large.result.headGrid[k] = static_cast<float>(k);
   const fs::path path = folder_ / "large.qlf";
   ASSERT_EQ(saveDocumentFile(path, large), std::nullopt);
   ProblemState opened;
@@ -80,9 +80,7 @@ TEST_F(DocumentFileOnDisk, UnreadableFilesNameThePathAndTheReason) {
 TEST_F(DocumentFileOnDisk, StateThatWouldNotReopenIsNotSaved) {
   const fs::path path = folder_ / "problem.qlf";
   writeFile(path, "previous");
-  open_.slopeCount = 0;
-  open_.segmentLengths.clear();
-  open_.segmentSlopes.clear();
+  open_.problem.segments.clear();
   const auto result = saveDocumentFile(path, open_);
   ASSERT_TRUE(result.has_value());
   EXPECT_NE(result->find(path.string()), std::string::npos) << *result;

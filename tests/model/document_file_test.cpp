@@ -41,14 +41,15 @@ struct RecordIndex {
   static constexpr size_t kWellCount = 18;
   static constexpr size_t kPsiBandCount = 19;
   static size_t slopeCount(const ProblemState& s) {
-    const size_t nodes = static_cast<size_t>(s.resultNx) * s.resultNz;
-    return 20 + 4 * s.wellCount + 2 * s.psiBandCount + s.resultNx + s.resultNz + 2 * nodes + 4 + 1 + 6;
+    const size_t nodes = static_cast<size_t>(s.result.resultNx) * s.result.resultNz;
+    return 20 + 4 * s.problem.wellCount() + 2 * s.result.psiBandCount + s.result.resultNx +
+           s.result.resultNz + 2 * nodes + 4 + 1 + 6;
   }
   static size_t headLevelCount(const ProblemState& s) {
-    return slopeCount(s) + 1 + 2 * s.slopeCount + 6 + 30;
+    return slopeCount(s) + 1 + 2 * s.problem.slopeCount() + 6 + 30;
   }
   static size_t reportFileName(const ProblemState& s) {
-    return headLevelCount(s) + 3 + s.headLevelCount + s.psiLevelCount + s.levelCount + 6;
+    return headLevelCount(s) + 3 + s.levels.headLevelCount + s.levels.psiLevelCount + s.levels.levelCount + 6;
   }
 };
 
@@ -63,7 +64,7 @@ class RealRecord : public ::testing::TestWithParam<RealRecordCase> {};
 
 TEST_P(RealRecord, IsWrittenByteForByte) {
   ProblemState state;
-  state.spareScale = GetParam().value;
+  state.fileOnly.spareScale = GetParam().value;
   const std::string bytes = documentBytes(state);
   EXPECT_EQ(bytes.substr(0, 22), GetParam().bytes);
 }
@@ -80,7 +81,7 @@ TEST(DocumentFile, IntegerRecordsAreRightAlignedInTenCharacters) {
   std::vector<std::string> records = shortRecords(documentBytes(state));
   EXPECT_EQ(records[RecordIndex::kNx], "        51\n");
 
-  state.nx = -1234567890;  // a ten-digit negative value needs eleven characters
+  state.problem.nx = -1234567890;  // a ten-digit negative value needs eleven characters
   records = shortRecords(documentBytes(state));
   EXPECT_EQ(records[RecordIndex::kNx], "-1234567890\n");
 }
@@ -110,10 +111,10 @@ TEST(DocumentFile, StartStateGivesTheKnownRecordsAndSize) {
 
 TEST(DocumentFile, SpecialOrdersOfTheFile) {
   ProblemState s = testing::smallFilledState();
-  s.plotXMin = 1.0f;
-  s.plotZMin = 2.0f;
-  s.plotXMax = 3.0f;
-  s.plotZMax = 4.0f;
+  s.result.plotXMin = 1.0f;
+  s.result.plotZMin = 2.0f;
+  s.result.plotXMax = 3.0f;
+  s.result.plotZMax = 4.0f;
   const std::vector<std::string> records = shortRecords(documentBytes(s));
   // Extent: x minimum, z minimum, x maximum, z maximum.
   EXPECT_EQ(records[3], realText(1.0));
@@ -122,13 +123,13 @@ TEST(DocumentFile, SpecialOrdersOfTheFile) {
   EXPECT_EQ(records[6], realText(4.0));
   // Each node: head before stream function; columns outer, rows inner.
   const size_t firstNode = 20 + 4 * 3 + 2 * 3 + 4 + 3;
-  EXPECT_EQ(records[firstNode], realText(s.headGrid[0]));
-  EXPECT_EQ(records[firstNode + 1], realText(s.psiGrid[0]));
-  EXPECT_EQ(records[firstNode + 2], realText(s.headGrid[1]));
+  EXPECT_EQ(records[firstNode], realText(s.result.headGrid[0]));
+  EXPECT_EQ(records[firstNode + 1], realText(s.result.psiGrid[0]));
+  EXPECT_EQ(records[firstNode + 2], realText(s.result.headGrid[1]));
   // Extremes: head minimum, head maximum, stream-function maximum, minimum.
   const size_t extremes = firstNode + 2 * 12;
-  EXPECT_EQ(records[extremes + 2], realText(s.psiMax));
-  EXPECT_EQ(records[extremes + 3], realText(s.psiMin));
+  EXPECT_EQ(records[extremes + 2], realText(s.result.psiMax));
+  EXPECT_EQ(records[extremes + 3], realText(s.result.psiMin));
   // Each segment's slope before its end; the reserved values from the last.
   const size_t segments = RecordIndex::slopeCount(s) + 1;
   EXPECT_EQ(records[segments], realText(0.25));
@@ -149,7 +150,7 @@ class DocumentRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 TEST_P(DocumentRoundTrip, ReadsBackEveryField) {
   const ProblemState saved = GetParam().make();
   ProblemState opened;
-  opened.problemType = 1;  // anything the file overwrites
+  opened.problem.problemType = 1;  // anything the file overwrites
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
   EXPECT_EQ(opened, saved);
 }
@@ -164,27 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
                       [] {
                         ProblemState s = testing::smallFilledState();
                         resizeGrids(s, 0, 0);
-                        s.wellCount = 0;
-                        s.wellX.clear();
-                        s.wellY.clear();
-                        s.wellRate.clear();
+                        s.problem.wells.clear();
                         // The one entry past the stored ones keeps what the opened state had.
-                        s.wellRow = {1};
-                        s.psiBandCount = 0;
-                        s.psiBandEnd = {1};
-                        s.psiBandCutY = {0.0f};
-                        s.headLevelCount = s.psiLevelCount = s.levelCount = 0;
-                        s.headLevels.clear();
-                        s.psiLevels.clear();
-                        s.workLevels.clear();
-                        s.reportFileName.clear();
+                        s.fileOnly.wellRow = {1};
+                        s.result.psiBandCount = 0;
+                        s.result.psiBandEnd = {1};
+                        s.fileOnly.psiBandCutY = {0.0f};
+                        s.levels.headLevelCount = s.levels.psiLevelCount = s.levels.levelCount = 0;
+                        s.levels.headLevels.clear();
+                        s.levels.psiLevels.clear();
+                        s.levels.workLevels.clear();
+                        s.fileOnly.reportFileName.clear();
                         return s;
                       }},
         RoundTripCase{"LongFileNames",
                       [] {
                         ProblemState s = testing::smallFilledState();
-                        s.reportFileName = std::string(300, 'r');  // 255 + 16-bit length
-                        s.gridFileName = std::string(70000, 'g');  // 255 + 0xFFFF + 32-bit length
+                        s.fileOnly.reportFileName = std::string(300, 'r');  // 255 + 16-bit length
+                        s.fileOnly.gridFileName = std::string(70000, 'g');  // 255 + 0xFFFF + 32-bit length
                         return s;
                       }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -196,66 +194,63 @@ TEST(DocumentFile, RealsComeBackToTheNearestOrTheSameFloat) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> mantissa(-1.0f, 1.0f);
   std::uniform_int_distribution<int> exponent(-30, 30);
-  for (float& value : saved.headGrid) value = std::ldexp(mantissa(random), exponent(random));
+  for (float& value : saved.result.headGrid) value = std::ldexp(mantissa(random), exponent(random));
   ProblemState opened;
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
   size_t exact = 0;
-  for (size_t k = 0; k < saved.headGrid.size(); ++k) {
-    const float a = saved.headGrid[k], b = opened.headGrid[k];
+  for (size_t k = 0; k < saved.result.headGrid.size(); ++k) {
+    const float a = saved.result.headGrid[k], b = opened.result.headGrid[k];
     if (a == b)
       ++exact;
     else
       EXPECT_TRUE(b == std::nextafter(a, INFINITY) || b == std::nextafter(a, -INFINITY))
           << a << " read as " << b;
   }
-  EXPECT_GT(exact, saved.headGrid.size() * 9 / 10);
+  EXPECT_GT(exact, saved.result.headGrid.size() * 9 / 10);
 }
 
 TEST(DocumentFile, ReadingResizesTheListsByTheStoredCounts) {
   const ProblemState saved = testing::smallFilledState();  // 3 wells, 3 bands, 4 x 3 nodes
   ProblemState opened;
-  opened.wellRow = {10, 11, 12, 13, 14, 15};
-  opened.psiBandEnd = {20, 21, 22, 23, 24, 25};
-  opened.psiBandCutY = {30, 31, 32, 33, 34, 35};
+  opened.fileOnly.wellRow = {10, 11, 12, 13, 14, 15};
+  opened.result.psiBandEnd = {20, 21, 22, 23, 24, 25};
+  opened.fileOnly.psiBandCutY = {30, 31, 32, 33, 34, 35};
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
   // Well-derived lists: wellCount + 1 entries, the one past the stored ones kept.
-  EXPECT_EQ(opened.wellRow, (std::vector<int32_t>{2, 7, 9, 13}));
-  EXPECT_EQ(opened.psiBandEnd, (std::vector<int32_t>{1, 2, 3, 23}));
-  EXPECT_EQ(opened.psiBandCutY, (std::vector<float>{-4.0f, 6.25f, 0.0f, 33.0f}));
+  EXPECT_EQ(opened.fileOnly.wellRow, (std::vector<int32_t>{2, 7, 9, 13}));
+  EXPECT_EQ(opened.result.psiBandEnd, (std::vector<int32_t>{1, 2, 3, 23}));
+  EXPECT_EQ(opened.fileOnly.psiBandCutY, (std::vector<float>{-4.0f, 6.25f, 0.0f, 33.0f}));
   // Levels: exactly their counts, no spare entry; grids: the stored result size.
-  EXPECT_EQ(opened.headLevels.size(), 2u);
-  EXPECT_EQ(opened.psiLevels.size(), 3u);
-  EXPECT_EQ(opened.workLevels.size(), 3u);
-  EXPECT_EQ(opened.xCoords.size(), 4u);
-  EXPECT_EQ(opened.zCoords.size(), 3u);
-  EXPECT_EQ(opened.headGrid.size(), 12u);
+  EXPECT_EQ(opened.levels.headLevels.size(), 2u);
+  EXPECT_EQ(opened.levels.psiLevels.size(), 3u);
+  EXPECT_EQ(opened.levels.workLevels.size(), 3u);
+  EXPECT_EQ(opened.result.xCoords.size(), 4u);
+  EXPECT_EQ(opened.result.zCoords.size(), 3u);
+  EXPECT_EQ(opened.result.headGrid.size(), 12u);
 }
 
 TEST(DocumentFile, BandListsGrowToTheBandCountBeyondTheWells) {
   ProblemState saved = testing::smallFilledState();
-  saved.wellCount = 0;
-  saved.wellX.clear();
-  saved.wellY.clear();
-  saved.wellRate.clear();
-  saved.psiBandCount = 3;
+  saved.problem.wells.clear();
+  saved.result.psiBandCount = 3;
   ProblemState opened;
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
-  EXPECT_EQ(opened.wellRow.size(), 1u);
-  EXPECT_EQ(opened.psiBandEnd, (std::vector<int32_t>{1, 2, 3}));
-  EXPECT_EQ(opened.psiBandCutY.size(), 3u);
+  EXPECT_EQ(opened.fileOnly.wellRow.size(), 1u);
+  EXPECT_EQ(opened.result.psiBandEnd, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(opened.fileOnly.psiBandCutY.size(), 3u);
   EXPECT_EQ(checkInvariants(opened), "");
 }
 
 TEST(DocumentFile, ResultSizeGovernsTheGridsWhateverTheRequestedSize) {
   ProblemState saved = testing::smallFilledState();
-  saved.nx = 101;
-  saved.nz = 7;
+  saved.problem.nx = 101;
+  saved.problem.nz = 7;
   ProblemState opened;
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
-  EXPECT_EQ(opened.nx, 101);
-  EXPECT_EQ(opened.resultNx, 4);
-  EXPECT_EQ(opened.headGrid.size(), 12u);
-  EXPECT_EQ(opened.headGrid, saved.headGrid);
+  EXPECT_EQ(opened.problem.nx, 101);
+  EXPECT_EQ(opened.result.resultNx, 4);
+  EXPECT_EQ(opened.result.headGrid.size(), 12u);
+  EXPECT_EQ(opened.result.headGrid, saved.result.headGrid);
 }
 
 // ---------------------------------------------------------------- refusals
@@ -384,7 +379,7 @@ TEST_P(RealText, IsReadAsDecimalAtofRoundedToFloat) {
   records[RecordIndex::kSpareScale] = GetParam().text;
   ProblemState opened;
   ASSERT_EQ(readBytes(joinShortRecords(records), opened), std::nullopt);
-  EXPECT_EQ(opened.spareScale, GetParam().value);
+  EXPECT_EQ(opened.fileOnly.spareScale, GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -424,7 +419,7 @@ TEST(DocumentFile, IntegerTextIsReadAsDecimalAtoi) {
     records[RecordIndex::kNx] = text;
     ProblemState opened;
     ASSERT_EQ(readBytes(joinShortRecords(records), opened), std::nullopt) << text;
-    EXPECT_EQ(opened.nx, value) << text;
+    EXPECT_EQ(opened.problem.nx, value) << text;
   }
 }
 
@@ -455,16 +450,16 @@ TEST_P(RecordForm, IsRead) {
   const std::string bytes = documentBytes(saved);
   const std::vector<std::string> records = shortRecords(bytes);
   const size_t index = RecordIndex::reportFileName(saved);
-  ASSERT_EQ(records[index], saved.reportFileName);
+  ASSERT_EQ(records[index], saved.fileOnly.reportFileName);
   std::string modified = joinShortRecords(std::vector<std::string>(records.begin(), records.begin() + index));
   modified += GetParam().encoded;
   modified += joinShortRecords(std::vector<std::string>(records.begin() + index + 1, records.end()));
 
   ProblemState opened;
   ASSERT_EQ(readBytes(modified, opened), std::nullopt);
-  EXPECT_EQ(opened.reportFileName, GetParam().text);
-  EXPECT_EQ(opened.gridFileName, saved.gridFileName);
-  EXPECT_EQ(opened.reservedValues, saved.reservedValues);
+  EXPECT_EQ(opened.fileOnly.reportFileName, GetParam().text);
+  EXPECT_EQ(opened.fileOnly.gridFileName, saved.fileOnly.gridFileName);
+  EXPECT_EQ(opened.fileOnly.reservedValues, saved.fileOnly.reservedValues);
 }
 
 const std::string kLong(300, 'n');
@@ -498,8 +493,8 @@ TEST(DocumentFile, NumberRecordsReadInTheLongForms) {
   bytes += joinShortRecords(std::vector<std::string>(records.begin() + RecordIndex::kNx + 2, records.end()));
   ProblemState opened;
   ASSERT_EQ(readBytes(bytes, opened), std::nullopt);
-  EXPECT_EQ(opened.nx, 73);
-  EXPECT_EQ(opened.nz, 42);
+  EXPECT_EQ(opened.problem.nx, 73);
+  EXPECT_EQ(opened.problem.nz, 42);
 }
 
 TEST(DocumentFile, MalformedLengthPrefixesAreRefused) {
@@ -578,47 +573,40 @@ TEST_P(UnsavableState, IsNamed) {
 INSTANTIATE_TEST_SUITE_P(
     DocumentFile, UnsavableState,
     ::testing::Values(
-        UnsavableCase{"NoSegment",
-                      [](ProblemState& s) {
-                        s.slopeCount = 0;
-                        s.segmentLengths.clear();
-                        s.segmentSlopes.clear();
-                      }},
+        UnsavableCase{"NoSegment", [](ProblemState& s) { s.problem.segments.clear(); }},
         UnsavableCase{"WellsAboveTheCap",
                       [](ProblemState& s) {
-                        s.wellCount = limits::kMaxWells + 1;
-                        s.wellX.resize(s.wellCount);
-                        s.wellY.resize(s.wellCount);
-                        s.wellRate.resize(s.wellCount);
-                        s.wellRow.resize(s.wellCount);
+                        s.problem.wells.resize(limits::kMaxWells + 1);
+                        s.fileOnly.wellRow.resize(s.problem.wellCount());
                       }},
         UnsavableCase{"GridAboveTheCap",
                       [](ProblemState& s) {
-                        s.resultNx = 20000;
-                        s.resultNz = 20000;
+                        s.result.resultNx = 20000;
+                        s.result.resultNz = 20000;
                       }},
-        UnsavableCase{"LevelsAboveTheCap", [](ProblemState& s) { s.levelCount = limits::kMaxLevels + 1; }},
-        UnsavableCase{"NegativeResultSize", [](ProblemState& s) { s.resultNz = -1; }},
-        UnsavableCase{"InfiniteGridValue", [](ProblemState& s) { s.psiGrid[7] = INFINITY; }},
-        UnsavableCase{"NotANumberWell", [](ProblemState& s) { s.wellX[2] = NAN; }},
-        UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.reservedValues[3] = -INFINITY; }}),
+        UnsavableCase{"LevelsAboveTheCap",
+                      [](ProblemState& s) { s.levels.levelCount = limits::kMaxLevels + 1; }},
+        UnsavableCase{"NegativeResultSize", [](ProblemState& s) { s.result.resultNz = -1; }},
+        UnsavableCase{"InfiniteGridValue", [](ProblemState& s) { s.result.psiGrid[7] = INFINITY; }},
+        UnsavableCase{"NotANumberWell", [](ProblemState& s) { s.problem.wells[2].x = NAN; }},
+        UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.fileOnly.reservedValues[3] = -INFINITY; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentFile, ListsShorterThanTheirCountsAreSavedWithZeros) {
   ProblemState state = testing::smallFilledState();
-  state.psiBandCutY.resize(1);  // the wells table shrank it below psiBandCount
-  state.headLevels.resize(1);
+  state.fileOnly.psiBandCutY.resize(1);  // the wells table shrank it below psiBandCount
+  state.levels.headLevels.resize(1);
   ASSERT_EQ(documentProblem(state), std::nullopt);
   ProblemState opened;
   ASSERT_EQ(readBytes(documentBytes(state), opened), std::nullopt);
-  EXPECT_EQ(opened.psiBandCutY, (std::vector<float>{-4.0f, 0.0f, 0.0f, 0.0f}));
-  EXPECT_EQ(opened.headLevels, (std::vector<float>{20.5f, 0.0f}));
+  EXPECT_EQ(opened.fileOnly.psiBandCutY, (std::vector<float>{-4.0f, 0.0f, 0.0f, 0.0f}));
+  EXPECT_EQ(opened.levels.headLevels, (std::vector<float>{20.5f, 0.0f}));
   EXPECT_EQ(checkInvariants(opened), "");
 }
 
 TEST(DocumentFile, NonFiniteValuesBeyondTheCountsDoNotMatter) {
   ProblemState state = testing::smallFilledState();
-  state.headLevels.push_back(NAN);  // a spare entry, never written
+  state.levels.headLevels.push_back(NAN);  // a spare entry, never written
   EXPECT_EQ(documentProblem(state), std::nullopt);
 }
 

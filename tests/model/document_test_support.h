@@ -89,54 +89,50 @@ class TemporaryFolder {
 // A small state whose every list is filled with distinct values, for round trips.
 inline ProblemState smallFilledState() {
   ProblemState s;
-  s.problemType = 2;
-  s.nx = 4;
-  s.nz = 3;
+  s.problem.problemType = 2;
+  s.problem.nx = 4;
+  s.problem.nz = 3;
   resizeGrids(s, 4, 3);
-  for (size_t k = 0; k < s.xCoords.size(); ++k) s.xCoords[k] = 12.5f * static_cast<float>(k);
-  for (size_t k = 0; k < s.zCoords.size(); ++k) s.zCoords[k] = 0.75f * static_cast<float>(k) - 3.0f;
-  for (size_t k = 0; k < s.headGrid.size(); ++k) {
-    s.headGrid[k] = 20.0f + 0.125f * static_cast<float>(k);
-    s.psiGrid[k] = -0.5f * static_cast<float>(k);
+  for (size_t k = 0; k < s.result.xCoords.size(); ++k) s.result.xCoords[k] = 12.5f * static_cast<float>(k);
+  for (size_t k = 0; k < s.result.zCoords.size(); ++k)
+    s.result.zCoords[k] = 0.75f * static_cast<float>(k) - 3.0f;
+  for (size_t k = 0; k < s.result.headGrid.size(); ++k) {
+    s.result.headGrid[k] = 20.0f + 0.125f * static_cast<float>(k);
+    s.result.psiGrid[k] = -0.5f * static_cast<float>(k);
   }
-  s.wellCount = 3;
-  s.wellX = {1.0f, 2.0f, 3.0f};
-  s.wellY = {-4.0f, 5.5f, 6.25f};
-  s.wellRate = {100.0f, -250.0f, 0.5f};
-  s.wellRow = {2, 7, 9, 0};  // spare entries 0, as reading into a fresh state leaves them
-  s.psiBandCount = 3;
-  s.psiBandEnd = {1, 2, 3, 0};
-  s.psiBandCutY = {-4.0f, 6.25f, 0.0f, 0.0f};
-  s.slopeCount = 2;
-  s.segmentLengths = {80.0f, 200.0f};
-  s.segmentSlopes = {0.25f, -0.125f};
-  s.layerThickness = {5.0f, 7.5f, 12.0f};
-  s.layerConductivity = {0.5f, 20.0f, 2.0f};
-  s.headMin = 20.0f;
-  s.headMax = 21.375f;
-  s.psiMin = -5.5f;
-  s.psiMax = 0.0f;
-  s.headLevelCount = 2;
-  s.headLevels = {20.5f, 21.0f};
-  s.psiLevelCount = 3;
-  s.psiLevels = {-4.0f, -2.0f, -1.0f};
-  s.levelCount = 3;
-  s.workLevels = {-4.0f, -2.0f, -1.0f};
-  s.headInterval = 0.5f;
-  s.psiInterval = 1.5f;
-  s.headContourMin = 20.5f;
-  s.headContourMax = 21.0f;
-  s.psiContourMin = -4.0f;
-  s.psiContourMax = -1.0f;
-  s.plotReady = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  s.plotShow = {0, 1, 1, 1, 0, 0, 0, 0, 0, 2};
-  s.plotIndex = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
-  s.spareScale = 2.0f;
-  s.yDisplayScale = 1.5f;
-  s.zDisplayScale = 3.0f;
-  s.reportFileName = "report name.rep";
-  s.gridFileName = "grid.grd";
-  s.reservedValues = {1, 2, 3, 4, 5, 6, 7, 8};
+  s.problem.wells = {{1.0f, -4.0f, 100.0f}, {2.0f, 5.5f, -250.0f}, {3.0f, 6.25f, 0.5f}};
+  s.fileOnly.wellRow = {2, 7, 9, 0};  // spare entries 0, as reading into a fresh state leaves them
+  s.result.psiBandCount = 3;
+  s.result.psiBandEnd = {1, 2, 3, 0};
+  s.fileOnly.psiBandCutY = {-4.0f, 6.25f, 0.0f, 0.0f};
+  s.problem.segments = {{80.0f, 0.25f}, {200.0f, -0.125f}};
+  s.problem.layerThickness = {5.0f, 7.5f, 12.0f};
+  s.problem.layerConductivity = {0.5f, 20.0f, 2.0f};
+  s.result.headMin = 20.0f;
+  s.result.headMax = 21.375f;
+  s.result.psiMin = -5.5f;
+  s.result.psiMax = 0.0f;
+  s.levels.headLevelCount = 2;
+  s.levels.headLevels = {20.5f, 21.0f};
+  s.levels.psiLevelCount = 3;
+  s.levels.psiLevels = {-4.0f, -2.0f, -1.0f};
+  s.levels.levelCount = 3;
+  s.levels.workLevels = {-4.0f, -2.0f, -1.0f};
+  s.levels.headInterval = 0.5f;
+  s.levels.psiInterval = 1.5f;
+  s.levels.headContourMin = 20.5f;
+  s.levels.headContourMax = 21.0f;
+  s.levels.psiContourMin = -4.0f;
+  s.levels.psiContourMax = -1.0f;
+  setStoredPlotReady(s, {1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  setStoredPlotShow(s, {0, 1, 1, 1, 0, 0, 0, 0, 0, 2});
+  s.fileOnly.plotIndex = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+  s.fileOnly.spareScale = 2.0f;
+  s.display.yDisplayScale = 1.5f;
+  s.display.zDisplayScale = 3.0f;
+  s.fileOnly.reportFileName = "report name.rep";
+  s.fileOnly.gridFileName = "grid.grd";
+  s.fileOnly.reservedValues = {1, 2, 3, 4, 5, 6, 7, 8};
   return s;
 }
 

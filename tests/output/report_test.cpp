@@ -32,12 +32,12 @@ std::vector<std::string> linesOf(const std::string& text) {
 // function -1..-4 in storage order (rows fastest).
 ProblemState tinyGrid(int32_t problemType) {
   ProblemState s;
-  s.problemType = problemType;
+  s.problem.problemType = problemType;
   resizeGrids(s, 2, 2);
-  s.xCoords = {0.0f, 1000.0f};
-  s.zCoords = {0.0f, 1000.0f};
-  s.headGrid = {1.0f, 2.0f, 3.0f, 4.0f};
-  s.psiGrid = {-1.0f, -2.0f, -3.0f, -4.0f};
+  s.result.xCoords = {0.0f, 1000.0f};
+  s.result.zCoords = {0.0f, 1000.0f};
+  s.result.headGrid = {1.0f, 2.0f, 3.0f, 4.0f};
+  s.result.psiGrid = {-1.0f, -2.0f, -3.0f, -4.0f};
   return s;
 }
 
@@ -93,10 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"WellsWithoutWells",
                    [] {
                      ProblemState s = tinyGrid(3);
-                     s.wellCount = 0;
-                     s.wellX.clear();
-                     s.wellY.clear();
-                     s.wellRate.clear();
+                     s.problem.wells.clear();
                      return s;
                    },
                    kWellsHead +
@@ -108,15 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
             "AnyTypeFromThreeUpIsWells",
             [] {
               ProblemState s = tinyGrid(7);
-              s.wellCount = 0;
-              s.wellX.clear();
-              s.wellY.clear();
-              s.wellRate.clear();
-              s.nx = 3;
-              s.nz = -4;
-              s.plotXMin = -12.345f;
-              s.plotXMax = 0.5f;
-              s.aquiferThickness = 2.5f;
+              s.problem.wells.clear();
+              s.problem.nx = 3;
+              s.problem.nz = -4;
+              s.result.plotXMin = -12.345f;
+              s.result.plotXMax = 0.5f;
+              s.problem.aquiferThickness = 2.5f;
               return s;
             },
             " REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS For Wells in Uniform Flow\n\n"
@@ -142,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"SingleFlowSystemFallingWaterTable",
                    [] {
                      ProblemState s = tinyGrid(0);
-                     s.slopeOrAmplitude = 0.025f;
-                     s.domainLength = 500.0f;
-                     s.domainDepth = 30.0f;
+                     s.problem.slopeOrAmplitude = 0.025f;
+                     s.problem.domainLength = 500.0f;
+                     s.problem.domainDepth = 30.0f;
                      return s;
                    },
                    kSectionHead +
@@ -166,11 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"ThreeLayers",
                    [] {
                      ProblemState s = tinyGrid(2);
-                     s.layerThickness = {10.0f, 20.0f, 30.5f};
-                     s.layerConductivity = {1.0f, 12.25f, 0.01f};
-                     s.slopeCount = 3;
-                     s.segmentLengths = {50.0f, 120.0f, 200.0f};
-                     s.segmentSlopes = {0.5f, -0.25f, 0.125f};
+                     s.problem.layerThickness = {10.0f, 20.0f, 30.5f};
+                     s.problem.layerConductivity = {1.0f, 12.25f, 0.01f};
+                     s.problem.segments = {{50.0f, 0.5f}, {120.0f, -0.25f}, {200.0f, 0.125f}};
                      return s;
                    },
                    kSectionHead +
@@ -241,8 +233,8 @@ TEST(Report, StartStateListsTheEvenStartGridRowByRow) {
 
 TEST(Report, GridSectionsFollowTheResultSizeNotTheRequestedOne) {
   ProblemState s = tinyGrid(3);
-  s.nx = 5;
-  s.nz = 9;
+  s.problem.nx = 5;
+  s.problem.nz = 9;
   resizeGrids(s, 3, 4);
   const std::string report = reportOf(s);
   EXPECT_NE(report.find("No. of Interval in Y:          9\n"), std::string::npos);
@@ -255,7 +247,7 @@ TEST(Report, GridSectionsFollowTheResultSizeNotTheRequestedOne) {
 TEST(Report, AfterAWellsCalculationListsTheInsertedRows) {
   ProblemState s;  // the start problem: the calculation inserts two rows at y = 500
   ASSERT_EQ(calculate(s), std::nullopt);
-  ASSERT_EQ(s.resultNz, 52);
+  ASSERT_EQ(s.result.resultNz, 52);
   const std::string report = reportOf(s);
   EXPECT_NE(report.find("No. of Interval in Y:         51\n"), std::string::npos);
   const std::vector<std::string> lines = linesOf(report);
@@ -265,8 +257,8 @@ TEST(Report, AfterAWellsCalculationListsTheInsertedRows) {
   EXPECT_EQ(lines.end() - psiHeading, 2 + 51 * 52);
   // Rows 25 and 26 are the pair beside the wells' y.
   EXPECT_EQ(heading[2 + 25 * 51].substr(12, 12), "  5.000e+002");
-  EXPECT_EQ(heading[2 + 25 * 51], text::formatE(0.0, 3, 12) + text::formatE(s.zCoords[25], 3, 12) +
-                                      text::formatE(s.headGrid[25], 3, 12));
+  EXPECT_EQ(heading[2 + 25 * 51], text::formatE(0.0, 3, 12) + text::formatE(s.result.zCoords[25], 3, 12) +
+                                      text::formatE(s.result.headGrid[25], 3, 12));
 }
 
 class ReportFile : public ::testing::Test {

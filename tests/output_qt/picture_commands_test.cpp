@@ -46,7 +46,9 @@ QByteArray readFile(const QString& path) {
   return file.readAll();
 }
 
-ProblemState pictureState() { return fixtures::headLinesState(); }
+ProblemState pictureState() {
+  return fixtures::headLinesState();
+}
 
 int countPixels(const QImage& image, QRgb colour) {
   int count = 0;
@@ -271,13 +273,13 @@ TEST_F(PictureCommandsTest, TheRealDialogAddsTheDefaultExtension) {
 
 TEST_F(PictureCommandsTest, BitmapIsDrawnBeforeTheDialogAndMetafileAfterIt) {
   // While the dialog is open the labels are switched off.
-  auto hideLabels = [&] { state_.plotShow[0] = 0; };
+  auto hideLabels = [&] { state_.display.showLabels.set(false); };
   dialogs_.answerSave(path("before.bmp"), hideLabels);
   OnFileExportBmp(state_, &view_, dialogs_);
   const QImage bitmap = QImage::fromData(readFile(path("before.bmp")), "BMP");
   EXPECT_GT(countPixels(bitmap, qRgb(0, 0, 0)), 100);  // the frame is still there
 
-  state_.plotShow[0] = 1;
+  state_.display.showLabels.set(true);
   dialogs_.answerSave(path("after.emf"), hideLabels);
   OnFileExportMetafile(state_, &view_, dialogs_);
   const QByteArray emf = readFile(path("after.emf"));

@@ -75,7 +75,7 @@ class ReplayedPictureTest : public ::testing::TestWithParam<StartCase> {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     const StartCase& c = GetParam();
-    state_.problemType = c.problemType;
+    state_.problem.problemType = c.problemType;
     ASSERT_EQ(calculate(state_), std::nullopt);
     QPalette palette = view_.palette();
     palette.setColor(QPalette::Text, QColor(c.text.red, c.text.green, c.text.blue));
@@ -182,7 +182,7 @@ class ReplayOrderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    state_.problemType = 1;
+    state_.problem.problemType = 1;
     ASSERT_EQ(calculate(state_), std::nullopt);
     picture_ = traced(state_, pictureColors(&view_));
     view_.resize(400, 300);

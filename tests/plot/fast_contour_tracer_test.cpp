@@ -85,7 +85,7 @@ class StartProblems : public ::testing::TestWithParam<int> {};
 
 TEST_P(StartProblems, FastPictureIsTheReferencePicture) {
   ProblemState state;
-  state.problemType = GetParam();
+  state.problem.problemType = GetParam();
   ASSERT_EQ(calculate(state), std::nullopt);
   RecordingSurface expected;
   DrawOptions options;
@@ -104,18 +104,21 @@ TEST_P(StartProblems, FastPictureIsTheReferencePicture) {
 
 TEST_P(StartProblems, FastTracerMatchesReferenceOnTheHeadField) {
   ProblemState state;
-  state.problemType = GetParam();
+  state.problem.problemType = GetParam();
   ASSERT_EQ(calculate(state), std::nullopt);
   TracerWorkingSet work;
-  work.resize(state.resultNx, state.resultNz);
-  for (int i = 0; i < state.resultNx; ++i) work.workX[i + 1] = state.xCoords[i];
-  for (int j = 0; j < state.resultNz; ++j) work.workZ[j + 1] = state.zCoords[j];
-  std::copy_n(state.headGrid.begin(), state.resultNx * state.resultNz, work.workGrid.begin() + 1);
+  work.resize(state.result.resultNx, state.result.resultNz);
+  for (int i = 0; i < state.result.resultNx; ++i) work.workX[i + 1] = state.result.xCoords[i];
+  for (int j = 0; j < state.result.resultNz; ++j) work.workZ[j + 1] = state.result.zCoords[j];
+  std::copy_n(state.result.headGrid.begin(), state.result.resultNx * state.result.resultNz,
+              work.workGrid.begin() + 1);
   // The default levels, and levels exactly on node values.
-  work.workLevels.assign(state.headLevels.begin(), state.headLevels.begin() + state.headLevelCount);
-  for (int i = 0; i < state.resultNx * state.resultNz; i += 97) work.workLevels.push_back(state.headGrid[i]);
+  work.workLevels.assign(state.levels.headLevels.begin(),
+                         state.levels.headLevels.begin() + state.levels.headLevelCount);
+  for (int i = 0; i < state.result.resultNx * state.result.resultNz; i += 97)
+    work.workLevels.push_back(state.result.headGrid[i]);
   work.levelCount = static_cast<int32_t>(work.workLevels.size());
-  expectSameAsReference(work, state.resultNx, state.resultNz);
+  expectSameAsReference(work, state.result.resultNx, state.result.resultNz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, StartProblems, ::testing::Values(0, 1, 2, 3),

@@ -22,7 +22,7 @@ std::vector<std::string> textOf(const RecordingSurface& s) {
 
 ProblemState calculated(int problemType) {
   ProblemState state;
-  state.problemType = problemType;
+  state.problem.problemType = problemType;
   EXPECT_EQ(calculate(state), std::nullopt);
   return state;
 }
@@ -109,7 +109,7 @@ TEST(FlowNetDrawing, HidingLabelsKeepsTheContours) {
   ProblemState state = calculated(1);
   RecordingSurface shown;
   drawFlowNet(state, shown);
-  state.plotShow[0] = 0;
+  state.display.showLabels.set(false);
   RecordingSurface hidden;
   drawFlowNet(state, hidden);
   EXPECT_EQ(countKind(hidden, DrawOpKind::textOut), 0u);
@@ -130,10 +130,10 @@ TEST(FlowNetDrawing, ResultFlagsAndChoicesSelectTheItems) {
                         {1, 1, 2, 2, false, false}};
   for (const Case& c : cases) {
     ProblemState state = base;
-    state.plotReady[0] = c.ready0;
-    state.plotReady[2] = c.ready2;
-    state.plotShow[1] = c.show1;
-    state.plotShow[2] = c.show2;
+    state.display.headReady = StoredFlag::fromStored(c.ready0);
+    state.display.psiReady = StoredFlag::fromStored(c.ready2);
+    state.display.showHeadLines = StoredFlag::fromStored(c.show1);
+    state.display.showStreamLines = StoredFlag::fromStored(c.show2);
     RecordingSurface surface;
     drawFlowNet(state, surface);
     EXPECT_EQ(!linesWithPen(surface, kHeadPen).empty(), c.head) << c.ready0 << c.ready2 << c.show1 << c.show2;
@@ -147,11 +147,11 @@ TEST(FlowNetDrawing, LayeredProblemDrawsTheLayerBoundariesWithTheStreamlines) {
   RecordingSurface surface;
   drawFlowNet(state, surface);
   const LogicalRect frame = *plotFrame(state);
-  const float zs = zScale(frame, static_cast<double>(state.plotZMax) - state.plotZMin);
-  const int32_t m = state.resultNz / 3;
+  const float zs = zScale(frame, static_cast<double>(state.result.plotZMax) - state.result.plotZMin);
+  const int32_t m = state.result.resultNz / 3;
   std::vector<int32_t> expectedHeights;
-  for (int32_t topRow : {m - 1, 2 * m - 1, state.resultNz - 1})
-    expectedHeights.push_back(truncateToLogical(static_cast<double>(zs) * state.zCoords[topRow]) +
+  for (int32_t topRow : {m - 1, 2 * m - 1, state.result.resultNz - 1})
+    expectedHeights.push_back(truncateToLogical(static_cast<double>(zs) * state.result.zCoords[topRow]) +
                               frame.bottom);
   // The black lines drawn after the red pen was first selected.
   std::vector<int32_t> heights;
@@ -169,7 +169,7 @@ TEST(FlowNetDrawing, LayeredProblemDrawsTheLayerBoundariesWithTheStreamlines) {
   EXPECT_EQ(heights, expectedHeights);
   EXPECT_EQ(heights.back(), frame.top);  // the top of the domain
 
-  state.plotShow[2] = 0;
+  state.display.showStreamLines.set(false);
   RecordingSurface withoutStreamlines;
   drawFlowNet(state, withoutStreamlines);
   // Only the frame and the ticks remain black.
@@ -194,8 +194,8 @@ class Collector : public ContourObserver {
 
 TEST(FlowNetDrawing, WellsStreamlinesAreTracedInTheBandsOfTheCuts) {
   const ProblemState state = calculated(3);
-  ASSERT_EQ(state.resultNz, 52);
-  ASSERT_EQ(state.psiBandEnd[0], 25);
+  ASSERT_EQ(state.result.resultNz, 52);
+  ASSERT_EQ(state.result.psiBandEnd[0], 25);
   Collector collector;
   RecordingSurface surface;
   drawFlowNet(state, surface, PictureColors{}, &collector);
@@ -204,8 +204,8 @@ TEST(FlowNetDrawing, WellsStreamlinesAreTracedInTheBandsOfTheCuts) {
   for (const SeenLine& line : collector.lines) {
     seen.insert({line.field, line.band});
     for (const auto& [x, y] : line.points) {
-      EXPECT_GE(x, state.plotXMin);
-      EXPECT_LE(x, state.plotXMax);
+      EXPECT_GE(x, state.result.plotXMin);
+      EXPECT_LE(x, state.result.plotXMax);
       // No streamline crosses the cut: band 1 stays below it, band 2 above.
       if (line.field == "psi" && line.band == 1) {
         EXPECT_LT(y, cut);
@@ -246,10 +246,10 @@ TEST(FlowNetDrawing, NeverChangesTheState) {
 
 TEST(FlowNetDrawing, DomainWithoutAreaDrawsNoFrameAndNoContours) {
   ProblemState state = calculated(3);
-  for (auto change :
-       {+[](ProblemState& s) { s.plotXMax = s.plotXMin; }, +[](ProblemState& s) { s.plotZMax = s.plotZMin; },
-        +[](ProblemState& s) { s.yDisplayScale = 0.0f; },
-        +[](ProblemState& s) { s.yDisplayScale = -2.0f; }}) {
+  for (auto change : {+[](ProblemState& s) { s.result.plotXMax = s.result.plotXMin; },
+                      +[](ProblemState& s) { s.result.plotZMax = s.result.plotZMin; },
+                      +[](ProblemState& s) { s.display.yDisplayScale = 0.0f; },
+                      +[](ProblemState& s) { s.display.yDisplayScale = -2.0f; }}) {
     ProblemState bad = state;
     change(bad);
     RecordingSurface surface;
@@ -264,11 +264,11 @@ TEST(FlowNetDrawing, DomainTooSmallForAFloatScaleDrawsNothingOutsideTheWindow) {
   for (const auto& [length, depth] :
        {std::pair{1e-38f, 1e-38f}, std::pair{1.17549435e-38f, 3.5592981e-43f}}) {
     ProblemState state;
-    state.problemType = 0;
-    state.nx = 5;
-    state.nz = 5;
-    state.domainLength = length;
-    state.domainDepth = depth;
+    state.problem.problemType = 0;
+    state.problem.nx = 5;
+    state.problem.nz = 5;
+    state.problem.domainLength = length;
+    state.problem.domainDepth = depth;
     if (calculate(state)) continue;  // refused: nothing to draw
     EXPECT_FALSE(plotTransform(state).has_value());
     RecordingSurface surface;
@@ -278,9 +278,9 @@ TEST(FlowNetDrawing, DomainTooSmallForAFloatScaleDrawsNothingOutsideTheWindow) {
   }
   // Small but representable domains still draw inside the frame.
   ProblemState state;
-  state.problemType = 0;
-  state.domainLength = 2e-30f;
-  state.domainDepth = 2e-31f;
+  state.problem.problemType = 0;
+  state.problem.domainLength = 2e-30f;
+  state.problem.domainDepth = 2e-31f;
   ASSERT_EQ(calculate(state), std::nullopt);
   ASSERT_TRUE(plotTransform(state).has_value());
   RecordingSurface surface;
@@ -296,12 +296,12 @@ TEST(FlowNetDrawing, DomainTooSmallForAFloatScaleDrawsNothingOutsideTheWindow) {
 TEST(FlowNetDrawing, ResultsThatDoNotFitTheirSizesAreNotTraced) {
   const ProblemState good = calculated(1);
   const std::function<void(ProblemState&)> breaks[] = {
-      [](ProblemState& s) { s.resultNx = 1; },
-      [](ProblemState& s) { s.resultNz = 1; },
-      [](ProblemState& s) { s.resultNz = s.resultNz + 5; },  // grids too short
-      [](ProblemState& s) { s.xCoords.resize(10); },         // coordinates too short
-      [](ProblemState& s) { s.psiGrid.resize(s.psiGrid.size() / 2); },
-      [](ProblemState& s) { s.resultNx = -4; },
+      [](ProblemState& s) { s.result.resultNx = 1; },
+      [](ProblemState& s) { s.result.resultNz = 1; },
+      [](ProblemState& s) { s.result.resultNz = s.result.resultNz + 5; },  // grids too short
+      [](ProblemState& s) { s.result.xCoords.resize(10); },                // coordinates too short
+      [](ProblemState& s) { s.result.psiGrid.resize(s.result.psiGrid.size() / 2); },
+      [](ProblemState& s) { s.result.resultNx = -4; },
   };
   for (const auto& breakIt : breaks) {
     ProblemState state = good;
@@ -318,8 +318,8 @@ TEST(FlowNetDrawing, LevelCountsBeyondTheirListsReadOnlyTheLists) {
   ProblemState state = calculated(0);
   RecordingSurface expected;
   drawFlowNet(state, expected);
-  state.headLevelCount = 1'000'000;
-  state.psiLevelCount = -1;
+  state.levels.headLevelCount = 1'000'000;
+  state.levels.psiLevelCount = -1;
   RecordingSurface actual;
   drawFlowNet(state, actual);
   EXPECT_TRUE(linesWithPen(actual, kStreamPen).empty());
@@ -329,8 +329,8 @@ TEST(FlowNetDrawing, LevelCountsBeyondTheirListsReadOnlyTheLists) {
 
 TEST(FlowNetDrawing, WellsBandsFromAFileAreNotTrusted) {
   ProblemState state = calculated(3);
-  state.psiBandCount = 4;
-  state.psiBandEnd = {1000, -7, 3, 52};
+  state.result.psiBandCount = 4;
+  state.result.psiBandEnd = {1000, -7, 3, 52};
   RecordingSurface surface;
   Collector collector;
   drawFlowNet(state, surface, PictureColors{}, &collector);
@@ -350,20 +350,21 @@ TEST(FlowNetDrawing, ArbitraryStatesFromFilesNeverReadOutsideTheirLists) {
   };
   for (int round = 0; round < 300; ++round) {
     ProblemState state = base;
-    state.problemType = pick({-1, 0, 1, 2, 3, 5});
-    state.resultNx = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
-    state.resultNz = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
-    state.xCoords.resize(static_cast<size_t>(pick({0, 1, 2, 51})));
-    state.zCoords.resize(static_cast<size_t>(pick({0, 1, 2, 52})));
-    state.headGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
-    state.psiGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
-    state.psiBandCount = pick({-2, 0, 1, 2, 5});
-    state.psiBandEnd.assign(static_cast<size_t>(pick({0, 1, 2, 5})), 0);
-    for (int32_t& end : state.psiBandEnd) end = pick({-100, 0, 1, 2, 25, 51, 52, 53, 1 << 30});
-    state.headLevelCount = pick({-5, 0, 3, 81, 100000});
-    state.psiLevelCount = pick({-5, 0, 3, 22, 100000});
-    state.plotShow = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2};
-    state.plotReady = {1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    state.problem.problemType = pick({-1, 0, 1, 2, 3, 5});
+    state.result.resultNx = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
+    state.result.resultNz = pick({-1, 0, 1, 2, 3, 51, 52, 1000});
+    state.result.xCoords.resize(static_cast<size_t>(pick({0, 1, 2, 51})));
+    state.result.zCoords.resize(static_cast<size_t>(pick({0, 1, 2, 52})));
+    state.result.headGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
+    state.result.psiGrid.resize(static_cast<size_t>(pick({0, 4, 51 * 52, 52 * 52})));
+    state.result.psiBandCount = pick({-2, 0, 1, 2, 5});
+    state.result.psiBandEnd.assign(static_cast<size_t>(pick({0, 1, 2, 5})), 0);
+    for (int32_t& end : state.result.psiBandEnd) end = pick({-100, 0, 1, 2, 25, 51, 52, 53, 1 << 30});
+    state.levels.headLevelCount = pick({-5, 0, 3, 81, 100000});
+    state.levels.psiLevelCount = pick({-5, 0, 3, 22, 100000});
+    state.display = DisplaySettings{};
+    state.display.headReady.set(true);
+    state.display.psiReady.set(true);
     for (TracerKind kind : {TracerKind::reference, TracerKind::fast}) {
       RecordingSurface surface;
       DrawOptions options;

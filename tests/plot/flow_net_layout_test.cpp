@@ -121,13 +121,9 @@ struct DigitCase {
 };
 
 TEST(FlowNetLayout, DigitCount) {
-  const DigitCase cases[] = {{0.0, 0},    {0.0009, 0},
-                             {0.001, -3}, {0.002, -2},
-                             {0.5, 0},    {1.0, 0},
-                             {9.99, 0},   {10.0, 1},
-                             {100.0, 2},  {-100, 2},
-                             {1000.0, 3}, {1e38, 38},
-                             {kNaN, 0},   {kInf, 16777216}};
+  const DigitCase cases[] = {{0.0, 0},    {0.0009, 0}, {0.001, -3}, {0.002, -2},     {0.5, 0},
+                             {1.0, 0},    {9.99, 0},   {10.0, 1},   {100.0, 2},      {-100, 2},
+                             {1000.0, 3}, {1e38, 38},  {kNaN, 0},   {kInf, 16777216}};
   for (const DigitCase& c : cases) EXPECT_EQ(DigitCount(c.value), c.digits) << c.value;
 }
 
@@ -148,9 +144,9 @@ class WellsBands : public ::testing::TestWithParam<BandCase> {};
 TEST_P(WellsBands, NeverReadOutsideTheGridNorJoinRowsAcrossACut) {
   const BandCase& c = GetParam();
   ProblemState state;
-  state.resultNz = c.resultNz;
-  state.psiBandCount = c.count;
-  state.psiBandEnd = c.ends;
+  state.result.resultNz = c.resultNz;
+  state.result.psiBandCount = c.count;
+  state.result.psiBandEnd = c.ends;
   EXPECT_EQ(wellsPsiBands(state), c.bands);
 }
 
@@ -176,11 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerBands, ThreeBandsFromTheBottom) {
   ProblemState state;
-  state.resultNz = 51;
+  state.result.resultNz = 51;
   EXPECT_EQ(layerPsiBands(state), (std::vector<RowBand>{{0, 17}, {17, 17}, {34, 17}}));
-  state.resultNz = 10;
+  state.result.resultNz = 10;
   EXPECT_EQ(layerPsiBands(state), (std::vector<RowBand>{{0, 3}, {3, 3}, {6, 4}}));
-  state.resultNz = 2;
+  state.result.resultNz = 2;
   EXPECT_EQ(layerPsiBands(state), (std::vector<RowBand>{{0, 0}, {0, 0}, {0, 2}}));
 }
 

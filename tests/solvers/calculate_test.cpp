@@ -9,6 +9,7 @@
 #include <mutex>
 #include <ostream>
 
+#include "model/limits.h"
 #include "solver_test_support.h"
 
 namespace quorlan {
@@ -36,20 +37,20 @@ class StartProblem : public ::testing::TestWithParam<StartFigures> {};
 TEST_P(StartProblem, GivesTheKnownRangesIntervalAndLevelCounts) {
   const StartFigures f = GetParam();
   const ProblemState s = calculated(f.problemType);
-  EXPECT_NEAR(s.headMin, f.headMin, f.tolerance);
-  EXPECT_NEAR(s.headMax, f.headMax, f.tolerance);
-  EXPECT_NEAR(s.psiMin, f.psiMin, f.tolerance);
-  EXPECT_NEAR(s.psiMax, f.psiMax, f.tolerance);
-  EXPECT_NEAR(s.headInterval, f.interval, 5e-5);
-  EXPECT_EQ(s.psiInterval, s.headInterval);
-  EXPECT_EQ(s.headLevelCount, f.headLevelCount);
-  EXPECT_EQ(s.psiLevelCount, f.psiLevelCount);
-  EXPECT_EQ(s.levelCount, std::max(f.headLevelCount, f.psiLevelCount));
-  EXPECT_EQ(s.resultNx, 51);
-  EXPECT_EQ(s.resultNz, f.resultNz);
-  EXPECT_EQ(s.headLevels.size(), static_cast<size_t>(f.headLevelCount) + 1);
-  EXPECT_EQ(s.psiLevels.size(), static_cast<size_t>(f.psiLevelCount) + 1);
-  EXPECT_EQ(s.workLevels.size(), static_cast<size_t>(s.levelCount) + 1);
+  EXPECT_NEAR(s.result.headMin, f.headMin, f.tolerance);
+  EXPECT_NEAR(s.result.headMax, f.headMax, f.tolerance);
+  EXPECT_NEAR(s.result.psiMin, f.psiMin, f.tolerance);
+  EXPECT_NEAR(s.result.psiMax, f.psiMax, f.tolerance);
+  EXPECT_NEAR(s.levels.headInterval, f.interval, 5e-5);
+  EXPECT_EQ(s.levels.psiInterval, s.levels.headInterval);
+  EXPECT_EQ(s.levels.headLevelCount, f.headLevelCount);
+  EXPECT_EQ(s.levels.psiLevelCount, f.psiLevelCount);
+  EXPECT_EQ(s.levels.levelCount, std::max(f.headLevelCount, f.psiLevelCount));
+  EXPECT_EQ(s.result.resultNx, 51);
+  EXPECT_EQ(s.result.resultNz, f.resultNz);
+  EXPECT_EQ(s.levels.headLevels.size(), static_cast<size_t>(f.headLevelCount) + 1);
+  EXPECT_EQ(s.levels.psiLevels.size(), static_cast<size_t>(f.psiLevelCount) + 1);
+  EXPECT_EQ(s.levels.workLevels.size(), static_cast<size_t>(s.levels.levelCount) + 1);
   EXPECT_EQ(checkInvariants(s), "");
 }
 
@@ -64,49 +65,49 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CalculateLevels, AccumulateTheIntervalInSinglePrecisionFromTheMinimum) {
   const ProblemState s = calculated(0);
-  EXPECT_NEAR(s.headLevels[0], 20.236f, 0.0005f);
-  float level = static_cast<float>(static_cast<double>(s.headMin) + s.headInterval);
-  for (int k = 0; k <= s.headLevelCount; ++k) {
-    EXPECT_EQ(s.headLevels[k], level) << k;
-    level = static_cast<float>(static_cast<double>(level) + s.headInterval);
+  EXPECT_NEAR(s.levels.headLevels[0], 20.236f, 0.0005f);
+  float level = static_cast<float>(static_cast<double>(s.result.headMin) + s.levels.headInterval);
+  for (int k = 0; k <= s.levels.headLevelCount; ++k) {
+    EXPECT_EQ(s.levels.headLevels[k], level) << k;
+    level = static_cast<float>(static_cast<double>(level) + s.levels.headInterval);
   }
-  EXPECT_LE(s.headLevels[s.headLevelCount - 1], s.headMax);
-  EXPECT_GT(s.headLevels[s.headLevelCount], s.headMax - s.headInterval);
-  EXPECT_EQ(s.headContourMin, s.headLevels[0]);
-  EXPECT_EQ(s.headContourMax, s.headLevels[s.headLevelCount - 1]);
-  EXPECT_EQ(s.psiContourMin, s.psiLevels[0]);
-  EXPECT_EQ(s.psiContourMax, s.psiLevels[s.psiLevelCount - 1]);
+  EXPECT_LE(s.levels.headLevels[s.levels.headLevelCount - 1], s.result.headMax);
+  EXPECT_GT(s.levels.headLevels[s.levels.headLevelCount], s.result.headMax - s.levels.headInterval);
+  EXPECT_EQ(s.levels.headContourMin, s.levels.headLevels[0]);
+  EXPECT_EQ(s.levels.headContourMax, s.levels.headLevels[s.levels.headLevelCount - 1]);
+  EXPECT_EQ(s.levels.psiContourMin, s.levels.psiLevels[0]);
+  EXPECT_EQ(s.levels.psiContourMax, s.levels.psiLevels[s.levels.psiLevelCount - 1]);
 }
 
 TEST(CalculateLevels, IntervalIsTheMeanOfBothRangesOverFiftyOne) {
   const ProblemState s = calculated(1);
-  const double headRange = static_cast<double>(s.headMax) - s.headMin;
-  const double psiRange = static_cast<double>(s.psiMax) - s.psiMin;
+  const double headRange = static_cast<double>(s.result.headMax) - s.result.headMin;
+  const double psiRange = static_cast<double>(s.result.psiMax) - s.result.psiMin;
   const double c = 1.0f / 51;
-  EXPECT_EQ(s.headInterval, static_cast<float>((psiRange * c + headRange * c) * 0.5));
-  EXPECT_EQ(s.headLevelCount, static_cast<int>(headRange / s.headInterval));
-  EXPECT_EQ(s.psiLevelCount,
-            static_cast<int>(static_cast<float>(psiRange) / static_cast<double>(s.headInterval)));
+  EXPECT_EQ(s.levels.headInterval, static_cast<float>((psiRange * c + headRange * c) * 0.5));
+  EXPECT_EQ(s.levels.headLevelCount, static_cast<int>(headRange / s.levels.headInterval));
+  EXPECT_EQ(s.levels.psiLevelCount,
+            static_cast<int>(static_cast<float>(psiRange) / static_cast<double>(s.levels.headInterval)));
 }
 
 TEST(CalculateLevels, ConstantFieldsGiveZeroCountsAndOneLevel) {
   // A flat water table: head D everywhere and no flow, so both ranges are 0.
-  const ProblemState s = calculated(0, [](ProblemState& p) { p.slopeOrAmplitude = 0.0f; });
-  EXPECT_EQ(s.headMin, 20.0f);
-  EXPECT_EQ(s.headMax, 20.0f);
-  EXPECT_EQ(s.headInterval, 0.0f);
-  EXPECT_EQ(s.headLevelCount, 0);
-  EXPECT_EQ(s.psiLevelCount, 0);
-  EXPECT_EQ(s.levelCount, 0);
-  ASSERT_EQ(s.headLevels.size(), 1u);
-  ASSERT_EQ(s.psiLevels.size(), 1u);
-  ASSERT_EQ(s.workLevels.size(), 1u);
-  EXPECT_EQ(s.headLevels[0], 20.0f);
-  EXPECT_EQ(s.headContourMin, 20.0f);
-  EXPECT_EQ(s.headContourMax, 20.0f);
-  EXPECT_EQ(s.psiContourMin, 0.0f);
-  EXPECT_EQ(s.psiContourMax, 0.0f);
-  EXPECT_EQ(s.plotReady[0], 1);
+  const ProblemState s = calculated(0, [](ProblemState& p) { p.problem.slopeOrAmplitude = 0.0f; });
+  EXPECT_EQ(s.result.headMin, 20.0f);
+  EXPECT_EQ(s.result.headMax, 20.0f);
+  EXPECT_EQ(s.levels.headInterval, 0.0f);
+  EXPECT_EQ(s.levels.headLevelCount, 0);
+  EXPECT_EQ(s.levels.psiLevelCount, 0);
+  EXPECT_EQ(s.levels.levelCount, 0);
+  ASSERT_EQ(s.levels.headLevels.size(), 1u);
+  ASSERT_EQ(s.levels.psiLevels.size(), 1u);
+  ASSERT_EQ(s.levels.workLevels.size(), 1u);
+  EXPECT_EQ(s.levels.headLevels[0], 20.0f);
+  EXPECT_EQ(s.levels.headContourMin, 20.0f);
+  EXPECT_EQ(s.levels.headContourMax, 20.0f);
+  EXPECT_EQ(s.levels.psiContourMin, 0.0f);
+  EXPECT_EQ(s.levels.psiContourMax, 0.0f);
+  EXPECT_EQ(s.display.headReady.stored(), 1);
 }
 
 TEST(CalculateLevels, OneFieldWithZeroCountKeepsItsOneEntryAsFirstAndLastLevel) {
@@ -114,14 +115,15 @@ TEST(CalculateLevels, OneFieldWithZeroCountKeepsItsOneEntryAsFirstAndLastLevel) 
   // varies, so its range is far below the common interval.
   const ProblemState s = calculated(3, [](ProblemState& p) {
     testing::setWells(p, {});
-    p.wellDomainYMax = 1.0f;
+    p.problem.wellDomainYMax = 1.0f;
   });
-  EXPECT_GT(s.headLevelCount, 0);
-  EXPECT_EQ(s.psiLevelCount, 0);
-  ASSERT_EQ(s.psiLevels.size(), 1u);
-  EXPECT_EQ(s.psiLevels[0], static_cast<float>(static_cast<double>(s.psiMin) + s.psiInterval));
-  EXPECT_EQ(s.psiContourMin, s.psiLevels[0]);
-  EXPECT_EQ(s.psiContourMax, s.psiLevels[0]);
+  EXPECT_GT(s.levels.headLevelCount, 0);
+  EXPECT_EQ(s.levels.psiLevelCount, 0);
+  ASSERT_EQ(s.levels.psiLevels.size(), 1u);
+  EXPECT_EQ(s.levels.psiLevels[0],
+            static_cast<float>(static_cast<double>(s.result.psiMin) + s.levels.psiInterval));
+  EXPECT_EQ(s.levels.psiContourMin, s.levels.psiLevels[0]);
+  EXPECT_EQ(s.levels.psiContourMax, s.levels.psiLevels[0]);
 }
 
 // Every level below the maximum, ascending, the spare finite, first and last
@@ -145,26 +147,31 @@ TEST(CalculateLevels, StopAtTheEntryWhereAccumulatedRoundingReachesTheMaximum) {
   // single precision reach the maximum at entry 94 of the 101 the range allows.
   const ProblemState s = calculated(0, [](ProblemState& p) {
     testing::setGrid(p, 36, 29);
-    p.slopeOrAmplitude = 1.24007954e-07f;
-    p.domainDepth = 5.86459208f;
-    p.domainLength = 2594.46899f;
+    p.problem.slopeOrAmplitude = 1.24007954e-07f;
+    p.problem.domainDepth = 5.86459208f;
+    p.problem.domainLength = 2594.46899f;
   });
-  EXPECT_LT(s.headLevelCount, 101);
-  EXPECT_GE(s.headLevels[s.headLevelCount], s.headMax);  // the entry that reached it is the spare
-  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
-  expectSoundLevels(s.psiLevels, s.psiLevelCount, s.psiMax, s.psiContourMin, s.psiContourMax);
-  EXPECT_EQ(s.levelCount, std::max(s.headLevelCount, s.psiLevelCount));
-  EXPECT_EQ(s.workLevels.size(), static_cast<size_t>(s.levelCount) + 1);
+  EXPECT_LT(s.levels.headLevelCount, 101);
+  EXPECT_GE(s.levels.headLevels[s.levels.headLevelCount],
+            s.result.headMax);  // the entry that reached it is the spare
+  expectSoundLevels(s.levels.headLevels, s.levels.headLevelCount, s.result.headMax, s.levels.headContourMin,
+                    s.levels.headContourMax);
+  expectSoundLevels(s.levels.psiLevels, s.levels.psiLevelCount, s.result.psiMax, s.levels.psiContourMin,
+                    s.levels.psiContourMax);
+  EXPECT_EQ(s.levels.levelCount, std::max(s.levels.headLevelCount, s.levels.psiLevelCount));
+  EXPECT_EQ(s.levels.workLevels.size(), static_cast<size_t>(s.levels.levelCount) + 1);
 }
 
 TEST(CalculateLevels, SpareNextToTheLargestFloatIsTheLargestFloat) {
   const ProblemState s = calculated(3, [](ProblemState& p) {
     testing::setWells(p, {});
     testing::setGrid(p, 11, 11);
-    p.uniformVelocity = -3.40180258e+35f;
+    p.problem.uniformVelocity = -3.40180258e+35f;
   });
-  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
-  expectSoundLevels(s.psiLevels, s.psiLevelCount, s.psiMax, s.psiContourMin, s.psiContourMax);
+  expectSoundLevels(s.levels.headLevels, s.levels.headLevelCount, s.result.headMax, s.levels.headContourMin,
+                    s.levels.headContourMax);
+  expectSoundLevels(s.levels.psiLevels, s.levels.psiLevelCount, s.result.psiMax, s.levels.psiContourMin,
+                    s.levels.psiContourMax);
 }
 
 struct FarExtremesCase {
@@ -181,29 +188,32 @@ class FarExtremes : public ::testing::TestWithParam<FarExtremesCase> {};
 
 TEST_P(FarExtremes, AreThoseOfTheGridEvenBeyondOneETwenty) {
   const ProblemState s = calculated(GetParam().problemType, GetParam().edit);
-  const size_t nodes = static_cast<size_t>(s.resultNx) * s.resultNz;
-  const auto [headLow, headHigh] = std::minmax_element(s.headGrid.begin(), s.headGrid.begin() + nodes);
-  const auto [psiLow, psiHigh] = std::minmax_element(s.psiGrid.begin(), s.psiGrid.begin() + nodes);
-  EXPECT_EQ(s.headMin, *headLow);
-  EXPECT_EQ(s.headMax, *headHigh);
-  EXPECT_EQ(s.psiMin, *psiLow);
-  EXPECT_EQ(s.psiMax, *psiHigh);
-  expectSoundLevels(s.headLevels, s.headLevelCount, s.headMax, s.headContourMin, s.headContourMax);
+  const size_t nodes = static_cast<size_t>(s.result.resultNx) * s.result.resultNz;
+  const auto [headLow, headHigh] =
+      std::minmax_element(s.result.headGrid.begin(), s.result.headGrid.begin() + nodes);
+  const auto [psiLow, psiHigh] =
+      std::minmax_element(s.result.psiGrid.begin(), s.result.psiGrid.begin() + nodes);
+  EXPECT_EQ(s.result.headMin, *headLow);
+  EXPECT_EQ(s.result.headMax, *headHigh);
+  EXPECT_EQ(s.result.psiMin, *psiLow);
+  EXPECT_EQ(s.result.psiMax, *psiHigh);
+  expectSoundLevels(s.levels.headLevels, s.levels.headLevelCount, s.result.headMax, s.levels.headContourMin,
+                    s.levels.headContourMax);
 }
 
 INSTANTIATE_TEST_SUITE_P(Problems, FarExtremes,
                          ::testing::Values(FarExtremesCase{"UniformFlowOnly", 3,
                                                            [](ProblemState& p) {
                                                              testing::setWells(p, {});
-                                                             p.uniformVelocity = -1e30f;
-                                                             p.wellDomainXMin = 1.0f;
-                                                             p.wellDomainYMin = 1.0f;
+                                                             p.problem.uniformVelocity = -1e30f;
+                                                             p.problem.wellDomainXMin = 1.0f;
+                                                             p.problem.wellDomainYMin = 1.0f;
                                                            }},
                                            FarExtremesCase{"HugeNegativeSection", 0,
                                                            [](ProblemState& p) {
-                                                             p.slopeOrAmplitude = -0.752394021f;
-                                                             p.domainDepth = 474.533997f;
-                                                             p.domainLength = -1.96703007e+38f;
+                                                             p.problem.slopeOrAmplitude = -0.752394021f;
+                                                             p.problem.domainDepth = 474.533997f;
+                                                             p.problem.domainLength = -1.96703007e+38f;
                                                              testing::setGrid(p, 7, 40);
                                                            }}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -216,104 +226,104 @@ TEST(CalculateDriver, TakesTheExtentFromTheProblemType) {
   for (const Case c : {Case{0, 0, 200, 0, 20}, Case{1, 0, 200, 0, 20}, Case{-1, 0, 200, 0, 20},
                        Case{3, 0, 1000, 0, 1000}, Case{5, -10, 30, 5, 7}}) {
     ProblemState s = calculated(c.problemType, [](ProblemState& p) {
-      if (p.problemType == 5) {
-        p.wellDomainXMin = -10;
-        p.wellDomainXMax = 30;
-        p.wellDomainYMin = 5;
-        p.wellDomainYMax = 7;
+      if (p.problem.problemType == 5) {
+        p.problem.wellDomainXMin = -10;
+        p.problem.wellDomainXMax = 30;
+        p.problem.wellDomainYMin = 5;
+        p.problem.wellDomainYMax = 7;
       }
     });
-    EXPECT_EQ(s.plotXMin, c.xMin) << c.problemType;
-    EXPECT_EQ(s.plotXMax, c.xMax) << c.problemType;
-    EXPECT_EQ(s.plotZMin, c.zMin) << c.problemType;
-    EXPECT_EQ(s.plotZMax, c.zMax) << c.problemType;
-    EXPECT_EQ(s.xCoords[50], c.xMax) << c.problemType;
+    EXPECT_EQ(s.result.plotXMin, c.xMin) << c.problemType;
+    EXPECT_EQ(s.result.plotXMax, c.xMax) << c.problemType;
+    EXPECT_EQ(s.result.plotZMin, c.zMin) << c.problemType;
+    EXPECT_EQ(s.result.plotZMax, c.zMax) << c.problemType;
+    EXPECT_EQ(s.result.xCoords[50], c.xMax) << c.problemType;
   }
 }
 
 TEST(CalculateDriver, LayeredDepthIsTheSumOfTheThicknessesWhateverItHeld) {
   const ProblemState s = calculated(2, [](ProblemState& p) {
-    p.layerThickness = {10.0f, 20.0f, 30.0f};
-    p.domainDepth = 7.0f;
+    p.problem.layerThickness = {10.0f, 20.0f, 30.0f};
+    p.problem.domainDepth = 7.0f;
   });
-  EXPECT_EQ(s.domainDepth, 60.0f);
-  EXPECT_EQ(s.plotZMax, 60.0f);
+  EXPECT_EQ(s.problem.domainDepth, 60.0f);
+  EXPECT_EQ(s.result.plotZMax, 60.0f);
 }
 
 TEST(CalculateDriver, CoordinatesAreRoundedOnceFromTheStep) {
   const ProblemState s = calculated(0, [](ProblemState& p) {
-    p.domainLength = 0.7f;
-    p.domainDepth = 0.3f;
+    p.problem.domainLength = 0.7f;
+    p.problem.domainDepth = 0.3f;
     testing::setGrid(p, 7, 13);
   });
   for (int i = 0; i < 7; ++i)
-    EXPECT_EQ(s.xCoords[i], static_cast<float>(0.0 + (static_cast<double>(0.7f) - 0.0) / 6 * i)) << i;
+    EXPECT_EQ(s.result.xCoords[i], static_cast<float>(0.0 + (static_cast<double>(0.7f) - 0.0) / 6 * i)) << i;
   for (int j = 0; j < 13; ++j)
-    EXPECT_EQ(s.zCoords[j], static_cast<float>(0.0 + (static_cast<double>(0.3f) - 0.0) / 12 * j)) << j;
+    EXPECT_EQ(s.result.zCoords[j], static_cast<float>(0.0 + (static_cast<double>(0.3f) - 0.0) / 12 * j)) << j;
 }
 
 TEST(CalculateDriver, OtherProblemTypesRunNoSolutionButEnableTheDrawing) {
   ProblemState before;
-  before.problemType = 5;
-  for (size_t n = 0; n < before.headGrid.size(); ++n) {
-    before.headGrid[n] = static_cast<float>(n % 7);
-    before.psiGrid[n] = -static_cast<float>(n % 3);
+  before.problem.problemType = 5;
+  for (size_t n = 0; n < before.result.headGrid.size(); ++n) {
+    before.result.headGrid[n] = static_cast<float>(n % 7);
+    before.result.psiGrid[n] = -static_cast<float>(n % 3);
   }
   ProblemState s = before;
   ASSERT_FALSE(calculate(s).has_value());
-  EXPECT_EQ(s.headGrid, before.headGrid);
-  EXPECT_EQ(s.psiGrid, before.psiGrid);
-  EXPECT_EQ(s.headMin, 0.0f);
-  EXPECT_EQ(s.headMax, 6.0f);
-  EXPECT_EQ(s.psiMin, -2.0f);
-  EXPECT_EQ(s.psiMax, 0.0f);
-  EXPECT_EQ(s.plotReady[0], 1);
-  EXPECT_EQ(s.plotReady[2], 1);
+  EXPECT_EQ(s.result.headGrid, before.result.headGrid);
+  EXPECT_EQ(s.result.psiGrid, before.result.psiGrid);
+  EXPECT_EQ(s.result.headMin, 0.0f);
+  EXPECT_EQ(s.result.headMax, 6.0f);
+  EXPECT_EQ(s.result.psiMin, -2.0f);
+  EXPECT_EQ(s.result.psiMax, 0.0f);
+  EXPECT_EQ(s.display.headReady.stored(), 1);
+  EXPECT_EQ(s.display.psiReady.stored(), 1);
 }
 
 TEST(CalculateDriver, ExtremesOfEqualValuesAreTheFirstInGridOrderOnAnyThreadCount) {
   // 0 and -0 compare equal: the strict comparisons keep the first one met.
   for (int threads : {1, 2, 7}) {
     ProblemState s;
-    s.problemType = 5;
+    s.problem.problemType = 5;
     testing::setGrid(s, 400, 300);
-    std::fill(s.headGrid.begin(), s.headGrid.end(), -1.0f);
-    std::fill(s.psiGrid.begin(), s.psiGrid.end(), 1.0f);
-    s.headGrid[10 * 300 + 7] = -0.0f;
-    s.headGrid[350 * 300 + 2] = 0.0f;
-    s.psiGrid[20 * 300] = 0.0f;
-    s.psiGrid[390 * 300 + 299] = -0.0f;
+    std::fill(s.result.headGrid.begin(), s.result.headGrid.end(), -1.0f);
+    std::fill(s.result.psiGrid.begin(), s.result.psiGrid.end(), 1.0f);
+    s.result.headGrid[10 * 300 + 7] = -0.0f;
+    s.result.headGrid[350 * 300 + 2] = 0.0f;
+    s.result.psiGrid[20 * 300] = 0.0f;
+    s.result.psiGrid[390 * 300 + 299] = -0.0f;
     CalculationOptions options;
     options.threads = threads;
     ASSERT_FALSE(calculate(s, options).has_value());
-    EXPECT_TRUE(std::signbit(s.headMax)) << threads;
-    EXPECT_FALSE(std::signbit(s.psiMin)) << threads;
-    EXPECT_EQ(s.headMin, -1.0f);
-    EXPECT_EQ(s.psiMax, 1.0f);
+    EXPECT_TRUE(std::signbit(s.result.headMax)) << threads;
+    EXPECT_FALSE(std::signbit(s.result.psiMin)) << threads;
+    EXPECT_EQ(s.result.headMin, -1.0f);
+    EXPECT_EQ(s.result.psiMax, 1.0f);
   }
 }
 
 TEST(CalculateDriver, SwitchesDisplayLabelsOnAgain) {
   const ProblemState s = calculated(0, [](ProblemState& p) {
-    p.plotShow[0] = 0;
-    p.plotShow[3] = 0;
+    p.display.showLabels.set(false);
+    p.display.resultsShown.set(false);
   });
-  EXPECT_EQ(s.plotShow[0], 1);
-  EXPECT_EQ(s.plotShow[3], 1);
-  EXPECT_EQ(s.plotReady[0], 1);
-  EXPECT_EQ(s.plotReady[2], 1);
+  EXPECT_EQ(s.display.showLabels.stored(), 1);
+  EXPECT_EQ(s.display.resultsShown.stored(), 1);
+  EXPECT_EQ(s.display.headReady.stored(), 1);
+  EXPECT_EQ(s.display.psiReady.stored(), 1);
 }
 
 TEST(CalculateDriver, AfterWellsRowsTheNextProblemIsLaidOutForNxByNzAgain) {
   ProblemState s = calculated(3);
-  ASSERT_EQ(s.resultNz, 52);
-  s.problemType = 0;
+  ASSERT_EQ(s.result.resultNz, 52);
+  s.problem.problemType = 0;
   ASSERT_FALSE(calculate(s).has_value());
-  EXPECT_EQ(s.resultNz, 51);
-  EXPECT_EQ(s.resultNx, 51);
-  EXPECT_EQ(s.zCoords.size(), 51u);
-  EXPECT_EQ(s.headGrid.size(), 51u * 51u);
-  EXPECT_EQ(s.zCoords[50], 20.0f);
+  EXPECT_EQ(s.result.resultNz, 51);
+  EXPECT_EQ(s.result.resultNx, 51);
+  EXPECT_EQ(s.result.zCoords.size(), 51u);
+  EXPECT_EQ(s.result.headGrid.size(), 51u * 51u);
+  EXPECT_EQ(s.result.zCoords[50], 20.0f);
   EXPECT_EQ(checkInvariants(s), "");
 }
 
@@ -348,7 +358,7 @@ TEST(CalculateDriver, ReportsProgressUpToOne) {
 TEST(CalculateDriver, CancelBeforeOrDuringLeavesTheStateAsItWas) {
   for (int type = 0; type <= 3; ++type) {
     ProblemState before;
-    before.problemType = type;
+    before.problem.problemType = type;
     testing::setGrid(before, 201, 201);
     std::atomic<bool> cancel{false};
     CalculationOptions options;
@@ -368,17 +378,17 @@ TEST(CalculateDriver, CancelBeforeOrDuringLeavesTheStateAsItWas) {
 
 TEST(EstimatedNodeCount, CountsTheRowsASolutionMayAdd) {
   ProblemState s;
-  s.problemType = 3;
-  EXPECT_EQ(estimatedNodeCount(s), 51 * (51 + 4));
-  s.problemType = 2;
-  s.nz = 5;
-  EXPECT_EQ(estimatedNodeCount(s), 51 * 9);
-  s.nz = 40;
-  EXPECT_EQ(estimatedNodeCount(s), 51 * 40);
-  s.problemType = 0;
-  s.nx = 2'000'000'000;
-  s.nz = 2'000'000'000;
-  EXPECT_EQ(estimatedNodeCount(s), int64_t{4'000'000'000'000'000'000});
+  s.problem.problemType = 3;
+  EXPECT_EQ(estimatedNodeCount(s.problem), 51 * (51 + 4));
+  s.problem.problemType = 2;
+  s.problem.nz = 5;
+  EXPECT_EQ(estimatedNodeCount(s.problem), 51 * 9);
+  s.problem.nz = 40;
+  EXPECT_EQ(estimatedNodeCount(s.problem), 51 * 40);
+  s.problem.problemType = 0;
+  s.problem.nx = 2'000'000'000;
+  s.problem.nz = 2'000'000'000;
+  EXPECT_EQ(estimatedNodeCount(s.problem), int64_t{4'000'000'000'000'000'000});
 }
 
 }  // namespace

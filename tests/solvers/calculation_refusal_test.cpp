@@ -17,10 +17,10 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // NaN never compares equal; the cases put NaN only into these fields.
 void scrubNaN(ProblemState& s) {
-  for (float* v : {&s.domainLength, &s.uniformVelocity, &s.slopeOrAmplitude})
+  for (float* v : {&s.problem.domainLength, &s.problem.uniformVelocity, &s.problem.slopeOrAmplitude})
     if (std::isnan(*v)) *v = 0.0f;
-  for (float& v : s.wellY)
-    if (std::isnan(v)) v = 0.0f;
+  for (Well& w : s.problem.wells)
+    if (std::isnan(w.y)) w.y = 0.0f;
 }
 
 struct RefusalCase {
@@ -39,7 +39,7 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Refusal, NamesTheParameterAndChangesNothing) {
   const RefusalCase& c = GetParam();
   ProblemState before;
-  before.problemType = c.problemType;
+  before.problem.problemType = c.problemType;
   c.edit(before);
   ProblemState s = before;
   const std::optional<std::string> refusal = calculate(s);
@@ -48,7 +48,7 @@ TEST_P(Refusal, NamesTheParameterAndChangesNothing) {
   scrubNaN(s);
   scrubNaN(before);
   EXPECT_TRUE(s == before);
-  EXPECT_EQ(s.plotReady[0], 0);
+  EXPECT_EQ(s.display.headReady.stored(), 0);
 }
 
 void grid(ProblemState& s, int nx, int nz) {
@@ -61,25 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OneColumn", 0, [](ProblemState& s) { grid(s, 1, 51); }, "Nx (nx) is 1"},
         RefusalCase{"NoRows", 1, [](ProblemState& s) { grid(s, 51, 0); }, "Nz (nz) is 0"},
         RefusalCase{"OneRowOfPlan", 3, [](ProblemState& s) { grid(s, 51, 1); }, "Ny (nz) is 1"},
-        RefusalCase{"NegativeColumns", 2, [](ProblemState& s) { s.nx = -4; }, "Nx (nx) is -4"},
-        RefusalCase{"ZeroLengthSingle", 0, [](ProblemState& s) { s.domainLength = 0; }, "Length (domainLength) is 0"},
-        RefusalCase{"ZeroLengthMultiple", 1, [](ProblemState& s) { s.domainLength = 0; }, "domainLength"},
-        RefusalCase{"ZeroLengthLayered", 2, [](ProblemState& s) { s.domainLength = -0.0f; }, "domainLength"},
-        RefusalCase{"ZeroDepth", 0, [](ProblemState& s) { s.domainDepth = 0; }, "Depth (domainDepth) is 0"},
-        RefusalCase{"NegativeDepth", 1, [](ProblemState& s) { s.domainDepth = -5; }, "Depth (domainDepth) is -5"},
-        RefusalCase{"NoSineWaves", 1, [](ProblemState& s) { s.sineWaveCount = 0; }, "sineWaveCount"},
-        RefusalCase{"WavesBelowTheSmallestFloat", 1, [](ProblemState& s) { s.sineWaveCount = 1e-44f; },
+        RefusalCase{"NegativeColumns", 2, [](ProblemState& s) { s.problem.nx = -4; }, "Nx (nx) is -4"},
+        RefusalCase{"ZeroLengthSingle", 0, [](ProblemState& s) { s.problem.domainLength = 0; }, "Length (domainLength) is 0"},
+        RefusalCase{"ZeroLengthMultiple", 1, [](ProblemState& s) { s.problem.domainLength = 0; }, "domainLength"},
+        RefusalCase{"ZeroLengthLayered", 2, [](ProblemState& s) { s.problem.domainLength = -0.0f; }, "domainLength"},
+        RefusalCase{"ZeroDepth", 0, [](ProblemState& s) { s.problem.domainDepth = 0; }, "Depth (domainDepth) is 0"},
+        RefusalCase{"NegativeDepth", 1, [](ProblemState& s) { s.problem.domainDepth = -5; }, "Depth (domainDepth) is -5"},
+        RefusalCase{"NoSineWaves", 1, [](ProblemState& s) { s.problem.sineWaveCount = 0; }, "sineWaveCount"},
+        RefusalCase{"WavesBelowTheSmallestFloat", 1, [](ProblemState& s) { s.problem.sineWaveCount = 1e-44f; },
                     "too small for the length"},
         RefusalCase{"WavesBeyondTheLargestFloat", 1,
                     [](ProblemState& s) {
-                      s.sineWaveCount = 3e38f;
-                      s.domainLength = 1e-30f;
+                      s.problem.sineWaveCount = 3e38f;
+                      s.problem.domainLength = 1e-30f;
                     },
                     "too large for the length"},
-        RefusalCase{"ZeroConductivity", 2, [](ProblemState& s) { s.layerConductivity[1] = 0; },
+        RefusalCase{"ZeroConductivity", 2, [](ProblemState& s) { s.problem.layerConductivity[1] = 0; },
                     "layerConductivity[1]"},
-        RefusalCase{"ZeroThickness", 2, [](ProblemState& s) { s.layerThickness[0] = 0; }, "layerThickness[0]"},
-        RefusalCase{"NegativeThickness", 2, [](ProblemState& s) { s.layerThickness[2] = -1; },
+        RefusalCase{"ZeroThickness", 2, [](ProblemState& s) { s.problem.layerThickness[0] = 0; }, "layerThickness[0]"},
+        RefusalCase{"NegativeThickness", 2, [](ProblemState& s) { s.problem.layerThickness[2] = -1; },
                     "layerThickness[2]"},
         RefusalCase{"NoSegments", 2, [](ProblemState& s) { testing::setSegments(s, {}); }, "slopeCount"},
         RefusalCase{"TooManySegments", 2,
@@ -87,66 +87,66 @@ INSTANTIATE_TEST_SUITE_P(
                       testing::setSegments(s, std::vector<std::array<float, 2>>(limits::kMaxSegments + 1, {1.0f, 0.1f}));
                     },
                     "at most 1000"},
-        RefusalCase{"ThinAquiferWithWells", 3, [](ProblemState& s) { s.aquiferThickness = 0; }, "aquiferThickness"},
-        RefusalCase{"ZeroWidthPlan", 3, [](ProblemState& s) { s.wellDomainXMax = 0; }, "wellDomainXMax"},
-        RefusalCase{"ZeroHeightPlan", 3, [](ProblemState& s) { s.wellDomainYMin = 1000; }, "wellDomainYMax"},
-        RefusalCase{"ReversedPlan", 3, [](ProblemState& s) { s.wellDomainYMax = -1; }, "wellDomainYMin"},
+        RefusalCase{"ThinAquiferWithWells", 3, [](ProblemState& s) { s.problem.aquiferThickness = 0; }, "aquiferThickness"},
+        RefusalCase{"ZeroWidthPlan", 3, [](ProblemState& s) { s.problem.wellDomainXMax = 0; }, "wellDomainXMax"},
+        RefusalCase{"ZeroHeightPlan", 3, [](ProblemState& s) { s.problem.wellDomainYMin = 1000; }, "wellDomainYMax"},
+        RefusalCase{"ReversedPlan", 3, [](ProblemState& s) { s.problem.wellDomainYMax = -1; }, "wellDomainYMin"},
         RefusalCase{"TooManyWells", 3,
                     [](ProblemState& s) {
                       testing::setWells(s, std::vector<std::array<float, 3>>(limits::kMaxWells + 1, {1.0f, 1.0f, 1.0f}));
                     },
                     "at most 1000"},
-        RefusalCase{"InfiniteSlope", 0, [](ProblemState& s) { s.slopeOrAmplitude = kInf; }, "slopeOrAmplitude"},
-        RefusalCase{"NaNLength", 1, [](ProblemState& s) { s.domainLength = kNaN; }, "domainLength"},
-        RefusalCase{"InfiniteSegmentSlope", 2, [](ProblemState& s) { s.segmentSlopes[0] = -kInf; },
+        RefusalCase{"InfiniteSlope", 0, [](ProblemState& s) { s.problem.slopeOrAmplitude = kInf; }, "slopeOrAmplitude"},
+        RefusalCase{"NaNLength", 1, [](ProblemState& s) { s.problem.domainLength = kNaN; }, "domainLength"},
+        RefusalCase{"InfiniteSegmentSlope", 2, [](ProblemState& s) { s.problem.segments[0].slope = -kInf; },
                     "segmentSlopes[0]"},
-        RefusalCase{"NaNVelocity", 3, [](ProblemState& s) { s.uniformVelocity = kNaN; }, "uniformVelocity"},
-        RefusalCase{"NaNWellY", 3, [](ProblemState& s) { s.wellY[1] = kNaN; }, "wellY[1]"},
-        RefusalCase{"TooManyNodes", 0, [](ProblemState& s) { s.nx = 5000; s.nz = 4001; }, "limit of 20000000 nodes"},
+        RefusalCase{"NaNVelocity", 3, [](ProblemState& s) { s.problem.uniformVelocity = kNaN; }, "uniformVelocity"},
+        RefusalCase{"NaNWellY", 3, [](ProblemState& s) { s.problem.wells[1].y = kNaN; }, "wellY[1]"},
+        RefusalCase{"TooManyNodes", 0, [](ProblemState& s) { s.problem.nx = 5000; s.problem.nz = 4001; }, "limit of 20000000 nodes"},
         RefusalCase{"TooManyNodesWithWellRows", 3,
                     [](ProblemState& s) {
-                      s.nx = 10000;
-                      s.nz = 1999;  // 19.99 million, but the two wells add 4 rows
+                      s.problem.nx = 10000;
+                      s.problem.nz = 1999;  // 19.99 million, but the two wells add 4 rows
                     },
                     "20030000 with the rows beside the wells"},
         RefusalCase{"TooManyNodesWithLayerRows", 2,
                     [](ProblemState& s) {
-                      s.nx = 2'500'000;
-                      s.nz = 5;
+                      s.problem.nx = 2'500'000;
+                      s.problem.nz = 5;
                     },
                     "with the 9 rows the layers need"},
-        RefusalCase{"OverflowingVelocity", 3, [](ProblemState& s) { s.uniformVelocity = 1e38f; }, "not finite"},
-        RefusalCase{"OverflowingSlope", 0, [](ProblemState& s) { s.slopeOrAmplitude = 3e38f; }, "not finite"},
+        RefusalCase{"OverflowingVelocity", 3, [](ProblemState& s) { s.problem.uniformVelocity = 1e38f; }, "not finite"},
+        RefusalCase{"OverflowingSlope", 0, [](ProblemState& s) { s.problem.slopeOrAmplitude = 3e38f; }, "not finite"},
         RefusalCase{"WellsRemoveTheOnlyRows", 3,
                     [](ProblemState& s) {
                       grid(s, 11, 2);
                       testing::setWells(s, {{{100.0f, 0.0f, 5.0f}}, {{300.0f, 1000.0f, -5.0f}}});
                     },
                     "Fewer than 2 grid rows"},
-        RefusalCase{"BrokenLists", 3, [](ProblemState& s) { s.wellX.pop_back(); }, "inconsistent"}),
+        RefusalCase{"BrokenLists", 3, [](ProblemState& s) { s.fileOnly.wellRow.clear(); }, "inconsistent"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Refusal, NonFiniteParametersOfOtherProblemsDoNotMatter) {
   ProblemState s;
-  s.problemType = 0;
-  s.uniformVelocity = kInf;
-  s.layerConductivity[0] = 0;
-  s.sineWaveCount = 0;
+  s.problem.problemType = 0;
+  s.problem.uniformVelocity = kInf;
+  s.problem.layerConductivity[0] = 0;
+  s.problem.sineWaveCount = 0;
   EXPECT_FALSE(calculate(s).has_value());
 }
 
 TEST(Refusal, AThinAquiferWithoutWellsIsUniformFlowAlone) {
   ProblemState s;
   testing::setWells(s, {});
-  s.aquiferThickness = 0;
+  s.problem.aquiferThickness = 0;
   EXPECT_FALSE(calculate(s).has_value());
 }
 
 TEST(Refusal, GridsAtTheNodeCapAreCalculated) {
   ProblemState s;
-  s.problemType = 5;  // no solution runs, so this is quick
+  s.problem.problemType = 5;  // no solution runs, so this is quick
   testing::setGrid(s, 4000, 5000);
-  EXPECT_EQ(estimatedNodeCount(s), limits::kMaxNodes);
+  EXPECT_EQ(estimatedNodeCount(s.problem), limits::kMaxNodes);
   EXPECT_FALSE(calculate(s).has_value());
 }
 

@@ -29,9 +29,9 @@ class LayeredRows : public ::testing::TestWithParam<RowLayoutCase> {};
 TEST_P(LayeredRows, SplitTheRowsIntoTheThreeLayersFromTheBaseUp) {
   const RowLayoutCase c = GetParam();
   const ProblemState s = calculated(2, [&](ProblemState& p) { testing::setGrid(p, 11, c.nzRequested); });
-  ASSERT_EQ(s.nz, c.nz);  // raised to 9 and kept
-  ASSERT_EQ(s.resultNz, c.nz);
-  ASSERT_EQ(s.headGrid.size(), static_cast<size_t>(11 * c.nz));
+  ASSERT_EQ(s.problem.nz, c.nz);  // raised to 9 and kept
+  ASSERT_EQ(s.result.resultNz, c.nz);
+  ASSERT_EQ(s.result.headGrid.size(), static_cast<size_t>(11 * c.nz));
   ASSERT_EQ(c.bottomRows + c.middleRows + c.topRows, c.nz);
 
   // Each row is the previous one plus its layer's step, rounded to single precision.
@@ -42,12 +42,12 @@ TEST_P(LayeredRows, SplitTheRowsIntoTheThreeLayersFromTheBaseUp) {
   for (; j < c.bottomRows + c.middleRows; ++j)
     expected[j] = static_cast<float>(expected[j - 1] + 10.0 / c.middleRows);
   for (; j < c.nz; ++j) expected[j] = static_cast<float>(expected[j - 1] + 10.0 / c.topRows);
-  for (int r = 0; r < c.nz; ++r) EXPECT_EQ(s.zCoords[r], expected[r]) << r;
+  for (int r = 0; r < c.nz; ++r) EXPECT_EQ(s.result.zCoords[r], expected[r]) << r;
 
   const int b = c.bottomRows, m = c.middleRows;
   const std::vector<int> boundaryRows{b - 1, b, b + m - 1, b + m, c.nz - 1};
   for (size_t k = 0; k < boundaryRows.size(); ++k)
-    EXPECT_NEAR(s.zCoords[boundaryRows[k]], c.nominal[k], 2e-5f) << boundaryRows[k];
+    EXPECT_NEAR(s.result.zCoords[boundaryRows[k]], c.nominal[k], 2e-5f) << boundaryRows[k];
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayeredFlowSystem, StartCoefficientsAreTheCosineSeriesOfTheSlope) {
   ProblemState s;
-  s.problemType = 2;
+  s.problem.problemType = 2;
   const LayeredGeometry g = layeredGeometry(s);
   EXPECT_EQ(g.top, 30.0);
   EXPECT_DOUBLE_EQ(g.h0, 30.0 + 50.0);  // D' + M, M = 0.5 * 200 / 2
@@ -76,11 +76,13 @@ TEST(LayeredFlowSystem, TopRowRisesWithTheWaterTable) {
   // 100 up to the cut-off at the corners, where the relative stop leaves about 0.8.
   const float rise = headAt(s, 50, 50) - headAt(s, 0, 50);
   EXPECT_NEAR(rise, 100.0f, 2.0f);
-  for (int i = 5; i < 46; ++i) EXPECT_NEAR(headAt(s, i, 50), 30.0 + 0.5 * s.xCoords[i], 0.5) << i;
+  for (int i = 5; i < 46; ++i) EXPECT_NEAR(headAt(s, i, 50), 30.0 + 0.5 * s.result.xCoords[i], 0.5) << i;
 }
 
 TEST(LayeredFlowSystem, HeadIsContinuousAndStreamFunctionJumpsByTheConductivityRatio) {
-  const ProblemState s = calculated(2, [](ProblemState& p) { p.layerConductivity = {1.0f, 10.0f, 2.0f}; });
+  const ProblemState s = calculated(2, [](ProblemState& p) {
+    p.problem.layerConductivity = {1.0f, 10.0f, 2.0f};
+  });
   for (int i = 5; i < 46; i += 5) {
     // Head across the interfaces changes only by about one row spacing of its gradient.
     const float belowLower = headAt(s, i, 16), aboveLower = headAt(s, i, 17);
@@ -95,11 +97,11 @@ TEST(LayeredFlowSystem, HeadIsContinuousAndStreamFunctionJumpsByTheConductivityR
 TEST(LayeredFlowSystem, FlatWaterTableGivesTheConstantEverywhere) {
   const ProblemState s = calculated(2, [](ProblemState& p) {
     testing::setSegments(p, {{{200.0f, 0.0f}}});
-    p.layerThickness = {3.0f, 40.0f, 7.0f};
+    p.problem.layerThickness = {3.0f, 40.0f, 7.0f};
   });
   for (size_t n = 0; n < 51u * 51u; ++n) {
-    ASSERT_EQ(s.headGrid[n], 50.0f);
-    ASSERT_EQ(s.psiGrid[n], 0.0f);
+    ASSERT_EQ(s.result.headGrid[n], 50.0f);
+    ASSERT_EQ(s.result.psiGrid[n], 0.0f);
   }
 }
 
@@ -108,13 +110,13 @@ TEST(LayeredFlowSystem, LayersThinBesideTheLengthStillFollowTheWaterTable) {
   // coefficients take their limits instead of 0 / 0.
   const ProblemState s = calculated(2, [](ProblemState& p) {
     testing::setGrid(p, 11, 11);
-    p.domainLength = 1e19f;
+    p.problem.domainLength = 1e19f;
     testing::setSegments(p, {{{1e19f, 0.5f}}});
   });
-  for (size_t n = 0; n < s.headGrid.size(); ++n) ASSERT_TRUE(std::isfinite(s.headGrid[n]));
-  const float top = static_cast<float>(s.resultNz - 1);
+  for (size_t n = 0; n < s.result.headGrid.size(); ++n) ASSERT_TRUE(std::isfinite(s.result.headGrid[n]));
+  const float top = static_cast<float>(s.result.resultNz - 1);
   EXPECT_NEAR(headAt(s, 10, static_cast<int>(top)) - headAt(s, 0, static_cast<int>(top)), 5e18f, 0.1e18f);
-  EXPECT_GT(s.headMax - s.headMin, 4.5e18f);
+  EXPECT_GT(s.result.headMax - s.result.headMin, 4.5e18f);
 }
 
 struct BreakdownCase {
@@ -135,7 +137,7 @@ TEST_P(LayeredBreakdown, HeadsStayWithinTheWaterTable) {
   const BreakdownCase& c = GetParam();
   const ProblemState s = calculated(2, [&](ProblemState& p) {
     testing::setSegments(p, c.segments);
-    p.layerThickness = c.thickness;
+    p.problem.layerThickness = c.thickness;
   });
   float topMin = headAt(s, 0, 50), topMax = topMin;
   for (int i = 0; i < 51; ++i) {
@@ -143,9 +145,9 @@ TEST_P(LayeredBreakdown, HeadsStayWithinTheWaterTable) {
     topMax = std::max(topMax, headAt(s, i, 50));
   }
   const float margin = 0.02f * (topMax - topMin);
-  EXPECT_GE(s.headMin, topMin - margin);
-  EXPECT_LE(s.headMax, topMax + margin);
-  EXPECT_LT(std::fabs(s.psiMax - s.psiMin), 10.0f * (topMax - topMin));
+  EXPECT_GE(s.result.headMin, topMin - margin);
+  EXPECT_LE(s.result.headMax, topMax + margin);
+  EXPECT_LT(std::fabs(s.result.psiMax - s.result.psiMin), 10.0f * (topMax - topMin));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver_test_support.h"
+#include "support/list_columns.h"
 
 namespace quorlan {
 namespace {
@@ -44,12 +45,14 @@ double sinhRatio(double u, double v) {
 
 // Multiple flow systems, all of its 99 terms.
 Field multipleFlowReference(const ProblemState& s) {
-  const double amplitude = s.slopeOrAmplitude, rise = s.rightHead, waves = s.sineWaveCount;
-  const double length = s.domainLength, depth = s.domainDepth;
+  const double amplitude = s.problem.slopeOrAmplitude, rise = s.problem.rightHead,
+               waves = s.problem.sineWaveCount;
+  const double length = s.problem.domainLength, depth = s.problem.domainDepth;
   const double s1 = rise / length;
   const double b = 2 * pi * waves / length;
   const double h0 = depth + s1 * length / 2 + amplitude * (1 - std::cos(b * length)) / (b * length);
-  Field f{std::vector<double>(s.headGrid.size(), h0), std::vector<double>(s.psiGrid.size(), 0.0)};
+  Field f{std::vector<double>(s.result.headGrid.size(), h0),
+          std::vector<double>(s.result.psiGrid.size(), 0.0)};
   for (int k = 1; k <= 99; ++k) {
     const double sign = k % 2 == 0 ? 1.0 : -1.0;
     const double denominator = b * b * length - k * k * pi * pi / length;
@@ -59,12 +62,12 @@ Field multipleFlowReference(const ProblemState& s) {
                               : amplitude * b * (1 - sign * std::cos(b * length)) / denominator;
     const double ck = 2 * (relief + (sign - 1) * s1 * length / (k * k * pi * pi));
     const double kappa = k * pi / length;
-    for (int i = 0; i < s.resultNx; ++i) {
-      const double c = std::cos(kappa * s.xCoords[i]), sn = std::sin(kappa * s.xCoords[i]);
-      for (int j = 0; j < s.resultNz; ++j) {
-        const size_t n = j + static_cast<size_t>(i) * s.resultNz;
-        f.head[n] += ck * coshRatio(kappa * s.zCoords[j], kappa * depth) * c;
-        f.psi[n] -= ck * sinhRatio(kappa * s.zCoords[j], kappa * depth) * sn;
+    for (int i = 0; i < s.result.resultNx; ++i) {
+      const double c = std::cos(kappa * s.result.xCoords[i]), sn = std::sin(kappa * s.result.xCoords[i]);
+      for (int j = 0; j < s.result.resultNz; ++j) {
+        const size_t n = j + static_cast<size_t>(i) * s.result.resultNz;
+        f.head[n] += ck * coshRatio(kappa * s.result.zCoords[j], kappa * depth) * c;
+        f.psi[n] -= ck * sinhRatio(kappa * s.result.zCoords[j], kappa * depth) * sn;
       }
     }
   }
@@ -74,17 +77,20 @@ Field multipleFlowReference(const ProblemState& s) {
 // Three layers, all of its 999 terms, with each layer's depth function written
 // as e^(kz) (A + C e^(-2k(z - base))), so that nothing overflows or cancels.
 Field layeredReference(const ProblemState& s) {
-  const double length = s.domainLength;
-  const double t1 = s.layerThickness[0], t2 = s.layerThickness[1], t3 = s.layerThickness[2];
-  const double k1 = s.layerConductivity[0], k2 = s.layerConductivity[1], k3 = s.layerConductivity[2];
+  const double length = s.problem.domainLength;
+  const double t1 = s.problem.layerThickness[0], t2 = s.problem.layerThickness[1],
+               t3 = s.problem.layerThickness[2];
+  const double k1 = s.problem.layerConductivity[0], k2 = s.problem.layerConductivity[1],
+               k3 = s.problem.layerConductivity[2];
   const double zb = t3, zm = t3 + t2, top = t3 + t2 + t1;
-  const int segments = s.slopeCount;
-  const auto& x = s.segmentLengths;
-  const auto& slope = s.segmentSlopes;
+  const int segments = s.problem.slopeCount();
+  const std::vector<float> x = segmentEnds(s);
+  const std::vector<float> slope = segmentSlopes(s);
   double mean = slope[segments - 1] * length / 2;
   for (int i = 0; i + 1 < segments; ++i)
     mean += (x[i] * x[i] / (2 * length) - x[i]) * (slope[i + 1] - slope[i]);
-  Field f{std::vector<double>(s.headGrid.size(), top + mean), std::vector<double>(s.psiGrid.size(), 0.0)};
+  Field f{std::vector<double>(s.result.headGrid.size(), top + mean),
+          std::vector<double>(s.result.psiGrid.size(), 0.0)};
 
   for (int l = 1; l <= 999; ++l) {
     const double a = l * pi;
@@ -104,8 +110,8 @@ Field layeredReference(const ProblemState& s) {
     next(a3, c3, zb, k3 / k2, a2, c2);
     next(a2, c2, zm - zb, k2 / k1, a1, c1);
     const double topValue = a1 + c1 * std::exp(-2 * k * (top - zm));
-    for (int j = 0; j < s.resultNz; ++j) {
-      const double z = s.zCoords[j];
+    for (int j = 0; j < s.result.resultNz; ++j) {
+      const double z = s.result.zCoords[j];
       double layerA = a1, layerC = c1, base = zm;
       if (z <= zb) {
         layerA = a3, layerC = c3, base = 0.0;
@@ -116,10 +122,10 @@ Field layeredReference(const ProblemState& s) {
       const double e = std::exp(-2 * k * (z - base));
       const double headFactor = scale * (layerA + layerC * e);
       const double psiFactor = scale * (layerA - layerC * e);
-      for (int i = 0; i < s.resultNx; ++i) {
-        const size_t n = j + static_cast<size_t>(i) * s.resultNz;
-        f.head[n] += coefficient * headFactor * std::cos(k * s.xCoords[i]);
-        f.psi[n] -= coefficient * psiFactor * std::sin(k * s.xCoords[i]);
+      for (int i = 0; i < s.result.resultNx; ++i) {
+        const size_t n = j + static_cast<size_t>(i) * s.result.resultNz;
+        f.head[n] += coefficient * headFactor * std::cos(k * s.result.xCoords[i]);
+        f.psi[n] -= coefficient * psiFactor * std::sin(k * s.result.xCoords[i]);
       }
     }
   }
@@ -143,8 +149,8 @@ TEST_P(SeriesStop, StaysCloseToTheConvergedSeriesAtEveryNode) {
   const ConvergenceCase& c = GetParam();
   const ProblemState s = testing::calculated(c.problemType, c.edit);
   const Field reference = c.problemType == 1 ? multipleFlowReference(s) : layeredReference(s);
-  EXPECT_LT(worstRelativeError(s.headGrid, reference.head), c.tolerance);
-  EXPECT_LT(worstRelativeError(s.psiGrid, reference.psi), c.tolerance);
+  EXPECT_LT(worstRelativeError(s.result.headGrid, reference.head), c.tolerance);
+  EXPECT_LT(worstRelativeError(s.result.psiGrid, reference.psi), c.tolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,20 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConvergenceCase{"MultipleStart", 1, {}, 0.005},
                       ConvergenceCase{"MultiplePureRelief", 1,
                                       [](ProblemState& s) {
-                                        s.rightHead = 0.0f;
-                                        s.slopeOrAmplitude = 5.0f;
+                                        s.problem.rightHead = 0.0f;
+                                        s.problem.slopeOrAmplitude = 5.0f;
                                       },
                                       0.005},
                       ConvergenceCase{"MultipleFractionalWaves", 1,
                                       [](ProblemState& s) {
-                                        s.sineWaveCount = 2.7f;
-                                        s.slopeOrAmplitude = 3.0f;
+                                        s.problem.sineWaveCount = 2.7f;
+                                        s.problem.slopeOrAmplitude = 3.0f;
                                       },
                                       0.005},
                       ConvergenceCase{"LayeredStart", 2, {}, 0.015},
                       ConvergenceCase{"LayeredThickLayers", 2,
                                       [](ProblemState& s) {
-                                        s.layerThickness = {30.0f, 30.0f, 30.0f};
+                                        s.problem.layerThickness = {30.0f, 30.0f, 30.0f};
                                       },
                                       0.015},
                       ConvergenceCase{"LayeredFallingTable", 2,
@@ -177,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "LayeredSeveralSegments", 2,
                           [](ProblemState& s) {
                             testing::setSegments(s, {{{50.0f, 0.4f}}, {{120.0f, -0.2f}}, {{200.0f, 0.1f}}});
-                            s.layerConductivity = {2.0f, 8.0f, 0.5f};
+                            s.problem.layerConductivity = {2.0f, 8.0f, 0.5f};
                           },
                           // The stop at a thousandth of the head (about 50 here) leaves a
                           // tail of about 0.7 near the top against a range of only 20.

@@ -30,7 +30,7 @@ void PrintTo(const EquivalenceCase& c, std::ostream* os) {
 void solveTableDriven(ProblemState& s, int threads) {
   CalculationOptions options;
   options.threads = threads;
-  switch (s.problemType) {
+  switch (s.problem.problemType) {
     case 0:
       solveSingleFlowSystem(s, options);
       break;
@@ -47,7 +47,7 @@ void solveTableDriven(ProblemState& s, int threads) {
 }
 
 void solveTermByTerm(ProblemState& s) {
-  switch (s.problemType) {
+  switch (s.problem.problemType) {
     case 0:
       term_by_term::solveSingleFlowSystem(s);
       break;
@@ -71,7 +71,7 @@ class TableDriven : public ::testing::TestWithParam<EquivalenceCase> {};
 
 TEST_P(TableDriven, MatchesTheTermByTermEvaluationBitForBitOnAnyThreadCount) {
   ProblemState start;
-  start.problemType = GetParam().problemType;
+  start.problem.problemType = GetParam().problemType;
   if (GetParam().edit) GetParam().edit(start);
   layOutGridForSolution(start);
 
@@ -80,8 +80,8 @@ TEST_P(TableDriven, MatchesTheTermByTermEvaluationBitForBitOnAnyThreadCount) {
   for (int threads : {1, 2, 7}) {
     ProblemState s = start;
     solveTableDriven(s, threads);
-    EXPECT_TRUE(sameBits(s.headGrid, reference.headGrid)) << threads << " threads";
-    EXPECT_TRUE(sameBits(s.psiGrid, reference.psiGrid)) << threads << " threads";
+    EXPECT_TRUE(sameBits(s.result.headGrid, reference.result.headGrid)) << threads << " threads";
+    EXPECT_TRUE(sameBits(s.result.psiGrid, reference.result.psiGrid)) << threads << " threads";
     EXPECT_TRUE(s == reference) << threads << " threads";
   }
 }
@@ -96,37 +96,37 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"SingleStart", 0, {}},
         EquivalenceCase{"SingleDeepAndOdd", 0,
                         [](ProblemState& s) {
-                          s.slopeOrAmplitude = -0.37f;
-                          s.domainLength = 57.0f;
-                          s.domainDepth = 130.0f;  // k pi D / L passes 200: clamped terms
+                          s.problem.slopeOrAmplitude = -0.37f;
+                          s.problem.domainLength = 57.0f;
+                          s.problem.domainDepth = 130.0f;  // k pi D / L passes 200: clamped terms
                           setGrid(s, 37, 23);
                         }},
-        EquivalenceCase{"SingleFlat", 0, [](ProblemState& s) { s.slopeOrAmplitude = 0.0f; }},
+        EquivalenceCase{"SingleFlat", 0, [](ProblemState& s) { s.problem.slopeOrAmplitude = 0.0f; }},
         EquivalenceCase{"MultipleStart", 1, {}},
         EquivalenceCase{"MultiplePureRelief", 1,
                         [](ProblemState& s) {
-                          s.rightHead = 0.0f;
-                          s.slopeOrAmplitude = 5.0f;
+                          s.problem.rightHead = 0.0f;
+                          s.problem.slopeOrAmplitude = 5.0f;
                         }},
         EquivalenceCase{"MultipleFractionalWaves", 1,
                         [](ProblemState& s) {
-                          s.sineWaveCount = 2.7f;
-                          s.slopeOrAmplitude = -3.0f;
-                          s.rightHead = -10.0f;
-                          s.domainDepth = 300.0f;
+                          s.problem.sineWaveCount = 2.7f;
+                          s.problem.slopeOrAmplitude = -3.0f;
+                          s.problem.rightHead = -10.0f;
+                          s.problem.domainDepth = 300.0f;
                           setGrid(s, 43, 29);
                         }},
         EquivalenceCase{"MultipleHalfWave", 1,
                         [](ProblemState& s) {
-                          s.sineWaveCount = 0.5f;
-                          s.domainLength = 1234.5f;
+                          s.problem.sineWaveCount = 0.5f;
+                          s.problem.domainLength = 1234.5f;
                           setGrid(s, 64, 17);
                         }},
         EquivalenceCase{"LayeredStart", 2, {}},
         EquivalenceCase{"LayeredThinAndThickLayers", 2,
                         [](ProblemState& s) {
-                          s.layerThickness = {1.0f, 30.0f, 0.5f};
-                          s.layerConductivity = {1e-3f, 5.0f, 100.0f};
+                          s.problem.layerThickness = {1.0f, 30.0f, 0.5f};
+                          s.problem.layerConductivity = {1e-3f, 5.0f, 100.0f};
                           setGrid(s, 31, 40);
                         }},
         EquivalenceCase{
@@ -142,14 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         EquivalenceCase{"LayeredThickLayersFewRows", 2,
                         [](ProblemState& s) {
-                          s.layerThickness = {30.0f, 30.0f, 30.0f};
+                          s.problem.layerThickness = {30.0f, 30.0f, 30.0f};
                           setGrid(s, 25, 5);
                         }},
         EquivalenceCase{"WellsStart", 3, {}},
         EquivalenceCase{"WellsAngledWithMany", 3,
                         [](ProblemState& s) {
-                          s.flowAngle = 37.0f;
-                          s.uniformVelocity = 0.05f;
+                          s.problem.flowAngle = 37.0f;
+                          s.problem.uniformVelocity = 0.05f;
                           setWells(s, {{{640.0f, 720.5f, -150.0f}},
                                        {{100.0f, 130.0f, 80.0f}},
                                        {{500.0f, 500.0f, 30.0f}},
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"SingleShared", 0, [](ProblemState& s) { setGrid(s, 171, 131); }},
         EquivalenceCase{"MultipleShared", 1,
                         [](ProblemState& s) {
-                          s.sineWaveCount = 6.5f;
+                          s.problem.sineWaveCount = 6.5f;
                           setGrid(s, 163, 127);
                         }},
         EquivalenceCase{"LayeredShared", 2,
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                         }},
         EquivalenceCase{"WellsShared", 3,
                         [](ProblemState& s) {
-                          s.flowAngle = 200.0f;
+                          s.problem.flowAngle = 200.0f;
                           setGrid(s, 181, 117);
                         }},
         // Many wells make each node costly, so the rows are walked in two blocks.
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         EquivalenceCase{"WellsNone", 3,
                         [](ProblemState& s) {
                           setWells(s, {});
-                          s.flowAngle = -120.0f;
+                          s.problem.flowAngle = -120.0f;
                         }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -247,12 +247,12 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
     }
     case Expect::form:
       if ((command.id == kOptions || command.id == kInput) &&
-          (after.plotReady[0] != 0 || after.plotReady[2] != 0))
+          (after.display.headReady.stored() != 0 || after.display.psiReady.stored() != 0))
         return std::string(command.name) + " left the drawing flags set";
       return {};
     case Expect::contours:
-      if (after.plotReady[0] != 1 || after.plotReady[2] != 1 || after.plotShow[0] != 1 ||
-          after.plotShow[3] != 1)
+      if (!after.display.headReady.isOn() || !after.display.psiReady.isOn() ||
+          !after.display.showLabels.isOn() || !after.display.resultsShown.isOn())
         return "Contours did not set the drawing flags";
       return {};
     case Expect::exit:

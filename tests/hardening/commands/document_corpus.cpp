@@ -20,9 +20,9 @@ namespace {
 
 ProblemState calculated(int32_t type, int32_t nx, int32_t nz) {
   ProblemState s;
-  s.problemType = type;
-  s.nx = nx;
-  s.nz = nz;
+  s.problem.problemType = type;
+  s.problem.nx = nx;
+  s.problem.nz = nz;
   calculate(s);
   return s;
 }
@@ -73,14 +73,15 @@ QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
   const ProblemState layered = calculated(2, 10, 5);
   const ProblemState wells = calculated(3, 15, 15);
   ProblemState manyWells;
-  manyWells.nx = 21;
-  manyWells.nz = 21;
-  manyWells.wellCount = 5;
-  manyWells.wellX = {100.0f, 300.0f, 500.0f, 700.0f, 900.0f};
-  manyWells.wellY = {500.0f, 500.0005f, 250.0f, 900.0f, 1000.0f};
-  manyWells.wellRate = {100.0f, -100.0f, 50.0f, -20.0f, 10.0f};
-  manyWells.wellRow.resize(5);
-  manyWells.psiBandCutY.resize(5);
+  manyWells.problem.nx = 21;
+  manyWells.problem.nz = 21;
+  manyWells.problem.wells = {{100.0f, 500.0f, 100.0f},
+                             {300.0f, 500.0005f, -100.0f},
+                             {500.0f, 250.0f, 50.0f},
+                             {700.0f, 900.0f, -20.0f},
+                             {900.0f, 1000.0f, 10.0f}};
+  manyWells.fileOnly.wellRow.resize(5);
+  manyWells.fileOnly.psiBandCutY.resize(5);
   calculate(manyWells);
   write("single.qlf", documentBytes(single));
   write("multiple.qlf", documentBytes(multiple));
@@ -91,78 +92,76 @@ QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
 
   // Legal fields, hostile values.
   variant("bands beyond the grid.qlf", manyWells, [](ProblemState& s) {
-    s.psiBandCount = 5;
-    s.psiBandEnd = {std::numeric_limits<int32_t>::max(), -5, 0, s.resultNz + 7, 3};
-    s.psiBandCutY.resize(5);
+    s.result.psiBandCount = 5;
+    s.result.psiBandEnd = {std::numeric_limits<int32_t>::max(), -5, 0, s.result.resultNz + 7, 3};
+    s.fileOnly.psiBandCutY.resize(5);
   });
   variant("descending bands.qlf", manyWells, [](ProblemState& s) {
-    s.psiBandCount = 3;
-    s.psiBandEnd = {s.resultNz, 5, 2};
-    s.psiBandCutY.resize(std::max<size_t>(s.psiBandCutY.size(), 3));
+    s.result.psiBandCount = 3;
+    s.result.psiBandEnd = {s.result.resultNz, 5, 2};
+    s.fileOnly.psiBandCutY.resize(std::max<size_t>(s.fileOnly.psiBandCutY.size(), 3));
   });
   variant("one node.qlf", wells, [](ProblemState& s) { resizeGrids(s, 1, 1); });
   variant("one row.qlf", single, [](ProblemState& s) { resizeGrids(s, 9, 1); });
   variant("no levels.qlf", single, [](ProblemState& s) {
-    s.headLevelCount = 0;
-    s.psiLevelCount = 0;
-    s.levelCount = 0;
+    s.levels.headLevelCount = 0;
+    s.levels.psiLevelCount = 0;
+    s.levels.levelCount = 0;
   });
   variant("zero scales.qlf", layered, [](ProblemState& s) {
-    s.zDisplayScale = 0.0f;
-    s.yDisplayScale = -1.0f;
-    s.plotShow = {7, -1, 2, 0, 0, 0, 0, 0, 0, 0};
+    s.display.zDisplayScale = 0.0f;
+    s.display.yDisplayScale = -1.0f;
+    setStoredPlotShow(s, {7, -1, 2, 0, 0, 0, 0, 0, 0, 0});
   });
   variant("flat extent.qlf", multiple, [](ProblemState& s) {
-    s.plotXMax = s.plotXMin;
-    s.plotZMin = 50.0f;
-    s.plotZMax = -50.0f;
+    s.result.plotXMax = s.result.plotXMin;
+    s.result.plotZMin = 50.0f;
+    s.result.plotZMax = -50.0f;
   });
-  variant("unknown type.qlf", wells, [](ProblemState& s) { s.problemType = 7; });
-  variant("negative type.qlf", single, [](ProblemState& s) { s.problemType = -1; });
+  variant("unknown type.qlf", wells, [](ProblemState& s) { s.problem.problemType = 7; });
+  variant("negative type.qlf", single, [](ProblemState& s) { s.problem.problemType = -1; });
   variant("huge values.qlf", wells, [](ProblemState& s) {
-    s.plotXMax = FLT_MAX;
-    s.plotXMin = -FLT_MAX;
-    for (size_t n = 0; n < s.headGrid.size(); n += 3) s.headGrid[n] = (n % 2 ? FLT_MAX : -FLT_MAX);
-    s.headMin = -FLT_MAX;
-    s.headMax = FLT_MAX;
+    s.result.plotXMax = FLT_MAX;
+    s.result.plotXMin = -FLT_MAX;
+    for (size_t n = 0; n < s.result.headGrid.size(); n += 3)
+      s.result.headGrid[n] = (n % 2 ? FLT_MAX : -FLT_MAX);
+    s.result.headMin = -FLT_MAX;
+    s.result.headMax = FLT_MAX;
   });
   variant("small requested grid.qlf", single, [](ProblemState& s) {
-    s.nx = 0;
-    s.nz = 1;
+    s.problem.nx = 0;
+    s.problem.nz = 1;
   });
   variant("huge requested grid.qlf", wells, [](ProblemState& s) {
     // Requested sizes far beyond the node cap, with as many wells as a file may hold.
-    s.nx = std::numeric_limits<int32_t>::max();
-    s.nz = std::numeric_limits<int32_t>::max();
-    s.wellCount = 1000;
-    s.wellX.assign(1000, 500.0f);
-    s.wellY.assign(1000, 250.0f);
-    s.wellRate.assign(1000, 1.0f);
-    s.wellRow.resize(1000);
-    s.psiBandCutY.resize(1000);
+    s.problem.nx = std::numeric_limits<int32_t>::max();
+    s.problem.nz = std::numeric_limits<int32_t>::max();
+    s.problem.wells.assign(1000, Well{500.0f, 250.0f, 1.0f});
+    s.fileOnly.wellRow.resize(1000);
+    s.fileOnly.psiBandCutY.resize(1000);
   });
   {
     // Rows of 1e29 m drawn against a plotted extent of 1 m.
     ProblemState far;
-    far.problemType = 2;
-    far.nx = 5;
-    far.nz = 9;
-    far.layerThickness = {1e29f, 1e29f, 1e29f};
-    far.domainLength = 1e29f;
-    far.segmentLengths = {1e29f};
+    far.problem.problemType = 2;
+    far.problem.nx = 5;
+    far.problem.nz = 9;
+    far.problem.layerThickness = {1e29f, 1e29f, 1e29f};
+    far.problem.domainLength = 1e29f;
+    far.problem.segments[0].xEnd = 1e29f;
     calculate(far);
-    far.plotXMax = 1.0f;
-    far.plotZMax = 1.0f;
+    far.result.plotXMax = 1.0f;
+    far.result.plotZMax = 1.0f;
     write("rows far beyond the extent.qlf", documentBytes(far));
   }
   variant("unsorted levels.qlf", layered, [](ProblemState& s) {
-    for (size_t k = 0; k < s.headLevels.size(); ++k)
-      s.headLevels[k] = static_cast<float>((k * 7919) % 31) - 15.0f;
-    s.psiLevels.assign(s.psiLevels.size(), 0.0f);
+    for (size_t k = 0; k < s.levels.headLevels.size(); ++k)
+      s.levels.headLevels[k] = static_cast<float>((k * 7919) % 31) - 15.0f;
+    s.levels.psiLevels.assign(s.levels.psiLevels.size(), 0.0f);
   });
   variant("tiny domain.qlf", single, [](ProblemState& s) {
-    s.domainLength = 1e-38f;
-    s.domainDepth = 1e-38f;
+    s.problem.domainLength = 1e-38f;
+    s.problem.domainDepth = 1e-38f;
   });
 
   // Damaged files.

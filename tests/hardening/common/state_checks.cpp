@@ -12,6 +12,7 @@
 
 #include "model/limits.h"
 #include "plot/flow_net_drawing.h"
+#include "support/list_columns.h"
 
 namespace quorlan::hardening {
 
@@ -26,7 +27,11 @@ bool same(int32_t a, int32_t b) {
 bool same(const std::string& a, const std::string& b) {
   return a == b;
 }
+bool same(StoredFlag a, StoredFlag b) {
+  return a.stored() == b.stored();
+}
 
+// Wells and segments are plain floats; compared by their bytes like the other lists.
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
@@ -81,123 +86,126 @@ std::string levelProblem(const char* field, const std::vector<float>& levels, in
 std::string firstDifference(const ProblemState& a, const ProblemState& b) {
 #define QUORLAN_COMPARE(field) \
   if (!same(a.field, b.field)) return #field;
-  QUORLAN_COMPARE(problemType)
-  QUORLAN_COMPARE(nx)
-  QUORLAN_COMPARE(nz)
-  QUORLAN_COMPARE(resultNx)
-  QUORLAN_COMPARE(resultNz)
-  QUORLAN_COMPARE(slopeOrAmplitude)
-  QUORLAN_COMPARE(rightHead)
-  QUORLAN_COMPARE(domainDepth)
-  QUORLAN_COMPARE(domainLength)
-  QUORLAN_COMPARE(sineWaveCount)
-  QUORLAN_COMPARE(sineAmplitude)
-  QUORLAN_COMPARE(layerThickness)
-  QUORLAN_COMPARE(layerConductivity)
-  QUORLAN_COMPARE(slopeCount)
-  QUORLAN_COMPARE(segmentLengths)
-  QUORLAN_COMPARE(segmentSlopes)
-  QUORLAN_COMPARE(aquiferThickness)
-  QUORLAN_COMPARE(uniformVelocity)
-  QUORLAN_COMPARE(flowAngle)
-  QUORLAN_COMPARE(wellDomainXMin)
-  QUORLAN_COMPARE(wellDomainXMax)
-  QUORLAN_COMPARE(wellDomainYMin)
-  QUORLAN_COMPARE(wellDomainYMax)
-  QUORLAN_COMPARE(wellCount)
-  QUORLAN_COMPARE(wellX)
-  QUORLAN_COMPARE(wellY)
-  QUORLAN_COMPARE(wellRate)
-  QUORLAN_COMPARE(wellRow)
-  QUORLAN_COMPARE(psiBandCount)
-  QUORLAN_COMPARE(psiBandEnd)
-  QUORLAN_COMPARE(psiBandCutY)
-  QUORLAN_COMPARE(plotXMin)
-  QUORLAN_COMPARE(plotXMax)
-  QUORLAN_COMPARE(plotZMin)
-  QUORLAN_COMPARE(plotZMax)
-  QUORLAN_COMPARE(xCoords)
-  QUORLAN_COMPARE(zCoords)
-  QUORLAN_COMPARE(headGrid)
-  QUORLAN_COMPARE(psiGrid)
-  QUORLAN_COMPARE(headMin)
-  QUORLAN_COMPARE(headMax)
-  QUORLAN_COMPARE(psiMin)
-  QUORLAN_COMPARE(psiMax)
-  QUORLAN_COMPARE(headLevelCount)
-  QUORLAN_COMPARE(headInterval)
-  QUORLAN_COMPARE(headContourMin)
-  QUORLAN_COMPARE(headContourMax)
-  QUORLAN_COMPARE(headLevels)
-  QUORLAN_COMPARE(psiLevelCount)
-  QUORLAN_COMPARE(psiInterval)
-  QUORLAN_COMPARE(psiContourMin)
-  QUORLAN_COMPARE(psiContourMax)
-  QUORLAN_COMPARE(psiLevels)
-  QUORLAN_COMPARE(levelCount)
-  QUORLAN_COMPARE(workLevels)
-  QUORLAN_COMPARE(spareScale)
-  QUORLAN_COMPARE(yDisplayScale)
-  QUORLAN_COMPARE(zDisplayScale)
-  QUORLAN_COMPARE(plotReady)
-  QUORLAN_COMPARE(plotShow)
-  QUORLAN_COMPARE(plotIndex)
-  QUORLAN_COMPARE(reportFileName)
-  QUORLAN_COMPARE(gridFileName)
-  QUORLAN_COMPARE(reservedValues)
+  QUORLAN_COMPARE(problem.problemType)
+  QUORLAN_COMPARE(problem.nx)
+  QUORLAN_COMPARE(problem.nz)
+  QUORLAN_COMPARE(problem.slopeOrAmplitude)
+  QUORLAN_COMPARE(problem.rightHead)
+  QUORLAN_COMPARE(problem.domainDepth)
+  QUORLAN_COMPARE(problem.domainLength)
+  QUORLAN_COMPARE(problem.sineWaveCount)
+  QUORLAN_COMPARE(problem.layerThickness)
+  QUORLAN_COMPARE(problem.layerConductivity)
+  QUORLAN_COMPARE(problem.segments)
+  QUORLAN_COMPARE(problem.aquiferThickness)
+  QUORLAN_COMPARE(problem.uniformVelocity)
+  QUORLAN_COMPARE(problem.flowAngle)
+  QUORLAN_COMPARE(problem.wellDomainXMin)
+  QUORLAN_COMPARE(problem.wellDomainXMax)
+  QUORLAN_COMPARE(problem.wellDomainYMin)
+  QUORLAN_COMPARE(problem.wellDomainYMax)
+  QUORLAN_COMPARE(problem.wells)
+  QUORLAN_COMPARE(result.resultNx)
+  QUORLAN_COMPARE(result.resultNz)
+  QUORLAN_COMPARE(result.plotXMin)
+  QUORLAN_COMPARE(result.plotXMax)
+  QUORLAN_COMPARE(result.plotZMin)
+  QUORLAN_COMPARE(result.plotZMax)
+  QUORLAN_COMPARE(result.xCoords)
+  QUORLAN_COMPARE(result.zCoords)
+  QUORLAN_COMPARE(result.headGrid)
+  QUORLAN_COMPARE(result.psiGrid)
+  QUORLAN_COMPARE(result.headMin)
+  QUORLAN_COMPARE(result.headMax)
+  QUORLAN_COMPARE(result.psiMin)
+  QUORLAN_COMPARE(result.psiMax)
+  QUORLAN_COMPARE(result.psiBandCount)
+  QUORLAN_COMPARE(result.psiBandEnd)
+  QUORLAN_COMPARE(levels.headLevelCount)
+  QUORLAN_COMPARE(levels.headInterval)
+  QUORLAN_COMPARE(levels.headContourMin)
+  QUORLAN_COMPARE(levels.headContourMax)
+  QUORLAN_COMPARE(levels.headLevels)
+  QUORLAN_COMPARE(levels.psiLevelCount)
+  QUORLAN_COMPARE(levels.psiInterval)
+  QUORLAN_COMPARE(levels.psiContourMin)
+  QUORLAN_COMPARE(levels.psiContourMax)
+  QUORLAN_COMPARE(levels.psiLevels)
+  QUORLAN_COMPARE(levels.levelCount)
+  QUORLAN_COMPARE(levels.workLevels)
+  QUORLAN_COMPARE(display.yDisplayScale)
+  QUORLAN_COMPARE(display.zDisplayScale)
+  QUORLAN_COMPARE(display.headReady)
+  QUORLAN_COMPARE(display.psiReady)
+  QUORLAN_COMPARE(display.showLabels)
+  QUORLAN_COMPARE(display.showHeadLines)
+  QUORLAN_COMPARE(display.showStreamLines)
+  QUORLAN_COMPARE(display.resultsShown)
+  QUORLAN_COMPARE(fileOnly.sineAmplitude)
+  QUORLAN_COMPARE(fileOnly.spareScale)
+  QUORLAN_COMPARE(fileOnly.wellRow)
+  QUORLAN_COMPARE(fileOnly.psiBandCutY)
+  QUORLAN_COMPARE(fileOnly.plotShowRest)
+  QUORLAN_COMPARE(fileOnly.plotReadyRest)
+  QUORLAN_COMPARE(fileOnly.plotIndex)
+  QUORLAN_COMPARE(fileOnly.reportFileName)
+  QUORLAN_COMPARE(fileOnly.gridFileName)
+  QUORLAN_COMPARE(fileOnly.reservedValues)
 #undef QUORLAN_COMPARE
   return {};
 }
 
 std::string structuralProblem(const ProblemState& s) {
   if (std::string problem = checkInvariants(s); !problem.empty()) return problem;
-  if (s.psiBandCount < 0) return "negative psiBandCount";
-  if (s.psiBandEnd.size() < static_cast<size_t>(s.psiBandCount))
+  if (s.result.psiBandCount < 0) return "negative psiBandCount";
+  if (s.result.psiBandEnd.size() < static_cast<size_t>(s.result.psiBandCount))
     return "psiBandEnd shorter than psiBandCount";
-  if (s.psiBandCutY.size() < static_cast<size_t>(s.psiBandCount))
+  if (s.fileOnly.psiBandCutY.size() < static_cast<size_t>(s.result.psiBandCount))
     return "psiBandCutY shorter than psiBandCount";
   return {};
 }
 
 std::string calculatedResultProblem(const ProblemState& s) {
   if (std::string problem = structuralProblem(s); !problem.empty()) return problem;
-  if (s.resultNx < 2 || s.resultNz < 2) return "result grid smaller than 2 x 2";
-  if (s.resultNx != s.nx) return "resultNx differs from nx";
-  if (s.problemType >= 0 && s.problemType <= 2 && s.resultNz != s.nz) return "resultNz differs from nz";
-  if (s.problemType == 2 && s.nz < 9) return "layered grid has fewer than 9 rows";
+  if (s.result.resultNx < 2 || s.result.resultNz < 2) return "result grid smaller than 2 x 2";
+  if (s.result.resultNx != s.problem.nx) return "resultNx differs from nx";
+  if (s.problem.problemType >= 0 && s.problem.problemType <= 2 && s.result.resultNz != s.problem.nz)
+    return "resultNz differs from nz";
+  if (s.problem.problemType == 2 && s.problem.nz < 9) return "layered grid has fewer than 9 rows";
 
-  for (const float v : {s.plotXMin, s.plotXMax, s.plotZMin, s.plotZMax})
+  for (const float v : {s.result.plotXMin, s.result.plotXMax, s.result.plotZMin, s.result.plotZMax})
     if (!std::isfinite(v)) return "plot extent not finite";
-  for (int32_t i = 0; i < s.resultNx; ++i)
-    if (!std::isfinite(s.xCoords[i])) return "xCoords[" + std::to_string(i) + "] not finite";
-  for (int32_t j = 0; j < s.resultNz; ++j)
-    if (!std::isfinite(s.zCoords[j])) return "zCoords[" + std::to_string(j) + "] not finite";
+  for (int32_t i = 0; i < s.result.resultNx; ++i)
+    if (!std::isfinite(s.result.xCoords[i])) return "xCoords[" + std::to_string(i) + "] not finite";
+  for (int32_t j = 0; j < s.result.resultNz; ++j)
+    if (!std::isfinite(s.result.zCoords[j])) return "zCoords[" + std::to_string(j) + "] not finite";
 
   // Rows: sections and a plan with ascending extent lay out ascending rows.
-  const bool ascendingExtent = s.plotZMax > s.plotZMin;
+  const bool ascendingExtent = s.result.plotZMax > s.result.plotZMin;
   if (ascendingExtent) {
-    double smallestGap = (static_cast<double>(s.plotZMax) - s.plotZMin) / (s.nz - 1);
-    if (s.problemType == 2) {
-      for (const float t : s.layerThickness)
-        smallestGap = std::min(smallestGap, static_cast<double>(t) / s.nz);
+    double smallestGap = (static_cast<double>(s.result.plotZMax) - s.result.plotZMin) / (s.problem.nz - 1);
+    if (s.problem.problemType == 2) {
+      for (const float t : s.problem.layerThickness)
+        smallestGap = std::min(smallestGap, static_cast<double>(t) / s.problem.nz);
     }
-    const double magnitude = std::max(std::fabs(s.plotZMin), std::fabs(s.plotZMax));
+    const double magnitude = std::max(std::fabs(s.result.plotZMin), std::fabs(s.result.plotZMax));
     // The wells rows sit 0.001 from each well; they resolve only where 0.001 does.
     bool strict = spacingResolvable(smallestGap, magnitude);
-    if (s.problemType == 3) strict = strict && spacingResolvable(0.0005, magnitude) && smallestGap > 0.01;
-    for (int32_t j = 1; j < s.resultNz; ++j) {
-      if (s.zCoords[j] < s.zCoords[j - 1]) return "zCoords descend at row " + std::to_string(j);
-      if (strict && !(s.zCoords[j] > s.zCoords[j - 1]))
+    if (s.problem.problemType == 3)
+      strict = strict && spacingResolvable(0.0005, magnitude) && smallestGap > 0.01;
+    for (int32_t j = 1; j < s.result.resultNz; ++j) {
+      if (s.result.zCoords[j] < s.result.zCoords[j - 1]) return "zCoords descend at row " + std::to_string(j);
+      if (strict && !(s.result.zCoords[j] > s.result.zCoords[j - 1]))
         return "zCoords do not ascend strictly at row " + std::to_string(j) + " (" +
-               std::to_string(s.zCoords[j]) + ")";
+               std::to_string(s.result.zCoords[j]) + ")";
     }
   }
 
-  const int64_t nodes = int64_t{s.resultNx} * s.resultNz;
+  const int64_t nodes = int64_t{s.result.resultNx} * s.result.resultNz;
   float headLow = INFINITY, headHigh = -INFINITY, psiLow = INFINITY, psiHigh = -INFINITY;
   for (int64_t n = 0; n < nodes; ++n) {
-    const float h = s.headGrid[n];
-    const float p = s.psiGrid[n];
+    const float h = s.result.headGrid[n];
+    const float p = s.result.psiGrid[n];
     if (!std::isfinite(h)) return "headGrid[" + std::to_string(n) + "] not finite";
     if (!std::isfinite(p)) return "psiGrid[" + std::to_string(n) + "] not finite";
     headLow = std::min(headLow, h);
@@ -205,72 +213,80 @@ std::string calculatedResultProblem(const ProblemState& s) {
     psiLow = std::min(psiLow, p);
     psiHigh = std::max(psiHigh, p);
   }
-  if (!same(s.headMin, headLow) || !same(s.headMax, headHigh)) return "head extremes differ from the grid";
-  if (!same(s.psiMin, psiLow) || !same(s.psiMax, psiHigh))
+  if (!same(s.result.headMin, headLow) || !same(s.result.headMax, headHigh))
+    return "head extremes differ from the grid";
+  if (!same(s.result.psiMin, psiLow) || !same(s.result.psiMax, psiHigh))
     return "stream-function extremes differ from the grid";
 
-  if (!std::isfinite(s.headInterval) || !(s.headInterval >= 0.0f)) return "interval not finite or negative";
-  if (!same(s.headInterval, s.psiInterval)) return "head and stream-function intervals differ";
-  if (s.headInterval == 0.0f && (s.headLevelCount != 0 || s.psiLevelCount != 0))
+  if (!std::isfinite(s.levels.headInterval) || !(s.levels.headInterval >= 0.0f))
+    return "interval not finite or negative";
+  if (!same(s.levels.headInterval, s.levels.psiInterval)) return "head and stream-function intervals differ";
+  if (s.levels.headInterval == 0.0f && (s.levels.headLevelCount != 0 || s.levels.psiLevelCount != 0))
     return "interval 0 with levels";
-  if (std::string p =
-          levelProblem("head", s.headLevels, s.headLevelCount, s.headContourMin, s.headContourMax);
+  if (std::string p = levelProblem("head", s.levels.headLevels, s.levels.headLevelCount,
+                                   s.levels.headContourMin, s.levels.headContourMax);
       !p.empty())
     return p;
-  if (std::string p = levelProblem("psi", s.psiLevels, s.psiLevelCount, s.psiContourMin, s.psiContourMax);
+  if (std::string p = levelProblem("psi", s.levels.psiLevels, s.levels.psiLevelCount, s.levels.psiContourMin,
+                                   s.levels.psiContourMax);
       !p.empty())
     return p;
-  if (s.levelCount != std::max(s.headLevelCount, s.psiLevelCount))
+  if (s.levels.levelCount != std::max(s.levels.headLevelCount, s.levels.psiLevelCount))
     return "levelCount is not the larger count";
-  if (static_cast<int64_t>(s.workLevels.size()) < int64_t{s.levelCount} + 1) return "workLevels too short";
+  if (static_cast<int64_t>(s.levels.workLevels.size()) < int64_t{s.levels.levelCount} + 1)
+    return "workLevels too short";
 
-  if (s.plotReady[0] != 1 || s.plotReady[2] != 1) return "drawing not enabled";
-  if (s.plotShow[0] != 1 || s.plotShow[3] != 1) return "labels not switched on";
+  if (!s.display.headReady.isOn() || !s.display.psiReady.isOn()) return "drawing not enabled";
+  if (!s.display.showLabels.isOn() || !s.display.resultsShown.isOn()) return "labels not switched on";
 
-  if (s.problemType == 3) {
-    if (s.psiBandCount < 1) return "no stream-function band";
+  if (s.problem.problemType == 3) {
+    if (s.result.psiBandCount < 1) return "no stream-function band";
     int32_t previous = 0;
-    for (int32_t c = 0; c < s.psiBandCount; ++c) {
-      const int32_t end = s.psiBandEnd[c];
-      if (end <= previous || end > s.resultNz)
-        return "band ends do not ascend within the grid: " + listText(s.psiBandEnd);
+    for (int32_t c = 0; c < s.result.psiBandCount; ++c) {
+      const int32_t end = s.result.psiBandEnd[c];
+      if (end <= previous || end > s.result.resultNz)
+        return "band ends do not ascend within the grid: " + listText(s.result.psiBandEnd);
       previous = end;
     }
-    if (s.psiBandEnd[s.psiBandCount - 1] != s.resultNz) return "last band does not end at resultNz";
-    if (!std::is_sorted(s.wellY.begin(), s.wellY.end())) return "wells not sorted by y";
+    if (s.result.psiBandEnd[s.result.psiBandCount - 1] != s.result.resultNz)
+      return "last band does not end at resultNz";
+    if (!std::is_sorted(s.problem.wells.begin(), s.problem.wells.end(),
+                        [](const Well& a, const Well& b) { return a.y < b.y; }))
+      return "wells not sorted by y";
     // No band may straddle a cut: every well lies outside the y range of each band
     // (checked where single precision resolves the rows beside the wells).
     if (ascendingExtent &&
-        spacingResolvable(0.0005, std::max(std::fabs(s.plotZMin), std::fabs(s.plotZMax)))) {
+        spacingResolvable(0.0005, std::max(std::fabs(s.result.plotZMin), std::fabs(s.result.plotZMax)))) {
       int32_t start = 0;
-      for (int32_t c = 0; c < s.psiBandCount; ++c) {
-        const int32_t last = std::min(s.psiBandEnd[c], s.resultNz - 1);
-        for (int32_t w = 0; w < s.wellCount; ++w) {
-          if (last > start && s.zCoords[start] < s.wellY[w] && s.wellY[w] < s.zCoords[last])
+      for (int32_t c = 0; c < s.result.psiBandCount; ++c) {
+        const int32_t last = std::min(s.result.psiBandEnd[c], s.result.resultNz - 1);
+        for (int32_t w = 0; w < s.problem.wellCount(); ++w) {
+          if (last > start && s.result.zCoords[start] < s.problem.wells[w].y &&
+              s.problem.wells[w].y < s.result.zCoords[last])
             return "band " + std::to_string(c) + " (rows " + std::to_string(start) + ".." +
                    std::to_string(last) + ") straddles the cut of the well at y " +
-                   std::to_string(s.wellY[w]);
+                   std::to_string(s.problem.wells[w].y);
         }
-        start = s.psiBandEnd[c] + 1;
+        start = s.result.psiBandEnd[c] + 1;
       }
       // The bands the drawing traces: inside the grid, two rows at least, no cut inside.
       for (const RowBand& band : wellsPsiBands(s)) {
-        if (band.count < 2 || band.first < 0 || int64_t{band.first} + band.count > s.resultNz)
+        if (band.count < 2 || band.first < 0 || int64_t{band.first} + band.count > s.result.resultNz)
           return "the drawing traces rows " + std::to_string(band.first) + " + " +
-                 std::to_string(band.count) + " of a grid of " + std::to_string(s.resultNz) + " rows";
-        const float low = s.zCoords[band.first], high = s.zCoords[band.first + band.count - 1];
-        for (int32_t w = 0; w < s.wellCount; ++w)
-          if (low < s.wellY[w] && s.wellY[w] < high)
+                 std::to_string(band.count) + " of a grid of " + std::to_string(s.result.resultNz) + " rows";
+        const float low = s.result.zCoords[band.first], high = s.result.zCoords[band.first + band.count - 1];
+        for (int32_t w = 0; w < s.problem.wellCount(); ++w)
+          if (low < s.problem.wells[w].y && s.problem.wells[w].y < high)
             return "the drawing traces rows " + std::to_string(band.first) + " + " +
                    std::to_string(band.count) + " across the cut of the well at y " +
-                   std::to_string(s.wellY[w]);
+                   std::to_string(s.problem.wells[w].y);
       }
     }
   }
-  if (s.problemType == 2) {
-    const float sum =
-        static_cast<float>(0.0 + s.layerThickness[0] + s.layerThickness[1] + s.layerThickness[2]);
-    if (!same(s.domainDepth, sum) || !same(s.plotZMax, sum))
+  if (s.problem.problemType == 2) {
+    const float sum = static_cast<float>(0.0 + s.problem.layerThickness[0] + s.problem.layerThickness[1] +
+                                         s.problem.layerThickness[2]);
+    if (!same(s.problem.domainDepth, sum) || !same(s.result.plotZMax, sum))
       return "domainDepth is not the sum of the layers";
   }
   return {};
@@ -279,46 +295,48 @@ std::string calculatedResultProblem(const ProblemState& s) {
 std::string nonFiniteField(const ProblemState& s) {
   auto bad = [](float v) { return !std::isfinite(v); };
   auto badList = [&](const auto& list) { return std::any_of(list.begin(), list.end(), bad); };
-#define QUORLAN_SCALAR(field) \
-  if (bad(s.field)) return #field;
-#define QUORLAN_LIST(field) \
-  if (badList(s.field)) return #field;
-  QUORLAN_SCALAR(slopeOrAmplitude)
-  QUORLAN_SCALAR(rightHead)
-  QUORLAN_SCALAR(domainDepth)
-  QUORLAN_SCALAR(domainLength)
-  QUORLAN_SCALAR(sineWaveCount)
-  QUORLAN_SCALAR(sineAmplitude)
-  QUORLAN_LIST(layerThickness)
-  QUORLAN_LIST(layerConductivity)
-  QUORLAN_LIST(segmentLengths)
-  QUORLAN_LIST(segmentSlopes)
-  QUORLAN_SCALAR(aquiferThickness)
-  QUORLAN_SCALAR(uniformVelocity)
-  QUORLAN_SCALAR(flowAngle)
-  QUORLAN_SCALAR(wellDomainXMin)
-  QUORLAN_SCALAR(wellDomainXMax)
-  QUORLAN_SCALAR(wellDomainYMin)
-  QUORLAN_SCALAR(wellDomainYMax)
-  QUORLAN_LIST(wellX)
-  QUORLAN_LIST(wellY)
-  QUORLAN_LIST(wellRate)
-  QUORLAN_LIST(psiBandCutY)
-  QUORLAN_SCALAR(plotXMin)
-  QUORLAN_SCALAR(plotXMax)
-  QUORLAN_SCALAR(plotZMin)
-  QUORLAN_SCALAR(plotZMax)
-  QUORLAN_LIST(xCoords)
-  QUORLAN_LIST(zCoords)
-  QUORLAN_LIST(headGrid)
-  QUORLAN_LIST(psiGrid)
-  QUORLAN_SCALAR(headMin)
-  QUORLAN_SCALAR(headMax)
-  QUORLAN_SCALAR(psiMin)
-  QUORLAN_SCALAR(psiMax)
-  QUORLAN_SCALAR(headInterval)
-  QUORLAN_SCALAR(headContourMin)
-  QUORLAN_SCALAR(headContourMax)
+#define QUORLAN_SCALAR(part, field) \
+  if (bad(s.part.field)) return #field;
+#define QUORLAN_LIST(part, field) \
+  if (badList(s.part.field)) return #field;
+#define QUORLAN_COLUMN(column, name) \
+  if (badList(column(s))) return name;
+  QUORLAN_SCALAR(problem, slopeOrAmplitude)
+  QUORLAN_SCALAR(problem, rightHead)
+  QUORLAN_SCALAR(problem, domainDepth)
+  QUORLAN_SCALAR(problem, domainLength)
+  QUORLAN_SCALAR(problem, sineWaveCount)
+  QUORLAN_SCALAR(fileOnly, sineAmplitude)
+  QUORLAN_LIST(problem, layerThickness)
+  QUORLAN_LIST(problem, layerConductivity)
+  QUORLAN_COLUMN(segmentEnds, "segmentLengths")
+  QUORLAN_COLUMN(segmentSlopes, "segmentSlopes")
+  QUORLAN_SCALAR(problem, aquiferThickness)
+  QUORLAN_SCALAR(problem, uniformVelocity)
+  QUORLAN_SCALAR(problem, flowAngle)
+  QUORLAN_SCALAR(problem, wellDomainXMin)
+  QUORLAN_SCALAR(problem, wellDomainXMax)
+  QUORLAN_SCALAR(problem, wellDomainYMin)
+  QUORLAN_SCALAR(problem, wellDomainYMax)
+  QUORLAN_COLUMN(wellXs, "wellX")
+  QUORLAN_COLUMN(wellYs, "wellY")
+  QUORLAN_COLUMN(wellRates, "wellRate")
+  QUORLAN_LIST(fileOnly, psiBandCutY)
+  QUORLAN_SCALAR(result, plotXMin)
+  QUORLAN_SCALAR(result, plotXMax)
+  QUORLAN_SCALAR(result, plotZMin)
+  QUORLAN_SCALAR(result, plotZMax)
+  QUORLAN_LIST(result, xCoords)
+  QUORLAN_LIST(result, zCoords)
+  QUORLAN_LIST(result, headGrid)
+  QUORLAN_LIST(result, psiGrid)
+  QUORLAN_SCALAR(result, headMin)
+  QUORLAN_SCALAR(result, headMax)
+  QUORLAN_SCALAR(result, psiMin)
+  QUORLAN_SCALAR(result, psiMax)
+  QUORLAN_SCALAR(levels, headInterval)
+  QUORLAN_SCALAR(levels, headContourMin)
+  QUORLAN_SCALAR(levels, headContourMax)
   // Levels: the drawn ones first, then the spare entry, then whatever follows.
   auto levelsField = [&](const std::vector<float>& levels, int32_t count, const char* name) -> std::string {
     for (size_t k = 0; k < levels.size(); ++k) {
@@ -329,17 +347,20 @@ std::string nonFiniteField(const ProblemState& s) {
     }
     return {};
   };
-  if (std::string f = levelsField(s.headLevels, s.headLevelCount, "headLevels"); !f.empty()) return f;
-  if (std::string f = levelsField(s.psiLevels, s.psiLevelCount, "psiLevels"); !f.empty()) return f;
-  QUORLAN_SCALAR(psiInterval)
-  QUORLAN_SCALAR(psiContourMin)
-  QUORLAN_SCALAR(psiContourMax)
-  QUORLAN_LIST(workLevels)
-  QUORLAN_SCALAR(spareScale)
-  QUORLAN_SCALAR(yDisplayScale)
-  QUORLAN_SCALAR(zDisplayScale)
-  QUORLAN_LIST(reservedValues)
+  if (std::string f = levelsField(s.levels.headLevels, s.levels.headLevelCount, "headLevels"); !f.empty())
+    return f;
+  if (std::string f = levelsField(s.levels.psiLevels, s.levels.psiLevelCount, "psiLevels"); !f.empty())
+    return f;
+  QUORLAN_SCALAR(levels, psiInterval)
+  QUORLAN_SCALAR(levels, psiContourMin)
+  QUORLAN_SCALAR(levels, psiContourMax)
+  QUORLAN_LIST(levels, workLevels)
+  QUORLAN_SCALAR(fileOnly, spareScale)
+  QUORLAN_SCALAR(display, yDisplayScale)
+  QUORLAN_SCALAR(display, zDisplayScale)
+  QUORLAN_LIST(fileOnly, reservedValues)
 #undef QUORLAN_SCALAR
+#undef QUORLAN_COLUMN
 #undef QUORLAN_LIST
   return {};
 }
@@ -352,8 +373,8 @@ bool gridWithinExtent(const ProblemState& s) {
       if (!(list[k] >= lo - slack && list[k] <= hi + slack)) return false;
     return true;
   };
-  return within(s.xCoords, s.resultNx, s.plotXMin, s.plotXMax) &&
-         within(s.zCoords, s.resultNz, s.plotZMin, s.plotZMax);
+  return within(s.result.xCoords, s.result.resultNx, s.result.plotXMin, s.result.plotXMax) &&
+         within(s.result.zCoords, s.result.resultNz, s.result.plotZMin, s.result.plotZMax);
 }
 
 std::optional<std::string> nonFiniteWord(std::string_view text) {
@@ -372,25 +393,28 @@ std::optional<std::string> nonFiniteWord(std::string_view text) {
 std::string describeParameters(const ProblemState& s) {
   std::ostringstream out;
   out.precision(9);
-  out << "problemType=" << s.problemType << " nx=" << s.nx << " nz=" << s.nz << " resultNx=" << s.resultNx
-      << " resultNz=" << s.resultNz << "\n";
-  out << "slopeOrAmplitude=" << s.slopeOrAmplitude << " rightHead=" << s.rightHead
-      << " domainDepth=" << s.domainDepth << " domainLength=" << s.domainLength
-      << " sineWaveCount=" << s.sineWaveCount << "\n";
-  out << "layerThickness=" << s.layerThickness[0] << "," << s.layerThickness[1] << "," << s.layerThickness[2]
-      << " layerConductivity=" << s.layerConductivity[0] << "," << s.layerConductivity[1] << ","
-      << s.layerConductivity[2] << " slopeCount=" << s.slopeCount << "\n";
-  out << "segmentLengths=" << listText(s.segmentLengths) << " segmentSlopes=" << listText(s.segmentSlopes)
+  out << "problemType=" << s.problem.problemType << " nx=" << s.problem.nx << " nz=" << s.problem.nz
+      << " resultNx=" << s.result.resultNx << " resultNz=" << s.result.resultNz << "\n";
+  out << "slopeOrAmplitude=" << s.problem.slopeOrAmplitude << " rightHead=" << s.problem.rightHead
+      << " domainDepth=" << s.problem.domainDepth << " domainLength=" << s.problem.domainLength
+      << " sineWaveCount=" << s.problem.sineWaveCount << "\n";
+  out << "layerThickness=" << s.problem.layerThickness[0] << "," << s.problem.layerThickness[1] << ","
+      << s.problem.layerThickness[2] << " layerConductivity=" << s.problem.layerConductivity[0] << ","
+      << s.problem.layerConductivity[1] << "," << s.problem.layerConductivity[2]
+      << " slopeCount=" << s.problem.slopeCount() << "\n";
+  out << "segmentLengths=" << listText(segmentEnds(s)) << " segmentSlopes=" << listText(segmentSlopes(s))
       << "\n";
-  out << "aquiferThickness=" << s.aquiferThickness << " uniformVelocity=" << s.uniformVelocity
-      << " flowAngle=" << s.flowAngle << " plan x " << s.wellDomainXMin << ".." << s.wellDomainXMax << " y "
-      << s.wellDomainYMin << ".." << s.wellDomainYMax << "\n";
-  out << "wellCount=" << s.wellCount << " wellX=" << listText(s.wellX) << " wellY=" << listText(s.wellY)
-      << " wellRate=" << listText(s.wellRate) << "\n";
-  out << "psiBandCount=" << s.psiBandCount << " psiBandEnd=" << listText(s.psiBandEnd)
-      << " yDisplayScale=" << s.yDisplayScale << " zDisplayScale=" << s.zDisplayScale
-      << " plotReady=" << s.plotReady[0] << "," << s.plotReady[2] << " plotShow=" << s.plotShow[0] << ","
-      << s.plotShow[1] << "," << s.plotShow[2] << "\n";
+  out << "aquiferThickness=" << s.problem.aquiferThickness << " uniformVelocity=" << s.problem.uniformVelocity
+      << " flowAngle=" << s.problem.flowAngle << " plan x " << s.problem.wellDomainXMin << ".."
+      << s.problem.wellDomainXMax << " y " << s.problem.wellDomainYMin << ".." << s.problem.wellDomainYMax
+      << "\n";
+  out << "wellCount=" << s.problem.wellCount() << " wellX=" << listText(wellXs(s))
+      << " wellY=" << listText(wellYs(s)) << " wellRate=" << listText(wellRates(s)) << "\n";
+  out << "psiBandCount=" << s.result.psiBandCount << " psiBandEnd=" << listText(s.result.psiBandEnd)
+      << " yDisplayScale=" << s.display.yDisplayScale << " zDisplayScale=" << s.display.zDisplayScale
+      << " plotReady=" << s.display.headReady.stored() << "," << s.display.psiReady.stored()
+      << " plotShow=" << s.display.showLabels.stored() << "," << s.display.showHeadLines.stored() << ","
+      << s.display.showStreamLines.stored() << "\n";
   return out.str();
 }
 
