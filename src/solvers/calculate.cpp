@@ -6,13 +6,11 @@
 #include <new>
 
 #include "model/limits.h"
+#include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
+#include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
 #include "solvers/grid_sweep.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
-#include "solvers/wells_flow.h"
 
 namespace quorlan {
 
@@ -23,25 +21,6 @@ constexpr float kLevelsPerMeanRange = 1.0f / 51;  // 0.0196078438
 
 bool cancelled(const CalculationOptions& options) {
   return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
-}
-
-void runSolution(ProblemState& s, const CalculationOptions& options) {
-  switch (s.problem.problemType) {
-    case 0:
-      solveSingleFlowSystem(s, options);
-      break;
-    case 1:
-      solveMultipleFlowSystems(s, options);
-      break;
-    case 2:
-      solveLayeredFlowSystem(s, options);
-      break;
-    case 3:
-      solveWellsInUniformFlow(s, options);
-      break;
-    default:
-      break;  // no solution: the grids keep what they hold
-  }
 }
 
 struct GridScan {
@@ -57,7 +36,7 @@ GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
   GridScan scan;
   for (int64_t i = begin; i < end; ++i) {
     for (int j = 0; j < s.result.resultNz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.result.resultNz;
+      const size_t n = s.result.node(i, j);
       const float h = s.result.headGrid[n];
       const float p = s.result.psiGrid[n];
       scan.finite = scan.finite && std::isfinite(h) && std::isfinite(p);
@@ -172,7 +151,7 @@ const char* const kNotFinite =
 // for them the old grids are not copied, only laid out anew (zeros), which halves the
 // memory a calculation of a large grid needs.
 ProblemState copyForCalculation(ProblemState& state) {
-  if (state.problem.problemType < 0 || state.problem.problemType > 3) return state;
+  if (!problemKindOf(state.problem.problemType)) return state;
   struct GridsSetAside {
     ProblemState& state;
     std::vector<float> head, psi;
@@ -203,7 +182,7 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
 
   ProblemState work = copyForCalculation(state);
   layOutGridForSolution(work);
-  runSolution(work, options);
+  evaluateResultGrid(work.problem, work.result, options);
   if (cancelled(options)) return "Calculation cancelled.";
   if (work.result.resultNz < 2)
     return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
