@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 
+#include "model/contour_levels.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
@@ -73,26 +74,6 @@ GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
   return total;
 }
 
-// Levels minimum + interval, minimum + 2 interval, ... accumulated in single
-// precision, with a spare entry one step above the last level. Returns the number
-// of levels: `count`, or fewer when the accumulated rounding reaches the maximum
-// before entry `count` - 1, in which case the entry that reached it is the spare
-// (the entries after it would otherwise keep what the list held before).
-int fillLevels(std::vector<float>& levels, int count, float minimum, float maximum, float interval) {
-  levels[0] = static_cast<float>(static_cast<double>(minimum) + interval);
-  int levelsFilled = count;
-  for (int k = 1; k <= count; ++k) {
-    levels[k] = static_cast<float>(static_cast<double>(levels[k - 1]) + interval);
-    if (k < count && !(levels[k] < maximum)) {
-      levelsFilled = k;
-      break;
-    }
-  }
-  // Next to the largest float there is no step above: the spare takes the largest.
-  if (std::isinf(levels[levelsFilled])) levels[levelsFilled] = std::numeric_limits<float>::max();
-  return levelsFilled;
-}
-
 // One interval for both fields and the default level lists, from the extremes. Returns a
 // refusal when the levels cannot be laid out.
 std::optional<std::string> deriveLevels(ProblemState& s) {
@@ -115,10 +96,10 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
 
   s.levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
   s.levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
-  s.levels.headLevelCount = fillLevels(s.levels.headLevels, static_cast<int>(headCount), s.result.headMin,
-                                       s.result.headMax, interval);
-  s.levels.psiLevelCount =
-      fillLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin, s.result.psiMax, interval);
+  s.levels.headLevelCount = accumulatedLevels(s.levels.headLevels, static_cast<int>(headCount),
+                                              s.result.headMin, s.result.headMax, interval);
+  s.levels.psiLevelCount = accumulatedLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin,
+                                             s.result.psiMax, interval);
   s.levels.headLevels.resize(static_cast<size_t>(s.levels.headLevelCount) + 1);
   s.levels.psiLevels.resize(static_cast<size_t>(s.levels.psiLevelCount) + 1);
   s.levels.levelCount = std::max(s.levels.headLevelCount, s.levels.psiLevelCount);

@@ -10,6 +10,7 @@
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
 #include "tracer_fixtures.h"
+#include "support/polyline_sink.h"
 
 namespace quorlan {
 namespace {
@@ -183,7 +184,7 @@ struct SeenLine {
   int band;
   std::vector<std::pair<float, float>> points;
 };
-class Collector : public ContourObserver {
+class Collector : public PolylineSink {
  public:
   std::vector<SeenLine> lines;
   void polyline(const char* field, float level, int band,
