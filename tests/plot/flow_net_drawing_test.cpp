@@ -9,6 +9,7 @@
 
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 #include "tracer_fixtures.h"
 #include "support/polyline_sink.h"
 
@@ -21,12 +22,7 @@ std::vector<std::string> textOf(const RecordingSurface& s) {
   return lines;
 }
 
-ProblemState calculated(int problemType) {
-  ProblemState state;
-  state.problem.problemType = problemType;
-  EXPECT_EQ(calculate(state), std::nullopt);
-  return state;
-}
+using testing::calculated;
 
 // The MoveTo/LineTo calls drawn while `pen` was selected.
 std::vector<DrawOp> linesWithPen(const RecordingSurface& s, Pen pen) {
