@@ -36,6 +36,8 @@ struct ProblemDefinition {
   float domainDepth = 20.0f;      // type 2: always the sum of the layer thicknesses
   float domainLength = 200.0f;
   float sineWaveCount = 4.0f;
+  // Types 0 and 1 (m/day); the layered problem uses its layer conductivities.
+  float hydraulicConductivity = 1.0f;
   std::array<float, 3> layerThickness{10.0f, 10.0f, 10.0f};   // top, middle, bottom
   std::array<float, 3> layerConductivity{1.0f, 10.0f, 1.0f};  // top, middle, bottom
   // The start segment ends at the start length, copied once: it does not follow
@@ -51,6 +53,10 @@ struct ProblemDefinition {
   float wellDomainYMin = 0.0f;
   float wellDomainYMax = 1000.0f;
   std::vector<Well> wells{{200.0f, 500.0f, 200.0f}, {800.0f, 500.0f, -200.0f}};
+
+  // Effective porosity of every problem: the seepage velocity is the Darcy flux
+  // divided by it. Neither it nor hydraulicConductivity is kept in the document.
+  float porosity = 0.25f;
 
   int32_t wellCount() const { return static_cast<int32_t>(wells.size()); }
   int32_t slopeCount() const { return static_cast<int32_t>(segments.size()); }

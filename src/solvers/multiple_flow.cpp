@@ -18,14 +18,12 @@ constexpr int kLanes = 4;  // nodes summed side by side
 
 MultipleFlowSolution::MultipleFlowSolution(const ProblemDefinition& problem)
     : length_(problem.domainLength), constants_(multipleFlowConstants(problem)) {
-  const double depth = problem.domainDepth;
-  const double pi = kSinglePi;
   ck_.resize(kTerms);
   kd_.resize(kTerms);
   for (int t = 0; t < kTerms; ++t) {
     const int k = t + 1;
     ck_[t] = multipleFlowCoefficient(problem, constants_, k);
-    kd_[t] = static_cast<float>(depth * pi / length_ * k);
+    kd_[t] = multipleFlowDepthArgument(problem, k);
   }
 }
 

@@ -33,4 +33,10 @@ float multipleFlowCoefficient(const ProblemDefinition& problem, const MultipleFl
   return static_cast<float>(2 * (relief + regional));
 }
 
+float multipleFlowDepthArgument(const ProblemDefinition& problem, int k) {
+  const double depth = problem.domainDepth;
+  const double pi = kSinglePi;
+  return static_cast<float>(depth * pi / static_cast<double>(problem.domainLength) * k);
+}
+
 }  // namespace quorlan

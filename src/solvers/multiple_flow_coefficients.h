@@ -21,4 +21,7 @@ MultipleFlowConstants multipleFlowConstants(const ProblemDefinition& problem);
 float multipleFlowCoefficient(const ProblemDefinition& problem, const MultipleFlowConstants& constants,
                               int k);
 
+// k pi D / L rounded: the argument of cosh in the depth factor's denominator.
+float multipleFlowDepthArgument(const ProblemDefinition& problem, int k);
+
 }  // namespace quorlan

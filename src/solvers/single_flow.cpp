@@ -12,28 +12,33 @@ namespace quorlan {
 
 namespace {
 
-// Odd k = 1, 3, ..., 199.
-constexpr int kTerms = 100;
+constexpr int kTerms = SingleFlowSeries::kTerms;
 constexpr int kFirstStoppableK = 43;  // the first 21 terms (k up to 41) are always summed
 constexpr double kFourOverPiSquared = 0.40528477352812353;
 constexpr int kLanes = 4;  // nodes summed side by side
 
 }  // namespace
 
-SingleFlowSolution::SingleFlowSolution(const ProblemDefinition& problem) : length_(problem.domainLength) {
+SingleFlowSeries singleFlowSeries(const ProblemDefinition& problem) {
+  const double length = problem.domainLength;
   const double depth = problem.domainDepth;
   const double slope = problem.slopeOrAmplitude;
   const double pi = kSinglePi;
-  const float c1 = static_cast<float>(length_ * slope * kFourOverPiSquared);
-  z0_ = static_cast<float>(length_ * slope * 0.5 + depth);
-  const float ad = static_cast<float>(pi / length_ * depth);
+  SingleFlowSeries series;
+  const float c1 = static_cast<float>(length * slope * kFourOverPiSquared);
+  series.z0 = static_cast<float>(length * slope * 0.5 + depth);
+  const float ad = static_cast<float>(pi / length * depth);
   // The coefficient of each term depends on k alone.
-  coef_.resize(kTerms);
+  series.coef.resize(kTerms);
   for (int t = 0; t < kTerms; ++t) {
     const int k = 2 * t + 1;
-    coef_[t] = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
+    series.coef[t] = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
   }
+  return series;
 }
+
+SingleFlowSolution::SingleFlowSolution(const ProblemDefinition& problem)
+    : length_(problem.domainLength), series_(singleFlowSeries(problem)) {}
 
 bool SingleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView out,
                                       const CalculationOptions& options) const {
@@ -42,8 +47,8 @@ bool SingleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView
   if (nx <= 0 || nz <= 0) return true;
   const double length = length_;
   const double pi = kSinglePi;
-  const float z0 = z0_;
-  const std::vector<float>& coef = coef_;
+  const float z0 = series_.z0;
+  const std::vector<float>& coef = series_.coef;
 
   // Per row and term: coef * cosh(zeta) and coef * sinh(zeta), zeta = k * az rounded.
   BlockRowTables rows(kTerms);

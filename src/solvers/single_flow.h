@@ -11,6 +11,16 @@
 
 namespace quorlan {
 
+// The constants of the series that depend on the parameters alone: the constant
+// term and each odd term's coefficient, as the grid evaluation rounds them.
+struct SingleFlowSeries {
+  static constexpr int kTerms = 100;  // odd k = 1, 3, ..., 199
+  float z0 = 0.0f;                    // mean elevation of the water table, the constant term
+  std::vector<float> coef;            // per odd k: 4sL / (pi^2 k^2) / cosh(k pi D / L), rounded
+};
+
+SingleFlowSeries singleFlowSeries(const ProblemDefinition& problem);
+
 class SingleFlowSolution : public FlowSolution {
  public:
   explicit SingleFlowSolution(const ProblemDefinition& problem);
@@ -22,8 +32,7 @@ class SingleFlowSolution : public FlowSolution {
 
  private:
   double length_;
-  float z0_;                 // mean elevation of the water table, the constant term
-  std::vector<float> coef_;  // per odd k: 4sL / (pi^2 k^2) / cosh(k pi D / L), rounded
+  SingleFlowSeries series_;
 };
 
 }  // namespace quorlan

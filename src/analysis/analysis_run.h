@@ -1,0 +1,56 @@
+// One analysis of a problem: its pathlines, stagnation points, capture zones,
+// section budget and line discharges, as the batch command (and later the
+// window) asks for them. Everything comes from the problem's analytic solution;
+// the calculated grids are not read.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "analysis/capture_zones.h"
+#include "analysis/line_flux.h"
+#include "analysis/pathline.h"
+#include "analysis/section_budget.h"
+
+namespace quorlan::analysis {
+
+struct AnalysisRequest {
+  std::vector<PathlineStart> starts;  // explicit starts, in the order given
+  int waterTablePathlines = 0;        // sections
+  int wellPathlines = 0;              // plan: per well that injects or extracts
+  bool captureZones = false;          // plan: the steady zones
+  std::vector<double> isochrones;     // plan: days; implies the steady zones
+  double markerInterval = 0.0;        // days; 0: no time markers
+  double timeLimit = kDefaultTimeLimit;
+  bool budget = false;              // sections
+  std::vector<FluxLine> fluxLines;  // plan
+  int threads = 0;                  // 0: every core; the results do not depend on it
+};
+
+struct StagnationPoint {
+  float x = 0.0f;
+  float z = 0.0f;
+  bool operator==(const StagnationPoint&) const = default;
+};
+
+struct AnalysisResult {
+  // Explicit starts, then the water-table starts, then the well starts.
+  std::vector<Pathline> pathlines;
+  std::vector<StagnationPoint> stagnationPoints;
+  std::vector<CaptureZone> captureZones;
+  std::optional<SectionBudget> budget;
+  std::vector<float> lineDischarges;  // m3/day, one per flux line
+  bool operator==(const AnalysisResult&) const = default;
+};
+
+// The starts of wellPathlines: `count` on a circle of twice the capture radius
+// around each well, counter-clockwise from the flow direction, backward from an
+// extracting well and forward from an injecting one, well by well (a well
+// without a rate has none).
+std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRadius, int count);
+
+// The problem must pass analysisRefusal, and the request fit it (sections: no
+// zones, flux lines or well starts; plan: no budget or water-table starts).
+AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisRequest& request);
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,84 @@
+// The flow of a calculated problem at any point, from its analytic solution: the
+// Darcy flux q (m/day) with its derivatives, and the seepage velocity
+// v = q / porosity that water particles travel with.
+//
+// Notation: x runs along the section (plan: x), z up the section (plan: y).
+//  - Sections: q = -K grad h, the head series differentiated term by term over a
+//    fixed number of terms (section_series.h, layered_series.h).
+//  - Plan: q = -grad Phi, Phi being the wells solution's discharge potential
+//    (wells_field.h); no conductivity enters.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/problem_definition.h"
+
+namespace quorlan::analysis {
+
+struct Vector2 {
+  double x = 0.0;
+  double z = 0.0;
+  bool operator==(const Vector2&) const = default;
+};
+
+// The rectangle a problem's flow is looked at in: a section's 0..L by 0..top, or
+// the plan. Its edges belong to it.
+struct Domain {
+  double xMin = 0.0;
+  double xMax = 0.0;
+  double zMin = 0.0;
+  double zMax = 0.0;
+  double width() const { return xMax - xMin; }
+  double height() const { return zMax - zMin; }
+  double scale() const { return width() > height() ? width() : height(); }
+  bool contains(double x, double z) const { return x >= xMin && x <= xMax && z >= zMin && z <= zMax; }
+  bool operator==(const Domain&) const = default;
+};
+
+// Derivatives of the flux components: d(qx)/dx, d(qx)/dz, d(qz)/dx, d(qz)/dz.
+struct FluxJacobian {
+  double dqxdx = 0.0;
+  double dqxdz = 0.0;
+  double dqzdx = 0.0;
+  double dqzdz = 0.0;
+};
+
+class FlowField {
+ public:
+  virtual ~FlowField() = default;
+
+  // Darcy flux in m/day. Defined everywhere the solution is: beyond the domain the
+  // series and the wells' terms simply continue.
+  virtual Vector2 flux(double x, double z) const = 0;
+  virtual FluxJacobian fluxJacobian(double x, double z) const = 0;
+
+  Vector2 velocity(double x, double z) const {
+    const Vector2 q = flux(x, z);
+    return {q.x / porosity_, q.z / porosity_};
+  }
+
+  const Domain& domain() const { return domain_; }
+  double porosity() const { return porosity_; }
+  bool plan() const { return plan_; }
+
+ protected:
+  FlowField(const Domain& domain, double porosity, bool plan)
+      : domain_(domain), porosity_(porosity), plan_(plan) {}
+
+ private:
+  Domain domain_;
+  double porosity_;
+  bool plan_;
+};
+
+// Why the analysis cannot work on this problem (a kind without a solution, a
+// porosity or conductivity out of range, a geometry without extent), naming the
+// parameter; nothing when it can.
+std::optional<std::string> analysisRefusal(const ProblemDefinition& problem);
+
+// The field of a problem that analysisRefusal accepts; nullptr otherwise.
+std::unique_ptr<FlowField> prepareFlowField(const ProblemDefinition& problem);
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,241 @@
+#include "analysis/pathline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/wells_field.h"
+#include "solvers/grid_sweep.h"
+
+namespace quorlan::analysis {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSpeedSamples = 65;
+constexpr double kLongestStepFraction = 0.05;  // of the domain's larger side
+constexpr double kOutputSpacingFraction = 1.0 / 400;
+
+class SeepageFlow : public OdeSystem {
+ public:
+  SeepageFlow(const FlowField& field, Direction direction)
+      : field_(field), sign_(direction == Direction::forward ? 1.0 : -1.0) {}
+  Vector2 derivative(const Vector2& y) const override {
+    const Vector2 v = field_.velocity(y.x, y.z);
+    return {sign_ * v.x, sign_ * v.z};
+  }
+
+ private:
+  const FlowField& field_;
+  double sign_;
+};
+
+// >= 0 on the domain's side of one edge.
+class EdgeEvent : public StopEvent {
+ public:
+  EdgeEvent(bool alongX, double bound, double side) : alongX_(alongX), bound_(bound), side_(side) {}
+  double value(const Vector2& y) const override { return side_ * ((alongX_ ? y.x : y.z) - bound_); }
+
+ private:
+  bool alongX_;
+  double bound_;
+  double side_;
+};
+
+// >= 0 outside the capture circles of the wells that take the particle.
+class CaptureEvent : public StopEvent {
+ public:
+  CaptureEvent(std::vector<const PlanWell*> wells, double radius)
+      : wells_(std::move(wells)), radius_(radius) {}
+  double value(const Vector2& y) const override {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PlanWell* well : wells_) nearest = std::min(nearest, std::hypot(y.x - well->x, y.z - well->y));
+    return nearest - radius_;
+  }
+  bool empty() const { return wells_.empty(); }
+
+ private:
+  std::vector<const PlanWell*> wells_;
+  double radius_;
+};
+
+bool takes(double rate, Direction direction) {
+  return direction == Direction::forward ? rate < 0.0 : rate > 0.0;
+}
+
+PathPoint pathPoint(const Vector2& y, double time) {
+  return {static_cast<float>(y.x), static_cast<float>(y.z), static_cast<float>(time)};
+}
+
+}  // namespace
+
+const char* directionName(Direction direction) {
+  return direction == Direction::forward ? "forward" : "backward";
+}
+
+const char* endReasonName(EndReason reason) {
+  switch (reason) {
+    case EndReason::well:
+      return "well";
+    case EndReason::waterTable:
+      return "waterTable";
+    case EndReason::boundary:
+      return "boundary";
+    case EndReason::stagnation:
+      return "stagnation";
+    case EndReason::timeLimit:
+      return "timeLimit";
+    case EndReason::stepLimit:
+      return "stepLimit";
+  }
+  return "stepLimit";
+}
+
+std::ostream& operator<<(std::ostream& out, EndReason reason) {
+  return out << endReasonName(reason);
+}
+
+double largestSpeed(const FlowField& field, double keepAway) {
+  const Domain& d = field.domain();
+  const auto* wells = dynamic_cast<const WellsField*>(&field);
+  double largest = 0.0;
+  for (int i = 0; i < kSpeedSamples; ++i) {
+    for (int j = 0; j < kSpeedSamples; ++j) {
+      const double x = d.xMin + d.width() * i / (kSpeedSamples - 1);
+      const double z = d.zMin + d.height() * j / (kSpeedSamples - 1);
+      bool nearWell = false;
+      if (wells != nullptr)
+        for (const PlanWell& w : wells->wells())
+          nearWell = nearWell || std::hypot(x - w.x, z - w.y) <= keepAway;
+      if (nearWell) continue;
+      const Vector2 v = field.velocity(x, z);
+      const double speed = std::hypot(v.x, v.z);
+      if (std::isfinite(speed)) largest = std::max(largest, speed);
+    }
+  }
+  return largest;
+}
+
+PathlineTracer::PathlineTracer(const FlowField& field, const TraceSettings& settings)
+    : field_(field), settings_(settings), bounds_(settings.bounds.value_or(field.domain())) {
+  if (field.plan()) {
+    const Domain& d = field.domain();
+    captureRadius_ = settings.captureRadius > 0.0 ? settings.captureRadius
+                                                  : kCaptureRadiusFraction * std::min(d.width(), d.height());
+  }
+  largestSpeed_ =
+      settings.largestSpeed > 0.0 ? settings.largestSpeed : analysis::largestSpeed(field, captureRadius_);
+}
+
+Pathline PathlineTracer::trace(const PathlineStart& start) const {
+  Pathline line;
+  line.start = start;
+  const auto* wellsField = dynamic_cast<const WellsField*>(&field_);
+  const std::vector<PlanWell> noWells;
+  const std::vector<PlanWell>& wells = wellsField != nullptr ? wellsField->wells() : noWells;
+
+  // A particle on a well's centre is in the well, whichever way it would go.
+  for (size_t w = 0; w < wells.size(); ++w) {
+    if (start.x == wells[w].x && start.z == wells[w].y) {
+      line.points.push_back(pathPoint({start.x, start.z}, 0.0));
+      line.endReason = EndReason::well;
+      line.well = static_cast<int>(w);
+      return line;
+    }
+  }
+
+  const Domain& b = bounds_;
+  const bool plan = field_.plan();
+  EdgeEvent left(true, b.xMin, 1.0), right(true, b.xMax, -1.0), bottom(false, b.zMin, 1.0),
+      top(false, b.zMax, -1.0);
+  std::vector<const PlanWell*> taking;
+  for (const PlanWell& well : wells)
+    if (takes(well.rate, start.direction)) taking.push_back(&well);
+  CaptureEvent capture(std::move(taking), captureRadius_);
+  std::vector<const StopEvent*> events{&left, &right, &bottom, &top};
+  if (!capture.empty()) events.push_back(&capture);
+  constexpr int kTopEvent = 3;
+  constexpr int kCaptureEvent = 4;
+
+  IntegrationSettings s;
+  const double scale = field_.domain().scale();
+  s.tolerance = settings_.tolerance * scale;
+  s.lengthScale = scale;
+  s.timeLimit = settings_.timeLimit;
+  s.stepLimit = settings_.stepLimit;
+  s.maxStepDisplacement = kLongestStepFraction * scale;
+  s.outputSpacing = kOutputSpacingFraction * scale;
+  s.restSpeed = kStagnationSpeedFraction * largestSpeed_;
+  s.markerInterval = settings_.markerInterval;
+  s.markerLimit = kMarkerLimit;
+  const IntegrationRun run = integrate(SeepageFlow(field_, start.direction), {start.x, start.z}, events, s);
+
+  line.steps = run.steps;
+  line.markersCut = run.markersCut;
+  for (size_t i = 0; i < run.markers.size(); ++i)
+    line.markers.push_back(pathPoint(run.markers[i], run.markerTimes[i]));
+  line.points.reserve(run.points.size() + 1);
+  for (size_t i = 0; i < run.points.size(); ++i)
+    line.points.push_back(pathPoint(run.points[i], run.times[i]));
+
+  switch (run.end) {
+    case RunEnd::rest:
+      line.endReason = EndReason::stagnation;
+      break;
+    case RunEnd::timeLimit:
+      line.endReason = EndReason::timeLimit;
+      break;
+    case RunEnd::stepLimit:
+    case RunEnd::stall:
+      line.endReason = EndReason::stepLimit;
+      break;
+    case RunEnd::event:
+      if (run.event == kCaptureEvent) {
+        line.endReason = EndReason::well;
+      } else {
+        line.endReason = !plan && run.event == kTopEvent ? EndReason::waterTable : EndReason::boundary;
+        // On the edge it crossed, and within the domain along it.
+        PathPoint& end = line.points.back();
+        const Vector2 y = run.points.back();
+        const double x =
+            run.event <= 1 ? (run.event == 0 ? b.xMin : b.xMax) : std::clamp(y.x, b.xMin, b.xMax);
+        const double z =
+            run.event >= 2 ? (run.event == 2 ? b.zMin : b.zMax) : std::clamp(y.z, b.zMin, b.zMax);
+        end.x = static_cast<float>(x);
+        end.z = static_cast<float>(z);
+      }
+      break;
+  }
+
+  if (line.endReason == EndReason::well) {
+    // The nearest taking well, and the radial time from the end to its centre with
+    // the rate of every well that shares its capture circle.
+    const Vector2 y = run.points.back();
+    int nearest = -1;
+    double distance = std::numeric_limits<double>::infinity();
+    for (size_t w = 0; w < wells.size(); ++w) {
+      const double r = std::hypot(y.x - wells[w].x, y.z - wells[w].y);
+      if (takes(wells[w].rate, start.direction) && r < distance) distance = r, nearest = static_cast<int>(w);
+    }
+    line.well = nearest;
+    double rate = 0.0;
+    for (const PlanWell& other : wells)
+      if (std::hypot(other.x - wells[nearest].x, other.y - wells[nearest].y) <= captureRadius_)
+        rate += other.rate;
+    double time = run.times.back();
+    if (takes(rate, start.direction) && wellsField != nullptr)
+      time += kPi * distance * distance * wellsField->thickness() * field_.porosity() / std::fabs(rate);
+    line.points.push_back(pathPoint({wells[nearest].x, wells[nearest].y}, time));
+  }
+  return line;
+}
+
+std::vector<Pathline> PathlineTracer::traceAll(std::span<const PathlineStart> starts, int threads) const {
+  std::vector<Pathline> lines(starts.size());
+  parallelChunks(static_cast<int64_t>(starts.size()), 1, threads, nullptr, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i)
+      lines[static_cast<size_t>(i)] = trace(starts[static_cast<size_t>(i)]);
+  });
+  return lines;
+}
+
+}  // namespace quorlan::analysis

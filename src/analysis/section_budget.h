@@ -1,0 +1,69 @@
+// The flow budget of a section: where water crosses the water table, how much,
+// and which flow systems carry it.
+//
+// Along the top of all three section solutions the stream function falls where
+// water goes down (q_z = K dpsi/dx < 0). So the recharge over [x0, x1] is
+// K (psi(x0) - psi(x1)) and the discharge K (psi(x1) - psi(x0)), K psi being the
+// top row's (the top layer's for the layered section); figures are m2/day per
+// metre of section width.
+//
+// A flow system is a maximal set of streamlines that run from one sub-interval of
+// a recharge area to one discharge area. The sub-intervals are found by tracing
+// from each recharge area and bisecting where the discharge area changes, to
+// 1e-4 of the area's length; where a system's water comes up follows from psi,
+// which streamlines keep. Its kind is "regional" when its areas hold the highest
+// and the lowest point of the water table, "local" when they are adjacent, and
+// "intermediate" otherwise (Toth, 1963).
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "analysis/pathline.h"
+#include "analysis/section_field.h"
+
+namespace quorlan::analysis {
+
+struct Interval {
+  float x0 = 0.0f;
+  float x1 = 0.0f;
+  bool operator==(const Interval&) const = default;
+};
+
+enum class FlowSystemKind { local, intermediate, regional };
+const char* flowSystemKindName(FlowSystemKind kind);
+std::ostream& operator<<(std::ostream& out, FlowSystemKind kind);
+
+struct FlowSystem {
+  Interval recharge;   // the sub-interval of the water table it takes its water from
+  Interval discharge;  // where that water comes up again
+  float flux = 0.0f;   // K |delta psi| over the recharge sub-interval
+  FlowSystemKind kind = FlowSystemKind::local;
+  bool operator==(const FlowSystem&) const = default;
+};
+
+struct SectionBudget {
+  float recharge = 0.0f;  // total over the recharge areas
+  float discharge = 0.0f;
+  std::vector<Interval> rechargeAreas;  // left to right
+  std::vector<Interval> dischargeAreas;
+  std::vector<float> hingePoints;       // where the vertical flux at the top changes sign
+  std::vector<FlowSystem> flowSystems;  // by recharge sub-interval, left to right
+  bool operator==(const SectionBudget&) const = default;
+};
+
+// Areas, hinge points and totals, without the flow systems.
+SectionBudget waterTableBudget(const SectionField& field);
+
+// All of it: the flow systems traced with the tracer, on up to `threads` threads.
+SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tracer, int threads = 0);
+
+// The starts of --water-table-pathlines: forward, at the centres of `count` equal
+// parts of the total recharge length, just below the water table, left to right.
+std::vector<PathlineStart> waterTableStarts(const SectionField& field,
+                                            const std::vector<Interval>& rechargeAreas, int count);
+
+// How far below the water table the starts lie.
+double belowWaterTable(const SectionField& field);
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,62 @@
+#include "analysis/section_field.h"
+
+#include <algorithm>
+
+namespace quorlan::analysis {
+
+namespace {
+
+Domain sectionDomain(const ProblemDefinition& problem, double top) {
+  return Domain{0.0, problem.domainLength, 0.0, top};
+}
+
+}  // namespace
+
+SectionField::SectionField(const ProblemDefinition& problem, HomogeneousSeries series)
+    : FlowField(sectionDomain(problem, series.depth), problem.porosity, false), series_(std::move(series)) {
+  conductivity_[0] = conductivity_[1] = conductivity_[2] = problem.hydraulicConductivity;
+}
+
+SectionField::SectionField(const ProblemDefinition& problem, LayeredSeries series)
+    : FlowField(sectionDomain(problem, series.geometry.top), problem.porosity, false),
+      series_(std::move(series)) {
+  for (int layer = 0; layer < 3; ++layer) conductivity_[layer] = problem.layerConductivity[layer];
+}
+
+SeriesPoint SectionField::seriesAt(double x, double z) const {
+  return std::visit([&](const auto& series) { return series.evaluate(x, z); }, series_);
+}
+
+double SectionField::conductivity(double z) const {
+  if (const auto* layered = std::get_if<LayeredSeries>(&series_))
+    return conductivity_[layered->layerAt(z) - 1];
+  return conductivity_[0];
+}
+
+Vector2 SectionField::flux(double x, double z) const {
+  const SeriesPoint p = seriesAt(x, z);
+  const double k = conductivity(z);
+  return {-k * p.dhdx, -k * p.dhdz};
+}
+
+FluxJacobian SectionField::fluxJacobian(double x, double z) const {
+  const SeriesPoint p = seriesAt(x, z);
+  const double k = conductivity(z);
+  // d2h/dz2 = -d2h/dx2.
+  return {-k * p.d2hdx2, -k * p.d2hdxdz, -k * p.d2hdxdz, k * p.d2hdx2};
+}
+
+double SectionField::shortestWavelength() const {
+  constexpr double kTwoPi = 6.283185307179586;
+  if (const auto* layered = std::get_if<LayeredSeries>(&series_))
+    return kTwoPi / (layered->wave * static_cast<double>(std::max<size_t>(layered->terms.size(), 1)));
+  const HomogeneousSeries& h = std::get<HomogeneousSeries>(series_);
+  const double lastK = h.firstK + h.stepK * static_cast<double>(std::max<size_t>(h.amplitude.size(), 1) - 1);
+  return kTwoPi / (h.wave * lastK);
+}
+
+double SectionField::topStream(double x) const {
+  return topConductivity() * seriesAt(x, top()).stream;
+}
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,41 @@
+// The flow field of a section: the Darcy flux q = -K grad h from its fixed-term
+// head series, K being hydraulicConductivity for the homogeneous sections and the
+// point's layer conductivity for the layered one.
+#pragma once
+
+#include <variant>
+
+#include "analysis/flow_field.h"
+#include "analysis/layered_series.h"
+#include "analysis/section_series.h"
+
+namespace quorlan::analysis {
+
+class SectionField : public FlowField {
+ public:
+  SectionField(const ProblemDefinition& problem, HomogeneousSeries series);
+  SectionField(const ProblemDefinition& problem, LayeredSeries series);
+
+  Vector2 flux(double x, double z) const override;
+  FluxJacobian fluxJacobian(double x, double z) const override;
+
+  // Head, stream function and head derivatives from the same series.
+  SeriesPoint seriesAt(double x, double z) const;
+  // Conductivity at height z; an interface belongs to the layer below.
+  double conductivity(double z) const;
+  // K psi of the top row: what stays constant along a streamline there and whose
+  // fall along the top is the recharge (the top layer's for the layered section).
+  double topStream(double x) const;
+  double top() const { return domain().zMax; }
+  // The wavelength of the series' last term: the finest detail it resolves, and
+  // the period of its ripples along the top.
+  double shortestWavelength() const;
+  // Conductivity of the top row.
+  double topConductivity() const { return conductivity(top()); }
+
+ private:
+  std::variant<HomogeneousSeries, LayeredSeries> series_;
+  double conductivity_[3] = {1.0, 1.0, 1.0};  // top, middle, bottom layer (all K for a homogeneous one)
+};
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,99 @@
+#include "analysis/section_series.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "solvers/hyperbolic.h"
+#include "solvers/multiple_flow_coefficients.h"
+#include "solvers/series_constants.h"
+#include "solvers/single_flow.h"
+
+namespace quorlan::analysis {
+
+namespace {
+
+// Below this the remaining depth factors (all smaller still) add nothing a double
+// could hold; stopping there only spares the work on subnormal numbers.
+constexpr double kNegligibleDepthFactor = 1e-300;
+
+double finiteOrZero(double value) {
+  return std::isfinite(value) ? value : 0.0;
+}
+
+}  // namespace
+
+SeriesPoint HomogeneousSeries::evaluate(double x, double z) const {
+  z = std::clamp(z, 0.0, depth);
+  SeriesPoint p;
+  p.head = h0;
+  // Each factor advances from one term to the next by a constant ratio: the
+  // angles by a rotation, the depth factors by an exponential.
+  const double firstWave = wave * firstK;
+  const double stepWave = wave * stepK;
+  double cosine = std::cos(firstWave * x);
+  double sine = std::sin(firstWave * x);
+  const double stepCosine = std::cos(stepWave * x);
+  const double stepSine = std::sin(stepWave * x);
+  double upper = std::exp(firstWave * (z - depth));
+  double lower = std::exp(-firstWave * (z + depth));
+  const double upperRatio = std::exp(stepWave * (z - depth));
+  const double lowerRatio = std::exp(-stepWave * (z + depth));
+  for (size_t j = 0; j < amplitude.size(); ++j) {
+    if (upper < kNegligibleDepthFactor) break;
+    const double kappa = wave * (firstK + stepK * static_cast<double>(j));
+    const double c = 0.5 * (upper + lower) * amplitude[j];
+    const double s = 0.5 * (upper - lower) * amplitude[j];
+    p.head += c * cosine;
+    p.stream -= s * sine;
+    p.dhdx -= kappa * c * sine;
+    p.dhdz += kappa * s * cosine;
+    p.d2hdx2 -= kappa * kappa * c * cosine;
+    p.d2hdxdz -= kappa * kappa * s * sine;
+    const double nextCosine = cosine * stepCosine - sine * stepSine;
+    sine = sine * stepCosine + cosine * stepSine;
+    cosine = nextCosine;
+    upper *= upperRatio;
+    lower *= lowerRatio;
+  }
+  return p;
+}
+
+HomogeneousSeries singleFlowFluxSeries(const ProblemDefinition& problem) {
+  const SingleFlowSeries solver = singleFlowSeries(problem);
+  HomogeneousSeries series;
+  series.h0 = solver.z0;
+  series.wave = static_cast<double>(kSinglePi) / problem.domainLength;
+  series.depth = problem.domainDepth;
+  series.firstK = 1;
+  series.stepK = 2;
+  series.amplitude.resize(solver.coef.size());
+  for (size_t t = 0; t < solver.coef.size(); ++t) {
+    // The solver's term is coef * cosh(kappa z) = coef * e^(kappa D) * C_j; a
+    // coefficient that underflowed to 0 (its cosh denominator clamped) stays 0.
+    const double kappaDepth = series.wave * (2 * static_cast<double>(t) + 1) * series.depth;
+    series.amplitude[t] = solver.coef[t] == 0.0f ? 0.0 : finiteOrZero(solver.coef[t] * std::exp(kappaDepth));
+  }
+  return series;
+}
+
+HomogeneousSeries multipleFlowFluxSeries(const ProblemDefinition& problem) {
+  const MultipleFlowConstants constants = multipleFlowConstants(problem);
+  HomogeneousSeries series;
+  series.h0 = constants.h0;
+  series.wave = static_cast<double>(kSinglePi) / problem.domainLength;
+  series.depth = problem.domainDepth;
+  series.firstK = 1;
+  series.stepK = 1;
+  series.amplitude.resize(series::kMultipleFlowTerms);
+  for (int t = 0; t < series::kMultipleFlowTerms; ++t) {
+    const int k = t + 1;
+    const double ck = multipleFlowCoefficient(problem, constants, k);
+    const double kd = multipleFlowDepthArgument(problem, k);
+    // C_k cosh(kappa z) / cosh(kd), written over the factor scaled to the top.
+    const double kappaDepth = series.wave * k * series.depth;
+    series.amplitude[t] = finiteOrZero(2 * ck * std::exp(kappaDepth - kd) / (1 + std::exp(-2 * kd)));
+  }
+  return series;
+}
+
+}  // namespace quorlan::analysis

@@ -1,0 +1,84 @@
+#include "analysis/wells_field.h"
+
+#include <cmath>
+
+#include "solvers/wells_terms.h"
+
+namespace quorlan::analysis {
+
+WellsField::WellsField(const ProblemDefinition& p)
+    : FlowField(Domain{p.wellDomainXMin, p.wellDomainXMax, p.wellDomainYMin, p.wellDomainYMax}, p.porosity,
+                true),
+      thickness_(p.aquiferThickness) {
+  const WellsFactors factors = wellsFactors(p);
+  const double velocity = p.uniformVelocity;
+  uniform_ = {velocity * factors.cosAlpha, velocity * factors.sinAlpha};
+  for (int w = 0; w < p.wellCount(); ++w)
+    wells_.push_back({p.wells[w].x, p.wells[w].y, p.wells[w].rate, -factors.stream[w]});
+}
+
+Vector2 WellsField::flux(double x, double y) const {
+  Vector2 q = uniform_;
+  for (const PlanWell& well : wells_) {
+    const double dx = x - well.x;
+    const double dy = y - well.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0.0) continue;
+    const double factor = well.strength / squared;
+    q.x += factor * dx;
+    q.z += factor * dy;
+  }
+  return q;
+}
+
+FluxJacobian WellsField::fluxJacobian(double x, double y) const {
+  FluxJacobian j;
+  for (const PlanWell& well : wells_) {
+    const double dx = x - well.x;
+    const double dy = y - well.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0.0) continue;
+    const double factor = well.strength / (squared * squared);
+    j.dqxdx += factor * (dy * dy - dx * dx);
+    j.dqxdz -= factor * 2 * dx * dy;
+    j.dqzdx -= factor * 2 * dx * dy;
+    j.dqzdz += factor * (dx * dx - dy * dy);
+  }
+  return j;
+}
+
+double WellsField::potential(double x, double y) const {
+  double phi = -(uniform_.x * x + uniform_.z * y);
+  for (const PlanWell& well : wells_) {
+    const double dx = x - well.x;
+    const double dy = y - well.y;
+    phi -= 0.5 * well.strength * std::log(dx * dx + dy * dy);
+  }
+  return phi;
+}
+
+double WellsField::streamFunction(double x, double y) const {
+  double psi = uniform_.z * x - uniform_.x * y;
+  for (const PlanWell& well : wells_) psi -= well.strength * std::atan2(y - well.y, x - well.x);
+  return psi;
+}
+
+std::complex<double> WellsField::complexVelocity(std::complex<double> z) const {
+  std::complex<double> w(uniform_.x, -uniform_.z);
+  for (const PlanWell& well : wells_) {
+    const std::complex<double> d = z - std::complex<double>(well.x, well.y);
+    if (d != 0.0) w += well.strength / d;
+  }
+  return w;
+}
+
+std::complex<double> WellsField::complexVelocityDerivative(std::complex<double> z) const {
+  std::complex<double> derivative(0.0, 0.0);
+  for (const PlanWell& well : wells_) {
+    const std::complex<double> d = z - std::complex<double>(well.x, well.y);
+    if (d != 0.0) derivative -= well.strength / (d * d);
+  }
+  return derivative;
+}
+
+}  // namespace quorlan::analysis
