@@ -228,6 +228,7 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
 
   DrawingSink lines(s, surface, transform, options.observer);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads});
+  if (options.overlay != nullptr) drawOverlay(*options.overlay, transform, surface);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

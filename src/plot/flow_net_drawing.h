@@ -18,6 +18,7 @@
 #include "plot/contour_tracer.h"
 #include "plot/drawing_surface.h"
 #include "plot/flow_net_contours.h"
+#include "plot/flow_net_overlay.h"
 #include "plot/trace_contours.h"
 
 namespace quorlan {
@@ -91,6 +92,8 @@ struct DrawOptions {
   ContourSink* observer = nullptr;  // told of every line before it is drawn
   TracerKind tracer = TracerKind::fast;
   int threads = 0;  // for the fast tracer; 0: every core
+  // Drawn on top of the flow net when given (pathlines, capture zones, ...).
+  const FlowNetOverlay* overlay = nullptr;
 };
 
 // Draws the whole picture of the state on the surface. Never changes the state.

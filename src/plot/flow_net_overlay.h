@@ -1,0 +1,45 @@
+// Geometry drawn over the flow net in one colour, as plain world-coordinate
+// shapes: lines (pathlines, capture-zone outlines), short ticks across lines
+// (time markers) and marked points (stagnation points). Whoever has such results
+// converts them into an overlay; the picture knows nothing about where they came
+// from.
+#pragma once
+
+#include <vector>
+
+#include "plot/contour_tracer.h"
+#include "plot/drawing_surface.h"
+
+namespace quorlan {
+
+// Dark green: an entry of the bitmap palette's colour cube, so the bitmap export
+// keeps it exactly.
+inline constexpr Color kOverlayGreen{0, 153, 0};
+
+// A tick across a line at `at`, whose direction there is (directionX, directionZ)
+// in world units.
+struct OverlayTick {
+  WorldPoint at;
+  float directionX = 1.0f;
+  float directionZ = 0.0f;
+  bool operator==(const OverlayTick&) const = default;
+};
+
+struct FlowNetOverlay {
+  Color color = kOverlayGreen;
+  std::vector<std::vector<WorldPoint>> lines;  // each drawn as a polyline; close a ring by repeating its start
+  std::vector<OverlayTick> ticks;
+  std::vector<WorldPoint> points;
+  bool empty() const { return lines.empty() && ticks.empty() && points.empty(); }
+  bool operator==(const FlowNetOverlay&) const = default;
+};
+
+// Half the length of a tick and the half-size of a point's mark, in logical units.
+inline constexpr int32_t kOverlayTickHalfLength = 6;
+inline constexpr int32_t kOverlayMarkHalfSize = 8;
+
+// Draws the overlay through the picture's mapping in its colour; leaves the pen
+// as it found it.
+void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, DrawingSurface& surface);
+
+}  // namespace quorlan
