@@ -59,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayeredFlowSystem, StartCoefficientsAreTheCosineSeriesOfTheSlope) {
   ProblemState s;
   s.problem.problemType = 2;
-  const LayeredGeometry g = layeredGeometry(s);
+  const LayeredGeometry g = layeredGeometry(s.problem);
   EXPECT_EQ(g.top, 30.0);
   EXPECT_DOUBLE_EQ(g.h0, 30.0 + 50.0);  // D' + M, M = 0.5 * 200 / 2
   for (int l = 1; l <= 9; ++l) {
-    const LayeredTerm t = layeredTerm(s, g, l);
+    const LayeredTerm t = layeredTerm(s.problem, g, l);
     if (l % 2 == 0)
       EXPECT_NEAR(t.a, 0.0, 1e-12) << l;
     else
