@@ -18,7 +18,7 @@ constexpr std::array kFields{
     SettableField{"domainLength", SettableKind::kReal},
     SettableField{"domainDepth", SettableKind::kReal},
     SettableField{"layerThickness", SettableKind::kRealTriple},
-    SettableField{"layerConductivity", SettableKind::kRealTriple},
+    SettableField{"layerConductivity", SettableKind::kConductivity},
     SettableField{"flowAngle", SettableKind::kReal},
     SettableField{"uniformVelocity", SettableKind::kReal},
     SettableField{"aquiferThickness", SettableKind::kReal},
@@ -114,11 +114,17 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
       assignment.values = {*real};
       break;
     }
-    case SettableKind::kRealTriple: {
+    case SettableKind::kRealTriple:
+    case SettableKind::kConductivity: {
       const std::optional<std::vector<float>> list = parseRealList(value, 3);
       if (!list)
         return prefix + "expected three comma-separated numbers (layers 1, 2, 3), got '" +
                std::string(value) + "'";
+      if (field->kind == SettableKind::kConductivity)
+        for (size_t layer = 0; layer < list->size(); ++layer)
+          if (!((*list)[layer] > 0.0f))
+            return prefix + "layer " + std::to_string(layer + 1) + " must be above 0, got '" +
+                   std::string(value) + "'";
       assignment.values = *list;
       break;
     }

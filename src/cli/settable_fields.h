@@ -16,6 +16,7 @@ namespace quorlan::cli {
 enum class SettableKind {
   kReal,          // any single-precision value
   kRealTriple,    // three reals: layer 1 (top), 2, 3
+  kConductivity,  // three reals above 0, one per layer
   kGridSize,      // nx, nz: an integer of at least 2, stored through resizeGrids
   kDisplayScale,  // a real above 0
 };
