@@ -12,6 +12,7 @@
 
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
+#include "app/report_presenter.h"
 #include "model/problem_state.h"
 
 class QWidget;
@@ -36,6 +37,7 @@ class CQuorlanDoc : public QObject {
   ProblemState& state() { return state_; }
   const ProblemState& state() const { return state_; }
   CalculationRunner& calculationRunner() { return runner_; }
+  ReportPresenter& reports() { return reports_; }
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
@@ -82,6 +84,7 @@ class CQuorlanDoc : public QObject {
   AppServices& services_;
   PictureCache& picture_;
   CalculationRunner runner_;
+  ReportPresenter reports_;
   QWidget* dialogParent_ = nullptr;
   std::ostream* messageStream_ = nullptr;
   QString title_ = QString::fromLatin1(kUntitled);

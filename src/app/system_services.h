@@ -10,6 +10,8 @@ namespace quorlan {
 class SystemProcessLauncher : public ProcessLauncher {
  public:
   bool startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+  bool startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                    std::function<void(const QString& reason)> failed, QString* error) override;
   bool openWithDesktop(const QUrl& url) override;
   QString findExecutable(const QString& name) override;
 };

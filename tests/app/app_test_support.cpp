@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "model/document_file.h"
 #include "support/calculated_start_problem.h"
@@ -56,6 +57,21 @@ bool FakeLauncher::startDetached(const QString& program, const QStringList& argu
   started.push_back({program, arguments});
   if (!startSucceeds && error) *error = QStringLiteral("No such file or directory");
   return startSucceeds;
+}
+
+bool FakeLauncher::startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                                std::function<void(const QString& reason)> failed, QString* error) {
+  if (!startDetached(program, arguments, error)) return false;
+  watchContext_ = context;
+  watchFailed_ = std::move(failed);
+  return true;
+}
+
+void FakeLauncher::endWatched(int exitCode) {
+  const auto failed = std::exchange(watchFailed_, {});
+  if (!watchContext_ || !failed || exitCode == 0) return;
+  failed(exitCode < 0 ? QStringLiteral("crashed")
+                      : QStringLiteral("ended with exit status %1").arg(exitCode));
 }
 
 bool FakeLauncher::openWithDesktop(const QUrl& url) {

@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,14 +46,25 @@ struct LaunchedProgram {
 class FakeLauncher : public ProcessLauncher {
  public:
   bool startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+  // Records the start like startDetached; the program then "runs" until a test
+  // ends it with endWatched.
+  bool startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                    std::function<void(const QString& reason)> failed, QString* error) override;
   bool openWithDesktop(const QUrl& url) override;
   QString findExecutable(const QString& name) override;
+
+  // Ends the last watched program with `exitCode` (-1: it crashed).
+  void endWatched(int exitCode);
 
   bool startSucceeds = true;
   bool desktopSucceeds = true;
   QStringList executables{"update-mime-database", "update-desktop-database"};
   std::vector<LaunchedProgram> started;
   std::vector<QUrl> opened;
+
+ private:
+  QPointer<QObject> watchContext_;
+  std::function<void(const QString&)> watchFailed_;
 };
 
 class FakeKeyboard : public KeyboardStateSource {
