@@ -26,6 +26,7 @@
 #include "app/recent_file_list.h"
 #include "app/toolbar_icons.h"
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 
 namespace quorlan {
 
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   updateCaption();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
+  setGuideOpener([](QWidget* dialog, const QString& section) { HelpWindow::openFrom(dialog, section); });
 }
 
 CMainFrame::~CMainFrame() {

@@ -13,6 +13,7 @@
 #include "app/pdf_printing.h"
 #include "app/quorlan_doc.h"
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 #include "forms_qt/dialog_provider.h"
 #include "model/safe_save.h"
 
@@ -78,6 +79,7 @@ ReportWindow::ReportWindow(AppServices& services, QWidget* parent)
   layout->addWidget(text_);
   layout->addWidget(buttons);
   resize(760, 600);
+  explainDialog(*this, QStringLiteral("report"));
 }
 
 ReportWindow::~ReportWindow() = default;
