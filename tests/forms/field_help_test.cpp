@@ -60,7 +60,7 @@ TEST(FieldHelp, EveryNumberFieldSaysWhatItIsAndItsUnit) {
   }
 }
 
-TEST(FieldHelp, TheSharedValueAndTheIssuesExamplesReadAsTheySay) {
+TEST(FieldHelp, TheHeadTheSharedValueAndTheAngleSayWhatTheyMean) {
   EXPECT_EQ(
       fieldHelp("Multiple Flow System", "rightHead"),
       "Hydraulic head at right side: the rise of the water table over the length of the section, added to "
