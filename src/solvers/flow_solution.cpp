@@ -21,12 +21,14 @@ std::unique_ptr<FlowSolution> prepareSolution(const ProblemDefinition& problem) 
 }
 
 bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& r, const CalculationOptions& options) {
-  const std::unique_ptr<FlowSolution> solution = prepareSolution(problem);
-  if (!solution) return true;
+  const SolutionKind* kind = solutionKind(problem.problemType);
+  if (kind == nullptr) return true;
+  const std::unique_ptr<FlowSolution> solution = kind->prepare(problem);
   const size_t columns = static_cast<size_t>(std::max(r.resultNx, 0));
   const size_t rows = static_cast<size_t>(std::max(r.resultNz, 0));
-  const GridCoordinates grid{
-      std::span<const float>(r.xCoords.data(), columns), std::span<const float>(r.zCoords.data(), rows), {}};
+  const std::vector<int8_t> layers = kind->rowLayers ? kind->rowLayers(r.resultNz) : std::vector<int8_t>{};
+  const GridCoordinates grid{std::span<const float>(r.xCoords.data(), columns),
+                             std::span<const float>(r.zCoords.data(), rows), layers};
   return solution->evaluateGrid(grid, FieldGridView{r.headGrid.data(), r.psiGrid.data(), r.resultNz},
                                 options);
 }

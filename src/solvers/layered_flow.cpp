@@ -38,6 +38,14 @@ void layOutLayeredRows(ProblemState& state) {
   for (int j = 2 * m; j <= nz - 1; ++j) z[j] = static_cast<float>(z[j - 1] + topStep);
 }
 
+std::vector<int8_t> layeredRowLayers(int32_t nz) {
+  const int32_t rows = std::max(nz, 0);
+  const int32_t m = rows / 3;
+  std::vector<int8_t> layers(static_cast<size_t>(rows), 1);
+  for (int32_t j = 0; j < std::min(2 * m, rows); ++j) layers[static_cast<size_t>(j)] = j < m ? 3 : 2;
+  return layers;
+}
+
 LayeredFlowSolution::LayeredFlowSolution(const ProblemDefinition& problem, int threads)
     : length_(problem.domainLength), geometry_(layeredGeometry(problem)), terms_(kTerms) {
   // Each term costs a cosine per breakpoint and six hyperbolic values; only many

@@ -22,6 +22,12 @@ namespace quorlan {
 // top, nz / 3 in the middle one, the rest in the top layer.
 void layOutLayeredRows(ProblemState& state);
 
+// The layer of each of the nz rows by its place in that layout (the rows the
+// picture's layer bands hold): rows 0 .. m - 1 layer 3, m .. 2m - 1 layer 2, the
+// rest layer 1, m = nz / 3. A row whose summed z rounds a hair past an interface
+// still belongs to the layer it was laid out in.
+std::vector<int8_t> layeredRowLayers(int32_t nz);
+
 class LayeredFlowSolution : public FlowSolution {
  public:
   explicit LayeredFlowSolution(const ProblemDefinition& problem, int threads = 0);

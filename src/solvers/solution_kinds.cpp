@@ -30,11 +30,12 @@ std::unique_ptr<FlowSolution> prepare(const ProblemDefinition& problem) {
 }
 
 constexpr std::array<SolutionKind, 4> kKinds{{
-    {ProblemKind::single, singleFlowRefusal, noAddedRows, nullptr, prepare<SingleFlowSolution>},
-    {ProblemKind::multiple, multipleFlowRefusal, noAddedRows, nullptr, prepare<MultipleFlowSolution>},
-    {ProblemKind::layered, layeredFlowRefusal, layerRowsNote, layOutLayeredRows,
-     prepare<LayeredFlowSolution>},
-    {ProblemKind::wells, wellsRefusal, wellRowsNote, adjustWellRows, prepare<WellsSolution>},
+    {ProblemKind::single, singleFlowRefusal, noAddedRows, nullptr, prepare<SingleFlowSolution>, nullptr},
+    {ProblemKind::multiple, multipleFlowRefusal, noAddedRows, nullptr, prepare<MultipleFlowSolution>,
+     nullptr},
+    {ProblemKind::layered, layeredFlowRefusal, layerRowsNote, layOutLayeredRows, prepare<LayeredFlowSolution>,
+     layeredRowLayers},
+    {ProblemKind::wells, wellsRefusal, wellRowsNote, adjustWellRows, prepare<WellsSolution>, nullptr},
 }};
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/problem_kind.h"
 #include "model/problem_state.h"
@@ -24,6 +25,9 @@ struct SolutionKind {
   // The rows after the evenly spaced layout (null: those rows stand).
   void (*layOutRows)(ProblemState& state);
   std::unique_ptr<FlowSolution> (*prepare)(const ProblemDefinition& problem);
+  // The layer of each row of a calculated grid of `rows` rows (null: the solution
+  // needs none).
+  std::vector<int8_t> (*rowLayers)(int32_t rows);
 };
 
 // The kind's entry, or nullptr for a problemType without a kind (no solution runs).

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "solvers/hyperbolic.h"
+#include "solvers/layered_flow.h"
 #include "solvers/layered_terms.h"
 #include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
@@ -86,8 +87,7 @@ void solveLayeredFlowSystem(ProblemState& state) {
   if (nx <= 0) return;
   const double length = state.problem.domainLength;
   const LayeredGeometry geometry = layeredGeometry(state.problem);
-  const std::vector<int8_t> layers =
-      layersOfRows(std::span<const float>(state.result.zCoords.data(), static_cast<size_t>(nz)), geometry);
+  const std::vector<int8_t> layers = layeredRowLayers(nz);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t p = nodeIndex(i, j, nz);
