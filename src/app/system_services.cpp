@@ -47,6 +47,8 @@ bool SystemProcessLauncher::startWatched(const QString& program, const QStringLi
     delete process;
     return false;
   }
+  ++*watchedRunning_;
+  QObject::connect(process, &QObject::destroyed, [running = watchedRunning_] { --*running; });
   QObject::connect(process, &QProcess::finished, process, [process] { process->deleteLater(); });
   if (context && failed) {
     QObject::connect(process, &QProcess::finished, context,

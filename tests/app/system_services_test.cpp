@@ -48,8 +48,7 @@ TEST(SystemProcessLauncher, AWatchedProgramThatEndsBadlySaysHow) {
     ASSERT_TRUE(launcher.startWatched(
         "/bin/sh", {"-c", c.script}, &context, [&](const QString& reason) { reported = reason; }, &error))
         << error.toStdString();
-    EXPECT_EQ(QTest::qWaitFor([&] { return reported.has_value(); }, c.reason ? 5000 : 300),
-              c.reason.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.watchedRunning() == 0; }, 5000));
     EXPECT_EQ(reported, c.reason);
   }
 }
@@ -63,7 +62,7 @@ TEST(SystemProcessLauncher, AWatcherThatIsGoneHearsNothing) {
     ASSERT_TRUE(launcher.startWatched(
         "/bin/sh", {"-c", "sleep 0.1; exit 3"}, &context, [&](const QString&) { called = true; }, &error));
   }
-  QTest::qWait(400);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return launcher.watchedRunning() == 0; }, 5000));
   EXPECT_FALSE(called);
 
   QObject context;
