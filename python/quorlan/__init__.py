@@ -15,3 +15,7 @@ document raises Refused, a subclass of ValueError, with the program's message.
 from ._quorlan import Problem, Refused, Result, load
 
 __all__ = ["Problem", "Refused", "Result", "load"]
+
+for _name in __all__:
+    globals()[_name].__module__ = __name__
+del _name
