@@ -9,16 +9,14 @@
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/problem_kind.h"
 
 namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kProblemNames{"single", "multiple", "layered", "wells"};
-
 std::optional<int32_t> parseProblemType(std::string_view text) {
-  for (size_t i = 0; i < kProblemNames.size(); ++i)
-    if (text == kProblemNames[i]) return static_cast<int32_t>(i);
+  if (const ProblemKindInfo* kind = problemKindNamed(text)) return static_cast<int32_t>(kind->kind);
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '3') return text[0] - '0';
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 
 namespace quorlan::cli {
 
@@ -47,24 +48,6 @@ constexpr std::array kOtherFields{
     OtherField{"segmentLengths", "use --segment"},
     OtherField{"segmentSlopes", "use --segment"},
 };
-
-float* realField(ProblemState& s, std::string_view name) {
-  if (name == "slopeOrAmplitude") return &s.problem.slopeOrAmplitude;
-  if (name == "rightHead") return &s.problem.rightHead;
-  if (name == "sineWaveCount") return &s.problem.sineWaveCount;
-  if (name == "domainLength") return &s.problem.domainLength;
-  if (name == "domainDepth") return &s.problem.domainDepth;
-  if (name == "flowAngle") return &s.problem.flowAngle;
-  if (name == "uniformVelocity") return &s.problem.uniformVelocity;
-  if (name == "aquiferThickness") return &s.problem.aquiferThickness;
-  if (name == "wellDomainXMin") return &s.problem.wellDomainXMin;
-  if (name == "wellDomainXMax") return &s.problem.wellDomainXMax;
-  if (name == "wellDomainYMin") return &s.problem.wellDomainYMin;
-  if (name == "wellDomainYMax") return &s.problem.wellDomainYMax;
-  if (name == "yDisplayScale") return &s.display.yDisplayScale;
-  if (name == "zDisplayScale") return &s.display.zDisplayScale;
-  return nullptr;
-}
 
 std::string settableNames() {
   std::string names;
@@ -140,7 +123,7 @@ void storeAssignment(const FieldAssignment& assignment, ProblemState& state) {
     std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerThickness.begin());
   } else if (assignment.field == "layerConductivity" && assignment.values.size() == 3) {
     std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerConductivity.begin());
-  } else if (float* real = realField(state, assignment.field);
+  } else if (float* real = realFieldNamed(state, assignment.field);
              real != nullptr && !assignment.values.empty()) {
     *real = assignment.values[0];
   }

@@ -6,6 +6,7 @@
 
 #include "forms/state_fields.h"
 #include "model/limits.h"
+#include "model/problem_kind.h"
 
 namespace quorlan {
 
@@ -132,8 +133,9 @@ std::optional<FieldRefusal> checkLayerDepth(const ConvertedFields& v) {
 }  // namespace
 
 std::optional<ParameterForm> formForProblemType(int32_t problemType) {
-  if (problemType < 0 || problemType > 3) return std::nullopt;
-  return static_cast<ParameterForm>(problemType);
+  const std::optional<ProblemKind> kind = problemKindOf(problemType);
+  if (!kind) return std::nullopt;
+  return static_cast<ParameterForm>(*kind);
 }
 
 const char* formTitle(ParameterForm form) {

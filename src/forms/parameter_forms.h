@@ -16,7 +16,7 @@
 
 namespace quorlan {
 
-// Numbered as the problem types they edit.
+// One per problem kind, numbered as the kinds.
 enum class ParameterForm : int32_t { SingleFlow = 0, MultipleFlow = 1, LayeredFlow = 2, WellsFlow = 3 };
 
 // The form of a problem type; nothing for a type outside 0 to 3.

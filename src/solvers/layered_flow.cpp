@@ -38,46 +38,55 @@ void layOutLayeredRows(ProblemState& state) {
   for (int j = 2 * m; j <= nz - 1; ++j) z[j] = static_cast<float>(z[j - 1] + topStep);
 }
 
-double layeredMeanRise(const ProblemState& state) {
-  const int n = state.problem.slopeCount();
-  const double length = state.problem.domainLength;
-  const std::vector<Segment>& segments = state.problem.segments;
-  double mean = segments[n - 1].slope * length / 2;
-  for (int i = 0; i <= n - 2; ++i) {
-    const double xi = segments[i].xEnd;
-    mean +=
-        ((xi * 0.5 / length) * xi - xi) * (static_cast<double>(segments[i + 1].slope) - segments[i].slope);
-  }
-  return mean;
+std::vector<int8_t> layeredRowLayers(int32_t nz) {
+  const int32_t rows = std::max(nz, 0);
+  const int32_t m = rows / 3;
+  std::vector<int8_t> layers(static_cast<size_t>(rows), 1);
+  for (int32_t j = 0; j < std::min(2 * m, rows); ++j) layers[static_cast<size_t>(j)] = j < m ? 3 : 2;
+  return layers;
 }
 
-void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& options) {
-  layOutLayeredRows(state);
-  const int nx = state.problem.nx;
-  const int nz = state.problem.nz;
-  if (nx <= 0) return;
-  const double length = state.problem.domainLength;
-  const LayeredGeometry geometry = layeredGeometry(state);
-  const std::vector<int> layers = layersOfRows(state, geometry);
-
-  std::vector<LayeredTerm> terms(kTerms);
+LayeredFlowSolution::LayeredFlowSolution(const ProblemDefinition& problem, int threads)
+    : length_(problem.domainLength), geometry_(layeredGeometry(problem)), terms_(kTerms) {
   // Each term costs a cosine per breakpoint and six hyperbolic values; only many
   // segments make the terms worth sharing out.
-  const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (state.problem.slopeCount() + 12));
-  parallelChunks(kTerms, termsPerChunk, options.threads, options.cancel, [&](int64_t begin, int64_t end) {
-    for (int64_t t = begin; t < end; ++t) terms[t] = layeredTerm(state, geometry, static_cast<int>(t + 1));
+  const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (problem.slopeCount() + 12));
+  parallelChunks(kTerms, termsPerChunk, threads, nullptr, [&](int64_t begin, int64_t end) {
+    for (int64_t t = begin; t < end; ++t)
+      terms_[t] = layeredTerm(problem, geometry_, static_cast<int>(t + 1));
   });
+}
+
+HeadAndPsi LayeredFlowSolution::at(float x, float z) const {
+  const int8_t layer = z > geometry_.top ? 1 : layersOfRows(std::span<const float>(&z, 1), geometry_)[0];
+  HeadAndPsi value;
+  CalculationOptions oneThread;
+  oneThread.threads = 1;
+  evaluateGrid(
+      {std::span<const float>(&x, 1), std::span<const float>(&z, 1), std::span<const int8_t>(&layer, 1)},
+      FieldGridView{&value.head, &value.psi, 1}, oneThread);
+  return value;
+}
+
+bool LayeredFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView out,
+                                       const CalculationOptions& options) const {
+  const int nx = static_cast<int>(grid.xs.size());
+  const int nz = static_cast<int>(grid.zs.size());
+  if (nx <= 0 || nz <= 0) return true;
+  const double length = length_;
+  const std::vector<LayeredTerm>& terms = terms_;
+  const std::vector<int8_t> layersFromZ =
+      grid.rowLayers.empty() ? layersOfRows(grid.zs, geometry_) : std::vector<int8_t>{};
+  const int8_t* layers = grid.rowLayers.empty() ? layersFromZ.data() : grid.rowLayers.data();
 
   // Per row, for each term before its depth factor breaks down: A * F and A * G
   // side by side, F and G the depth factors of head and stream function. Only the
   // terms a row can use are kept, which is usually a few tens of the 999.
   std::vector<std::vector<double>> rowFactors;
   int tableBegin = 0;
-  const float* zCoords = state.result.zCoords.data();
-  const float* xCoords = state.result.xCoords.data();
-  float* headGrid = state.result.headGrid.data();
-  float* psiGrid = state.result.psiGrid.data();
-  const float h0 = static_cast<float>(geometry.h0);
+  const float* zCoords = grid.zs.data();
+  const float* xCoords = grid.xs.data();
+  const float h0 = static_cast<float>(geometry_.h0);
 
   GridSweep sweep;
   sweep.nx = nx;
@@ -158,15 +167,15 @@ void solveLayeredFlowSystem(ProblemState& state, const CalculationOptions& optio
           return Node{row.data(), cosTheta, sinTheta, static_cast<int>(row.size() / 2), h0, 0.0f, 0.0};
         },
         [&](int j, const Node& node) {
-          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-          headGrid[n] = node.h;
-          psiGrid[n] = node.p;
+          const size_t n = nodeIndex(i, j, out.rows);
+          out.head[n] = node.h;
+          out.psi[n] = node.p;
         },
         [&](int t) {
           if (t >= filled) extendTo(t + 1);
         });
   };
-  runGridSweep(sweep, options);
+  return runGridSweep(sweep, options);
 }
 
 }  // namespace quorlan

@@ -3,27 +3,39 @@
 #include <cmath>
 
 #include "solvers/hyperbolic.h"
-#include "solvers/layered_flow.h"
 
 namespace quorlan {
 
-LayeredGeometry layeredGeometry(const ProblemState& state) {
+double layeredMeanRise(const ProblemDefinition& problem) {
+  const int n = problem.slopeCount();
+  const double length = problem.domainLength;
+  const std::vector<Segment>& segments = problem.segments;
+  double mean = segments[n - 1].slope * length / 2;
+  for (int i = 0; i <= n - 2; ++i) {
+    const double xi = segments[i].xEnd;
+    mean +=
+        ((xi * 0.5 / length) * xi - xi) * (static_cast<double>(segments[i + 1].slope) - segments[i].slope);
+  }
+  return mean;
+}
+
+LayeredGeometry layeredGeometry(const ProblemDefinition& problem) {
   LayeredGeometry g;
-  const double t1 = state.problem.layerThickness[0];
-  const double t2 = state.problem.layerThickness[1];
-  const double t3 = state.problem.layerThickness[2];
+  const double t1 = problem.layerThickness[0];
+  const double t2 = problem.layerThickness[1];
+  const double t3 = problem.layerThickness[2];
   g.lowerInterface = t3;
   g.upperInterface = t3 + t2;
   g.top = t3 + t2 + t1;
-  g.h0 = g.top + layeredMeanRise(state);
+  g.h0 = g.top + layeredMeanRise(problem);
   return g;
 }
 
-std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& geometry) {
-  std::vector<int> layers(static_cast<size_t>(state.problem.nz > 0 ? state.problem.nz : 0));
-  int layer = 3;
-  for (size_t j = 0; j < layers.size(); ++j) {
-    const double z = state.result.zCoords[j];
+std::vector<int8_t> layersOfRows(std::span<const float> zs, const LayeredGeometry& geometry) {
+  std::vector<int8_t> layers(zs.size());
+  int8_t layer = 3;
+  for (size_t j = 0; j < zs.size(); ++j) {
+    const double z = zs[j];
     if (z <= geometry.lowerInterface)
       layer = 3;
     else if (z <= geometry.upperInterface)
@@ -35,13 +47,13 @@ std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& 
   return layers;
 }
 
-LayeredTerm layeredTerm(const ProblemState& state, const LayeredGeometry& geometry, int l) {
-  const double length = state.problem.domainLength;
-  const double k1 = state.problem.layerConductivity[0];
-  const double k2 = state.problem.layerConductivity[1];
-  const double k3 = state.problem.layerConductivity[2];
-  const int n = state.problem.slopeCount();
-  const std::vector<Segment>& segments = state.problem.segments;
+LayeredTerm layeredTerm(const ProblemDefinition& problem, const LayeredGeometry& geometry, int l) {
+  const double length = problem.domainLength;
+  const double k1 = problem.layerConductivity[0];
+  const double k2 = problem.layerConductivity[1];
+  const double k3 = problem.layerConductivity[2];
+  const int n = problem.slopeCount();
+  const std::vector<Segment>& segments = problem.segments;
 
   const double a = l * kLayeredPi;
   double c = std::cos(a) * segments[n - 1].slope - segments[0].slope;

@@ -3,9 +3,11 @@
 // that both start from the same bits.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
-#include "model/problem_state.h"
+#include "model/problem_definition.h"
 
 namespace quorlan {
 
@@ -22,11 +24,14 @@ struct LayeredGeometry {
   double h0 = 0.0;              // constant term: D' + M
 };
 
-LayeredGeometry layeredGeometry(const ProblemState& state);
+// The mean rise M of the piecewise linear water table over the length.
+double layeredMeanRise(const ProblemDefinition& problem);
 
-// Layer (1 top, 2 middle, 3 bottom) of each row; a row above the top keeps the
-// layer of the row before it.
-std::vector<int> layersOfRows(const ProblemState& state, const LayeredGeometry& geometry);
+LayeredGeometry layeredGeometry(const ProblemDefinition& problem);
+
+// Layer (1 top, 2 middle, 3 bottom) of each row from its z, an interface belonging
+// to the layer below; a row above the top keeps the layer of the row before it.
+std::vector<int8_t> layersOfRows(std::span<const float> zs, const LayeredGeometry& geometry);
 
 // Coefficient A and the depth pair (f, g) of each layer for term l.
 struct LayeredTerm {
@@ -35,6 +40,6 @@ struct LayeredTerm {
   double g[3] = {0.0, 0.0, 0.0};
 };
 
-LayeredTerm layeredTerm(const ProblemState& state, const LayeredGeometry& geometry, int l);
+LayeredTerm layeredTerm(const ProblemDefinition& problem, const LayeredGeometry& geometry, int l);
 
 }  // namespace quorlan

@@ -10,7 +10,6 @@
 #include "solvers/layered_terms.h"
 #include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
-#include "solvers/wells_flow.h"
 #include "solvers/wells_terms.h"
 
 namespace quorlan::term_by_term {
@@ -27,7 +26,7 @@ void solveSingleFlowSystem(ProblemState& state) {
   const float z0 = static_cast<float>(length * slope * 0.5 + depth);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t n = nodeIndex(i, j, nz);
       const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
       const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
       const float ad = static_cast<float>(pi / length * depth);
@@ -56,17 +55,17 @@ void solveMultipleFlowSystems(ProblemState& state) {
   const double length = state.problem.domainLength;
   const double depth = state.problem.domainDepth;
   const double pi = kSinglePi;
-  const MultipleFlowConstants constants = multipleFlowConstants(state);
+  const MultipleFlowConstants constants = multipleFlowConstants(state.problem);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t m = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t m = nodeIndex(i, j, nz);
       const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
       const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
       state.result.headGrid[m] = constants.h0;
       state.result.psiGrid[m] = 0.0f;
       double previousEnvelope = 0.0;
       for (int k = 1; k < series::kMultipleFlowTerms + 1; ++k) {
-        const float ck = multipleFlowCoefficient(state, constants, k);
+        const float ck = multipleFlowCoefficient(state.problem, constants, k);
         const float kaz = static_cast<float>(k * static_cast<double>(az));
         const float kax = static_cast<float>(k * static_cast<double>(ax));
         const float kd = static_cast<float>(depth * pi / length * k);
@@ -83,16 +82,15 @@ void solveMultipleFlowSystems(ProblemState& state) {
 }
 
 void solveLayeredFlowSystem(ProblemState& state) {
-  layOutLayeredRows(state);
   const int nx = state.problem.nx;
   const int nz = state.problem.nz;
   if (nx <= 0) return;
   const double length = state.problem.domainLength;
-  const LayeredGeometry geometry = layeredGeometry(state);
-  const std::vector<int> layers = layersOfRows(state, geometry);
+  const LayeredGeometry geometry = layeredGeometry(state.problem);
+  const std::vector<int8_t> layers = layeredRowLayers(nz);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t p = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t p = nodeIndex(i, j, nz);
       const double kx = kLayeredPi / length * state.result.xCoords[i];
       const double kz = kLayeredPi / length * state.result.zCoords[j];
       state.result.headGrid[p] = static_cast<float>(geometry.h0);
@@ -100,7 +98,7 @@ void solveLayeredFlowSystem(ProblemState& state) {
       const int layer = layers[j] - 1;
       double previousEnvelope = 0.0;
       for (int l = 1; l < kLayeredLastTerm + 1; ++l) {
-        const LayeredTerm t = layeredTerm(state, geometry, l);
+        const LayeredTerm t = layeredTerm(state.problem, geometry, l);
         const double bz = l * kz;
         const double sz = clampedSinh(bz);
         const double cz = clampedCosh(bz);
@@ -128,14 +126,13 @@ void solveLayeredFlowSystem(ProblemState& state) {
 }
 
 void solveWellsInUniformFlow(ProblemState& state) {
-  adjustWellRows(state);
   const int nx = state.problem.nx;
   const int nz = state.result.resultNz;
   const double velocity = state.problem.uniformVelocity;
-  const WellsFactors factors = wellsFactors(state);
+  const WellsFactors factors = wellsFactors(state.problem);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t n = nodeIndex(i, j, nz);
       const double x = state.result.xCoords[i];
       const double y = state.result.zCoords[j];
       state.result.headGrid[n] =

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "model/document_file.h"
-#include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 
 namespace quorlan::testing {
 namespace {
@@ -59,68 +59,6 @@ QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents
   return QFileInfo(full).absoluteFilePath();
 }
 
-int FakeDialogs::exec(QDialog& dialog) {
-  execTitles.push_back(dialog.windowTitle());
-  if (onExec) {
-    auto handler = std::move(onExec);
-    onExec = nullptr;
-    return handler(dialog);
-  }
-  if (qobject_cast<QProgressDialog*>(&dialog)) return dialog.exec();
-  return QDialog::Rejected;
-}
-
-QMessageBox::StandardButton FakeDialogs::message(QWidget*, QMessageBox::Icon icon, const QString& text,
-                                                 QMessageBox::StandardButtons) {
-  messages.push_back({icon, text});
-  return QMessageBox::Ok;
-}
-
-QString FakeDialogs::getOpenFileName(QWidget*, const OpenFileRequest& request) {
-  if (beforeOpenDialog) beforeOpenDialog();
-  openRequests.push_back(request);
-  if (openAnswers.empty()) return {};
-  QString answer = openAnswers.front();
-  openAnswers.pop_front();
-  return answer;
-}
-
-QString FakeDialogs::getSaveFileName(QWidget*, const SaveFileRequest& request) {
-  saveRequests.push_back(request);
-  if (saveAnswers.empty()) return {};
-  QString answer = saveAnswers.front();
-  saveAnswers.pop_front();
-  return answer;
-}
-
-bool FakePrinters::selectPrinter(QPrinter& printer, const QString& name) {
-  if (!names.contains(name)) return false;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(outputFor(name));
-  printer.setPrinterName(QString());
-  printer.setDocName(name);
-  return true;
-}
-
-bool FakePrinters::runPrintDialog(QPrinter& printer, QWidget*) {
-  ++printDialogs;
-  orientationInDialog = printer.pageLayout().orientation();
-  return confirmDialogs;
-}
-
-bool FakePrinters::runPageSetupDialog(QPrinter& printer, QWidget*) {
-  ++pageSetupDialogs;
-  orientationInDialog = printer.pageLayout().orientation();
-  return confirmDialogs;
-}
-
-int FakePrinters::runPreview(QPrinter& printer, QWidget*, int pagesSideBySide,
-                             const std::function<void(QPrinter*)>& paint) {
-  previewPagesAsked = pagesSideBySide;
-  paint(&printer);
-  return previewAnswer;
-}
-
 bool FakeLauncher::startDetached(const QString& program, const QStringList& arguments, QString* error) {
   started.push_back({program, arguments});
   if (!startSucceeds && error) *error = QStringLiteral("No such file or directory");
@@ -146,10 +84,10 @@ std::optional<int> AppHarness::start(const QStringList& arguments) {
 }
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {
-  ProblemState state;
-  state.problem.wellDomainXMax = domainMax;
-  state.problem.wellDomainYMax = domainMax;
-  EXPECT_EQ(calculate(state), std::nullopt);
+  const ProblemState state = calculated(3, [&](ProblemState& s) {
+    s.problem.wellDomainXMax = domainMax;
+    s.problem.wellDomainYMax = domainMax;
+  });
   const QString path = home.path(name);
   EXPECT_EQ(saveDocumentFile(path.toStdString(), state), std::nullopt);
   return path;

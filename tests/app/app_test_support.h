@@ -2,14 +2,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDialog>
 #include <QDir>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,7 +12,8 @@
 
 #include "app/app_seams.h"
 #include "app/quorlan_app.h"
-#include "forms_qt/dialog_provider.h"
+#include "support/fake_printers.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan::testing {
 
@@ -41,59 +37,6 @@ class TemporaryHome {
   QByteArray oldData_;
   QByteArray oldDataDirs_;
   QString oldWorkingDirectory_;
-};
-
-struct ShownMessage {
-  QMessageBox::Icon icon;
-  QString text;
-};
-
-class FakeDialogs : public DialogProvider {
- public:
-  int exec(QDialog& dialog) override;
-  QMessageBox::StandardButton message(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                      QMessageBox::StandardButtons buttons) override;
-  QString getOpenFileName(QWidget* parent, const OpenFileRequest& request) override;
-  QString getSaveFileName(QWidget* parent, const SaveFileRequest& request) override;
-
-  // Answers the next exec; without one, a progress dialog runs to its end and every
-  // other dialog is cancelled.
-  std::function<int(QDialog&)> onExec;
-  std::deque<QString> openAnswers;  // "" cancels
-  std::deque<QString> saveAnswers;
-  std::function<void()> beforeOpenDialog;  // e.g. to throw
-
-  std::vector<ShownMessage> messages;
-  std::vector<QString> execTitles;
-  std::vector<OpenFileRequest> openRequests;
-  std::vector<SaveFileRequest> saveRequests;
-};
-
-// Printers that print into PDF files in a folder.
-class FakePrinters : public PrinterProvider {
- public:
-  explicit FakePrinters(QString folder) : folder_(std::move(folder)) {}
-  QStringList printerNames() override { return names; }
-  QString defaultPrinterName() override { return defaultName; }
-  bool selectPrinter(QPrinter& printer, const QString& name) override;
-  bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
-  bool runPageSetupDialog(QPrinter& printer, QWidget* parent) override;
-  int runPreview(QPrinter& printer, QWidget* parent, int pagesSideBySide,
-                 const std::function<void(QPrinter*)>& paint) override;
-
-  QString outputFor(const QString& name) const { return folder_ + '/' + name + ".pdf"; }
-
-  QStringList names{"Office"};
-  QString defaultName{"Office"};
-  bool confirmDialogs = true;
-  int previewAnswer = 1;
-  int printDialogs = 0;
-  int pageSetupDialogs = 0;
-  int previewPagesAsked = -1;
-  QPageLayout::Orientation orientationInDialog = QPageLayout::Portrait;
-
- private:
-  QString folder_;
 };
 
 struct LaunchedProgram {
@@ -125,7 +68,7 @@ struct AppHarness {
   explicit AppHarness(const TemporaryHome& home);
   std::optional<int> start(const QStringList& arguments = {});
 
-  FakeDialogs dialogs;
+  ScriptedDialogs dialogs;
   FakePrinters printers;
   FakeLauncher launcher;
   FakeKeyboard keyboard;

@@ -249,11 +249,11 @@ TEST_F(MainFrameTest, HelpTopicsOpensTheBundledGuideAndAboutShowsTheVersion) {
   EXPECT_TRUE(guide->toPlainText().contains("Wells in a uniform flow"));
 
   QString title, version;
-  harness.dialogs.onExec = [&](QDialog& dialog) {
+  harness.dialogs.then([&](QDialog& dialog) {
     title = dialog.windowTitle();
     if (auto* label = dialog.findChild<QLabel*>("version")) version = label->text();
     return int(QDialog::Accepted);
-  };
+  });
   frame().action(kAppAbout)->trigger();
   EXPECT_EQ(title, "About QUORLAN");
   EXPECT_EQ(version, "QUORLAN  Version 1.0");

@@ -194,10 +194,10 @@ TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
   view().setBackgroundTraceNodes(0);
   harness.app->document()->updateAllViews();  // the traced picture is gone
 
-  harness.dialogs.onExec = [](QDialog& dialog) {
+  harness.dialogs.then([](QDialog& dialog) {
     EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
     return int(QDialog::Rejected);  // Cancel
-  };
+  });
   frame().action(kFilePrint)->trigger();
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
 

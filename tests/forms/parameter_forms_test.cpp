@@ -13,7 +13,7 @@ namespace {
 
 // A state that looks calculated: non-zero coordinates and results, so that clearing
 // them is visible.
-ProblemState calculatedState() {
+ProblemState calculatedLooking() {
   ProblemState s;
   for (size_t k = 0; k < s.result.headGrid.size(); ++k) {
     s.result.headGrid[k] = 1.0f + static_cast<float>(k);
@@ -37,7 +37,7 @@ class FirstBadFieldTest : public ::testing::TestWithParam<BadFieldCase> {};
 
 TEST_P(FirstBadFieldTest, ReportsTheFirstInConversionOrderAndStoresNothing) {
   const BadFieldCase& c = GetParam();
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(c.form, state);
   // Good edits to other fields must not be stored either.
@@ -94,7 +94,7 @@ TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
 }
 
 TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["slopeOrAmplitude"] = "0.25";
@@ -113,7 +113,7 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
 }
 
 TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["nx"] = "61";
@@ -132,7 +132,7 @@ TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
 }
 
 TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   FieldTexts texts = loadFormTexts(ParameterForm::MultipleFlow, state);
   texts["sineWaveCount"] = "2.5";
   ASSERT_FALSE(confirmForm(ParameterForm::MultipleFlow, texts, state));
@@ -147,7 +147,7 @@ TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
 }
 
 TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
   texts["domainLength"] = "250";
   ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "forms/parameter_forms.h"
-#include "scripted_dialogs.h"
 #include "support/list_columns.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan {
 namespace {
@@ -24,7 +24,7 @@ using testing::ScriptedDialogs;
 using testing::setText;
 
 // A state that looks calculated, with its results drawable.
-ProblemState calculatedState(int32_t problemType) {
+ProblemState calculatedLooking(int32_t problemType) {
   ProblemState s;
   s.problem.problemType = problemType;
   for (size_t k = 0; k < s.result.headGrid.size(); ++k) s.result.headGrid[k] = static_cast<float>(k);
@@ -48,7 +48,7 @@ class InputFormTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
   const FormCase& c = GetParam();
-  ProblemState state = calculatedState(c.problemType);
+  ProblemState state = calculatedLooking(c.problemType);
   ScriptedDialogs dialogs;
   dialogs.then([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), c.title);
@@ -65,7 +65,7 @@ TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
     pressCancel(dialog);
   });
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 1u);
+  EXPECT_EQ(dialogs.execTitles.size(), 1u);
   EXPECT_FALSE(state.display.headReady.isOn());
   EXPECT_EQ(state.display.psiReady.stored(), 0);
 }
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheContours) {
   for (int32_t type = 0; type < 4; ++type) {
-    ProblemState state = calculatedState(type);
+    ProblemState state = calculatedLooking(type);
     ProblemState expected = state;
     expected.display.headReady.set(false);
     expected.display.psiReady.set(false);
@@ -108,7 +108,7 @@ TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheCont
 }
 
 TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
-  ProblemState state = calculatedState(0);
+  ProblemState state = calculatedLooking(0);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     setText(dialog, "slopeOrAmplitude", "0.05");
@@ -125,7 +125,7 @@ TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
 }
 
 TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   const ProblemState before = state;
   ScriptedDialogs dialogs;
   QString focused;
@@ -154,7 +154,7 @@ TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) 
 }
 
 TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
-  ProblemState state = calculatedState(1);
+  ProblemState state = calculatedLooking(1);
   ScriptedDialogs dialogs;
   std::vector<QString> focused;
   dialogs.then([&](QDialog& dialog) {
@@ -178,7 +178,7 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
 }
 
 TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Quorlan Options");
@@ -207,7 +207,7 @@ TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay)
 }
 
 TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
-  ProblemState state = calculatedState(7);
+  ProblemState state = calculatedLooking(7);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     for (auto* radio : dialog.findChildren<QRadioButton*>()) EXPECT_FALSE(radio->isChecked());
@@ -217,13 +217,13 @@ TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
   EXPECT_EQ(state.problem.problemType, -1);
   state.display.headReady.set(true);
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 1u);  // only the options form opened
+  EXPECT_EQ(dialogs.execTitles.size(), 1u);  // only the options form opened
   EXPECT_FALSE(dialogs.unscripted);
   EXPECT_FALSE(state.display.headReady.isOn());
 }
 
 TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
   QString rowsShown;
   dialogs.then([](QDialog& form) {
@@ -242,7 +242,7 @@ TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
     pressOk(count);
   });
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 3u);
+  EXPECT_EQ(dialogs.execTitles.size(), 3u);
   EXPECT_EQ(rowsShown, "3");
   EXPECT_EQ(state.problem.wellCount(), 3);
   EXPECT_EQ(wellXs(state), (std::vector<float>{200, 800, 0}));
@@ -250,7 +250,7 @@ TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
 }
 
 TEST(FormCommandsTest, TheSlopeTableOpensFromTheLayeredForm) {
-  ProblemState state = calculatedState(2);
+  ProblemState state = calculatedLooking(2);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& form) {
     click(form, "slopeSpecification");
@@ -401,7 +401,7 @@ class FailingDialogs : public ScriptedDialogs {
 };
 
 TEST(FormCommandsTest, AFailureInsideACommandIsShownAndTheFlagsStillChange) {
-  ProblemState state = calculatedState(0);
+  ProblemState state = calculatedLooking(0);
   FailingDialogs dialogs;
   EXPECT_NO_THROW(OnInput(state, dialogs, nullptr));
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <memory>
 
-#include "scripted_dialogs.h"
 #include "support/list_columns.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan {
 namespace {

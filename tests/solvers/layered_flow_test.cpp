@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -59,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayeredFlowSystem, StartCoefficientsAreTheCosineSeriesOfTheSlope) {
   ProblemState s;
   s.problem.problemType = 2;
-  const LayeredGeometry g = layeredGeometry(s);
+  const LayeredGeometry g = layeredGeometry(s.problem);
   EXPECT_EQ(g.top, 30.0);
   EXPECT_DOUBLE_EQ(g.h0, 30.0 + 50.0);  // D' + M, M = 0.5 * 200 / 2
   for (int l = 1; l <= 9; ++l) {
-    const LayeredTerm t = layeredTerm(s, g, l);
+    const LayeredTerm t = layeredTerm(s.problem, g, l);
     if (l % 2 == 0)
       EXPECT_NEAR(t.a, 0.0, 1e-12) << l;
     else
@@ -156,6 +157,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakdownCase{"ThickLayers", {{{200.0f, 0.5f}}}, {30.0f, 30.0f, 30.0f}},
                       BreakdownCase{"ThickFalling", {{{200.0f, -0.3f}}}, {30.0f, 30.0f, 30.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+// Rows laid out on an interface may round a hair above it; they still belong to
+// the layer the layout put them in, so K * psi runs on across both interfaces.
+class LayerOfARoundedRow : public ::testing::TestWithParam<float> {};
+
+TEST_P(LayerOfARoundedRow, KeepsKTimesPsiContinuousAcrossBothInterfaces) {
+  const float t = GetParam();
+  const ProblemState s = testing::calculated(2, [t](ProblemState& p) {
+    p.problem.layerThickness = {t, t, t};
+  });
+  const std::array<float, 3>& k = s.problem.layerConductivity;
+  const int m = s.result.resultNz / 3;
+  double low = INFINITY, high = -INFINITY;
+  for (int i = 0; i < s.result.resultNx; ++i)
+    for (int j = 0; j < s.result.resultNz; ++j) {
+      const double kPsi = (j < m ? k[2] : j < 2 * m ? k[1] : k[0]) * psiAt(s, i, j);
+      low = std::min(low, kPsi);
+      high = std::max(high, kPsi);
+    }
+  // (last row of the lower layer, its conductivity, first row of the upper one, its conductivity)
+  const struct {
+    int below;
+    float kBelow;
+    int above;
+    float kAbove;
+  } interfaces[] = {{m - 1, k[2], m, k[1]}, {2 * m - 1, k[1], 2 * m, k[0]}};
+  for (const auto& f : interfaces) {
+    for (int i = 1; i + 1 < s.result.resultNx; ++i) {
+      const double below = f.kBelow * psiAt(s, i, f.below);
+      const double above = f.kAbove * psiAt(s, i, f.above);
+      const double nextRow = f.kAbove * psiAt(s, i, f.above + 1) - above;
+      // One row's change, and what the truncated series leaves; a row in the wrong
+      // layer is off by the conductivity ratio.
+      EXPECT_LE(std::fabs(above - below), 3.0 * std::fabs(nextRow) + 0.05 * (high - low))
+          << "thickness " << t << " column " << i << " rows " << f.below << "/" << f.above;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Thicknesses, LayerOfARoundedRow, ::testing::Values(100.0f, 3.0f, 10.0f));
 
 }  // namespace
 }  // namespace quorlan

@@ -7,12 +7,9 @@
 #include <ostream>
 
 #include "solver_test_support.h"
+#include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
 #include "solvers/term_by_term.h"
-#include "solvers/wells_flow.h"
 
 namespace quorlan {
 namespace {
@@ -30,20 +27,7 @@ void PrintTo(const EquivalenceCase& c, std::ostream* os) {
 void solveTableDriven(ProblemState& s, int threads) {
   CalculationOptions options;
   options.threads = threads;
-  switch (s.problem.problemType) {
-    case 0:
-      solveSingleFlowSystem(s, options);
-      break;
-    case 1:
-      solveMultipleFlowSystems(s, options);
-      break;
-    case 2:
-      solveLayeredFlowSystem(s, options);
-      break;
-    default:
-      solveWellsInUniformFlow(s, options);
-      break;
-  }
+  evaluateResultGrid(s.problem, s.result, options);
 }
 
 void solveTermByTerm(ProblemState& s) {
