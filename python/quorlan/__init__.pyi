@@ -49,6 +49,10 @@ class Result:
     @property
     def problem_type(self) -> ProblemType:
         """The problem type the results belong to."""
+    def contours(
+        self, field: Literal["head", "psi"] = "psi", *, threads: Optional[int] = None
+    ) -> list[Tuple[float, int, FloatArray]]:
+        """(level, band, points (n, 2)) per traced piece, as the program draws the field."""
 
 class Problem:
     """A groundwater flow problem: its parameters and, once calculated, its results."""

@@ -9,8 +9,8 @@
 
 #include "bindings.h"
 #include "cli/settable_fields.h"
-#include "forms/state_fields.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 
 namespace quorlan::python {
 
@@ -18,6 +18,18 @@ namespace {
 
 using cli::SettableField;
 using cli::SettableKind;
+
+// The state's number of that name in the table the forms and --set share; every
+// settable name is in it.
+float& real(ProblemState& state, const std::string& name) {
+  return *realFieldNamed(state, name);
+}
+float real(const ProblemState& state, const std::string& name) {
+  return *realFieldNamed(const_cast<ProblemState&>(state), name);
+}
+int32_t integer(const ProblemState& state, const std::string& name) {
+  return *integerFieldNamed(const_cast<ProblemState&>(state), name);
+}
 
 void setGridSize(ProblemHolder& self, const SettableField& field, const std::string& pythonName,
                  const py::handle& value) {
@@ -53,12 +65,12 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
     case SettableKind::kDisplayScale: {
       const bool scale = field.kind == SettableKind::kDisplayScale;
       problem.def_property(
-          name.c_str(), [camel](const ProblemHolder& self) { return realField(self.state, camel); },
+          name.c_str(), [camel](const ProblemHolder& self) { return real(self.state, camel); },
           [camel, name, scale](ProblemHolder& self, const py::object& value) {
-            const float real = storedReal(value, name);
-            if (scale && !(real > 0.0f))
+            const float stored = storedReal(value, name);
+            if (scale && !(stored > 0.0f))
               throw py::value_error(name + ": must be above 0, got " + std::string(py::repr(value)));
-            realField(self.state, camel) = real;
+            real(self.state, camel) = stored;
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
           },
@@ -70,20 +82,20 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
       problem.def_property(
           name.c_str(),
           [camel](const ProblemHolder& self) {
-            return py::make_tuple(realField(self.state, camel + "[0]"), realField(self.state, camel + "[1]"),
-                                  realField(self.state, camel + "[2]"));
+            return py::make_tuple(real(self.state, camel + "[0]"), real(self.state, camel + "[1]"),
+                                  real(self.state, camel + "[2]"));
           },
           [camel, name](ProblemHolder& self, const py::object& value) {
             const std::vector<float> values = realTuple(value, 3, name, "three reals (layers 1, 2, 3)");
             for (size_t k = 0; k < 3; ++k)
-              realField(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
+              real(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
             parametersChanged(self);
           },
           "Three reals, for layer 1 (top), layer 2 (middle) and layer 3 (bottom).");
       break;
     case SettableKind::kGridSize:
       problem.def_property(
-          name.c_str(), [camel](const ProblemHolder& self) { return integerField(self.state, camel); },
+          name.c_str(), [camel](const ProblemHolder& self) { return integer(self.state, camel); },
           [field, name](ProblemHolder& self, const py::object& value) {
             setGridSize(self, field, name, value);
           },
@@ -97,6 +109,13 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
 void bindProblemFields(py::class_<ProblemHolder>& problem) {
   py::list names;
   for (const SettableField& field : cli::settableFields()) {
+    ProblemState probe;
+    const std::string name(field.name);
+    const bool named = field.kind == SettableKind::kGridSize ? integerFieldNamed(probe, name) != nullptr
+                       : field.kind == SettableKind::kRealTriple
+                           ? realFieldNamed(probe, name + "[0]") != nullptr
+                           : realFieldNamed(probe, name) != nullptr;
+    if (!named) throw std::logic_error("the settable field " + name + " has no entry in the named fields");
     bindField(problem, field);
     names.append(snakeCase(std::string(field.name)));
   }

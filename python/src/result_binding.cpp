@@ -4,12 +4,13 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "bindings.h"
 #include "model/problem_kind.h"
-#include "plot/flow_net_drawing.h"
+#include "plot/flow_net_contours.h"
 
 namespace quorlan::python {
 
@@ -70,6 +71,46 @@ class ResultView {
     std::vector<std::pair<int32_t, int32_t>> ranges;
     for (const RowBand& band : bands) ranges.emplace_back(band.first, band.first + band.count);
     return ranges;
+  }
+
+  // The lines of one field as the flow net traces them, each piece as an (n, 2)
+  // array of x and z (plan: y).
+  py::list contours(const std::string& field, int threads) const {
+    if (field != "head" && field != "psi")
+      throw py::value_error("field: expected 'head' or 'psi', got '" + field + "'");
+    struct Piece {
+      float level;
+      int band;
+      std::vector<WorldPoint> points;
+    };
+    class Collect : public ContourSink {
+     public:
+      void piece(const ContourPiece& piece) override {
+        pieces.push_back({piece.level, piece.band, {piece.points.begin(), piece.points.end()}});
+      }
+      std::vector<Piece> pieces;
+    } collect;
+    {
+      py::gil_scoped_release release;
+      ProblemState traced;
+      traced.problem.problemType = data_->problemType;
+      traced.result = data_->result;
+      traced.levels = data_->levels;
+      TraceOptions options;
+      options.threads = threads;
+      traceFieldContours(traced, field == "head" ? FlowNetField::head : FlowNetField::psi, collect, options);
+    }
+    py::list lines;
+    for (const Piece& piece : collect.pieces) {
+      py::array_t<float> points({static_cast<py::ssize_t>(piece.points.size()), py::ssize_t{2}});
+      auto view = points.mutable_unchecked<2>();
+      for (size_t k = 0; k < piece.points.size(); ++k) {
+        view(static_cast<py::ssize_t>(k), 0) = piece.points[k].x;
+        view(static_cast<py::ssize_t>(k), 1) = piece.points[k].z;
+      }
+      lines.append(py::make_tuple(piece.level, piece.band, points));
+    }
+    return lines;
   }
 
   std::string repr() const {
@@ -135,6 +176,26 @@ every streamline from crossing a layer boundary or a well's cut.
                              "The contour interval the calculation gave both fields.")
       .def_property_readonly("head_range", &ResultView::headRange, "(smallest, largest) head.")
       .def_property_readonly("psi_range", &ResultView::psiRange, "(smallest, largest) stream function.")
+      .def(
+          "contours",
+          [](const ResultView& self, const std::string& field, const std::optional<py::object>& threads) {
+            long long count = 0;
+            if (threads && !threads->is_none()) {
+              count = storedInteger(*threads, "threads");
+              if (count < 1 || count > 256)
+                throw py::value_error("threads: expected an integer from 1 to 256 or None, got " +
+                                      std::to_string(count));
+            }
+            return self.contours(field, static_cast<int>(count));
+          },
+          py::arg("field") = "psi", py::kw_only(), py::arg("threads") = py::none(), R"doc(
+The contour lines of "head" or "psi" at the result's levels, traced as the
+program draws them (the stream function band by band), in world coordinates:
+a list of (level, band, points) with points an (n, 2) float32 array of x and z
+(plan: y). Lines come in pieces of at most 50 points, in the order traced; band
+is 1, 2, ... from the bottom for the banded stream functions, else 0. The GIL is
+released while tracing.
+)doc")
       .def_property_readonly("problem_type", &ResultView::problemType,
                              "The problem type the results belong to.")
       .def("__repr__", &ResultView::repr);

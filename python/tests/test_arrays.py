@@ -90,3 +90,32 @@ def test_levels_and_bands_follow_the_problem():
     assert len(bands) == 3
     assert bands[0][0] == 0 and bands[-1][1] == wells.result.z.size
     assert all(a[1] <= b[0] for a, b in zip(bands, bands[1:]))
+
+
+@pytest.mark.parametrize("problem_type", PROBLEM_TYPES)
+def test_contours_are_the_batch_commands_geojson_lines(problem_type, cli, tmp_path):
+    import json
+
+    geojson = tmp_path / "lines.geojson"
+    cli("--problem", problem_type, "--contours", geojson)
+    features = json.loads(geojson.read_text())["features"]
+    r = quorlan.Problem(problem_type).calculate()
+    ours = [("head", *piece) for piece in r.contours("head")] + [("psi", *piece) for piece in r.contours("psi")]
+    assert len(ours) == len(features) > 0
+    for (field, level, band, points), feature in zip(ours, features):
+        properties = feature["properties"]
+        assert (field, band) == (properties["field"], properties["band"])
+        assert np.float32(level) == np.float32(properties["level"])
+        theirs = np.array(feature["geometry"]["coordinates"], dtype=np.float32)
+        assert points.dtype == np.float32 and points.shape == theirs.shape
+        assert np.array_equal(points, theirs)
+
+
+def test_contours_follow_the_bands_and_refuse_other_fields():
+    r = quorlan.Problem("layered").calculate()
+    bands = {band for _, band, _ in r.contours("psi")}
+    assert bands <= {1, 2, 3} and len(bands) >= 2
+    assert {band for _, band, _ in r.contours("head", threads=1)} == {0}
+    assert all(level in r.psi_levels for level, _, _ in r.contours())
+    with pytest.raises(ValueError, match="field: expected 'head' or 'psi', got 'phi'"):
+        r.contours("phi")
