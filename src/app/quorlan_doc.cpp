@@ -72,6 +72,18 @@ CQuorlanDoc::OpenResult CQuorlanDoc::openDocument(const QString& path) {
   return OpenResult::opened;
 }
 
+bool CQuorlanDoc::openExample(const QString& path, const QString& title) {
+  if (const auto problem = openDocumentFile(path.toStdString(), state_)) {
+    showMessage(QStringLiteral("Failed to open the example.\n\n") + QString::fromStdString(*problem));
+    return false;
+  }
+  path_.clear();
+  title_ = title;
+  emit titleChanged(title_);
+  updateAllViews();
+  return true;
+}
+
 bool CQuorlanDoc::saveDocument(const QString& path) {
   const QString fullPath = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
   if (const auto problem = saveDocumentFile(fullPath.toStdString(), state_)) {

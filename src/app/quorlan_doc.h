@@ -52,6 +52,9 @@ class CQuorlanDoc : public QObject {
   // Opens `path` into the state; failures are shown and leave title, path and state
   // as they were.
   OpenResult openDocument(const QString& path);
+  // Opens a worked example into the state as a document without a path, titled
+  // `title`, so that Save asks where to keep it. Failures are shown and change nothing.
+  bool openExample(const QString& path, const QString& title);
   // Writes the state to `path`; failures are shown and leave the old file intact.
   bool saveDocument(const QString& path);
 

@@ -19,8 +19,9 @@
 
 namespace quorlan::testing {
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at folders of a temporary directory for
-// the lifetime of the object, and optionally makes it the working directory.
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DATA_DIRS at folders of a temporary
+// directory for the lifetime of the object, and optionally makes it the working
+// directory.
 class TemporaryHome {
  public:
   explicit TemporaryHome(bool changeWorkingDirectory = false);
@@ -28,6 +29,7 @@ class TemporaryHome {
   QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
   QString configHome() const { return dir_.filePath("config"); }
   QString dataHome() const { return dir_.filePath("data"); }
+  QString systemDataDirs() const { return dir_.filePath("system-data"); }  // where packages install
   // Writes a file below the temporary directory and returns its full path.
   QString writeFile(const QString& name, const QByteArray& contents) const;
 
@@ -35,6 +37,7 @@ class TemporaryHome {
   QTemporaryDir dir_;
   QByteArray oldConfig_;
   QByteArray oldData_;
+  QByteArray oldDataDirs_;
   QString oldWorkingDirectory_;
 };
 
@@ -86,6 +89,7 @@ struct AppHarness {
   std::ostringstream err;
   AppServices services;
   std::unique_ptr<CQuorlanApp> app;
+  QString programPath = QStringLiteral("/opt/quorlan/bin/quorlan");
 };
 
 // A document file of a calculated problem, written through the document writer.

@@ -84,6 +84,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&File / ---", 0, "", true},
       {"&File / Recent File", kFileMruFirst, "", false},
       {"&File / ---", 0, "", true},
+      {"&File / Exa&mples / No examples installed", 0, "", false},
       {"&File / E&xit", kAppExit, "", true},
       {"&Edit / &Undo", kEditUndo, "Ctrl+Z", false},
       {"&Edit / ---", 0, "", true},
