@@ -66,10 +66,10 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
       const bool scale = field.kind == SettableKind::kDisplayScale;
       problem.def_property(
           name.c_str(), [camel](const ProblemHolder& self) { return real(self.state, camel); },
-          [camel, name, scale](ProblemHolder& self, const py::object& value) {
+          [field, camel, name](ProblemHolder& self, const py::object& value) {
             const float stored = storedReal(value, name);
-            if (scale && !(stored > 0.0f))
-              throw py::value_error(name + ": must be above 0, got " + std::string(py::repr(value)));
+            if (auto broken = cli::ruleBroken(field, {stored}))
+              throw py::value_error(name + ": " + *broken + ", got " + std::string(py::repr(value)));
             real(self.state, camel) = stored;
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
@@ -79,14 +79,17 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
       break;
     }
     case SettableKind::kRealTriple:
+    case SettableKind::kConductivity:
       problem.def_property(
           name.c_str(),
           [camel](const ProblemHolder& self) {
             return py::make_tuple(real(self.state, camel + "[0]"), real(self.state, camel + "[1]"),
                                   real(self.state, camel + "[2]"));
           },
-          [camel, name](ProblemHolder& self, const py::object& value) {
+          [field, camel, name](ProblemHolder& self, const py::object& value) {
             const std::vector<float> values = realTuple(value, 3, name, "three reals (layers 1, 2, 3)");
+            if (auto broken = cli::ruleBroken(field, values))
+              throw py::value_error(name + ": " + *broken + ", got " + std::string(py::repr(value)));
             for (size_t k = 0; k < 3; ++k)
               real(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
             parametersChanged(self);
@@ -112,7 +115,7 @@ void bindProblemFields(py::class_<ProblemHolder>& problem) {
     ProblemState probe;
     const std::string name(field.name);
     const bool named = field.kind == SettableKind::kGridSize ? integerFieldNamed(probe, name) != nullptr
-                       : field.kind == SettableKind::kRealTriple
+                       : field.kind == SettableKind::kRealTriple || field.kind == SettableKind::kConductivity
                            ? realFieldNamed(probe, name + "[0]") != nullptr
                            : realFieldNamed(probe, name) != nullptr;
     if (!named) throw std::logic_error("the settable field " + name + " has no entry in the named fields");

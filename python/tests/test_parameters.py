@@ -51,6 +51,7 @@ BAD_VALUES = [
     ("layer_thickness", (1, 2), ValueError, "layer_thickness: expected three reals (layers 1, 2, 3), got 2 values"),
     ("layer_conductivity", 5, TypeError, "layer_conductivity: expected three reals"),
     ("layer_conductivity", (1, math.inf, 1), ValueError, "layer_conductivity: must be a finite number"),
+    ("layer_conductivity", (1, 0, 1), ValueError, "layer_conductivity: layer 2 must be above 0"),
     ("nx", 1, ValueError, "nx: must be from 2 to 10000000, got 1"),
     ("nz", 10**30, ValueError, "nz: must be from 2 to 10000000"),
     ("nx", 20.0, TypeError, "nx: expected an integer, got float"),

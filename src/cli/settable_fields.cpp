@@ -70,6 +70,16 @@ const SettableField* findSettableField(std::string_view name) {
   return found == kFields.end() ? nullptr : &*found;
 }
 
+std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values) {
+  for (size_t k = 0; k < values.size(); ++k) {
+    const bool positive = values[k] > 0.0f;
+    if (field.kind == SettableKind::kDisplayScale && !positive) return std::string("must be above 0");
+    if (field.kind == SettableKind::kConductivity && !positive)
+      return "layer " + std::to_string(k + 1) + " must be above 0";
+  }
+  return std::nullopt;
+}
+
 std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text) {
   const size_t equals = text.find('=');
   if (equals == std::string_view::npos || equals == 0)
@@ -92,9 +102,9 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
     case SettableKind::kDisplayScale: {
       const std::optional<float> real = parseRealField(value);
       if (!real) return prefix + "'" + std::string(value) + "' is not a number";
-      if (field->kind == SettableKind::kDisplayScale && !(*real > 0.0f))
-        return prefix + "must be above 0, got '" + std::string(value) + "'";
       assignment.values = {*real};
+      if (auto broken = ruleBroken(*field, assignment.values))
+        return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
     case SettableKind::kRealTriple:
@@ -103,12 +113,9 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
       if (!list)
         return prefix + "expected three comma-separated numbers (layers 1, 2, 3), got '" +
                std::string(value) + "'";
-      if (field->kind == SettableKind::kConductivity)
-        for (size_t layer = 0; layer < list->size(); ++layer)
-          if (!((*list)[layer] > 0.0f))
-            return prefix + "layer " + std::to_string(layer + 1) + " must be above 0, got '" +
-                   std::string(value) + "'";
       assignment.values = *list;
+      if (auto broken = ruleBroken(*field, assignment.values))
+        return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
     case SettableKind::kGridSize: {
