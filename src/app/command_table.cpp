@@ -36,7 +36,7 @@ const std::vector<CommandSpec>& commandTable() {
       {kContours, "Contours", {}, ""},
       {kOptions, "Options", {}, ""},
       {kInput, "Input", {}, ""},
-      {kCalculate, "calculate", {}, ""},
+      {kCalculate, "calculate", {"F5"}, ""},
       {kReport, "Report", {}, ""},
       {kHelpFinder, "&Help Topics", {}, "List Help topics\nHelp Topics"},
       {kAppAbout,

@@ -86,7 +86,8 @@ class CQuorlanView : public QWidget {
   void stateChanged();
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
   void paintPicture(QPainter& painter);
-  void showNoPrinter();
+  // Print without a printer: asks for a PDF file and prints the page into it.
+  void printToPdf();
   using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
   using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
   // Runs an export or copy on the window's traced picture, waiting for a large

@@ -177,6 +177,28 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
   EXPECT_EQ(state.problem.nz, 41);
 }
 
+TEST(FormCommandsTest, AConductivityNotAbove0IsRefusedOnItsField) {
+  ProblemState state = calculatedLooking(2);
+  const ProblemState before = state;
+  ScriptedDialogs dialogs;
+  std::vector<QString> focused;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    for (const char* text : {"-1", "0"}) {
+      setText(dialog, "layerConductivity[1]", text);
+      pressOk(dialog);
+      focused.push_back(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+    }
+    pressCancel(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  for (const auto& message : dialogs.messages)
+    EXPECT_EQ(message.text, "Hydraulic conductivity of layer 2 must be above 0.");
+  EXPECT_EQ(focused, (std::vector<QString>{"layerConductivity[1]", "layerConductivity[1]"}));
+  EXPECT_EQ(state.problem, before.problem);
+}
+
 TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
   ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
