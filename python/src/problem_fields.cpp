@@ -62,7 +62,9 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
   const std::string name = snakeCase(camel);
   switch (field.kind) {
     case SettableKind::kReal:
-    case SettableKind::kDisplayScale: {
+    case SettableKind::kDisplayScale:
+    case SettableKind::kPositive:
+    case SettableKind::kPorosity: {
       const bool scale = field.kind == SettableKind::kDisplayScale;
       problem.def_property(
           name.c_str(), [camel](const ProblemHolder& self) { return real(self.state, camel); },
@@ -74,8 +76,11 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
           },
-          scale ? "A display scale of the picture's vertical axis; above 0."
-                : "A parameter of the problem (a real).");
+          scale                                   ? "A display scale of the picture's vertical axis; above 0."
+          : field.kind == SettableKind::kPorosity ? "Effective porosity, above 0 and at most 1."
+          : field.kind == SettableKind::kPositive
+              ? "Hydraulic conductivity in m/day (sections 0 and 1), above 0."
+              : "A parameter of the problem (a real).");
       break;
     }
     case SettableKind::kRealTriple:

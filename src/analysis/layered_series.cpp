@@ -3,36 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "solvers/hyperbolic.h"
-
 namespace quorlan::analysis {
 
 namespace {
 
-// Beyond this argument the solver's hyperbolic values are clamped, and the depth
-// factors of the upper layers become quotients of clamped values.
-constexpr double kLargestHyperbolicArgument = 200.0;
-
-bool sane(double depthFactor) {
-  return std::isfinite(depthFactor) && std::fabs(depthFactor) <= kLayeredDepthFactorLimit;
-}
-
-// Whether term l's depth factors hold over every layer, checked at each layer's
-// bottom and top (the factors are sums of exponentials, largest at the ends).
-bool usable(const LayeredTerm& term, double wave, int l, const LayeredGeometry& g) {
-  if (!(l * wave * g.top <= kLargestHyperbolicArgument)) return false;
-  if (!std::isfinite(term.a)) return false;
-  const double ends[3][2] = {
-      {g.upperInterface, g.top}, {g.lowerInterface, g.upperInterface}, {0.0, g.lowerInterface}};
-  for (int layer = 0; layer < 3; ++layer) {
-    if (!std::isfinite(term.f[layer]) || !std::isfinite(term.g[layer])) return false;
-    for (double z : ends[layer]) {
-      const double b = l * wave * z;
-      if (!sane(term.f[layer] * clampedCosh(b) + term.g[layer] * clampedSinh(b))) return false;
-    }
-  }
-  return true;
-}
+constexpr double kNegligibleDepthFactor = 1e-18;
 
 }  // namespace
 
@@ -42,37 +17,46 @@ int LayeredSeries::layerAt(double z) const {
   return 1;
 }
 
+double LayeredSeries::layerBase(int layer) const {
+  return layer == 3 ? 0.0 : layer == 2 ? geometry.lowerInterface : geometry.upperInterface;
+}
+
 SeriesPoint LayeredSeries::evaluate(double x, double z) const {
   z = std::clamp(z, 0.0, geometry.top);
-  const int layer = layerAt(z) - 1;
+  const int layer = layerAt(z);
   SeriesPoint p;
   p.head = geometry.h0;
+  // Term by term the angle turns by k x, the scaled top factor e^(-k (D' - z)) and
+  // e^(-2 k d) (d the height above the layer's base) grow by constant ratios; the
+  // depth factors follow as in layeredDepthFactors.
   double cosine = std::cos(wave * x);
   double sine = std::sin(wave * x);
   const double stepCosine = cosine;
   const double stepSine = sine;
-  const double growth = std::exp(wave * z);
-  const double decay = 1.0 / growth;
-  double up = growth;  // e^(l k z)
-  double down = decay;
+  const double belowTopRatio = std::exp(wave * (z - geometry.top));
+  const double baseRatio = std::exp(-2 * wave * (z - layerBase(layer)));
+  double belowTop = belowTopRatio;
+  double base = baseRatio;
   for (size_t t = 0; t < terms.size(); ++t) {
-    const double kappa = wave * static_cast<double>(t + 1);
-    const double ch = 0.5 * (up + down);
-    const double sh = 0.5 * (up - down);
+    if (belowTop < kNegligibleDepthFactor) break;
     const LayeredTerm& term = terms[t];
-    const double c = term.a * (term.f[layer] * ch + term.g[layer] * sh);  // A F
-    const double s = term.a * (term.f[layer] * sh + term.g[layer] * ch);  // A G = (A F)' / kappa
-    p.head += c * cosine;
-    p.stream -= s * sine;
-    p.dhdx -= kappa * c * sine;
-    p.dhdz += kappa * s * cosine;
-    p.d2hdx2 -= kappa * kappa * c * cosine;
-    p.d2hdxdz -= kappa * kappa * s * sine;
+    const double kappa = term.k;
+    const double c = term.coshWeight[layer - 1];
+    const double s = term.sinhWeight[layer - 1];
+    const double m = base - 1.0;
+    const double headFactor = term.a * belowTop * (c * (2 + m) - s * m);                // A F
+    const double psiFactor = term.a * term.psiSign * belowTop * (s * (2 + m) - c * m);  // A G
+    p.head += headFactor * cosine;
+    p.stream -= psiFactor * sine;
+    p.dhdx -= kappa * headFactor * sine;
+    p.dhdz += kappa * psiFactor * cosine;
+    p.d2hdx2 -= kappa * kappa * headFactor * cosine;
+    p.d2hdxdz -= kappa * kappa * psiFactor * sine;
     const double nextCosine = cosine * stepCosine - sine * stepSine;
     sine = sine * stepCosine + cosine * stepSine;
     cosine = nextCosine;
-    up *= growth;
-    down *= decay;
+    belowTop *= belowTopRatio;
+    base *= baseRatio;
   }
   return p;
 }
@@ -81,11 +65,9 @@ LayeredSeries layeredFluxSeries(const ProblemDefinition& problem) {
   LayeredSeries series;
   series.wave = kLayeredPi / problem.domainLength;
   series.geometry = layeredGeometry(problem);
-  for (int l = 1; l <= kLayeredLastTerm; ++l) {
-    const LayeredTerm term = layeredTerm(problem, series.geometry, l);
-    if (!usable(term, series.wave, l, series.geometry)) break;
-    series.terms.push_back(term);
-  }
+  series.terms.reserve(kLayeredLastTerm);
+  for (int l = 1; l <= kLayeredLastTerm; ++l)
+    series.terms.push_back(layeredTerm(problem, series.geometry, l));
   return series;
 }
 

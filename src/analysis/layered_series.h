@@ -1,14 +1,13 @@
-// The layered head series (Freeze and Witherspoon, 1966) with its derivatives, over
-// a fixed number of terms taken from the solver's layered terms:
-//   h = h0 + sum_l A_l (f_l cosh(l k z) + g_l sinh(l k z)) cos(l k x),
-//   psi = -sum_l A_l (f_l sinh(l k z) + g_l cosh(l k z)) sin(l k x),
-// with k = pi / L (the layered solution's pi) and (f_l, g_l) the depth pair of the
-// point's layer. Within a layer h + i psi is analytic in x + i z.
+// The layered head series (Freeze and Witherspoon, 1967) with its derivatives,
+// over all the solution's terms, with the solver's coefficients and its scaled
+// depth weights:
+//   h = h0 + sum_l A_l F_l(z) cos(k_l x),  psi = -sum_l A_l G_l(z) sin(k_l x),
+// k_l = l pi / L (the layered solution's pi), F_l and G_l the depth factors of the
+// point's layer (solvers/layered_terms.h), G_l = F_l' / k_l. Within a layer
+// h + i psi is analytic in x + i z.
 //
-// The terms are summed up to the first whose depth factors break down in double
-// precision anywhere in the section (the hyperbolic values clamped, a factor
-// beyond 1 in size or not finite at a layer's top or bottom): the count depends on
-// the problem alone, not on the point.
+// A term whose depth factor has fallen below 1e-18 of the top's is left out with
+// all after it: they change no bit of a double sum.
 #pragma once
 
 #include <vector>
@@ -29,6 +28,8 @@ struct LayeredSeries {
   int layerAt(double z) const;
   // z is taken within 0..top; the layer is that of the point.
   SeriesPoint evaluate(double x, double z) const;
+  // The base of a layer (1 top, 2 middle, 3 bottom).
+  double layerBase(int layer) const;
 };
 
 // The one place the layered flux takes its coefficients from the solver.

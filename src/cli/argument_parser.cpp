@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "cli/analysis_options.h"
 #include "cli/option_numbers.h"
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
@@ -57,9 +58,15 @@ class Parser {
           value = argument.substr(equals + 1);
         }
       }
-      if (contains(kFlagOptions, name)) {
+      if (contains(kFlagOptions, name) || isAnalysisFlag(name)) {
         if (value) return name + " takes no value";
-        if (auto error = flag(name)) return error;
+        if (auto error = isAnalysisFlag(name) ? readAnalysisFlag(name, plan) : flag(name)) return error;
+      } else if (isAnalysisValueOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readAnalysisOption(name, *value, plan)) return error;
       } else if (contains(kValueOptions, name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
@@ -181,14 +188,16 @@ class Parser {
     if (plan.exampleName && plan.openPath) return "--example and --open cannot be combined";
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
+    if (auto error = analysisOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 5> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 6> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
         {"--save", &plan.savePath},
         {"--report", &plan.reportPath},
+        {"--analysis", &plan.analysis.analysisPath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {
       for (size_t b = a + 1; b < outputs.size(); ++b) {
@@ -244,6 +253,9 @@ std::string usageText() {
       "  --report FILE          the calculation report\n"
       "  --list-examples        print NAME<TAB>summary for every worked example\n"
       "  --help                 this text\n"
+      "\n";
+  text += analysisUsage();
+  text +=
       "\n"
       "Fields for --set:";
   for (const SettableField& field : settableFields()) {

@@ -8,6 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "cli/analysis_geojson.h"
+#include "cli/analysis_overlay.h"
+#include "cli/budget_report.h"
 #include "cli/grid_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
@@ -53,12 +56,12 @@ EmfFrame metafileFrame(int32_t width, int32_t height) {
 }
 
 std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemState& state,
-                                        const std::string& path) {
+                                        const std::string& path, const FlowNetOverlay* overlay) {
   const int32_t width = plan.pictureWidth;
   const int32_t height = plan.pictureHeight;
   switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
     case PictureFormat::kBmp: {
-      const QImage image = renderPicture(state, QSize(width, height));
+      const QImage image = renderPicture(state, QSize(width, height), {}, overlay);
       if (image.isNull())
         return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
                " pixels.";
@@ -67,13 +70,17 @@ std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemStat
       return writeDib8File(rgb, path);
     }
     case PictureFormat::kEmf:
-      return writeEmfFile(state, path, metafileFrame(width, height));
+      return writeEmfFile(state, path, metafileFrame(width, height), PictureColors{}, {}, overlay);
     case PictureFormat::kPng:
     case PictureFormat::kSvg:
     case PictureFormat::kPdf:
       break;
   }
-  return writePictureFile(state, path, width, height);
+  PictureFileOptions options;
+  options.width = width;
+  options.height = height;
+  options.overlay = overlay;
+  return writePictureFile(state, path, options);
 }
 
 struct Output {
@@ -81,7 +88,8 @@ struct Output {
   std::function<std::optional<std::string>(const std::string& path)> write;
 };
 
-std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state) {
+std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
+                              const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay) {
   std::vector<Output> outputs;
   if (plan.gridPath)
     outputs.push_back({*plan.gridPath, [&state](const std::string& path) {
@@ -91,8 +99,9 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state) 
                          });
                        }});
   if (plan.picturePath)
-    outputs.push_back({*plan.picturePath,
-                       [&plan, &state](const std::string& path) { return writePicture(plan, state, path); }});
+    outputs.push_back({*plan.picturePath, [&plan, &state, overlay](const std::string& path) {
+                         return writePicture(plan, state, path, overlay);
+                       }});
   if (plan.contoursPath)
     outputs.push_back({*plan.contoursPath, [&state](const std::string& path) {
                          return saveFileAtomically(path, [&state](std::ostream& out) {
@@ -103,9 +112,25 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state) 
   if (plan.savePath)
     outputs.push_back(
         {*plan.savePath, [&state](const std::string& path) { return saveDocumentFile(path, state); }});
-  if (plan.reportPath)
+  const bool budget = analysis != nullptr && analysis->budget.has_value();
+  if (plan.reportPath && !budget)
     outputs.push_back(
         {*plan.reportPath, [&state](const std::string& path) { return writeReportFile(state, path); }});
+  if (plan.reportPath && budget)
+    outputs.push_back({*plan.reportPath, [&state, analysis](const std::string& path) {
+                         return saveFileAtomically(path, [&](std::ostream& out) {
+                           writeReport(state, out);
+                           writeBudgetReport(*analysis->budget, out);
+                           return static_cast<bool>(out);
+                         });
+                       }});
+  if (plan.analysis.analysisPath && analysis != nullptr)
+    outputs.push_back({*plan.analysis.analysisPath, [&plan, analysis](const std::string& path) {
+                         return saveFileAtomically(path, [&](std::ostream& out) {
+                           writeAnalysisGeoJson(*analysis, plan.analysis.timeMarkers.has_value(), out);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   return outputs;
 }
 
@@ -129,15 +154,19 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   // may not be written; the staged files go again when `trial` ends.
   StagedOutputs trial;
   for (const std::optional<std::string>* target :
-       {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath})
+       {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
+        &plan.analysis.analysisPath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
 }
 
-std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state) {
+std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const analysis::AnalysisResult* analysis) {
   StagedOutputs staged;
-  const std::vector<Output> outputs = outputsOf(plan, state);
+  std::optional<FlowNetOverlay> overlay;
+  if (analysis != nullptr && plan.picturePath) overlay = analysisOverlay(*analysis);
+  const std::vector<Output> outputs = outputsOf(plan, state, analysis, overlay ? &*overlay : nullptr);
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
   for (const Output& output : outputs)

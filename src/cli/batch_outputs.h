@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/analysis_run.h"
 #include "cli/batch_plan.h"
 #include "model/problem_state.h"
 
@@ -18,7 +19,10 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& path);
 // not write its files fails before spending time on the calculation.
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
 
-// Writes every output file of the plan; on failure none of them is changed.
-std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state);
+// Writes every output file of the plan; on failure none of them is changed. With
+// an analysis the picture shows it, --analysis holds it and a report with
+// --budget ends with the budget.
+std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const analysis::AnalysisResult* analysis = nullptr);
 
 }  // namespace quorlan::cli

@@ -28,6 +28,39 @@ inline constexpr int32_t kDefaultPictureHeight = 1000;
 inline constexpr int32_t kMaxPictureSide = 8192;
 inline constexpr int32_t kMaxThreads = 256;
 
+// A pathline start given on the command line.
+struct PathlineOption {
+  float x = 0.0f;
+  float z = 0.0f;  // plan: y
+  bool backward = false;
+  bool operator==(const PathlineOption&) const = default;
+};
+
+struct FluxLineOption {
+  float x1 = 0.0f, y1 = 0.0f, x2 = 0.0f, y2 = 0.0f;
+  bool operator==(const FluxLineOption&) const = default;
+};
+
+// Most time markers a pathline may carry, and the most pathlines one run traces.
+inline constexpr int32_t kMaxPathlineCount = 10000;  // per --water-table-pathlines or per well
+inline constexpr int64_t kMaxPathlines = 100000;
+inline constexpr size_t kMaxIsochrones = 100;
+
+// What the analysis options ask for; nothing when none was given.
+struct AnalysisOptions {
+  std::vector<PathlineOption> pathlines;  // --pathline, --backward-pathline, in order
+  std::optional<int32_t> waterTablePathlines;
+  std::optional<int32_t> wellPathlines;
+  bool captureZones = false;
+  std::vector<float> isochrones;  // days
+  std::optional<float> timeMarkers;
+  std::optional<float> timeLimit;
+  bool budget = false;
+  std::vector<FluxLineOption> fluxLines;
+  std::optional<std::string> analysisPath;  // --analysis FILE.geojson
+  bool operator==(const AnalysisOptions&) const = default;
+};
+
 struct BatchPlan {
   bool help = false;
   bool listExamples = false;  // print the worked examples instead of running
@@ -52,6 +85,11 @@ struct BatchPlan {
   std::optional<std::string> contoursPath;
   std::optional<std::string> savePath;
   std::optional<std::string> reportPath;
+
+  AnalysisOptions analysis;
+  // Whether any analysis option was given: only then is an analysis run and do
+  // the summary and the picture show it.
+  bool analysisRequested() const { return !(analysis == AnalysisOptions{}); }
 
   bool operator==(const BatchPlan&) const = default;
 };

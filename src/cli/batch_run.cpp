@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "analysis/analysis_run.h"
+#include "cli/analysis_options.h"
 #include "cli/argument_parser.h"
 #include "cli/batch_outputs.h"
 #include "cli/plan_inputs.h"
@@ -74,6 +76,12 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     if (auto error = openDocument(*openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
 
+  // The analysis options are checked against the problem before the calculation
+  // spends any time.
+  const bool analysing = plan.analysisRequested();
+  if (analysing)
+    if (auto error = analysisFitRefusal(plan, state.problem)) return reportError(err, *error), kExitFailure;
+
   std::optional<double> calculateMs;
   if (plan.calculate) {
     CalculationOptions options;
@@ -85,11 +93,19 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
+  // After the calculation, so that well indices are those of the sorted wells.
+  std::optional<analysis::AnalysisResult> result;
+  if (analysing) {
+    result = analysis::runAnalysis(state.problem, analysisRequest(plan));
+    if (auto error = analysisResultRefusal(plan, *result)) return reportError(err, *error), kExitFailure;
+  }
+  const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
-  if (plan.summary) writeSummaryJson(state, calculateMs, summary);
-  if (auto error = writeOutputFiles(plan, state)) return reportError(err, *error), kExitFailure;
+  if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
+  if (auto error = writeOutputFiles(plan, state, analysed)) return reportError(err, *error), kExitFailure;
   out << summary.str() << std::flush;
   return kExitSuccess;
 }

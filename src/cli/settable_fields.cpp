@@ -31,6 +31,8 @@ constexpr std::array kFields{
     SettableField{"nz", SettableKind::kGridSize},
     SettableField{"yDisplayScale", SettableKind::kDisplayScale},
     SettableField{"zDisplayScale", SettableKind::kDisplayScale},
+    SettableField{"porosity", SettableKind::kPorosity},
+    SettableField{"hydraulicConductivity", SettableKind::kPositive},
 };
 
 // Fields of the state that exist but are not set with --set, with where to go instead.
@@ -73,7 +75,10 @@ const SettableField* findSettableField(std::string_view name) {
 std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values) {
   for (size_t k = 0; k < values.size(); ++k) {
     const bool positive = values[k] > 0.0f;
-    if (field.kind == SettableKind::kDisplayScale && !positive) return std::string("must be above 0");
+    if ((field.kind == SettableKind::kDisplayScale || field.kind == SettableKind::kPositive) && !positive)
+      return std::string("must be above 0");
+    if (field.kind == SettableKind::kPorosity && !(positive && values[k] <= 1.0f))
+      return std::string("must be above 0 and at most 1");
     if (field.kind == SettableKind::kConductivity && !positive)
       return "layer " + std::to_string(k + 1) + " must be above 0";
   }
@@ -99,7 +104,9 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
   assignment.field = name;
   switch (field->kind) {
     case SettableKind::kReal:
-    case SettableKind::kDisplayScale: {
+    case SettableKind::kDisplayScale:
+    case SettableKind::kPositive:
+    case SettableKind::kPorosity: {
       const std::optional<float> real = parseRealField(value);
       if (!real) return prefix + "'" + std::string(value) + "' is not a number";
       assignment.values = {*real};

@@ -21,6 +21,8 @@ enum class SettableKind {
   kConductivity,  // three reals above 0, one per layer
   kGridSize,      // nx, nz: an integer of at least 2, stored through resizeGrids
   kDisplayScale,  // a real above 0
+  kPositive,      // a real above 0 (hydraulicConductivity)
+  kPorosity,      // a real above 0 and at most 1
 };
 
 struct SettableField {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/problem_kind.h"
+
 namespace quorlan::cli {
 
 namespace {
@@ -42,6 +44,9 @@ class ObjectWriter {
     }
     out << ']';
   }
+  // A value written by the caller as JSON text.
+  void raw(const char* key, const std::string& text) { name(key) << text; }
+
   void wells(const char* key, const ProblemState& s) {
     std::ostream& out = name(key);
     out << '[';
@@ -64,9 +69,65 @@ class ObjectWriter {
   bool first_ = true;
 };
 
+std::string real(float value) {
+  return realText(value, true);
+}
+
+std::string pair(float a, float b) {
+  return "[" + real(a) + "," + real(b) + "]";
+}
+
+std::string wellIndex(int index) {
+  return index < 0 ? std::string("null") : std::to_string(index);
+}
+
+template <typename T, typename F>
+std::string array(const std::vector<T>& items, F text) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i > 0 ? "," : "") + text(items[i]);
+  return out + "]";
+}
+
+std::string budgetText(const analysis::SectionBudget& b) {
+  const auto interval = [](const analysis::Interval& i) { return pair(i.x0, i.x1); };
+  std::string out = "{\"recharge\":" + real(b.recharge) + ",\"discharge\":" + real(b.discharge);
+  out += ",\"rechargeAreas\":" + array(b.rechargeAreas, interval);
+  out += ",\"dischargeAreas\":" + array(b.dischargeAreas, interval);
+  out += ",\"hingePoints\":" + array(b.hingePoints, real);
+  out += ",\"flowSystems\":" + array(b.flowSystems, [&](const analysis::FlowSystem& f) {
+           return "{\"recharge\":" + interval(f.recharge) + ",\"discharge\":" + interval(f.discharge) +
+                  ",\"flux\":" + real(f.flux) + ",\"kind\":\"" + analysis::flowSystemKindName(f.kind) + "\"}";
+         });
+  return out + "}";
+}
+
+void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::AnalysisResult& a) {
+  json.real("porosity", s.problem.porosity);
+  json.real("hydraulicConductivity", s.problem.hydraulicConductivity);
+  json.raw("pathlines", array(a.pathlines, [](const analysis::Pathline& p) {
+             return "{\"start\":" + pair(static_cast<float>(p.start.x), static_cast<float>(p.start.z)) +
+                    ",\"direction\":\"" + analysis::directionName(p.start.direction) +
+                    "\",\"endPoint\":" + pair(p.end().x, p.end().z) + ",\"endReason\":\"" +
+                    analysis::endReasonName(p.endReason) + "\",\"travelTime\":" + real(p.travelTime()) +
+                    ",\"well\":" + wellIndex(p.well) + "}";
+           }));
+  json.raw("stagnationPoints",
+           array(a.stagnationPoints, [](const analysis::StagnationPoint& p) { return pair(p.x, p.z); }));
+  if (isPlanProblem(s.problem.problemType)) {
+    json.raw("captureZones", array(a.captureZones, [](const analysis::CaptureZone& z) {
+               return "{\"well\":" + wellIndex(z.well) + ",\"time\":" + (z.time ? real(*z.time) : "null") +
+                      ",\"area\":" + real(z.area) + "}";
+             }));
+    json.raw("lineFluxes", array(a.lineDischarges, real));
+  } else if (a.budget) {
+    json.raw("budget", budgetText(*a.budget));
+  }
+}
+
 }  // namespace
 
-void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out) {
+void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out,
+                      const analysis::AnalysisResult* analysis) {
   ObjectWriter json(out);
   json.integer("problemType", s.problem.problemType);
   json.integer("nx", s.problem.nx);
@@ -91,6 +152,7 @@ void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, 
   json.integer("psiBandCount", s.result.psiBandCount);
   json.list("psiBandEnd", s.result.psiBandEnd, s.result.psiBandCount);
   json.wells("wells", s);
+  if (analysis != nullptr) writeAnalysis(json, s, *analysis);
   json.milliseconds("calculateMs", calculateMs);
   json.finish();
 }

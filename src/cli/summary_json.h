@@ -6,11 +6,16 @@
 #include <optional>
 #include <ostream>
 
+#include "analysis/analysis_run.h"
 #include "model/problem_state.h"
 
 namespace quorlan::cli {
 
-// calculateMs is the wall time of the calculation, or null when none ran.
-void writeSummaryJson(const ProblemState& state, std::optional<double> calculateMs, std::ostream& out);
+// calculateMs is the wall time of the calculation, or null when none ran. With an
+// analysis the object gains porosity, hydraulicConductivity, pathlines and
+// stagnationPoints, and for a plan captureZones and lineFluxes, for a section with
+// a budget the budget.
+void writeSummaryJson(const ProblemState& state, std::optional<double> calculateMs, std::ostream& out,
+                      const analysis::AnalysisResult* analysis = nullptr);
 
 }  // namespace quorlan::cli

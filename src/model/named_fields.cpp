@@ -29,6 +29,8 @@ constexpr std::array kReals{
     QUORLAN_REAL(problem, wellDomainXMax),
     QUORLAN_REAL(problem, wellDomainYMin),
     QUORLAN_REAL(problem, wellDomainYMax),
+    QUORLAN_REAL(problem, porosity),
+    QUORLAN_REAL(problem, hydraulicConductivity),
     QUORLAN_REAL(display, yDisplayScale),
     QUORLAN_REAL(display, zDisplayScale),
     QUORLAN_REAL(levels, headContourMin),

@@ -337,11 +337,14 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
 
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
-                                        const SaveSystemCalls& calls) {
+                                        const SaveSystemCalls& calls, const FlowNetOverlay* overlay) {
   if (auto why = emfFrameError(frame)) return "Could not record the metafile " + path + ": " + *why;
   // Record first: the file is only touched once the picture is complete.
   EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
-  drawFlowNet(state, surface, colors);
+  DrawOptions options;
+  options.colors = colors;
+  options.overlay = overlay;
+  drawFlowNet(state, surface, options);
   const std::vector<uint8_t> bytes = surface.finish();
   return saveExportFile(
       path,

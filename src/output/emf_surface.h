@@ -27,6 +27,7 @@ namespace quorlan {
 
 struct ProblemState;
 struct PictureColors;
+struct FlowNetOverlay;
 
 // The picture's size and the reference device it is recorded against.
 struct EmfFrame {
@@ -118,6 +119,7 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
                                         const EmfFrame& frame);
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
-                                        const SaveSystemCalls& calls = {});
+                                        const SaveSystemCalls& calls = {},
+                                        const FlowNetOverlay* overlay = nullptr);
 
 }  // namespace quorlan

@@ -9,7 +9,8 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
   for (const std::vector<WorldPoint>& line : overlay.lines) {
     if (line.size() < 2) continue;
     surface.MoveTo(transform.mapX(line[0].x), transform.mapZ(line[0].z));
-    for (size_t i = 1; i < line.size(); ++i) surface.LineTo(transform.mapX(line[i].x), transform.mapZ(line[i].z));
+    for (size_t i = 1; i < line.size(); ++i)
+      surface.LineTo(transform.mapX(line[i].x), transform.mapZ(line[i].z));
   }
   for (const OverlayTick& tick : overlay.ticks) {
     // Across the line as it appears in the picture, whatever the two scales.

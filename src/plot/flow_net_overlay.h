@@ -27,7 +27,8 @@ struct OverlayTick {
 
 struct FlowNetOverlay {
   Color color = kOverlayGreen;
-  std::vector<std::vector<WorldPoint>> lines;  // each drawn as a polyline; close a ring by repeating its start
+  std::vector<std::vector<WorldPoint>>
+      lines;  // each drawn as a polyline; close a ring by repeating its start
   std::vector<OverlayTick> ticks;
   std::vector<WorldPoint> points;
   bool empty() const { return lines.empty() && ticks.empty() && points.empty(); }

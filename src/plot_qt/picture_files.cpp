@@ -16,10 +16,13 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-void drawOn(QPainter& painter, QRect target, const ProblemState& state, bool printing) {
+void drawOn(QPainter& painter, QRect target, const ProblemState& state, bool printing,
+            const FlowNetOverlay* overlay) {
   painter.fillRect(target, Qt::white);
   QPainterSurface surface(painter, target, printing);
-  drawFlowNet(state, surface);
+  DrawOptions options;
+  options.overlay = overlay;
+  drawFlowNet(state, surface, options);
 }
 
 std::string quoted(const std::string& path) {
@@ -28,7 +31,8 @@ std::string quoted(const std::string& path) {
 
 }  // namespace
 
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors) {
+QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors,
+                     const FlowNetOverlay* overlay) {
   if (size.width() <= 0 || size.height() <= 0) return QImage();
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) return image;
@@ -36,7 +40,10 @@ QImage renderPicture(const ProblemState& state, QSize size, const PictureColors&
   QPainter painter(&image);
   {
     QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
-    drawFlowNet(state, surface, colors);
+    DrawOptions options;
+    options.colors = colors;
+    options.overlay = overlay;
+    drawFlowNet(state, surface, options);
   }
   painter.end();
   return image;
@@ -69,7 +76,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
   bool drawn = false;
   const QSize size(options.width, options.height);
   if (type == "png") {
-    const QImage image = renderPicture(state, size);
+    const QImage image = renderPicture(state, size, {}, options.overlay);
     drawn = !image.isNull() && image.save(&file, "PNG");
   } else if (type == "svg") {
     QSvgGenerator generator;
@@ -80,7 +87,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
     if (!options.description.empty()) generator.setDescription(QString::fromStdString(options.description));
     QPainter painter;
     if (painter.begin(&generator)) {
-      drawOn(painter, QRect(QPoint(0, 0), size), state, false);
+      drawOn(painter, QRect(QPoint(0, 0), size), state, false, options.overlay);
       drawn = painter.end();
     }
   } else {
@@ -92,7 +99,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
     if (!options.title.empty()) writer.setTitle(QString::fromStdString(options.title));
     QPainter painter;
     if (painter.begin(&writer)) {
-      drawOn(painter, QRect(0, 0, writer.width(), writer.height()), state, true);
+      drawOn(painter, QRect(0, 0, writer.width(), writer.height()), state, true, options.overlay);
       drawn = painter.end();
     }
   }

@@ -15,8 +15,9 @@ namespace quorlan {
 struct PictureFileOptions {
   int width = 1200;  // pixels of a .png; the size .svg declares
   int height = 1000;
-  std::string title;        // .svg <title>, optional
-  std::string description;  // .svg <desc>, optional
+  std::string title;                        // .svg <title>, optional
+  std::string description;                  // .svg <desc>, optional
+  const FlowNetOverlay* overlay = nullptr;  // drawn on top of the flow net, when given
 };
 
 // Renders the picture to the file chosen by its extension (case-insensitive):
@@ -31,6 +32,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
 
 // The picture drawn on a white image of the given size (RGB32). An empty size
 // gives a null image.
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {});
+QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {},
+                     const FlowNetOverlay* overlay = nullptr);
 
 }  // namespace quorlan

@@ -1,0 +1,231 @@
+#include "cli/analysis_options.h"
+
+#include <array>
+#include <cmath>
+
+#include "analysis/line_flux.h"
+#include "analysis/wells_field.h"
+#include "cli/option_numbers.h"
+#include "forms/field_text.h"
+#include "model/number_text.h"
+#include "model/problem_kind.h"
+
+namespace quorlan::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kValueOptions{
+    "--pathline",       "--backward-pathline", "--water-table-pathlines",
+    "--well-pathlines", "--isochrones",        "--time-markers",
+    "--time-limit",     "--flux-line",         "--analysis"};
+constexpr std::array<std::string_view, 2> kFlags{"--capture-zones", "--budget"};
+
+bool contains(auto const& list, std::string_view name) {
+  for (std::string_view entry : list)
+    if (entry == name) return true;
+  return false;
+}
+
+std::string number(double value) {
+  return text::formatG(value, 6);
+}
+
+std::optional<float> positiveDays(std::string_view text) {
+  const std::optional<float> days = parseRealField(text);
+  if (!days || !(*days > 0.0f)) return std::nullopt;
+  return days;
+}
+
+std::optional<std::string> count(const std::string& name, const std::string& value,
+                                 std::optional<int32_t>& target) {
+  if (target) return name + " given more than once";
+  const std::optional<int32_t> n = parseIntegerField(value);
+  if (!n || *n < 1 || *n > kMaxPathlineCount)
+    return name + ": expected an integer from 1 to " + std::to_string(kMaxPathlineCount) + ", got '" + value +
+           "'";
+  target = *n;
+  return std::nullopt;
+}
+
+std::optional<std::string> days(const std::string& name, const std::string& value,
+                                std::optional<float>& target) {
+  if (target) return name + " given more than once";
+  target = positiveDays(value);
+  if (!target) return name + ": expected a time in days above 0, got '" + value + "'";
+  return std::nullopt;
+}
+
+const char* kindName(const ProblemDefinition& problem) {
+  const ProblemKindInfo* info = problemKindInfo(problem.problemType);
+  return info != nullptr ? info->name : "none";
+}
+
+}  // namespace
+
+bool isAnalysisValueOption(std::string_view name) {
+  return contains(kValueOptions, name);
+}
+
+bool isAnalysisFlag(std::string_view name) {
+  return contains(kFlags, name);
+}
+
+std::optional<std::string> readAnalysisFlag(const std::string& name, BatchPlan& plan) {
+  if (name == "--capture-zones") plan.analysis.captureZones = true;
+  if (name == "--budget") plan.analysis.budget = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> readAnalysisOption(const std::string& name, const std::string& value,
+                                              BatchPlan& plan) {
+  AnalysisOptions& a = plan.analysis;
+  if (name == "--pathline" || name == "--backward-pathline") {
+    const std::optional<std::vector<float>> xz = parseRealList(value, 2);
+    if (!xz) return name + ": expected X,Z as two numbers (plan: X,Y), got '" + value + "'";
+    if (a.pathlines.size() >= static_cast<size_t>(kMaxPathlines))
+      return name + ": more than " + std::to_string(kMaxPathlines) + " pathlines";
+    a.pathlines.push_back({(*xz)[0], (*xz)[1], name == "--backward-pathline"});
+    return std::nullopt;
+  }
+  if (name == "--water-table-pathlines") return count(name, value, a.waterTablePathlines);
+  if (name == "--well-pathlines") return count(name, value, a.wellPathlines);
+  if (name == "--time-markers") return days(name, value, a.timeMarkers);
+  if (name == "--time-limit") return days(name, value, a.timeLimit);
+  if (name == "--isochrones") {
+    if (!a.isochrones.empty()) return name + " given more than once";
+    for (std::string_view part : splitAtCommas(value)) {
+      const std::optional<float> t = positiveDays(part);
+      if (!t) return name + ": expected times in days above 0, separated by commas, got '" + value + "'";
+      a.isochrones.push_back(*t);
+    }
+    if (a.isochrones.size() > kMaxIsochrones)
+      return name + ": more than " + std::to_string(kMaxIsochrones) + " times";
+    return std::nullopt;
+  }
+  if (name == "--flux-line") {
+    const std::optional<std::vector<float>> v = parseRealList(value, 4);
+    if (!v) return name + ": expected X1,Y1,X2,Y2 as four numbers, got '" + value + "'";
+    if ((*v)[0] == (*v)[2] && (*v)[1] == (*v)[3]) return name + ": the line '" + value + "' has no length";
+    a.fluxLines.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3]});
+    return std::nullopt;
+  }
+  if (name == "--analysis") {
+    if (a.analysisPath) return name + " given more than once";
+    if (value.empty()) return name + ": empty file name";
+    a.analysisPath = value;
+    return std::nullopt;
+  }
+  return "unknown option '" + name + "'";
+}
+
+std::optional<std::string> analysisOptionRules(const BatchPlan& plan) {
+  if (plan.analysis.budget && !plan.summary && !plan.reportPath)
+    return std::string("--budget needs --summary or --report");
+  if (plan.analysis.timeMarkers && !plan.picturePath && !plan.analysis.analysisPath)
+    return std::string("--time-markers needs --picture or --analysis");
+  return std::nullopt;
+}
+
+std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const ProblemDefinition& problem) {
+  const AnalysisOptions& a = plan.analysis;
+  if (auto refusal = analysis::analysisRefusal(problem)) return "analysis: " + *refusal;
+  const bool isPlan = problemKindInfo(problem.problemType)->plan;
+  const std::string kind = kindName(problem);
+  const auto planOnly = [&](bool given, const char* option) -> std::optional<std::string> {
+    if (given && !isPlan)
+      return std::string(option) + " applies to the wells problem only, not to the " + kind + " section";
+    return std::nullopt;
+  };
+  const auto sectionOnly = [&](bool given, const char* option) -> std::optional<std::string> {
+    if (given && isPlan)
+      return std::string(option) + " applies to the sections only, not to the wells problem";
+    return std::nullopt;
+  };
+  if (auto e = planOnly(a.captureZones, "--capture-zones")) return e;
+  if (auto e = planOnly(!a.isochrones.empty(), "--isochrones")) return e;
+  if (auto e = planOnly(!a.fluxLines.empty(), "--flux-line")) return e;
+  if (auto e = planOnly(a.wellPathlines.has_value(), "--well-pathlines")) return e;
+  if (auto e = sectionOnly(a.waterTablePathlines.has_value(), "--water-table-pathlines")) return e;
+  if (auto e = sectionOnly(a.budget, "--budget")) return e;
+
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  const analysis::Domain& d = field->domain();
+  const char* vertical = isPlan ? "y" : "z";
+  for (const PathlineOption& start : a.pathlines) {
+    if (d.contains(start.x, start.z)) continue;
+    return std::string(start.backward ? "--backward-pathline " : "--pathline ") + number(start.x) + "," +
+           number(start.z) + ": the start lies outside the " + (isPlan ? "plan" : "section") + ", x " +
+           number(d.xMin) + " to " + number(d.xMax) + " and " + vertical + " " + number(d.zMin) + " to " +
+           number(d.zMax);
+  }
+  if (const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get())) {
+    for (const FluxLineOption& line : a.fluxLines) {
+      if (const std::optional<int> w = analysis::wellOnLine(*wells, {line.x1, line.y1, line.x2, line.y2}))
+        return "--flux-line " + number(line.x1) + "," + number(line.y1) + "," + number(line.x2) + "," +
+               number(line.y2) + ": the line passes through the well at (" + number(wells->wells()[*w].x) +
+               ", " + number(wells->wells()[*w].y) + "), where the discharge has no value";
+    }
+    if (a.wellPathlines) {
+      int64_t active = 0;
+      for (const analysis::PlanWell& well : wells->wells()) active += well.rate != 0.0 ? 1 : 0;
+      if (*a.wellPathlines * active > kMaxPathlines)
+        return "--well-pathlines " + std::to_string(*a.wellPathlines) + " with " + std::to_string(active) +
+               " wells makes " + std::to_string(*a.wellPathlines * active) + " pathlines; at most " +
+               std::to_string(kMaxPathlines) + " are traced";
+    }
+  }
+  return std::nullopt;
+}
+
+analysis::AnalysisRequest analysisRequest(const BatchPlan& plan) {
+  const AnalysisOptions& a = plan.analysis;
+  analysis::AnalysisRequest request;
+  for (const PathlineOption& start : a.pathlines)
+    request.starts.push_back(
+        {start.x, start.z, start.backward ? analysis::Direction::backward : analysis::Direction::forward});
+  request.waterTablePathlines = a.waterTablePathlines.value_or(0);
+  request.wellPathlines = a.wellPathlines.value_or(0);
+  request.captureZones = a.captureZones;
+  request.isochrones.assign(a.isochrones.begin(), a.isochrones.end());
+  request.markerInterval = a.timeMarkers.value_or(0.0f);
+  if (a.timeLimit) request.timeLimit = *a.timeLimit;
+  request.budget = a.budget;
+  for (const FluxLineOption& line : a.fluxLines)
+    request.fluxLines.push_back({line.x1, line.y1, line.x2, line.y2});
+  request.threads = plan.threads;
+  return request;
+}
+
+std::optional<std::string> analysisResultRefusal(const BatchPlan& plan,
+                                                 const analysis::AnalysisResult& result) {
+  for (size_t i = 0; i < result.pathlines.size(); ++i)
+    if (result.pathlines[i].markersCut)
+      return "--time-markers: an interval of " + number(*plan.analysis.timeMarkers) +
+             " days puts more than " + std::to_string(analysis::kMarkerLimit) + " markers on pathline " +
+             std::to_string(i) + "; choose a longer interval";
+  return std::nullopt;
+}
+
+const char* analysisUsage() {
+  return "Analysis of the flow, from the analytic solution (lengths m, times days, rates m3/day):\n"
+         "  --pathline X,Z         a pathline forward with the flow from a point (plan: X,Y;\n"
+         "                         repeatable)\n"
+         "  --backward-pathline X,Z  the same against the flow (repeatable)\n"
+         "  --water-table-pathlines N  sections: N forward along the recharge areas\n"
+         "  --well-pathlines N     wells: N around each well, backward from an extracting\n"
+         "                         well, forward from an injecting one\n"
+         "  --capture-zones        wells: the steady capture zone of every extracting well\n"
+         "  --isochrones DAYS[,DAYS...]  wells: the zones reached within these travel\n"
+         "                         times (and the steady ones)\n"
+         "  --time-markers DAYS    a tick every DAYS along each pathline (needs --picture\n"
+         "                         or --analysis)\n"
+         "  --time-limit DAYS      where pathlines stop (default 1e6 years)\n"
+         "  --budget               sections: recharge, discharge and flow systems in the\n"
+         "                         summary and the report (needs --summary or --report)\n"
+         "  --flux-line X1,Y1,X2,Y2  wells: the discharge through the line, positive to the\n"
+         "                         right of the walk (repeatable)\n"
+         "  --analysis FILE        pathlines, markers, zones and stagnation points as GeoJSON\n"
+         "Porosity and hydraulicConductivity (sections 0 and 1) are set with --set.\n";
+}
+
+}  // namespace quorlan::cli

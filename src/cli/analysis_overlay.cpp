@@ -1,0 +1,48 @@
+#include "cli/analysis_overlay.h"
+
+#include <algorithm>
+
+namespace quorlan::cli {
+
+namespace {
+
+// The direction of the pathline at a marker: of the segment whose times hold it.
+OverlayTick tickAt(const analysis::Pathline& line, const analysis::PathPoint& marker) {
+  const std::vector<analysis::PathPoint>& p = line.points;
+  OverlayTick tick;
+  tick.at = {marker.x, marker.z};
+  if (p.size() < 2) return tick;
+  auto after = std::upper_bound(p.begin(), p.end(), marker.time,
+                                [](float t, const analysis::PathPoint& q) { return t < q.time; });
+  size_t i = static_cast<size_t>(
+      std::clamp<std::ptrdiff_t>(after - p.begin(), 1, static_cast<std::ptrdiff_t>(p.size()) - 1));
+  // Past a vertex that repeats its neighbour, to a segment with a direction.
+  while (i + 1 < p.size() && p[i].x == p[i - 1].x && p[i].z == p[i - 1].z) ++i;
+  tick.directionX = p[i].x - p[i - 1].x;
+  tick.directionZ = p[i].z - p[i - 1].z;
+  return tick;
+}
+
+}  // namespace
+
+FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
+  FlowNetOverlay overlay;
+  for (const analysis::Pathline& line : result.pathlines) {
+    std::vector<WorldPoint> points;
+    points.reserve(line.points.size());
+    for (const analysis::PathPoint& p : line.points) points.push_back({p.x, p.z});
+    overlay.lines.push_back(std::move(points));
+    for (const analysis::PathPoint& marker : line.markers) overlay.ticks.push_back(tickAt(line, marker));
+  }
+  for (const analysis::CaptureZone& zone : result.captureZones)
+    for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
+      std::vector<WorldPoint> points;
+      for (const analysis::ZonePoint& p : ring) points.push_back({p.x, p.y});
+      if (!points.empty()) points.push_back(points.front());
+      overlay.lines.push_back(std::move(points));
+    }
+  for (const analysis::StagnationPoint& s : result.stagnationPoints) overlay.points.push_back({s.x, s.z});
+  return overlay;
+}
+
+}  // namespace quorlan::cli
