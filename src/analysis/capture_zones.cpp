@@ -17,8 +17,11 @@ constexpr double kAngleTolerance = 1e-10;  // radians between neighbours where b
 // instead of being refined further.
 constexpr double kDetailTolerance = 1e-6;
 constexpr double kLargestGap = 1.0 / 200;  // of the plan's larger side, between ends inside the plan
-constexpr double kSameStagnation = 1e-3;   // of the plan's larger side
-constexpr double kSpliceReach = 0.02;      // of the plan's larger side
+// Between two ends on the tracking edge, beyond which the water between them
+// might belong to another well.
+constexpr double kLargestEdgeGap = 0.05;
+constexpr double kSameStagnation = 1e-3;  // of the plan's larger side
+constexpr double kSpliceReach = 0.02;     // of the plan's larger side
 constexpr int kMostRounds = 64;
 constexpr size_t kMostParticles = 20000;  // per well
 
@@ -41,7 +44,11 @@ struct Seen {
   double outline = 0.0;  // position of an edge end along the tracking rectangle's outline
 };
 
-enum class Join { continuous, split };
+// How the outline runs from one particle's end to the next: straight or along the
+// tracking edge (continuous), spliced through a dividing streamline (split), or
+// not known yet: ends far apart that more particles between them will show to
+// close up or not (unresolved).
+enum class Join { continuous, split, unresolved };
 
 struct Zone {
   size_t well = 0;  // index into the wells with zones
@@ -125,9 +132,7 @@ class ZoneBuilder {
           const Seen& a = seen[i];
           const Seen& b = seen[(i + 1) % seen.size()];
           const double gap = (i + 1 == seen.size() ? b.angle + 2 * kPi : b.angle) - a.angle;
-          if (gap <= kAngleTolerance) continue;
-          if (join(a, b) == Join::split || (gap > kDetailTolerance && needsDetail(a, b)))
-            wanted.push_back({zone.well, a.angle + 0.5 * gap});
+          if (wantsMore(a, b, gap)) wanted.push_back({zone.well, a.angle + 0.5 * gap});
         }
       }
       std::sort(wanted.begin(), wanted.end());
@@ -225,12 +230,12 @@ class ZoneBuilder {
     return along;
   }
 
-  // Whether the outline may run straight (or along the tracking edge) from a's end
-  // to b's, or a dividing streamline passes between them.
   Join join(const Seen& a, const Seen& b) const {
     const double chord = distance(a.end, b.end);
-    if (a.kind == EndKind::edge && b.kind == EndKind::edge)
-      return walk(a, b) <= 2.0 * chord + 1e-9 * scale_ ? Join::continuous : Join::split;
+    if (a.kind == EndKind::edge && b.kind == EndKind::edge) {
+      if (walk(a, b) > 2.0 * chord + 1e-9 * scale_) return Join::split;
+      return chord > kLargestEdgeGap * scale_ ? Join::unresolved : Join::continuous;
+    }
     // Ends this close are joined straight whatever ended them (a particle that
     // reaches a well just within an isochrone's time, say, and its neighbour
     // that does not).
@@ -243,15 +248,29 @@ class ZoneBuilder {
         return chord <= kSameStagnation * scale_ ? Join::continuous : Join::split;
       case EndKind::edge:
       case EndKind::other:
-        return Join::continuous;
+        return Join::unresolved;
     }
     return Join::split;
   }
 
+  // Whether a particle between a and b is wanted, `gap` radians apart.
+  bool wantsMore(const Seen& a, const Seen& b, double gap) const {
+    switch (join(a, b)) {
+      case Join::continuous:
+        return false;
+      case Join::split:
+        return gap > kAngleTolerance;
+      case Join::unresolved:
+        // Two ends on the edge far apart are split until shown otherwise; a long
+        // stretch elsewhere is refined only where the plan shows it.
+        if (a.kind == EndKind::edge) return gap > kAngleTolerance;
+        return gap > kDetailTolerance && needsDetail(a, b);
+    }
+    return false;
+  }
+
   // A long straight stretch of the outline across the plan.
   bool needsDetail(const Seen& a, const Seen& b) const {
-    if (a.kind == EndKind::edge && b.kind == EndKind::edge) return false;  // runs outside the plan
-    if (distance(a.end, b.end) <= kLargestGap * scale_) return false;
     const Domain& r = plan_;
     return !(std::max(a.end.x, b.end.x) < r.xMin || std::min(a.end.x, b.end.x) > r.xMax ||
              std::max(a.end.z, b.end.z) < r.zMin || std::min(a.end.z, b.end.z) > r.zMax);
@@ -264,13 +283,15 @@ class ZoneBuilder {
       const Seen& a = seen[i];
       const Seen& b = seen[(i + 1) % seen.size()];
       ring.push_back(a.end);
-      if (join(a, b) == Join::split) {
+      const Join j = join(a, b);
+      const bool edges = a.kind == EndKind::edge && b.kind == EndKind::edge;
+      if (j == Join::split || (j == Join::unresolved && edges)) {
         splice(a, b, ring);
-      } else if (a.kind == EndKind::edge && b.kind == EndKind::edge) {
+      } else if (j == Join::unresolved) {
+        follow(a, b, ring);
+      } else if (edges) {
         const std::vector<Vector2> corners = outlineCornersBetween(box_, a.outline, b.outline);
         ring.insert(ring.end(), corners.begin(), corners.end());
-      } else if (distance(a.end, b.end) > kLargestGap * scale_) {
-        follow(a, b, ring);
       }
     }
     Ring clean;

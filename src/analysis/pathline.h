@@ -51,6 +51,7 @@ struct PathlineStart {
   double x = 0.0;
   double z = 0.0;
   Direction direction = Direction::forward;
+  bool operator==(const PathlineStart&) const = default;
 };
 
 struct Pathline {
