@@ -7,14 +7,16 @@
     r.x, r.z, r.head, r.psi     # read-only float32 arrays; grids of shape (rows, columns)
 
 Problem holds the parameters (every field of the batch command's --set, in
-snake_case) and the last results; load() reads a document. A bad value raises
+snake_case) and the last results; load() reads a document. Its pathlines(),
+capture_zones(), budget() and stagnation_points() analyse where the water goes,
+from the analytic solution. A bad value raises
 ValueError naming the field and its rule; a refused calculation or an unreadable
 document raises Refused, a subclass of ValueError, with the program's message.
 """
 
-from ._quorlan import Problem, Refused, Result, load
+from ._quorlan import Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, load
 
-__all__ = ["Problem", "Refused", "Result", "load"]
+__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "load"]
 
 for _name in __all__:
     globals()[_name].__module__ = __name__

@@ -54,6 +54,96 @@ class Result:
     ) -> list[Tuple[float, int, FloatArray]]:
         """(level, band, points (n, 2)) per traced piece, as the program draws the field."""
 
+EndReason = Literal["well", "waterTable", "boundary", "stagnation", "timeLimit", "stepLimit"]
+
+class Pathline:
+    """One pathline: its vertices with their travel times and how it ended."""
+
+    @property
+    def xy(self) -> FloatArray:
+        """The vertices, shape (n, 2): x and z (plan: y), metres."""
+    @property
+    def times(self) -> FloatArray:
+        """Days since the start at each vertex."""
+    @property
+    def start(self) -> Tuple[float, float]:
+        """Where it started."""
+    @property
+    def direction(self) -> Literal["forward", "backward"]:
+        """With the flow or against it."""
+    @property
+    def end_reason(self) -> EndReason:
+        """Why it ended."""
+    @property
+    def end_point(self) -> Tuple[float, float]:
+        """Where it ended."""
+    @property
+    def travel_time(self) -> float:
+        """Days from start to end."""
+    @property
+    def well(self) -> Optional[int]:
+        """The index into Problem.wells of the well it ended in, or None."""
+    @property
+    def markers(self) -> FloatArray:
+        """The time markers, shape (m, 2)."""
+    @property
+    def marker_times(self) -> FloatArray:
+        """Days at each marker."""
+
+class CaptureZone:
+    """The area whose water ends in an extracting well, within the plan."""
+
+    @property
+    def well(self) -> int:
+        """The index into Problem.wells of its well."""
+    @property
+    def time(self) -> Optional[float]:
+        """The travel time in days, or None for the steady zone."""
+    @property
+    def rings(self) -> list[FloatArray]:
+        """Closed counter-clockwise rings, each of shape (n + 1, 2)."""
+    @property
+    def area(self) -> float:
+        """Square metres within the plan."""
+
+class FlowSystem:
+    """Streamlines from one part of a recharge area to one discharge area."""
+
+    @property
+    def recharge(self) -> Tuple[float, float]:
+        """(x0, x1) of the water table it takes its water from."""
+    @property
+    def discharge(self) -> Tuple[float, float]:
+        """(x0, x1) where that water comes up again."""
+    @property
+    def flux(self) -> float:
+        """m²/day per metre of section width."""
+    @property
+    def kind(self) -> Literal["local", "intermediate", "regional"]:
+        """Its kind in Toth's sense."""
+
+class Budget:
+    """Where water crosses a section's water table, and how much (m²/day per metre of width)."""
+
+    @property
+    def recharge(self) -> float:
+        """Total recharge."""
+    @property
+    def discharge(self) -> float:
+        """Total discharge."""
+    @property
+    def recharge_areas(self) -> list[Tuple[float, float]]:
+        """(x0, x1) of each area where water goes down, left to right."""
+    @property
+    def discharge_areas(self) -> list[Tuple[float, float]]:
+        """(x0, x1) of each area where water comes up, left to right."""
+    @property
+    def hinge_points(self) -> list[float]:
+        """Where the vertical flux at the top changes sign."""
+    @property
+    def flow_systems(self) -> list[FlowSystem]:
+        """The flow systems, left to right."""
+
 class Problem:
     """A groundwater flow problem: its parameters and, once calculated, its results."""
 
@@ -85,6 +175,10 @@ class Problem:
     nz: int
     y_display_scale: float
     z_display_scale: float
+    porosity: float
+    """Effective porosity, above 0 and at most 1."""
+    hydraulic_conductivity: float
+    """m/day, for the single and multiple flow systems; above 0."""
 
     def calculate(
         self,
@@ -102,6 +196,26 @@ class Problem:
         """Writes the calculation report; OSError when it cannot be written."""
     def picture(self, path: PathLike, *, size: Tuple[int, int] = (1200, 1000)) -> None:
         """Draws the flow net as .png, .svg, .pdf, .bmp or .emf."""
+    def pathlines(
+        self,
+        starts: Sequence[Tuple[float, float]] = (),
+        backward: bool = False,
+        *,
+        water_table: int = 0,
+        around_wells: int = 0,
+        time_limit: Optional[float] = None,
+        time_markers: Optional[float] = None,
+        threads: Optional[int] = None,
+    ) -> list[Pathline]:
+        """Pathlines from the starts, then along the water table or round the wells."""
+    def capture_zones(
+        self, times: Sequence[float] = (), *, time_limit: Optional[float] = None, threads: Optional[int] = None
+    ) -> list[CaptureZone]:
+        """The steady zone and the isochrones of every extracting well (plan only)."""
+    def budget(self, *, threads: Optional[int] = None) -> Budget:
+        """The section's recharge, discharge and flow systems (sections only)."""
+    def stagnation_points(self, *, threads: Optional[int] = None) -> FloatArray:
+        """Where the flux vanishes; shape (n, 2)."""
     def copy(self) -> "Problem":
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...

@@ -3,6 +3,7 @@
 //   problem_fields.cpp   Problem's parameter properties, one per settable field
 //   result_binding.cpp   Result: read-only numpy views of a calculation's results
 //   file_binding.cpp     save, load, report and picture
+//   analysis_binding.cpp pathlines, capture zones, budget and stagnation points
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
 // Every binding is a thin front over the core libraries: parameters are checked
@@ -72,6 +73,7 @@ py::class_<ProblemHolder> bindProblem(py::module_& m);
 void bindProblemFields(py::class_<ProblemHolder>& problem);
 void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
+void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
 
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);

@@ -12,4 +12,5 @@ PYBIND11_MODULE(_quorlan, m) {
   py::class_<ProblemHolder> problem = bindProblem(m);
   bindProblemFields(problem);
   bindFiles(m, problem);
+  bindAnalysis(m, problem);
 }

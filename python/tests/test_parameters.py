@@ -12,7 +12,7 @@ FIELDS = {
     "domain_depth": 20.0, "layer_thickness": (10.0, 10.0, 10.0), "layer_conductivity": (1.0, 10.0, 1.0),
     "flow_angle": 0.0, "uniform_velocity": 0.02, "aquifer_thickness": 10.0, "well_domain_x_min": 0.0,
     "well_domain_x_max": 1000.0, "well_domain_y_min": 0.0, "well_domain_y_max": 1000.0, "nx": 51, "nz": 51,
-    "y_display_scale": 1.0, "z_display_scale": 1.0,
+    "y_display_scale": 1.0, "z_display_scale": 1.0, "porosity": 0.25, "hydraulic_conductivity": 1.0,
 }
 
 
@@ -48,6 +48,9 @@ BAD_VALUES = [
     ("right_head", True, TypeError, "right_head: expected a real number, got bool"),
     ("y_display_scale", 0, ValueError, "y_display_scale: must be above 0, got 0"),
     ("z_display_scale", -1.5, ValueError, "z_display_scale: must be above 0, got -1.5"),
+    ("porosity", 1.5, ValueError, "porosity: must be above 0 and at most 1, got 1.5"),
+    ("porosity", 0, ValueError, "porosity: must be above 0 and at most 1, got 0"),
+    ("hydraulic_conductivity", 0, ValueError, "hydraulic_conductivity: must be above 0, got 0"),
     ("layer_thickness", (1, 2), ValueError, "layer_thickness: expected three reals (layers 1, 2, 3), got 2 values"),
     ("layer_conductivity", 5, TypeError, "layer_conductivity: expected three reals"),
     ("layer_conductivity", (1, math.inf, 1), ValueError, "layer_conductivity: must be a finite number"),

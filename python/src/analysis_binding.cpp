@@ -1,0 +1,311 @@
+// The analysis from Python: pathlines, capture zones, the section budget and the
+// stagnation points of a problem, from its analytic solution through the same
+// core calls as the batch command. Results are small frozen objects; their
+// arrays are read-only views into them.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <memory>
+#include <optional>
+
+#include "analysis/analysis_run.h"
+#include "bindings.h"
+#include "model/problem_kind.h"
+
+namespace quorlan::python {
+
+namespace {
+
+using analysis::AnalysisRequest;
+using analysis::AnalysisResult;
+
+py::array readOnly(py::array array) {
+  py::detail::array_proxy(array.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+  return array;
+}
+
+// An (n, 2) view of x and z and an (n,) view of the times of packed path points.
+template <typename Owner>
+std::pair<py::array, py::array> pointViews(const std::shared_ptr<Owner>& owner,
+                                           const std::vector<analysis::PathPoint>& points) {
+  static const analysis::PathPoint none{};
+  const py::capsule keep(new std::shared_ptr<Owner>(owner),
+                         [](void* kept) { delete static_cast<std::shared_ptr<Owner>*>(kept); });
+  const analysis::PathPoint* first = points.empty() ? &none : points.data();
+  const py::ssize_t n = static_cast<py::ssize_t>(points.size());
+  const py::ssize_t step = sizeof(analysis::PathPoint), size = sizeof(float);
+  return {readOnly(py::array_t<float>({n, py::ssize_t{2}}, {step, size}, &first->x, keep)),
+          readOnly(py::array_t<float>({n}, {step}, &first->time, keep))};
+}
+
+struct PathlineView {
+  std::shared_ptr<const analysis::Pathline> line;
+  py::array xy, times, markers, markerTimes;
+
+  explicit PathlineView(analysis::Pathline pathline)
+      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))) {
+    std::tie(xy, times) = pointViews(line, line->points);
+    std::tie(markers, markerTimes) = pointViews(line, line->markers);
+  }
+};
+
+struct ZoneView {
+  analysis::CaptureZone zone;
+  py::list rings() const {
+    py::list list;
+    for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
+      py::array_t<float> points({static_cast<py::ssize_t>(ring.size() + 1), py::ssize_t{2}});
+      auto r = points.mutable_unchecked<2>();
+      for (size_t i = 0; i <= ring.size(); ++i) {
+        const analysis::ZonePoint& p = ring[i % ring.size()];  // closed: the first point again
+        r(static_cast<py::ssize_t>(i), 0) = p.x;
+        r(static_cast<py::ssize_t>(i), 1) = p.y;
+      }
+      list.append(readOnly(points));
+    }
+    return list;
+  }
+};
+
+std::vector<std::pair<float, float>> pairs(const std::vector<analysis::Interval>& intervals) {
+  std::vector<std::pair<float, float>> list;
+  for (const analysis::Interval& i : intervals) list.emplace_back(i.x0, i.x1);
+  return list;
+}
+
+std::optional<double> days(const std::optional<py::object>& value, const std::string& what) {
+  if (!value || value->is_none()) return std::nullopt;
+  const float stored = storedReal(*value, what);
+  if (!(stored > 0.0f))
+    throw py::value_error(what + ": must be above 0 days, got " + std::string(py::repr(*value)));
+  return stored;
+}
+
+int threads(const std::optional<py::object>& value) {
+  if (!value || value->is_none()) return 0;
+  const long long count = storedInteger(*value, "threads");
+  if (count < 1 || count > 256)
+    throw py::value_error("threads: expected an integer from 1 to 256 or None, got " + std::to_string(count));
+  return static_cast<int>(count);
+}
+
+// The problem as the analysis takes it, refused with the program's message.
+ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
+  const ProblemDefinition& p = self.state.problem;
+  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(*refusal);
+  const bool isPlan = problemKindInfo(p.problemType)->plan;
+  if (plan && *plan != isPlan)
+    throw py::value_error(std::string(call) + ": " +
+                          (*plan ? "the wells problem only" : "the sections only") + ", not the '" +
+                          problemTypeName(p.problemType) + "' problem");
+  return p;
+}
+
+AnalysisResult run(const ProblemDefinition& problem, const AnalysisRequest& request) {
+  py::gil_scoped_release release;
+  return analysis::runAnalysis(problem, request);
+}
+
+py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward, int waterTable,
+                   int aroundWells, const std::optional<py::object>& timeLimit,
+                   const std::optional<py::object>& timeMarkers,
+                   const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
+  const bool plan = problemKindInfo(problem.problemType)->plan;
+  if (waterTable < 0 || waterTable > 10000 || aroundWells < 0 || aroundWells > 10000)
+    throw py::value_error("water_table, around_wells: expected counts from 0 to 10000");
+  if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
+  if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
+  AnalysisRequest request;
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  size_t k = 0;
+  for (const py::handle item : starts) {
+    const std::vector<float> xz = realTuple(item, 2, "starts[" + std::to_string(k++) + "]", "(x, z)");
+    if (!field->domain().contains(xz[0], xz[1]))
+      throw py::value_error("starts: (" + std::to_string(xz[0]) + ", " + std::to_string(xz[1]) +
+                            ") lies outside the " + (plan ? "plan" : "section"));
+    request.starts.push_back(
+        {xz[0], xz[1], backward ? analysis::Direction::backward : analysis::Direction::forward});
+  }
+  request.waterTablePathlines = waterTable;
+  request.wellPathlines = aroundWells;
+  if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
+  request.markerInterval = days(timeMarkers, "time_markers").value_or(0.0);
+  request.threads = threads(threadCount);
+  AnalysisResult result = run(problem, request);
+  py::list list;
+  for (analysis::Pathline& line : result.pathlines) {
+    if (line.markersCut)
+      throw py::value_error("time_markers: more than " + std::to_string(analysis::kMarkerLimit) +
+                            " markers on a pathline; choose a longer interval");
+    list.append(PathlineView(std::move(line)));
+  }
+  return list;
+}
+
+py::list captureZones(const ProblemHolder& self, const py::object& times,
+                      const std::optional<py::object>& timeLimit,
+                      const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "capture_zones", true);
+  AnalysisRequest request;
+  request.captureZones = true;
+  size_t k = 0;
+  for (const py::handle item : times)
+    request.isochrones.push_back(
+        *days(py::reinterpret_borrow<py::object>(item), "times[" + std::to_string(k++) + "]"));
+  if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
+  request.threads = threads(threadCount);
+  AnalysisResult result = run(problem, request);
+  py::list list;
+  for (analysis::CaptureZone& zone : result.captureZones) list.append(ZoneView{std::move(zone)});
+  return list;
+}
+
+analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "budget", false);
+  AnalysisRequest request;
+  request.budget = true;
+  request.threads = threads(threadCount);
+  return *run(problem, request).budget;
+}
+
+py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "stagnation_points", std::nullopt);
+  AnalysisRequest request;
+  request.threads = threads(threadCount);
+  const AnalysisResult result = run(problem, request);
+  py::array_t<float> points({static_cast<py::ssize_t>(result.stagnationPoints.size()), py::ssize_t{2}});
+  auto r = points.mutable_unchecked<2>();
+  for (size_t i = 0; i < result.stagnationPoints.size(); ++i) {
+    r(static_cast<py::ssize_t>(i), 0) = result.stagnationPoints[i].x;
+    r(static_cast<py::ssize_t>(i), 1) = result.stagnationPoints[i].z;
+  }
+  return readOnly(points);
+}
+
+py::object wellOrNone(int well) {
+  if (well < 0) return py::none();
+  return py::int_(well);
+}
+
+}  // namespace
+
+void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
+  py::class_<PathlineView>(m, "Pathline",
+                           "One pathline: its vertices with their travel times and how it ended.")
+      .def_property_readonly(
+          "xy", [](const PathlineView& p) { return p.xy; },
+          "The vertices, shape (n, 2): x and z (plan: y), metres.")
+      .def_property_readonly(
+          "times", [](const PathlineView& p) { return p.times; }, "Days since the start at each vertex.")
+      .def_property_readonly(
+          "start", [](const PathlineView& p) { return py::make_tuple(p.line->start.x, p.line->start.z); },
+          "Where it started.")
+      .def_property_readonly(
+          "direction", [](const PathlineView& p) { return analysis::directionName(p.line->start.direction); },
+          "'forward' (with the flow) or 'backward' (against it).")
+      .def_property_readonly(
+          "end_reason", [](const PathlineView& p) { return analysis::endReasonName(p.line->endReason); },
+          "'well', 'waterTable', 'boundary', 'stagnation', 'timeLimit' or 'stepLimit'.")
+      .def_property_readonly(
+          "end_point", [](const PathlineView& p) { return py::make_tuple(p.line->end().x, p.line->end().z); },
+          "Where it ended.")
+      .def_property_readonly(
+          "travel_time", [](const PathlineView& p) { return p.line->travelTime(); },
+          "Days from start to end.")
+      .def_property_readonly(
+          "well", [](const PathlineView& p) { return wellOrNone(p.line->well); },
+          "The index into Problem.wells of the well it ended in, or None.")
+      .def_property_readonly(
+          "markers", [](const PathlineView& p) { return p.markers; },
+          "The time markers, shape (m, 2), one every time_markers days.")
+      .def_property_readonly(
+          "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
+      .def("__repr__", [](const PathlineView& p) {
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + ", " +
+               analysis::endReasonName(p.line->endReason) + ", " + std::to_string(p.line->travelTime()) +
+               " days)";
+      });
+
+  py::class_<ZoneView>(m, "CaptureZone", "The area whose water ends in an extracting well, within the plan.")
+      .def_property_readonly(
+          "well", [](const ZoneView& z) { return z.zone.well; }, "The index into Problem.wells of its well.")
+      .def_property_readonly(
+          "time",
+          [](const ZoneView& z) -> py::object { return z.zone.time ? py::cast(*z.zone.time) : py::none(); },
+          "The travel time in days it holds the water of, or None for the steady zone.")
+      .def_property_readonly(
+          "rings", &ZoneView::rings,
+          "Its polygons as closed counter-clockwise rings, each of shape (n + 1, 2); more than\n"
+          "one where the plan's edge cuts the zone apart.")
+      .def_property_readonly(
+          "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
+      .def("__repr__", [](const ZoneView& z) {
+        return "quorlan.CaptureZone(well=" + std::to_string(z.zone.well) +
+               (z.zone.time ? ", time=" + std::to_string(*z.zone.time) : std::string(", steady")) +
+               ", area=" + std::to_string(z.zone.area) + ")";
+      });
+
+  py::class_<analysis::FlowSystem>(m, "FlowSystem",
+                                   "Streamlines from one part of a recharge area to one discharge area.")
+      .def_property_readonly(
+          "recharge",
+          [](const analysis::FlowSystem& f) { return py::make_tuple(f.recharge.x0, f.recharge.x1); },
+          "(x0, x1) of the water table it takes its water from.")
+      .def_property_readonly(
+          "discharge",
+          [](const analysis::FlowSystem& f) { return py::make_tuple(f.discharge.x0, f.discharge.x1); },
+          "(x0, x1) where that water comes up again.")
+      .def_readonly("flux", &analysis::FlowSystem::flux, "m²/day per metre of section width.")
+      .def_property_readonly(
+          "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
+          "'local', 'intermediate' or 'regional' (Toth, 1963).");
+
+  py::class_<analysis::SectionBudget>(m, "Budget",
+                                      "Where water crosses a section's water table, and how much.")
+      .def_readonly("recharge", &analysis::SectionBudget::recharge,
+                    "Total recharge, m²/day per metre of width.")
+      .def_readonly("discharge", &analysis::SectionBudget::discharge,
+                    "Total discharge, m²/day per metre of width.")
+      .def_property_readonly(
+          "recharge_areas", [](const analysis::SectionBudget& b) { return pairs(b.rechargeAreas); },
+          "(x0, x1) of each area where water goes down, left to right.")
+      .def_property_readonly(
+          "discharge_areas", [](const analysis::SectionBudget& b) { return pairs(b.dischargeAreas); },
+          "(x0, x1) of each area where water comes up, left to right.")
+      .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
+                    "Where the vertical flux at the top changes sign.")
+      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
+                    "The flow systems, left to right.");
+
+  problem
+      .def("pathlines", &pathlines, py::arg("starts") = py::tuple(), py::arg("backward") = false,
+           py::kw_only(), py::arg("water_table") = 0, py::arg("around_wells") = 0,
+           py::arg("time_limit") = py::none(), py::arg("time_markers") = py::none(),
+           py::arg("threads") = py::none(), R"doc(
+Traces pathlines over the seepage velocity from the analytic solution and returns
+a list of Pathline: first one from each (x, z) of starts (plan: (x, y)), forward
+with the flow or backward against it; then water_table of them forward from the
+recharge areas of a section, left to right; then around_wells of them round each
+well of a plan, backward from an extracting well and forward from an injecting
+one. time_limit (days, default a million years) ends them; time_markers (days)
+puts a marker every so many days. Uses the current parameters, calculated or
+not; well indices are those of Problem.wells. The GIL is released meanwhile.
+Raises ValueError for a start outside the domain, Refused when the analysis
+cannot work on the parameters.
+)doc")
+      .def("capture_zones", &captureZones, py::arg("times") = py::tuple(), py::kw_only(),
+           py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), R"doc(
+The capture zones of every extracting well of the plan, well by well: the steady
+zone, then one for each travel time in times (days). A plan without an extracting
+well has none. Raises ValueError for a section.
+)doc")
+      .def("budget", &budget, py::kw_only(), py::arg("threads") = py::none(), R"doc(
+The section's flow budget: recharge and discharge areas, hinge points, totals and
+flow systems, per metre of section width. Raises ValueError for the plan.
+)doc")
+      .def("stagnation_points", &stagnationPoints, py::kw_only(), py::arg("threads") = py::none(),
+           "Where the flux vanishes, inside the plan or strictly inside the section; shape (n, 2).");
+}
+
+}  // namespace quorlan::python

@@ -1,0 +1,113 @@
+"""The analysis from Python: the same pathlines, zones and budget as the batch command, and its rules."""
+
+import json
+import math
+import os
+import re
+import subprocess
+
+import numpy as np
+import pytest
+
+import quorlan
+
+CLI = os.environ.get("QUORLAN_CLI", "quorlan-cli")
+
+
+def batch_summary(*arguments):
+    done = subprocess.run([CLI, "--summary", *arguments], check=True, capture_output=True, text=True)
+    return json.loads(done.stdout)
+
+
+def test_pathlines_are_the_batch_commands():
+    p = quorlan.Problem("wells")
+    lines = p.pathlines(starts=[(300, 520), (700, 480)], around_wells=3)
+    summary = batch_summary("--pathline", "300,520", "--pathline", "700,480", "--well-pathlines", "3")["pathlines"]
+    assert len(lines) == len(summary) == 8
+    for line, expected in zip(lines, summary):
+        assert line.direction == expected["direction"]
+        assert line.end_reason == expected["endReason"]
+        assert line.travel_time == pytest.approx(expected["travelTime"], rel=1e-6)
+        assert line.end_point == pytest.approx(tuple(expected["endPoint"]), rel=1e-6)
+        assert line.well == expected["well"]
+        assert line.xy.shape == (line.times.size, 2) and line.times[0] == 0
+        assert line.times[-1] == pytest.approx(line.travel_time)
+
+
+def test_arrays_are_read_only_views_that_outlive_their_list():
+    xy = quorlan.Problem("single").pathlines(starts=[(150, 10)], time_markers=1000)[0].xy
+    assert not xy.flags.writeable
+    with pytest.raises(ValueError):
+        xy[0, 0] = 1.0
+    assert np.isfinite(xy).all()
+
+
+def test_backward_pathlines_and_markers():
+    line = quorlan.Problem("wells").pathlines(starts=[(700, 560)], backward=True, time_markers=500)[0]
+    assert line.direction == "backward"
+    assert line.marker_times.tolist() == [500.0 * (k + 1) for k in range(line.markers.shape[0])]
+    assert line.markers.shape[0] == int(line.travel_time // 500)
+
+
+def test_capture_zones_are_the_batch_commands():
+    zones = quorlan.Problem("wells").capture_zones(times=[3650])
+    summary = batch_summary("--isochrones", "3650")["captureZones"]
+    assert [(z.well, z.time) for z in zones] == [(s["well"], s["time"]) for s in summary]
+    for zone, expected in zip(zones, summary):
+        assert zone.area == pytest.approx(expected["area"], rel=1e-6)
+        for ring in zone.rings:
+            assert (ring[0] == ring[-1]).all()
+            x, y = ring[:, 0].astype(np.float64), ring[:, 1].astype(np.float64)
+            assert 0.5 * np.sum(x[:-1] * y[1:] - x[1:] * y[:-1]) > 0  # counter-clockwise
+
+
+def test_budget_is_the_batch_commands():
+    budget = quorlan.Problem("multiple").budget()
+    expected = batch_summary("--problem", "multiple", "--budget")["budget"]
+    assert budget.recharge == pytest.approx(expected["recharge"], rel=1e-6)
+    assert budget.discharge == pytest.approx(expected["discharge"], rel=1e-6)
+    assert budget.hinge_points == pytest.approx(expected["hingePoints"], rel=1e-6)
+    flat = [x for area in budget.recharge_areas for x in area]
+    assert flat == pytest.approx([x for area in expected["rechargeAreas"] for x in area], rel=1e-6)
+    assert [s.kind for s in budget.flow_systems] == [s["kind"] for s in expected["flowSystems"]]
+    assert sum(s.flux for s in budget.flow_systems) == pytest.approx(budget.recharge, rel=2e-3)
+
+
+def test_stagnation_points_of_the_start_plan():
+    points = quorlan.Problem("wells").stagnation_points()
+    assert points.shape == (2, 2)
+    xs = 200 / (2 * math.pi * 10 * 0.02)
+    assert points[:, 1] == pytest.approx([500, 500])
+    assert points[0, 0] < 200 and points[1, 0] > 800
+    assert points[1, 0] - 800 < xs  # the injecting well pushes it back
+
+
+def test_porosity_scales_the_travel_time():
+    p = quorlan.Problem("wells")
+    before = p.pathlines(starts=[(300, 500)])[0].travel_time
+    p.porosity = 0.5
+    assert p.pathlines(starts=[(300, 500)])[0].travel_time == pytest.approx(2 * before, rel=1e-5)
+
+
+@pytest.mark.parametrize(
+    "problem_type, call, message",
+    [
+        ("single", lambda p: p.capture_zones(), "capture_zones: the wells problem only"),
+        ("wells", lambda p: p.budget(), "budget: the sections only"),
+        ("wells", lambda p: p.pathlines(water_table=3), "water_table: the sections only"),
+        ("layered", lambda p: p.pathlines(around_wells=3), "around_wells: the wells problem only"),
+        ("wells", lambda p: p.pathlines(starts=[(2000, 10)]), "lies outside the plan"),
+        ("single", lambda p: p.pathlines(starts=[(100, 10)], time_limit=0), "time_limit: must be above 0"),
+        ("wells", lambda p: p.capture_zones(times=[-1]), "times[0]: must be above 0"),
+    ],
+)
+def test_requests_that_do_not_fit_raise_value_error(problem_type, call, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        call(quorlan.Problem(problem_type))
+
+
+def test_parameters_the_analysis_cannot_take_are_refused():
+    p = quorlan.Problem("single")
+    p.domain_length = -200
+    with pytest.raises(quorlan.Refused, match="domainLength"):
+        p.pathlines(starts=[(-100, 10)])
