@@ -1,0 +1,61 @@
+// Speed of the analysis on all cores, against the targets it is held to: 1000
+// pathlines round the wells of the start plan under 50 ms, its capture zones
+// with 360 particles and three isochrones under 100 ms, and 100 water-table
+// pathlines of the start multiple flow systems with their budget and flow
+// systems under 200 ms. Arg 0 runs on every core, any other on that many threads.
+#include <benchmark/benchmark.h>
+
+#include "analysis/analysis_run.h"
+
+namespace {
+
+using quorlan::ProblemDefinition;
+using quorlan::analysis::AnalysisRequest;
+using quorlan::analysis::AnalysisResult;
+
+ProblemDefinition startProblem(int type) {
+  ProblemDefinition p;
+  p.problemType = type;
+  return p;
+}
+
+void run(benchmark::State& st, const ProblemDefinition& problem, AnalysisRequest request) {
+  request.threads = static_cast<int>(st.range(0));
+  int64_t points = 0;
+  for (auto _ : st) {
+    const AnalysisResult result = quorlan::analysis::runAnalysis(problem, request);
+    points = 0;
+    for (const auto& line : result.pathlines) points += static_cast<int64_t>(line.points.size());
+    benchmark::DoNotOptimize(result);
+  }
+  st.counters["vertices"] = static_cast<double>(points);
+}
+
+// 500 starts round each of the two wells: 1000 pathlines.
+void BM_WellPathlines(benchmark::State& st) {
+  AnalysisRequest request;
+  request.wellPathlines = 500;
+  run(st, startProblem(3), request);
+}
+
+void BM_CaptureZones(benchmark::State& st) {
+  AnalysisRequest request;
+  request.captureZones = true;
+  request.isochrones = {365.0, 3650.0, 36525.0};
+  run(st, startProblem(3), request);
+}
+
+void BM_SectionBudget(benchmark::State& st) {
+  AnalysisRequest request;
+  request.waterTablePathlines = 100;
+  request.budget = true;
+  run(st, startProblem(1), request);
+}
+
+BENCHMARK(BM_WellPathlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureZones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SectionBudget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
