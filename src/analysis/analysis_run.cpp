@@ -22,7 +22,9 @@ std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRad
     const Direction direction = well.rate < 0.0 ? Direction::backward : Direction::forward;
     for (int i = 0; i < count; ++i) {
       const double angle = flowAngle + 2 * kPi * i / count;
-      starts.push_back({well.x + radius * std::cos(angle), well.y + radius * std::sin(angle), direction});
+      const PathlineStart start{well.x + radius * std::cos(angle), well.y + radius * std::sin(angle),
+                                direction};
+      if (field.domain().contains(start.x, start.z)) starts.push_back(start);
     }
   }
   return starts;
@@ -40,9 +42,16 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   std::vector<PathlineStart> starts = request.starts;
   const auto* section = dynamic_cast<const SectionField*>(field.get());
   const auto* wells = dynamic_cast<const WellsField*>(field.get());
+  // The budget first, when asked for: its recharge areas place the water-table starts.
   std::optional<SectionBudget> areas;
-  if (section != nullptr && (request.budget || request.waterTablePathlines > 0))
+  if (section != nullptr && request.budget) {
+    TraceSettings budgetSettings;
+    budgetSettings.timeLimit = request.timeLimit;
+    budgetSettings.largestSpeed = tracer.largestSpeed();
+    areas = result.budget = sectionBudget(*section, PathlineTracer(*field, budgetSettings), request.threads);
+  } else if (section != nullptr && request.waterTablePathlines > 0) {
     areas = waterTableBudget(*section);
+  }
   if (section != nullptr && request.waterTablePathlines > 0) {
     const std::vector<PathlineStart> more =
         waterTableStarts(*section, areas->rechargeAreas, request.waterTablePathlines);
@@ -57,12 +66,6 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   for (const Vector2& p : stagnationPoints(*field, request.threads))
     result.stagnationPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.z)});
 
-  if (section != nullptr && request.budget) {
-    TraceSettings budgetSettings;
-    budgetSettings.timeLimit = request.timeLimit;
-    budgetSettings.largestSpeed = tracer.largestSpeed();
-    result.budget = sectionBudget(*section, PathlineTracer(*field, budgetSettings), request.threads);
-  }
   if (wells != nullptr && (request.captureZones || !request.isochrones.empty())) {
     ZoneRequest zones;
     zones.times = request.isochrones;

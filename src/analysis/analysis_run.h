@@ -46,7 +46,7 @@ struct AnalysisResult {
 // The starts of wellPathlines: `count` on a circle of twice the capture radius
 // around each well, counter-clockwise from the flow direction, backward from an
 // extracting well and forward from an injecting one, well by well (a well
-// without a rate has none).
+// without a rate has none, and starts beyond the plan are left out).
 std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRadius, int count);
 
 // The problem must pass analysisRefusal, and the request fit it (sections: no

@@ -23,7 +23,11 @@ constexpr double kLargestEdgeGap = 0.05;
 constexpr double kSameStagnation = 1e-3;  // of the plan's larger side
 constexpr double kSpliceReach = 0.02;     // of the plan's larger side
 constexpr int kMostRounds = 64;
-constexpr size_t kMostParticles = 20000;  // per well
+constexpr size_t kMostParticles = 4000;  // per well
+// The start circle lies well within the reach of its own well: at most this
+// fraction of |c| / |q_other|, the distance at which the well's own flux equals
+// that of everything else there.
+constexpr double kStartReach = 0.25;
 
 enum class EndKind { edge, well, stagnation, other };
 
@@ -59,6 +63,7 @@ struct Zone {
 // Every zone of a well sees the same particles, each cut at its own time.
 struct WellParticles {
   int well = 0;
+  double startRadius = 0.0;
   std::vector<Particle> particles;  // by angle
 };
 
@@ -95,7 +100,7 @@ class ZoneBuilder {
     settings_.captureRadius = tracer.captureRadius();
     settings_.largestSpeed = tracer.largestSpeed();
     settings_.markerInterval = 0.0;
-    startRadius_ = 2.0 * tracer.captureRadius();
+    captureRadius_ = tracer.captureRadius();
     stagnation_ = planStagnationPoints(field, threads, &box_);
     const Vector2 u = field.uniformFlux();
     flowAngle_ = u.x == 0.0 && u.z == 0.0 ? 0.0 : std::atan2(u.z, u.x);
@@ -107,11 +112,12 @@ class ZoneBuilder {
     const std::vector<PlanWell>& planWells = field_.wells();
     for (size_t w = 0; w < planWells.size(); ++w) {
       if (!(planWells[w].rate < 0.0)) continue;
+      const double radius = startRadius(planWells[w]);
       // The time to cross the start circle to the well's centre in the radial flow.
-      const double inner = kPi * startRadius_ * startRadius_ * field_.thickness() * field_.porosity() /
-                           std::fabs(planWells[w].rate);
+      const double inner =
+          kPi * radius * radius * field_.thickness() * field_.porosity() / std::fabs(planWells[w].rate);
       const size_t index = wells.size();
-      wells.push_back({static_cast<int>(w), {}});
+      wells.push_back({static_cast<int>(w), radius, {}});
       if (request.steady) zones.push_back({index, std::nullopt, settings_.timeLimit});
       for (double t : request.times) zones.push_back({index, t, std::min(t, settings_.timeLimit) - inner});
     }
@@ -163,21 +169,31 @@ class ZoneBuilder {
   void trace(std::vector<WellParticles>& wells, const std::vector<std::pair<size_t, double>>& wanted) {
     std::vector<Particle> traced(wanted.size());
     const PathlineTracer tracer(field_, settings_);
-    parallelChunks(
-        static_cast<int64_t>(wanted.size()), 1, threads_, nullptr, [&](int64_t begin, int64_t end) {
-          for (int64_t i = begin; i < end; ++i) {
-            const auto [w, angle] = wanted[static_cast<size_t>(i)];
-            const PlanWell& well = field_.wells()[static_cast<size_t>(wells[w].well)];
-            const PathlineStart start{well.x + startRadius_ * std::cos(angle),
-                                      well.y + startRadius_ * std::sin(angle), Direction::backward};
-            traced[static_cast<size_t>(i)] = {angle, tracer.trace(start)};
-          }
-        });
+    parallelChunks(static_cast<int64_t>(wanted.size()), 1, threads_, nullptr,
+                   [&](int64_t begin, int64_t end) {
+                     for (int64_t i = begin; i < end; ++i) {
+                       const auto [w, angle] = wanted[static_cast<size_t>(i)];
+                       const PlanWell& well = field_.wells()[static_cast<size_t>(wells[w].well)];
+                       const double r = wells[w].startRadius;
+                       const PathlineStart start{well.x + r * std::cos(angle), well.y + r * std::sin(angle),
+                                                 Direction::backward};
+                       traced[static_cast<size_t>(i)] = {angle, tracer.trace(start)};
+                     }
+                   });
     for (size_t i = 0; i < wanted.size(); ++i)
       wells[wanted[i].first].particles.push_back(std::move(traced[i]));
     for (WellParticles& well : wells)
       std::sort(well.particles.begin(), well.particles.end(),
                 [](const Particle& a, const Particle& b) { return a.angle < b.angle; });
+  }
+
+  // Twice the capture radius, as the well pathlines start, unless the rest of the
+  // flow would carry particles that close past the well instead of from it.
+  double startRadius(const PlanWell& well) const {
+    const Vector2 all = field_.flux(well.x, well.y);  // leaves the well's own term out
+    const double others = std::hypot(all.x, all.z);
+    const double reach = others > 0.0 ? kStartReach * std::fabs(well.strength) / others : INFINITY;
+    return std::min(2.0 * captureRadius_, reach);
   }
 
   // The well's particles as the zone sees them: each pathline cut at the zone's
@@ -340,7 +356,7 @@ class ZoneBuilder {
   double scale_;
   int threads_;
   TraceSettings settings_;
-  double startRadius_ = 0.0;
+  double captureRadius_ = 0.0;
   double flowAngle_ = 0.0;
   std::vector<Vector2> stagnation_;
 };

@@ -1,8 +1,9 @@
 // Capture zones of the extracting wells: the area whose water ends in a well
 // (steady), or reaches it within a travel time (an isochrone).
 //
-// Particles start on a circle of twice the capture radius around the well and
-// are tracked backward, 360 of them counter-clockwise from the flow direction,
+// Particles start on a circle of twice the capture radius around the well (closer
+// where the rest of the flow is strong enough to carry water past the well at
+// that distance) and are tracked backward, 360 of them counter-clockwise from the flow direction,
 // with more in between wherever neighbours end differently (bisection) or far
 // apart. In order round the well their ends outline the zone: two neighbours
 // that leave the tracking rectangle are joined along its edge; two that part at a

@@ -30,6 +30,7 @@ constexpr double kSmallestFactor = 0.2;
 constexpr double kLargestFactor = 10.0;
 constexpr double kFirstStepFraction = 1e-3;  // of the length scale
 constexpr int kEventBisections = 64;
+constexpr int kEventSamples = 8;         // per step, besides the recorded points
 constexpr int kMostFillInPoints = 4096;  // per step
 // A run that has moved less than kRestingDistance tolerances over the last
 // kRestingSteps accepted steps sits at an equilibrium, whatever its speed: the
@@ -173,26 +174,45 @@ class Integration {
     return std::move(run_);
   }
 
-  // The earliest event whose function falls below 0 at the step's end, and where.
+  // The earliest event whose function falls below 0 within the step, and where.
+  // The functions are sampled at every point the step records and at eighths of
+  // it, so that a path that leaves and comes back within one step (skimming the
+  // water table, say) is caught, and no recorded point lies beyond an event.
   std::pair<int, double> firstEvent(const Step& step) const {
-    int first = -1;
-    double firstTheta = 2.0;
-    for (size_t e = 0; e < events_.size(); ++e) {
-      if (!(events_[e]->value(step.y1) < 0.0)) continue;
-      double low = 0.0, high = 1.0;
-      for (int i = 0; i < kEventBisections && high - low > 1e-15; ++i) {
-        const double middle = 0.5 * (low + high);
-        if (events_[e]->value(step.at(middle)) < 0.0)
-          high = middle;
-        else
-          low = middle;
+    if (events_.empty()) return {-1, 2.0};
+    std::vector<double> samples;
+    const int pieces = fillInPieces(step, 1.0);
+    for (int i = 1; i < pieces; ++i) samples.push_back(static_cast<double>(i) / pieces);
+    for (int i = 1; i <= kEventSamples; ++i) samples.push_back(static_cast<double>(i) / kEventSamples);
+    std::sort(samples.begin(), samples.end());
+    double before = 0.0;
+    for (double theta : samples) {
+      const Vector2 y = theta == 1.0 ? step.y1 : step.at(theta);
+      int first = -1;
+      double firstTheta = 2.0;
+      for (size_t e = 0; e < events_.size(); ++e) {
+        if (!(events_[e]->value(y) < 0.0)) continue;
+        double low = before, high = theta;
+        for (int i = 0; i < kEventBisections && high - low > 1e-15; ++i) {
+          const double middle = 0.5 * (low + high);
+          if (events_[e]->value(step.at(middle)) < 0.0)
+            high = middle;
+          else
+            low = middle;
+        }
+        if (high < firstTheta) firstTheta = high, first = static_cast<int>(e);
       }
-      if (high < firstTheta) {
-        firstTheta = high;
-        first = static_cast<int>(e);
-      }
+      if (first >= 0) return {first, firstTheta};
+      before = theta;
     }
-    return {first, firstTheta};
+    return {-1, 2.0};
+  }
+
+  // How many pieces the recorded points cut the step into up to theta.
+  int fillInPieces(const Step& step, double theta) const {
+    const double chord = length({step.y1.x - step.y0.x, step.y1.z - step.y0.z}) * theta;
+    if (!(chord > s_.outputSpacing)) return 1;
+    return static_cast<int>(std::min<double>(std::ceil(chord / s_.outputSpacing), kMostFillInPoints));
   }
 
   // The fill-in points and markers of the step up to theta (time tEnd), its end

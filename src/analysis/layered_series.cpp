@@ -21,9 +21,15 @@ double LayeredSeries::layerBase(int layer) const {
   return layer == 3 ? 0.0 : layer == 2 ? geometry.lowerInterface : geometry.upperInterface;
 }
 
-SeriesPoint LayeredSeries::evaluate(double x, double z) const {
+namespace {
+
+template <bool kAll>
+SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
+  const double wave = series.wave;
+  const LayeredGeometry& geometry = series.geometry;
+  const std::vector<LayeredTerm>& terms = series.terms;
   z = std::clamp(z, 0.0, geometry.top);
-  const int layer = layerAt(z);
+  const int layer = series.layerAt(z);
   SeriesPoint p;
   p.head = geometry.h0;
   // Term by term the angle turns by k x, the scaled top factor e^(-k (D' - z)) and
@@ -34,7 +40,7 @@ SeriesPoint LayeredSeries::evaluate(double x, double z) const {
   const double stepCosine = cosine;
   const double stepSine = sine;
   const double belowTopRatio = std::exp(wave * (z - geometry.top));
-  const double baseRatio = std::exp(-2 * wave * (z - layerBase(layer)));
+  const double baseRatio = std::exp(-2 * wave * (z - series.layerBase(layer)));
   double belowTop = belowTopRatio;
   double base = baseRatio;
   for (size_t t = 0; t < terms.size(); ++t) {
@@ -46,12 +52,14 @@ SeriesPoint LayeredSeries::evaluate(double x, double z) const {
     const double m = base - 1.0;
     const double headFactor = term.a * belowTop * (c * (2 + m) - s * m);                // A F
     const double psiFactor = term.a * term.psiSign * belowTop * (s * (2 + m) - c * m);  // A G
-    p.head += headFactor * cosine;
-    p.stream -= psiFactor * sine;
     p.dhdx -= kappa * headFactor * sine;
     p.dhdz += kappa * psiFactor * cosine;
-    p.d2hdx2 -= kappa * kappa * headFactor * cosine;
-    p.d2hdxdz -= kappa * kappa * psiFactor * sine;
+    if constexpr (kAll) {
+      p.head += headFactor * cosine;
+      p.stream -= psiFactor * sine;
+      p.d2hdx2 -= kappa * kappa * headFactor * cosine;
+      p.d2hdxdz -= kappa * kappa * psiFactor * sine;
+    }
     const double nextCosine = cosine * stepCosine - sine * stepSine;
     sine = sine * stepCosine + cosine * stepSine;
     cosine = nextCosine;
@@ -59,6 +67,16 @@ SeriesPoint LayeredSeries::evaluate(double x, double z) const {
     base *= baseRatio;
   }
   return p;
+}
+
+}  // namespace
+
+SeriesPoint LayeredSeries::evaluate(double x, double z) const {
+  return sumLayered<true>(*this, x, z);
+}
+
+SeriesPoint LayeredSeries::gradient(double x, double z) const {
+  return sumLayered<false>(*this, x, z);
 }
 
 LayeredSeries layeredFluxSeries(const ProblemDefinition& problem) {

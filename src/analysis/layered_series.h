@@ -28,6 +28,8 @@ struct LayeredSeries {
   int layerAt(double z) const;
   // z is taken within 0..top; the layer is that of the point.
   SeriesPoint evaluate(double x, double z) const;
+  // dh/dx and dh/dz alone (the rest of the point left 0), for the flux.
+  SeriesPoint gradient(double x, double z) const;
   // The base of a layer (1 top, 2 middle, 3 bottom).
   double layerBase(int layer) const;
 };

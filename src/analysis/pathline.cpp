@@ -224,7 +224,12 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
     double time = run.times.back();
     if (takes(rate, start.direction) && wellsField != nullptr)
       time += kPi * distance * distance * wellsField->thickness() * field_.porosity() / std::fabs(rate);
-    line.points.push_back(pathPoint({wells[nearest].x, wells[nearest].y}, time));
+    // At the well's centre, unless that lies beyond the domain (a well just
+    // outside it): then where the particle entered the capture circle.
+    if (bounds_.contains(wells[nearest].x, wells[nearest].y))
+      line.points.push_back(pathPoint({wells[nearest].x, wells[nearest].y}, time));
+    else
+      line.points.back().time = static_cast<float>(time);
   }
   return line;
 }

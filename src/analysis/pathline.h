@@ -4,7 +4,8 @@
 // A pathline ends at the first of (endReason):
 //  - well: within the capture radius of a well that takes it (an extracting well
 //    forward, an injecting one backward). The time for the last bit is added from
-//    the radial flow, pi r^2 b n / |Q|, and the pathline ends at the well's centre.
+//    the radial flow, pi r^2 b n / |Q|, and the pathline ends at the well's centre
+//    (where the centre lies beyond the domain, where it entered the circle).
 //    A start exactly on a well's centre ends there at once.
 //  - waterTable: at the top of a section, where the solutions prescribe the head.
 //  - boundary: where it leaves the plan rectangle or the section's domain.

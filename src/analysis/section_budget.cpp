@@ -7,8 +7,9 @@ namespace quorlan::analysis {
 
 namespace {
 
-constexpr int kTopSamples = 4096;
-constexpr int kHingeBisections = 60;
+constexpr int kFewestTopSamples = 512;
+constexpr int kMostTopSamples = 8192;
+constexpr int kHingeBisections = 48;
 constexpr double kNegligibleArea = 1e-3;  // of the total recharge
 constexpr int kSeedsPerArea = 16;
 constexpr double kSplitTolerance = 1e-4;  // of the recharge area's length
@@ -41,38 +42,63 @@ double verticalFluxAtTop(const SectionField& field, double x) {
 // smallest first: each merge removes the adjacent pair of turning points of psi
 // along the top that are closest in value (an end area, its one turning point),
 // so the hinges that stay are where psi turns for good.
-std::vector<Area> topAreas(const SectionField& field, std::vector<double>& hinges) {
+struct TopProfile {
+  std::vector<Area> areas;
+  std::vector<double> hinges;
+  double highX = 0.0;  // the highest and the lowest point of the prescribed water table
+  double lowX = 0.0;
+};
+
+TopProfile topProfile(const SectionField& field) {
   const Domain& d = field.domain();
-  hinges.clear();
-  double previousX = d.xMin;
-  bool previousDown = verticalFluxAtTop(field, d.xMin) < 0.0;
+  // Samples enough for the series' finest detail: four to its shortest wavelength.
+  const double wavelength = field.shortestWavelength();
+  const int samples = static_cast<int>(std::clamp(std::ceil(4.0 * d.width() / wavelength),
+                                                  static_cast<double>(kFewestTopSamples),
+                                                  static_cast<double>(kMostTopSamples)));
+  std::vector<double> psi(static_cast<size_t>(samples) + 1);
+  TopProfile profile;
+  double high = -INFINITY, low = INFINITY;
+  for (int i = 0; i <= samples; ++i) {
+    const double x = d.xMin + d.width() * i / samples;
+    const SeriesPoint p = field.seriesAt(x, field.top());
+    psi[static_cast<size_t>(i)] = field.topConductivity() * p.stream;
+    if (p.head > high) high = p.head, profile.highX = x;
+    if (p.head < low) low = p.head, profile.lowX = x;
+  }
+  // The averaged flux at the samples, over the window nearest half a wavelength
+  // each way; the hinges then from the exact average.
+  const int half = std::max(1, static_cast<int>(std::lround(0.5 * wavelength / (d.width() / samples))));
+  const auto down = [&](int i) {
+    const int a = std::max(0, i - half), b = std::min(samples, i + half);
+    return psi[static_cast<size_t>(b)] - psi[static_cast<size_t>(a)] < 0.0;
+  };
+  std::vector<double>& hinges = profile.hinges;
+  bool previousDown = down(0);
   const bool firstDown = previousDown;
-  for (int i = 1; i <= kTopSamples; ++i) {
-    const double x = d.xMin + d.width() * i / kTopSamples;
-    const bool down = verticalFluxAtTop(field, x) < 0.0;
-    if (down != previousDown) {
-      double low = previousX, high = x;
-      for (int k = 0; k < kHingeBisections; ++k) {
-        const double middle = 0.5 * (low + high);
-        if (middle <= low || middle >= high) break;
-        ((verticalFluxAtTop(field, middle) < 0.0) == previousDown ? low : high) = middle;
-      }
-      hinges.push_back(0.5 * (low + high));
-      previousDown = down;
+  for (int i = 1; i <= samples; ++i) {
+    const bool isDown = down(i);
+    if (isDown == previousDown) continue;
+    double lowX = d.xMin + d.width() * (i - 1) / samples, highX = d.xMin + d.width() * i / samples;
+    for (int k = 0; k < kHingeBisections; ++k) {
+      const double middle = 0.5 * (lowX + highX);
+      if (middle <= lowX || middle >= highX) break;
+      ((verticalFluxAtTop(field, middle) < 0.0) == previousDown ? lowX : highX) = middle;
     }
-    previousX = x;
+    hinges.push_back(0.5 * (lowX + highX));
+    previousDown = isDown;
   }
 
   // Turning points with the ends, and the stream function at each.
   std::vector<double> x{d.xMin};
   x.insert(x.end(), hinges.begin(), hinges.end());
   x.push_back(d.xMax);
-  std::vector<double> psi;
-  for (double at : x) psi.push_back(field.topStream(at));
+  std::vector<double> turning;
+  for (double at : x) turning.push_back(field.topStream(at));
   bool startsDown = firstDown;
   double recharge = 0.0;
   for (size_t a = 0; a + 1 < x.size(); ++a)
-    if ((a % 2 == 0) == startsDown) recharge += psi[a] - psi[a + 1];
+    if ((a % 2 == 0) == startsDown) recharge += turning[a] - turning[a + 1];
   const double negligible = kNegligibleArea * std::fabs(recharge);
   for (;;) {
     const size_t areas = x.size() - 1;
@@ -80,30 +106,50 @@ std::vector<Area> topAreas(const SectionField& field, std::vector<double>& hinge
     size_t smallest = areas;
     double smallestFlux = negligible;
     for (size_t a = 0; a < areas; ++a) {
-      const double flux = std::fabs(psi[a + 1] - psi[a]);
+      const double flux = std::fabs(turning[a + 1] - turning[a]);
       if (flux < smallestFlux) smallestFlux = flux, smallest = a;
     }
     if (smallest == areas) break;
     // An end area goes with its inner turning point; an inner area with both.
     if (smallest == 0) {
       x.erase(x.begin() + 1);
-      psi.erase(psi.begin() + 1);
+      turning.erase(turning.begin() + 1);
       startsDown = !startsDown;
     } else if (smallest == areas - 1) {
       x.erase(x.end() - 2);
-      psi.erase(psi.end() - 2);
+      turning.erase(turning.end() - 2);
     } else {
       x.erase(x.begin() + static_cast<std::ptrdiff_t>(smallest),
               x.begin() + static_cast<std::ptrdiff_t>(smallest) + 2);
-      psi.erase(psi.begin() + static_cast<std::ptrdiff_t>(smallest),
-                psi.begin() + static_cast<std::ptrdiff_t>(smallest) + 2);
+      turning.erase(turning.begin() + static_cast<std::ptrdiff_t>(smallest),
+                    turning.begin() + static_cast<std::ptrdiff_t>(smallest) + 2);
     }
   }
 
-  std::vector<Area> result;
-  for (size_t a = 0; a + 1 < x.size(); ++a) result.push_back({x[a], x[a + 1], (a % 2 == 0) == startsDown});
+  for (size_t a = 0; a + 1 < x.size(); ++a)
+    profile.areas.push_back({x[a], x[a + 1], (a % 2 == 0) == startsDown});
   hinges.assign(x.begin() + 1, x.end() - 1);
-  return result;
+  return profile;
+}
+
+SectionBudget budgetOf(const SectionField& field, const TopProfile& profile) {
+  SectionBudget budget;
+  double recharge = 0.0, discharge = 0.0;
+  for (const Area& area : profile.areas) {
+    const double fall = field.topStream(area.x0) - field.topStream(area.x1);
+    const Interval interval{static_cast<float>(area.x0), static_cast<float>(area.x1)};
+    if (area.recharge) {
+      recharge += fall;
+      budget.rechargeAreas.push_back(interval);
+    } else {
+      discharge -= fall;
+      budget.dischargeAreas.push_back(interval);
+    }
+  }
+  budget.recharge = static_cast<float>(recharge);
+  budget.discharge = static_cast<float>(discharge);
+  for (double h : profile.hinges) budget.hingePoints.push_back(static_cast<float>(h));
+  return budget;
 }
 
 // The x in [x0, x1] where the monotone function f reaches `value` (an end when it
@@ -156,42 +202,15 @@ double belowWaterTable(const SectionField& field) {
 }
 
 SectionBudget waterTableBudget(const SectionField& field) {
-  SectionBudget budget;
-  std::vector<double> hinges;
-  const std::vector<Area> areas = topAreas(field, hinges);
-  double recharge = 0.0, discharge = 0.0;
-  for (const Area& area : areas) {
-    const double fall = field.topStream(area.x0) - field.topStream(area.x1);
-    const Interval interval{static_cast<float>(area.x0), static_cast<float>(area.x1)};
-    if (area.recharge) {
-      recharge += fall;
-      budget.rechargeAreas.push_back(interval);
-    } else {
-      discharge -= fall;
-      budget.dischargeAreas.push_back(interval);
-    }
-  }
-  budget.recharge = static_cast<float>(recharge);
-  budget.discharge = static_cast<float>(discharge);
-  for (double h : hinges) budget.hingePoints.push_back(static_cast<float>(h));
-  return budget;
+  return budgetOf(field, topProfile(field));
 }
 
 SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tracer, int threads) {
-  SectionBudget budget = waterTableBudget(field);
-  std::vector<double> hinges;
-  const std::vector<Area> areas = topAreas(field, hinges);
-  const Domain& d = field.domain();
+  const TopProfile profile = topProfile(field);
+  SectionBudget budget = budgetOf(field, profile);
+  const std::vector<Area>& areas = profile.areas;
+  const double highX = profile.highX, lowX = profile.lowX;
   const double startZ = field.top() - belowWaterTable(field);
-
-  // The highest and the lowest point of the prescribed water table.
-  double highX = d.xMin, lowX = d.xMin, high = -INFINITY, low = INFINITY;
-  for (int i = 0; i <= kTopSamples; ++i) {
-    const double x = d.xMin + d.width() * i / kTopSamples;
-    const double head = field.seriesAt(x, field.top()).head;
-    if (head > high) high = head, highX = x;
-    if (head < low) low = head, lowX = x;
-  }
   const auto areaHolding = [&](double x) {
     for (size_t a = 0; a < areas.size(); ++a)
       if (x >= areas[a].x0 && x <= areas[a].x1) return static_cast<int>(a);

@@ -34,7 +34,7 @@ double SectionField::conductivity(double z) const {
 }
 
 Vector2 SectionField::flux(double x, double z) const {
-  const SeriesPoint p = seriesAt(x, z);
+  const SeriesPoint p = std::visit([&](const auto& series) { return series.gradient(x, z); }, series_);
   const double k = conductivity(z);
   return {-k * p.dhdx, -k * p.dhdz};
 }

@@ -22,10 +22,16 @@ double finiteOrZero(double value) {
 
 }  // namespace
 
-SeriesPoint HomogeneousSeries::evaluate(double x, double z) const {
+namespace {
+
+template <bool kAll>
+SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) {
+  const double wave = series.wave, depth = series.depth;
+  const int firstK = series.firstK, stepK = series.stepK;
+  const std::vector<double>& amplitude = series.amplitude;
   z = std::clamp(z, 0.0, depth);
   SeriesPoint p;
-  p.head = h0;
+  p.head = series.h0;
   // Each factor advances from one term to the next by a constant ratio: the
   // angles by a rotation, the depth factors by an exponential.
   const double firstWave = wave * firstK;
@@ -43,12 +49,14 @@ SeriesPoint HomogeneousSeries::evaluate(double x, double z) const {
     const double kappa = wave * (firstK + stepK * static_cast<double>(j));
     const double c = 0.5 * (upper + lower) * amplitude[j];
     const double s = 0.5 * (upper - lower) * amplitude[j];
-    p.head += c * cosine;
-    p.stream -= s * sine;
     p.dhdx -= kappa * c * sine;
     p.dhdz += kappa * s * cosine;
-    p.d2hdx2 -= kappa * kappa * c * cosine;
-    p.d2hdxdz -= kappa * kappa * s * sine;
+    if constexpr (kAll) {
+      p.head += c * cosine;
+      p.stream -= s * sine;
+      p.d2hdx2 -= kappa * kappa * c * cosine;
+      p.d2hdxdz -= kappa * kappa * s * sine;
+    }
     const double nextCosine = cosine * stepCosine - sine * stepSine;
     sine = sine * stepCosine + cosine * stepSine;
     cosine = nextCosine;
@@ -56,6 +64,16 @@ SeriesPoint HomogeneousSeries::evaluate(double x, double z) const {
     lower *= lowerRatio;
   }
   return p;
+}
+
+}  // namespace
+
+SeriesPoint HomogeneousSeries::evaluate(double x, double z) const {
+  return sumHomogeneous<true>(*this, x, z);
+}
+
+SeriesPoint HomogeneousSeries::gradient(double x, double z) const {
+  return sumHomogeneous<false>(*this, x, z);
 }
 
 HomogeneousSeries singleFlowFluxSeries(const ProblemDefinition& problem) {

@@ -41,6 +41,8 @@ struct HomogeneousSeries {
 
   // z is taken within 0..D, where the series holds.
   SeriesPoint evaluate(double x, double z) const;
+  // dh/dx and dh/dz alone (the rest of the point left 0), for the flux.
+  SeriesPoint gradient(double x, double z) const;
 };
 
 // Problem type 0: odd k = 1 to 199, the coefficients of SingleFlowSeries.

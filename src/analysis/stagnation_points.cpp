@@ -22,6 +22,12 @@ constexpr double kSameRoot = 1e-7;           // of the domain's size
 constexpr int kSectionSamplesX = 129;
 constexpr int kSectionSamplesZ = 65;
 
+// 1 / z written out (see complexVelocity).
+Complex reciprocal(Complex z) {
+  const double squared = z.real() * z.real() + z.imag() * z.imag();
+  return {z.real() / squared, -z.imag() / squared};
+}
+
 bool finite(Complex z) {
   return std::isfinite(z.real()) && std::isfinite(z.imag());
 }
@@ -58,47 +64,63 @@ std::vector<Vector2> planStagnationPoints(const WellsField& field, int threads, 
     position[w] = Complex(wells[w].x, wells[w].y);
     typicalSpeed += std::fabs(wells[w].strength) / scale;
   }
-  // Each root starts where its well's stagnation point would be without the
-  // others (without a uniform flow: midway to the next well), nudged off the wells.
+  // Each root starts where its well's stagnation point would be without the other
+  // wells; without a uniform flow, where it would be with only its nearest
+  // neighbour, (c_k z_j + c_j z_k) / (c_k + c_j). Nudged off the wells.
   std::vector<Complex> roots(degree);
   for (size_t k = 0; k < degree; ++k) {
     const Complex nudge = std::polar(1e-6 * scale, 0.7 + static_cast<double>(k));
-    if (std::abs(u) > 0.0 && wells[k].strength != 0.0)
-      roots[k] = position[k] - wells[k].strength / u + nudge;
-    else
-      roots[k] = 0.5 * (position[k] + position[(k + 1) % n]) + nudge;
+    const double ck = wells[k].strength;
+    if (std::abs(u) > 0.0 && ck != 0.0) {
+      roots[k] = position[k] - ck / u + nudge;
+      continue;
+    }
+    size_t nearest = (k + 1) % n;
+    for (size_t j = 0; j < n; ++j)
+      if (j != k && std::abs(position[j] - position[k]) < std::abs(position[nearest] - position[k]))
+        nearest = j;
+    const double cj = wells[nearest].strength;
+    roots[k] = (ck + cj != 0.0 ? (ck * position[nearest] + cj * position[k]) / (ck + cj)
+                               : 0.5 * (position[k] + position[nearest])) +
+               nudge;
   }
 
   const auto pOverDerivative = [&](Complex z) {
-    const Complex w = field.complexVelocity(z);
-    Complex ratio = field.complexVelocityDerivative(z) / w;
-    for (const Complex& p : position) ratio += 1.0 / (z - p);
+    Complex ratio = field.complexVelocityDerivative(z) * reciprocal(field.complexVelocity(z));
+    for (const Complex& p : position) ratio += reciprocal(z - p);
     return ratio;  // p'/p
   };
+  // All roots move together from the last positions (so the result does not
+  // depend on how they are shared out); a root whose correction has become
+  // negligible stays where it is.
   std::vector<Complex> next(degree);
-  std::vector<double> correction(degree);
+  std::vector<char> settled(degree, 0);
   for (int iteration = 0; iteration < kAberthIterations; ++iteration) {
     parallelChunks(static_cast<int64_t>(degree), 16, degree > 64 ? threads : 1, nullptr,
                    [&](int64_t begin, int64_t end) {
                      for (int64_t k = begin; k < end; ++k) {
                        const Complex z = roots[k];
-                       const Complex ratio = pOverDerivative(z);
+                       next[k] = z;
+                       if (settled[k]) continue;
                        Complex repulsion(0.0, 0.0);
                        for (size_t m = 0; m < degree; ++m)
-                         if (static_cast<int64_t>(m) != k) repulsion += 1.0 / (z - roots[m]);
-                       const Complex step = 1.0 / (ratio - repulsion);
-                       next[k] = finite(step) ? z - step : z;
-                       correction[k] = finite(step) ? std::abs(step) : 0.0;
+                         if (static_cast<int64_t>(m) != k) repulsion += reciprocal(z - roots[m]);
+                       const Complex step = reciprocal(pOverDerivative(z) - repulsion);
+                       if (!finite(step) || std::abs(step) <= kConverged * scale) {
+                         settled[k] = 1;
+                         continue;
+                       }
+                       next[k] = z - step;
                      }
                    });
     roots.swap(next);
-    if (*std::max_element(correction.begin(), correction.end()) <= kConverged * scale) break;
+    if (std::all_of(settled.begin(), settled.end(), [](char s) { return s != 0; })) break;
   }
 
   std::vector<Vector2> points;
   for (Complex z : roots) {
     for (int i = 0; i < kNewtonIterations; ++i) {
-      const Complex step = field.complexVelocity(z) / field.complexVelocityDerivative(z);
+      const Complex step = field.complexVelocity(z) * reciprocal(field.complexVelocityDerivative(z));
       if (!finite(step)) break;
       z -= step;
       if (std::abs(step) <= kConverged * scale) break;

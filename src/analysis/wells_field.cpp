@@ -63,22 +63,33 @@ double WellsField::streamFunction(double x, double y) const {
   return psi;
 }
 
+// c / (z - z_w) and its derivative, left out at the centre, written out: the
+// library's complex division guards against overflow at several times the cost.
 std::complex<double> WellsField::complexVelocity(std::complex<double> z) const {
-  std::complex<double> w(uniform_.x, -uniform_.z);
+  double re = uniform_.x, im = -uniform_.z;
   for (const PlanWell& well : wells_) {
-    const std::complex<double> d = z - std::complex<double>(well.x, well.y);
-    if (d != 0.0) w += well.strength / d;
+    const double dx = z.real() - well.x, dy = z.imag() - well.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0.0) continue;
+    const double factor = well.strength / squared;
+    re += factor * dx;
+    im -= factor * dy;
   }
-  return w;
+  return {re, im};
 }
 
 std::complex<double> WellsField::complexVelocityDerivative(std::complex<double> z) const {
-  std::complex<double> derivative(0.0, 0.0);
+  double re = 0.0, im = 0.0;
   for (const PlanWell& well : wells_) {
-    const std::complex<double> d = z - std::complex<double>(well.x, well.y);
-    if (d != 0.0) derivative -= well.strength / (d * d);
+    const double dx = z.real() - well.x, dy = z.imag() - well.y;
+    const double squared = dx * dx + dy * dy;
+    if (squared == 0.0) continue;
+    // -c / d^2 = -c conj(d)^2 / |d|^4
+    const double factor = -well.strength / (squared * squared);
+    re += factor * (dx * dx - dy * dy);
+    im -= factor * 2 * dx * dy;
   }
-  return derivative;
+  return {re, im};
 }
 
 }  // namespace quorlan::analysis

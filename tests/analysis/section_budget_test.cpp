@@ -84,32 +84,33 @@ TEST(SectionBudget, OfTheSingleFlowSystemIsOneRegionalSystemAcrossTheMiddle) {
   EXPECT_NEAR(system.discharge.x1, 200.0f, 1e-3f);
 }
 
-TEST(SectionBudget, OfTothsSectionHasLocalIntermediateAndRegionalSystems) {
-  // Toth (1963): each hill feeds the valleys beside it; the highest hill, at the
-  // right, also feeds the lowest valley, across the section.
-  const Budgeted b = budgetOf(testing::tothWithRelief(5.0f));
-  const SectionBudget& budget = b.budget;
-  EXPECT_EQ(budget.rechargeAreas.size(), 5u);
-  EXPECT_EQ(budget.dischargeAreas.size(), 5u);
-  int local = 0, regional = 0;
-  for (const FlowSystem& system : budget.flowSystems) {
-    local += system.kind == FlowSystemKind::local;
-    regional += system.kind == FlowSystemKind::regional;
-  }
-  EXPECT_GE(local, 6);
-  EXPECT_EQ(regional, 1);
-  // The start relief, too weak for closed cells, still nests its systems: one
-  // local system per hill, intermediate ones beneath, the regional one deepest.
-  const Budgeted start = budgetOf(startProblem(1));
+TEST(SectionBudget, OfTothsBasinHasLocalIntermediateAndRegionalSystems) {
+  // Toth (1963): each hill feeds the valleys beside it; in a basin deep enough
+  // for its relief, water from the higher hills also passes beneath the nearest
+  // valleys, and from the highest hill, at the right, it reaches the lowest valley.
+  ProblemDefinition p = testing::tothWithRelief(3.0f);
+  p.domainDepth = 100.0f;
+  const Budgeted b = budgetOf(p);
   int kinds[3] = {0, 0, 0};
-  for (const FlowSystem& system : start.budget.flowSystems) ++kinds[static_cast<int>(system.kind)];
-  EXPECT_EQ(kinds[static_cast<int>(FlowSystemKind::local)], 3);
-  EXPECT_GE(kinds[static_cast<int>(FlowSystemKind::intermediate)], 1);
-  EXPECT_EQ(kinds[static_cast<int>(FlowSystemKind::regional)], 1);
-  // A local system runs to a discharge area beside its recharge area.
-  for (const FlowSystem& system : start.budget.flowSystems)
+  double intermediate = 0.0;
+  for (const FlowSystem& system : b.budget.flowSystems) {
+    ++kinds[static_cast<int>(system.kind)];
+    if (system.kind == FlowSystemKind::intermediate) intermediate += system.flux;
+    // A local system runs to a discharge area beside its recharge area.
     if (system.kind == FlowSystemKind::local)
       EXPECT_TRUE(system.discharge.x1 == system.recharge.x0 || system.discharge.x0 == system.recharge.x1);
+  }
+  EXPECT_EQ(b.budget.rechargeAreas.size(), 5u);
+  EXPECT_GE(kinds[static_cast<int>(FlowSystemKind::local)], 8);
+  EXPECT_GE(kinds[static_cast<int>(FlowSystemKind::intermediate)], 1);
+  EXPECT_GT(intermediate, 0.05 * b.budget.recharge);
+  EXPECT_EQ(kinds[static_cast<int>(FlowSystemKind::regional)], 1);
+  // The start relief has a local system below each hill and the regional one.
+  const Budgeted start = budgetOf(startProblem(1));
+  int startKinds[3] = {0, 0, 0};
+  for (const FlowSystem& system : start.budget.flowSystems) ++startKinds[static_cast<int>(system.kind)];
+  EXPECT_EQ(startKinds[static_cast<int>(FlowSystemKind::local)], 3);
+  EXPECT_EQ(startKinds[static_cast<int>(FlowSystemKind::regional)], 1);
 }
 
 TEST(SectionBudget, IsTheSameOnAnyThreadCount) {

@@ -1,7 +1,8 @@
 // Seeded random parameter sets per problem type through the calculation, the
-// drawing and the report. Each set is either refused with a message and leaves
-// the state bit for bit as it was, or gives finite results that keep every
-// invariant, a sane picture and a report without a non-finite number.
+// drawing, the report and (every 16th) the analysis. Each set is either refused
+// with a message and leaves the state bit for bit as it was, or gives finite
+// results that keep every invariant, a sane picture, a report without a
+// non-finite number and an analysis that holds (hostile_analysis.h).
 //
 // QUORLAN_HARDENING_CASES=<n> changes the number of sets per type;
 // QUORLAN_HARDENING_ONLY=<index> runs one set (to reproduce a failure).
@@ -22,6 +23,7 @@
 #include "common/checking_surface.h"
 #include "common/state_checks.h"
 #include "hang_watch.h"
+#include "hostile_analysis.h"
 #include "hostile_case.h"
 #include "known_faults.h"
 #include "model/document_file.h"
@@ -249,6 +251,9 @@ std::string runCase(int32_t problemType, int64_t index, Tally& tally, double& ca
   }
 
   if (std::string p = drawingProblem(c.state, index % 8 == 0, lines); !p.empty()) return p;
+  if (index % 16 == 0)
+    if (std::string p = analysisProblem(c.state, index / 16); !p.empty())
+      return "analysis (" + describeParameters(c.state) + "): " + p;
   if (index % 3 == 0) {
     ProblemState shown = c.state;
     scrambleDisplay(shown, random);
