@@ -17,7 +17,7 @@ _quorlan_cli() {
             _filedir '@(png|svg|pdf|bmp|emf)'
             return
             ;;
-        --contours)
+        --contours | --analysis)
             _filedir '@(geojson|json)'
             return
             ;;
@@ -40,7 +40,9 @@ _quorlan_cli() {
             COMPREPLY=($(compgen -W "$fields" -S = -- "$cur"))
             return
             ;;
-        --well | --segment | --threads | --size)
+        --well | --segment | --threads | --size | --pathline | --backward-pathline | \
+            --water-table-pathlines | --well-pathlines | --isochrones | --time-markers | --time-limit | \
+            --flux-line)
             return
             ;;
     esac
