@@ -207,9 +207,10 @@ std::optional<std::string> analysisResultRefusal(const BatchPlan& plan,
 }
 
 const char* analysisUsage() {
-  return "Analysis of the flow, from the analytic solution (lengths m, times days, rates m3/day):\n"
-         "  --pathline X,Z         a pathline forward with the flow from a point (plan: X,Y;\n"
-         "                         repeatable)\n"
+  return "Analysis of the flow, from the analytic solution (lengths in m, times in days,\n"
+         "rates in m3/day):\n"
+         "  --pathline X,Z         a pathline forward with the flow from a point (plan:\n"
+         "                         X,Y; repeatable)\n"
          "  --backward-pathline X,Z  the same against the flow (repeatable)\n"
          "  --water-table-pathlines N  sections: N forward along the recharge areas\n"
          "  --well-pathlines N     wells: N around each well, backward from an extracting\n"
@@ -222,10 +223,12 @@ const char* analysisUsage() {
          "  --time-limit DAYS      where pathlines stop (default 1e6 years)\n"
          "  --budget               sections: recharge, discharge and flow systems in the\n"
          "                         summary and the report (needs --summary or --report)\n"
-         "  --flux-line X1,Y1,X2,Y2  wells: the discharge through the line, positive to the\n"
-         "                         right of the walk (repeatable)\n"
-         "  --analysis FILE        pathlines, markers, zones and stagnation points as GeoJSON\n"
-         "Porosity and hydraulicConductivity (sections 0 and 1) are set with --set.\n";
+         "  --flux-line X1,Y1,X2,Y2  wells: the discharge through the line, positive to\n"
+         "                         the right of the walk (repeatable)\n"
+         "  --analysis FILE        pathlines, markers, zones and stagnation points as\n"
+         "                         GeoJSON\n"
+         "They use porosity (every problem) and hydraulicConductivity (single and multiple\n"
+         "flow systems), which --set sets.\n";
 }
 
 }  // namespace quorlan::cli
