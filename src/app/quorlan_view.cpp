@@ -1,6 +1,7 @@
 #include "app/quorlan_view.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include "app/cursor_readout.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
+#include "app/well_editor.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
@@ -34,6 +36,18 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   picture_.setColors(systemColors(palette()));
   connect(&doc_, &CQuorlanDoc::changed, this, &CQuorlanView::stateChanged);
   connect(&tracer_, &PictureTracer::traced, this, &CQuorlanView::pictureTraced);
+  wellEditor_ = new WellEditor(doc_, services_, *this);
+  connect(wellEditor_, &WellEditor::markersChanged, this, [this] { update(); });
+}
+
+void CQuorlanView::setEditingWells(bool on) {
+  wellEditor_->setActive(on);
+  setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+  if (on) {
+    setFocus(Qt::OtherFocusReason);
+  } else {
+    unsetCursor();
+  }
 }
 
 CQuorlanView::~CQuorlanView() = default;
@@ -102,10 +116,26 @@ void CQuorlanView::paintPicture(QPainter& painter) {
   shownPicture_ = picture_.heldPicture();
 }
 
+void CQuorlanView::paintWellMarkers(QPainter& painter) {
+  // A plain marker over the picture, so that the wells can be grabbed: a ring,
+  // filled for the selected well.
+  constexpr double kRadius = 4.0;
+  const Color text = picture_.colors().text;
+  const Color background = picture_.colors().background;
+  const QColor ring(text.red, text.green, text.blue);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const WellEditor::Marker& marker : wellEditor_->markers()) {
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(marker.selected ? ring : QColor(background.red, background.green, background.blue));
+    painter.drawEllipse(QPointF(marker.at.x, marker.at.y), kRadius, kRadius);
+  }
+}
+
 void CQuorlanView::paintEvent(QPaintEvent*) {
   try {
     QPainter painter(this);
     paintPicture(painter);
+    if (wellEditor_->isActive()) paintWellMarkers(painter);
   } catch (...) {
     // A paint that cannot be completed (out of memory) leaves the window as it is.
   }
@@ -120,14 +150,63 @@ void CQuorlanView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
+void CQuorlanView::showPointer(QPointF at) {
   try {
-    const QPointF at = event->position();
+    if (wellEditor_->isActive()) {
+      setCursor(wellEditor_->cursorAt(at));
+      const QString well = wellEditor_->statusAt(at);
+      if (!well.isEmpty()) {
+        emit readoutChanged(well);
+        return;
+      }
+    }
     const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
     emit readoutChanged(QString());
   }
+}
+
+void CQuorlanView::mousePressEvent(QMouseEvent* event) {
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->press(at); });
+    showPointer(at);
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CQuorlanView::mouseReleaseEvent(QMouseEvent* event) {
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->release(at); });
+    showPointer(at);
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CQuorlanView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Not the base class's, which would count the second click as another press.
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->doubleClick(at); });
+    showPointer(at);
+  }
+}
+
+void CQuorlanView::keyPressEvent(QKeyEvent* event) {
+  bool used = false;
+  guardCommand(services_.dialogs, window(), [&] { used = wellEditor_->keyPress(event->key()); });
+  if (!used) QWidget::keyPressEvent(event);
+}
+
+void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton))
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->move(at); });
+  showPointer(at);
   QWidget::mouseMoveEvent(event);
 }
 

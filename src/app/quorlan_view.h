@@ -19,6 +19,7 @@ namespace quorlan {
 
 class CQuorlanDoc;
 class PictureCache;
+class WellEditor;
 
 class CQuorlanView : public QWidget {
   Q_OBJECT
@@ -59,6 +60,10 @@ class CQuorlanView : public QWidget {
   int previewPages() const { return previewPages_; }
   void setPreviewPages(int pages) { previewPages_ = pages; }
 
+  // Edit-wells mode: the mouse edits the wells, drawn as markers over the picture.
+  WellEditor& wellEditor() const { return *wellEditor_; }
+  void setEditingWells(bool on);
+
  public slots:
   void OnFilePrint();
   void OnFilePrintPreview();
@@ -78,6 +83,10 @@ class CQuorlanView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -86,6 +95,8 @@ class CQuorlanView : public QWidget {
   void stateChanged();
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
   void paintPicture(QPainter& painter);
+  void paintWellMarkers(QPainter& painter);
+  void showPointer(QPointF at);
   void showNoPrinter();
   using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
   using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
@@ -103,6 +114,7 @@ class CQuorlanView : public QWidget {
   std::unique_ptr<QPrinter> printer_;
   bool printerChosen_ = false;
   int previewPages_ = 0;
+  WellEditor* wellEditor_ = nullptr;
 };
 
 }  // namespace quorlan

@@ -18,6 +18,7 @@ struct ProcessWideHome {
     if (!dir.isValid()) return;
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8());
   }
   QTemporaryDir dir;
 };
@@ -26,11 +27,14 @@ const ProcessWideHome processWideHome;
 }  // namespace
 
 TemporaryHome::TemporaryHome(bool changeWorkingDirectory)
-    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")),
+      oldData_(qgetenv("XDG_DATA_HOME")),
+      oldState_(qgetenv("XDG_STATE_HOME")) {
   QDir().mkpath(configHome());
   QDir().mkpath(dataHome());
   qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
   qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+  qputenv("XDG_STATE_HOME", stateHome().toUtf8());
   if (changeWorkingDirectory) {
     oldWorkingDirectory_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
@@ -41,6 +45,7 @@ TemporaryHome::~TemporaryHome() {
   if (!oldWorkingDirectory_.isEmpty()) QDir::setCurrent(oldWorkingDirectory_);
   qputenv("XDG_CONFIG_HOME", oldConfig_);
   qputenv("XDG_DATA_HOME", oldData_);
+  qputenv("XDG_STATE_HOME", oldState_);
 }
 
 QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents) const {
@@ -64,9 +69,12 @@ int FakeDialogs::exec(QDialog& dialog) {
 }
 
 QMessageBox::StandardButton FakeDialogs::message(QWidget*, QMessageBox::Icon icon, const QString& text,
-                                                 QMessageBox::StandardButtons) {
-  messages.push_back({icon, text});
-  return QMessageBox::Ok;
+                                                 QMessageBox::StandardButtons buttons) {
+  messages.push_back({icon, text, buttons});
+  if (messageAnswers.empty()) return QMessageBox::Ok;
+  const QMessageBox::StandardButton answer = messageAnswers.front();
+  messageAnswers.pop_front();
+  return answer;
 }
 
 QString FakeDialogs::getOpenFileName(QWidget*, const OpenFileRequest& request) {
@@ -136,6 +144,10 @@ AppHarness::AppHarness(const TemporaryHome& home)
 
 std::optional<int> AppHarness::start(const QStringList& arguments) {
   return app->InitInstance(arguments, QStringLiteral("/opt/quorlan/bin/quorlan"));
+}
+
+QString shownCaption(const QWidget& window) {
+  return QString(window.windowTitle()).replace("[*]", window.isWindowModified() ? "*" : "");
 }
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {

@@ -21,8 +21,9 @@
 
 namespace quorlan::testing {
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at folders of a temporary directory for
-// the lifetime of the object, and optionally makes it the working directory.
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_STATE_HOME at folders of a
+// temporary directory for the lifetime of the object, and optionally makes it the
+// working directory.
 class TemporaryHome {
  public:
   explicit TemporaryHome(bool changeWorkingDirectory = false);
@@ -30,6 +31,8 @@ class TemporaryHome {
   QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
   QString configHome() const { return dir_.filePath("config"); }
   QString dataHome() const { return dir_.filePath("data"); }
+  QString stateHome() const { return dir_.filePath("state"); }
+  QString recoveryFolder() const { return stateHome() + "/quorlan/recovery"; }
   // Writes a file below the temporary directory and returns its full path.
   QString writeFile(const QString& name, const QByteArray& contents) const;
 
@@ -37,12 +40,14 @@ class TemporaryHome {
   QTemporaryDir dir_;
   QByteArray oldConfig_;
   QByteArray oldData_;
+  QByteArray oldState_;
   QString oldWorkingDirectory_;
 };
 
 struct ShownMessage {
   QMessageBox::Icon icon;
   QString text;
+  QMessageBox::StandardButtons buttons;
 };
 
 class FakeDialogs : public DialogProvider {
@@ -56,6 +61,9 @@ class FakeDialogs : public DialogProvider {
   // Answers the next exec; without one, a progress dialog runs to its end and every
   // other dialog is cancelled.
   std::function<int(QDialog&)> onExec;
+  // Answers of the next message boxes (a save prompt, a recovery offer); without
+  // one, a box answers Ok, which a prompt takes as Cancel.
+  std::deque<QMessageBox::StandardButton> messageAnswers;
   std::deque<QString> openAnswers;  // "" cancels
   std::deque<QString> saveAnswers;
   std::function<void()> beforeOpenDialog;  // e.g. to throw
@@ -131,6 +139,9 @@ struct AppHarness {
   AppServices services;
   std::unique_ptr<CQuorlanApp> app;
 };
+
+// The caption as the window shows it: Qt's "[*]" as "*" while modified, else nothing.
+QString shownCaption(const QWidget& window);
 
 // A document file of a calculated problem, written through the document writer.
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax = 1000.0f);
