@@ -34,7 +34,12 @@ void UndoHistory::push(std::unique_ptr<StateChangeCommand> command) {
 
 void UndoHistory::clear(bool modified) {
   stack_.clear();
-  if (modified) stack_.resetClean();
+  // clear() leaves an empty stack's clean state as it was, so set it either way.
+  if (modified) {
+    stack_.resetClean();
+  } else {
+    stack_.setClean();
+  }
 }
 
 void UndoHistory::dropOldest() {
