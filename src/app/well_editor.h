@@ -59,8 +59,8 @@ class WellEditor : public QObject {
   // true when the key was an edit of the mode (Delete, Escape).
   bool keyPress(int key);
 
-  // The live recalculation, for tests and the benchmark to wait on.
-  LiveRecalculation& live() { return live_; }
+  // A live frame is being made or waits for its turn.
+  bool framesPending() const { return live_.busy() || frameTimer_.isActive(); }
 
  signals:
   void markersChanged();
