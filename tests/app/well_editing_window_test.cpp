@@ -148,7 +148,8 @@ TEST_F(WellEditingWindowTest, DraggingRecalculatesLiveWithoutTheProgressDialogAn
   EXPECT_TRUE(w.state().display.headReady.isOn());
   w.moveHeld(w.at(800, 300));
   w.waitForFrames();
-  EXPECT_TRUE(w.frame().readoutText().startsWith("Well 1  X: 800  Y: 3")) << w.frame().readoutText().toStdString();
+  EXPECT_TRUE(w.frame().readoutText().startsWith("Well 1  X: 800  Y: 3"))
+      << w.frame().readoutText().toStdString();
   w.release(w.at(800, 300));
   EXPECT_EQ(w.harness.dialogs.execTitles.size(), dialogsBefore);
 
@@ -300,7 +301,8 @@ TEST(WellEditingEquivalence, MouseEditsEndWhereTheSameTableEditsEnd) {
   });
   // The third row's well takes the second row's place, then the last row goes
   // (the count form fills the table again, so the edit is confirmed first).
-  throughTheTable(t, [&](QDialog& table) { setRow(table, 2, added); }, false);
+  throughTheTable(
+      t, [&](QDialog& table) { setRow(table, 2, added); }, false);
   throughTheTable(t, [&](QDialog& table) { changeCount(t, table, 2); });
   EXPECT_TRUE(sameBits(byMouse, t.state()));
 }
