@@ -128,6 +128,20 @@ TEST_F(WellEditingWindowTest, AClickAwayFromTheWellsAddsOneWithTheLastRateAsOneS
   EXPECT_EQ(w.editor().selected(), 2);
   EXPECT_EQ(w.undoText(), "&Undo Add Well 3");
   EXPECT_FALSE(w.state().display.headReady.isOn());  // nothing calculated, nothing recalculated
+
+  // The wells table shows it when it is next opened.
+  QStringList row3;
+  w.harness.dialogs.onExec = [&](QDialog& form) {
+    w.harness.dialogs.onExec = [&](QDialog& table) {
+      auto* grid = table.findChild<CEditableGrid*>("grid");
+      for (int col = 0; col < 4; ++col) row3 << grid->item(2, col)->text();
+      return int(QDialog::Rejected);
+    };
+    form.findChild<QAbstractButton*>("wellsSpecification")->click();
+    return int(QDialog::Rejected);
+  };
+  w.trigger(kInput);
+  EXPECT_EQ(row3, (QStringList{"3", "  500.0000", "  250.0000", " -100.0000"}));
   w.trigger(kEditUndo);
   EXPECT_TRUE(sameBits(w.state(), before));
 }
