@@ -204,8 +204,12 @@ void CQuorlanView::keyPressEvent(QKeyEvent* event) {
 
 void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
-  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton))
+  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton)) {
     guardCommand(services_.dialogs, window(), [&] { wellEditor_->move(at); });
+  } else if (wellEditor_->holdsWell()) {
+    // The button went up where this view did not see it: the drag ends here.
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->endDrag(); });
+  }
   showPointer(at);
   QWidget::mouseMoveEvent(event);
 }

@@ -95,7 +95,7 @@ void RecoveryAutosave::outcome(const std::optional<std::string>& failure, int64_
   }
   if (failureShown_) return;
   failureShown_ = true;
-  dialogs_.message(nullptr, QMessageBox::Warning,
+  dialogs_.message(doc_.dialogParent(), QMessageBox::Warning,
                    QStringLiteral("The unsaved work could not be written for recovery in %1: %2")
                        .arg(files_.folder(), QString::fromStdString(*failure)));
 }

@@ -26,6 +26,18 @@ bool samePlace(const std::optional<PlanPoint>& a, const PlanPoint& b) {
   return a && a->x == b.x && a->y == b.y;
 }
 
+// What a step of a drag that recalculates nothing works on: every part but the
+// result, which the step keeps (see StateChange::keepingResult). Moving a well
+// reads and writes the definition only.
+ProblemState withoutResult(const ProblemState& state) {
+  ProblemState draft;
+  draft.problem = state.problem;
+  draft.levels = state.levels;
+  draft.display = state.display;
+  draft.fileOnly = state.fileOnly;
+  return draft;
+}
+
 }  // namespace
 
 WellEditor::WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view)
@@ -112,7 +124,8 @@ QString WellEditor::moveText(int32_t index) const {
 }
 
 void WellEditor::press(QPointF pos) {
-  if (!active_ || drag_) return;
+  if (!active_) return;
+  endDrag();  // a press whose release went elsewhere (a dialog took the mouse) ends here
   const auto map = mapping();
   if (!map) return;
   const PixelPoint pixel{pos.x(), pos.y()};
@@ -162,10 +175,11 @@ void WellEditor::move(QPointF pos) {
     requestFrame();
     return;
   }
-  // Without results drawn there is nothing to recalculate: the well just moves.
-  ProblemState next = doc_.state();
+  // Without results drawn there is nothing to recalculate: the well just moves,
+  // and every mouse move costs no copy of the grids.
+  ProblemState next = withoutResult(doc_.state());
   moveWell(next, drag_->index, static_cast<float>(drag_->target.x), static_cast<float>(drag_->target.y));
-  commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), next),
+  commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::keepingResult(doc_.state(), next),
                                                moveText(drag_->index), drag_->serial),
              {});
   drag_->shown = drag_->target;
@@ -201,9 +215,13 @@ void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
 }
 
 void WellEditor::release(QPointF pos) {
+  if (drag_ && drag_->moving) updateTarget(pos);
+  endDrag();
+}
+
+void WellEditor::endDrag() {
   if (!drag_) return;
   if (drag_->moving) {
-    updateTarget(pos);
     finishDrag();
   } else {
     drag_.reset();

@@ -41,6 +41,8 @@ class WellEditor : public QObject {
   std::optional<int32_t> selected() const { return selected_; }
   float nextRate() const { return nextRate_; }
   bool dragging() const { return drag_ && drag_->moving; }
+  // A press on a well has not been released yet.
+  bool holdsWell() const { return drag_.has_value(); }
 
   struct Marker {
     PixelPoint at;
@@ -55,6 +57,8 @@ class WellEditor : public QObject {
   void press(QPointF pos);
   void move(QPointF pos);
   void release(QPointF pos);
+  // Ends a drag where the well was last put, as a release there would.
+  void endDrag();
   void doubleClick(QPointF pos);
   // true when the key was an edit of the mode (Delete, Escape).
   bool keyPress(int key);

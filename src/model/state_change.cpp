@@ -36,6 +36,13 @@ StateChange StateChange::between(const ProblemState& before, const ProblemState&
   return change;
 }
 
+StateChange StateChange::keepingResult(const ProblemState& before, const ProblemState& after) {
+  StateChange change;
+  change.before_ = partsOf(before);
+  change.after_ = partsOf(after);
+  return change;
+}
+
 StateChange StateChange::joined(const StateChange& first, const StateChange& second) {
   StateChange change;
   change.before_ = first.before_;

@@ -20,6 +20,9 @@ class StateChange {
  public:
   StateChange() = default;
   static StateChange between(const ProblemState& before, const ProblemState& after);
+  // A change that keeps the result: `after`'s own result is not looked at, so an
+  // edit that recalculates nothing can work on a copy without the grids.
+  static StateChange keepingResult(const ProblemState& before, const ProblemState& after);
   // `first` followed by `second` (which starts where `first` ends) as one change.
   static StateChange joined(const StateChange& first, const StateChange& second);
 

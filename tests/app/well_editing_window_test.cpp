@@ -191,6 +191,18 @@ TEST_F(WellEditingWindowTest, TwoDragsOfTheSameWellAreTwoSteps) {
   EXPECT_EQ(w.state().problem.wells[0], (Well{200.0f, 600.0f, 200.0f}));
 }
 
+TEST_F(WellEditingWindowTest, ADragWhoseReleaseWentElsewhereEndsWhereTheWellWasLastPut) {
+  w.editWells();
+  w.press(w.at(200, 500));
+  w.moveHeld(w.at(200, 600));
+  w.hover(w.at(600, 100));  // the button went up outside the view
+  EXPECT_FALSE(w.editor().holdsWell());
+  EXPECT_EQ(w.state().problem.wells[0], (Well{200.0f, 600.0f, 200.0f}));
+  EXPECT_EQ(w.doc().undoStack().count(), 1);
+  w.click(w.at(800, 500));
+  EXPECT_EQ(w.editor().selected(), 1);
+}
+
 TEST_F(WellEditingWindowTest, AClickWithoutMovingSelectsAndDeleteRemovesTheSelectedWell) {
   w.trigger(kCalculate);
   w.editWells();
