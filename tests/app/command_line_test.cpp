@@ -15,9 +15,7 @@ struct CommandLineCase {
   std::string printer;
   bool error;
 };
-void PrintTo(const CommandLineCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
 

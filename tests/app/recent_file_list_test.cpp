@@ -26,9 +26,7 @@ struct AbbreviationCase {
   const char* currentDir;
   const char* shown;
 };
-void PrintTo(const AbbreviationCase& c, std::ostream* os) {
-  *os << c.path;
-}
+void PrintTo(const AbbreviationCase& c, std::ostream* os) { *os << c.path; }
 
 class AbbreviatePathTest : public ::testing::TestWithParam<AbbreviationCase> {};
 
