@@ -6,12 +6,9 @@
 
 #include "model/problem_state.h"
 #include "solvers/calculate.h"
+#include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
 #include "solvers/term_by_term.h"
-#include "solvers/wells_flow.h"
 
 namespace {
 
@@ -76,20 +73,7 @@ void BM_Solution(benchmark::State& st) {
           break;
       }
     } else {
-      switch (type) {
-        case 0:
-          quorlan::solveSingleFlowSystem(s, options);
-          break;
-        case 1:
-          quorlan::solveMultipleFlowSystems(s, options);
-          break;
-        case 2:
-          quorlan::solveLayeredFlowSystem(s, options);
-          break;
-        default:
-          quorlan::solveWellsInUniformFlow(s, options);
-          break;
-      }
+      quorlan::evaluateResultGrid(s.problem, s.result, options);
     }
     benchmark::DoNotOptimize(s.result.headGrid.data());
   }

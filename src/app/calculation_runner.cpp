@@ -17,12 +17,7 @@
 namespace quorlan {
 
 int64_t CalculationRunner::estimatedWork(const ProblemState& state) {
-  const int64_t nodes = estimatedNodeCount(state.problem);
-  const int64_t perNode =
-      state.problem.problemType == 3 ? std::max<int64_t>(1, state.problem.wellCount()) : 1;
-  // A document may ask for any size; the calculation refuses it, the estimate must not overflow.
-  if (nodes > std::numeric_limits<int64_t>::max() / perNode) return std::numeric_limits<int64_t>::max();
-  return nodes * perNode;
+  return quorlan::estimatedWork(state.problem);
 }
 
 CalculationRun CalculationRunner::run(ProblemState& working, QWidget* parent,

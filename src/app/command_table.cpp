@@ -38,7 +38,7 @@ const std::vector<CommandSpec>& commandTable() {
       {kEditWells, "Edit &Wells", {}, "Add, move and delete wells with the mouse\nEdit Wells"},
       {kOptions, "Options", {}, ""},
       {kInput, "Input", {}, ""},
-      {kCalculate, "calculate", {}, ""},
+      {kCalculate, "calculate", {"F5"}, ""},
       {kReport, "Report", {}, ""},
       {kHelpFinder, "&Help Topics", {}, "List Help topics\nHelp Topics"},
       {kAppAbout,

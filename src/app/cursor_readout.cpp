@@ -40,7 +40,7 @@ std::optional<double> interpolateGrid(const ProblemState& state, const std::vect
   const double tx = (x - x0) / (x1 - x0);
   const double tz = (z - z0) / (z1 - z0);
   auto at = [&](int32_t column, int32_t row) {
-    return static_cast<double>(grid[static_cast<size_t>(row) + static_cast<size_t>(column) * nz]);
+    return static_cast<double>(grid[nodeIndex(column, row, nz)]);
   };
   const double bottom = at(*i, *j) * (1.0 - tx) + at(*i + 1, *j) * tx;
   const double top = at(*i, *j + 1) * (1.0 - tx) + at(*i + 1, *j + 1) * tx;

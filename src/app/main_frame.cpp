@@ -27,6 +27,7 @@
 #include "app/recent_file_list.h"
 #include "app/toolbar_icons.h"
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 
 namespace quorlan {
 
@@ -46,6 +47,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   updateEditWells();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
+  setGuideOpener([](QWidget* dialog, const QString& section) { HelpWindow::openFrom(dialog, section); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -137,6 +139,8 @@ void CMainFrame::createMenus() {
   file->addAction(actions_[kFileMruFirst]);
   for (QAction* recent : recentActions_) file->addAction(recent);
   file->addSeparator();
+  examplesMenu_ = file->addMenu(QStringLiteral("Exa&mples"));
+  setExamples({});
   file->addAction(actions_[kAppExit]);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -277,6 +281,19 @@ void CMainFrame::setRecentFiles(const std::vector<std::string>& paths) {
       recent->setText(QString());
       recent->setVisible(false);
     }
+  }
+}
+
+void CMainFrame::setExamples(const QStringList& summaries) {
+  examplesMenu_->clear();
+  if (summaries.isEmpty()) {
+    examplesMenu_->addAction(QStringLiteral("No examples installed"))->setEnabled(false);
+    return;
+  }
+  for (int i = 0; i < summaries.size(); ++i) {
+    QAction* item = examplesMenu_->addAction(QString(summaries[i]).replace('&', QStringLiteral("&&")));
+    item->setObjectName(QStringLiteral("example%1").arg(i + 1));
+    connect(item, &QAction::triggered, this, [this, i] { emit exampleChosen(i); });
   }
 }
 

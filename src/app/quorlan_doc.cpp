@@ -2,10 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <memory>
 
-#include "app/app_settings.h"
 #include "app/picture_cache.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
@@ -16,7 +14,12 @@
 namespace quorlan {
 
 CQuorlanDoc::CQuorlanDoc(ProblemState& state, AppServices& services, PictureCache& picture, QObject* parent)
-    : QObject(parent), state_(state), services_(services), picture_(picture), runner_(services.dialogs) {}
+    : QObject(parent),
+      state_(state),
+      services_(services),
+      picture_(picture),
+      runner_(services.dialogs),
+      reports_(services) {}
 
 void CQuorlanDoc::OnNewDocument() {
   title_ = QString::fromLatin1(kUntitled);
@@ -99,6 +102,20 @@ bool CQuorlanDoc::restoreDocument(const QString& file, const QString& originalPa
   history_.clear(true);
   path_ = originalPath;
   title_ = originalTitle.isEmpty() ? QString::fromLatin1(kUntitled) : originalTitle;
+  emit titleChanged(title_);
+  updateAllViews();
+  return true;
+}
+
+bool CQuorlanDoc::openExample(const QString& path, const QString& title) {
+  if (const auto problem = openDocumentFile(path.toStdString(), state_)) {
+    showMessage(QStringLiteral("Failed to open the example.\n\n") + QString::fromStdString(*problem));
+    return false;
+  }
+  ++changeCount_;
+  history_.clear();
+  path_.clear();
+  title_ = title;
   emit titleChanged(title_);
   updateAllViews();
   return true;
@@ -216,19 +233,7 @@ void CQuorlanDoc::OnReport() {
       showMessage(QString::fromStdString(*problem));
       return;
     }
-    const QString viewer = AppSettings::reportViewer();
-    if (!viewer.isEmpty()) {
-      QString reason;
-      if (!services_.processes.startDetached(viewer, {reportPath}, &reason)) {
-        showMessage(QStringLiteral("The report was written to %1, but the viewer %2 could not be started: %3")
-                        .arg(reportPath, viewer, reason));
-      }
-      return;
-    }
-    if (!services_.processes.openWithDesktop(QUrl::fromLocalFile(reportPath))) {
-      showMessage(
-          QStringLiteral("The report was written to %1, but the desktop could not open it.").arg(reportPath));
-    }
+    reports_.show(reportPath, dialogParent_);
   });
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
+#include "app/report_presenter.h"
 #include "app/state_commands.h"
 #include "app/undo_history.h"
 #include "model/problem_state.h"
@@ -52,6 +53,7 @@ class CQuorlanDoc : public QObject, public StateTarget {
   PictureCache& pictureCache() { return picture_; }
   // Counts every change of the state, so a copy knows whether it is still current.
   int64_t changeCount() const { return changeCount_; }
+  ReportPresenter& reports() { return reports_; }
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
@@ -69,6 +71,9 @@ class CQuorlanDoc : public QObject, public StateTarget {
   // Opens `path` into the state; failures are shown and leave title, path, state
   // and history as they were.
   OpenResult openDocument(const QString& path);
+  // Opens a worked example into the state as a document without a path, titled
+  // `title`, so that Save asks where to keep it. Failures are shown and change nothing.
+  bool openExample(const QString& path, const QString& title);
   // Writes the state to `path`; failures are shown and leave the old file intact.
   bool saveDocument(const QString& path);
   // Save, or Save As for an untitled document; false when it failed or was cancelled.
@@ -131,6 +136,7 @@ class CQuorlanDoc : public QObject, public StateTarget {
   CalculationRunner runner_;
   UndoHistory history_;
   int64_t changeCount_ = 0;
+  ReportPresenter reports_;
   QWidget* dialogParent_ = nullptr;
   std::ostream* messageStream_ = nullptr;
   QString title_ = QString::fromLatin1(kUntitled);

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "app/cursor_readout.h"
+#include "app/pdf_printing.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
@@ -258,15 +259,19 @@ CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printe
   return printPage(printer) ? DirectPrint::printed : DirectPrint::failed;
 }
 
-void CQuorlanView::showNoPrinter() {
-  services_.dialogs.message(window(), QMessageBox::Warning,
-                            QStringLiteral("No printers are installed. Install a printer and try again."));
+void CQuorlanView::printToPdf() {
+  const QString path = services_.dialogs.getSaveFileName(window(), printToPdfRequest(doc_.title()));
+  if (path.isEmpty()) return;
+  if (!pictureReadyForOutput()) return;
+  const auto problem =
+      printToPdfFile(printerSettings(), path, [this](QPrinter& printer) { return printPage(printer); });
+  if (problem) services_.dialogs.message(window(), QMessageBox::Warning, *problem);
 }
 
 void CQuorlanView::OnFilePrint() {
   guardCommand(services_.dialogs, window(), [this] {
     if (!ensurePrinter()) {
-      showNoPrinter();
+      printToPdf();  // no printer: the page goes into a PDF file
       return;
     }
     QPrinter& printer = printerSettings();
@@ -302,11 +307,9 @@ void CQuorlanView::OnFilePrintPreview() {
 
 void CQuorlanView::OnFilePrintSetup() {
   guardCommand(services_.dialogs, window(), [this] {
-    if (!ensurePrinter()) {
-      showNoPrinter();
-      return;
-    }
     QPrinter& printer = printerSettings();
+    // Without a printer, the page to set up is that of the PDF file Print writes.
+    if (!ensurePrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
     OnPrepareDC(printer);
     services_.printers.runPageSetupDialog(printer, window());
   });

@@ -97,7 +97,8 @@ class CQuorlanView : public QWidget {
   void paintPicture(QPainter& painter);
   void paintWellMarkers(QPainter& painter);
   void showPointer(QPointF at);
-  void showNoPrinter();
+  // Print without a printer: asks for a PDF file and prints the page into it.
+  void printToPdf();
   using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
   using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
   // Runs an export or copy on the window's traced picture, waiting for a large

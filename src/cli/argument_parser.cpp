@@ -9,16 +9,14 @@
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/problem_kind.h"
 
 namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kProblemNames{"single", "multiple", "layered", "wells"};
-
 std::optional<int32_t> parseProblemType(std::string_view text) {
-  for (size_t i = 0; i < kProblemNames.size(); ++i)
-    if (text == kProblemNames[i]) return static_cast<int32_t>(i);
+  if (const ProblemKindInfo* kind = problemKindNamed(text)) return static_cast<int32_t>(kind->kind);
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '3') return text[0] - '0';
   return std::nullopt;
 }
@@ -33,11 +31,11 @@ std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
 }
 
 // Options that take a value, and those that do not.
-constexpr std::array<std::string_view, 12> kValueOptions{"--open",    "--problem",  "--set",  "--well",
-                                                         "--segment", "--threads",  "--grid", "--picture",
-                                                         "--size",    "--contours", "--save", "--report"};
-constexpr std::array<std::string_view, 5> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
-                                                       "-h"};
+constexpr std::array<std::string_view, 13> kValueOptions{
+    "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
+    "--picture", "--size",    "--contours", "--save", "--report",  "--example"};
+constexpr std::array<std::string_view, 6> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
+                                                       "-h",         "--list-examples"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -90,6 +88,8 @@ class Parser {
       plan.calculate = false;
     } else if (name == "--summary") {
       plan.summary = true;
+    } else if (name == "--list-examples") {
+      plan.listExamples = true;
     }
     return std::nullopt;
   }
@@ -157,6 +157,8 @@ class Parser {
     std::optional<std::string>* target = nullptr;
     if (name == "--open")
       target = &plan.openPath;
+    else if (name == "--example")
+      target = &plan.exampleName;
     else if (name == "--grid")
       target = &plan.gridPath;
     else if (name == "--picture")
@@ -175,7 +177,8 @@ class Parser {
   }
 
   std::optional<std::string> finish() {
-    if (plan.help) return std::nullopt;
+    if (plan.help || plan.listExamples) return std::nullopt;
+    if (plan.exampleName && plan.openPath) return "--example and --open cannot be combined";
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
     if (!threadsGiven) plan.threads = 0;
@@ -220,6 +223,7 @@ std::string usageText() {
       "The options act in this order, whatever their order on the command line:\n"
       "\n"
       "  --open FILE.qlf        read a document first\n"
+      "  --example NAME         read a worked example instead (see --list-examples)\n"
       "  --problem TYPE         single, multiple, layered, wells (or 0 to 3)\n"
       "  --set FIELD=VALUE      set a parameter (repeatable); lists of three as\n"
       "                         layerThickness=10,20,30\n"
@@ -238,6 +242,7 @@ std::string usageText() {
       "  --contours FILE        every contour line as GeoJSON\n"
       "  --save FILE.qlf        the document\n"
       "  --report FILE          the calculation report\n"
+      "  --list-examples        print NAME<TAB>summary for every worked example\n"
       "  --help                 this text\n"
       "\n"
       "Fields for --set:";

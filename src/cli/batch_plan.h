@@ -30,8 +30,10 @@ inline constexpr int32_t kMaxThreads = 256;
 
 struct BatchPlan {
   bool help = false;
+  bool listExamples = false;  // print the worked examples instead of running
 
   std::optional<std::string> openPath;
+  std::optional<std::string> exampleName;  // open this worked example's document instead
   std::optional<int32_t> problemType;
   std::vector<FieldAssignment> assignments;
   // Set when --well or --no-wells was given: the wells that replace the stored ones.

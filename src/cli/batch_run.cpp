@@ -6,6 +6,8 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "cli/argument_parser.h"
 #include "cli/batch_outputs.h"
@@ -13,6 +15,7 @@
 #include "cli/summary_json.h"
 #include "model/document_file.h"
 #include "model/problem_state.h"
+#include "model/worked_examples.h"
 #include "solvers/calculate.h"
 
 namespace quorlan::cli {
@@ -27,12 +30,48 @@ std::optional<std::string> openDocument(const std::string& path, ProblemState& s
   return error;
 }
 
+std::variant<std::vector<WorkedExample>, std::string> installedExamples(const char* option) {
+  const std::optional<std::string> folder = findExampleFolder(runningExecutableFolder());
+  if (!folder)
+    return std::string(option) + ": no worked examples are installed beside this program (looked in " +
+           kExampleFoldersFromExecutable[0] + " and " + kExampleFoldersFromExecutable[1] +
+           " from its folder)";
+  std::vector<WorkedExample> examples = readExampleCatalogue(*folder);
+  if (examples.empty()) return std::string(option) + ": the examples folder " + *folder + " holds no example";
+  return examples;
+}
+
+std::variant<WorkedExample, std::string> exampleDocument(const std::string& name) {
+  auto installed = installedExamples("--example");
+  if (auto* error = std::get_if<std::string>(&installed)) return *error;
+  const auto& examples = std::get<std::vector<WorkedExample>>(installed);
+  if (const WorkedExample* example = findExample(examples, name)) return *example;
+  std::string names;
+  for (const WorkedExample& example : examples) names += (names.empty() ? "" : ", ") + example.name;
+  return "--example: no example '" + name + "' (examples: " + names + ")";
+}
+
+int listExamples(std::ostream& out, std::ostream& err) {
+  auto installed = installedExamples("--list-examples");
+  if (auto* error = std::get_if<std::string>(&installed)) return reportError(err, *error), kExitFailure;
+  for (const WorkedExample& example : std::get<std::vector<WorkedExample>>(installed))
+    out << example.name << '\t' << example.summary << '\n';
+  out << std::flush;
+  return kExitSuccess;
+}
+
 int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (auto error = checkOutputTargets(plan)) return reportError(err, *error), kExitFailure;
 
   ProblemState state;
-  if (plan.openPath)
-    if (auto error = openDocument(*plan.openPath, state)) return reportError(err, *error), kExitFailure;
+  std::optional<std::string> openPath = plan.openPath;
+  if (plan.exampleName) {
+    auto found = exampleDocument(*plan.exampleName);
+    if (auto* error = std::get_if<std::string>(&found)) return reportError(err, *error), kExitFailure;
+    openPath = std::get<WorkedExample>(found).documentPath;
+  }
+  if (openPath)
+    if (auto error = openDocument(*openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
 
   std::optional<double> calculateMs;
@@ -74,6 +113,7 @@ int runBatch(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     return kExitSuccess;
   }
   try {
+    if (plan.listExamples) return listExamples(out, err);
     return runChecked(plan, out, err);
   } catch (const std::bad_alloc&) {
     reportError(err, "out of memory");

@@ -18,7 +18,8 @@ void writeGridCsv(const ProblemState& s, std::ostream& out) {
   std::string line;
   for (size_t i = 0; i < columns; ++i) {
     for (size_t j = 0; j < rows; ++j) {
-      const size_t node = j + i * stride;
+      const size_t node =
+          nodeIndex(static_cast<int64_t>(i), static_cast<int64_t>(j), static_cast<int64_t>(stride));
       if (node >= s.result.headGrid.size() || node >= s.result.psiGrid.size()) return;
       line.clear();
       line += std::to_string(i);

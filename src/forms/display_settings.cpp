@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "forms/state_fields.h"
+#include "model/contour_levels.h"
 #include "model/limits.h"
 #include "model/number_text.h"
 
@@ -70,13 +71,6 @@ std::optional<FieldRefusal> planLevels(const char* prefix, const ConvertedFields
   }
   plan.count = static_cast<int32_t>(count);
   return std::nullopt;
-}
-
-void fillLevels(const LevelPlan& plan, std::vector<float>& levels) {
-  levels.resize(static_cast<size_t>(plan.count));
-  for (int32_t i = 0; i < plan.count; ++i)
-    levels[i] =
-        static_cast<float>(static_cast<double>(plan.contourMin) + i * static_cast<double>(plan.interval));
 }
 
 }  // namespace
@@ -157,8 +151,8 @@ std::optional<FieldRefusal> confirmContours(const FieldTexts& texts, ProblemStat
   state.levels.headLevelCount = head.count;
   state.levels.psiLevelCount = psi.count;
   state.levels.levelCount = std::max(head.count, psi.count);
-  fillLevels(head, state.levels.headLevels);
-  fillLevels(psi, state.levels.psiLevels);
+  state.levels.headLevels = steppedLevels(head.contourMin, head.interval, head.count);
+  state.levels.psiLevels = steppedLevels(psi.contourMin, psi.interval, psi.count);
   state.levels.workLevels.resize(static_cast<size_t>(state.levels.levelCount));
   return std::nullopt;
 }

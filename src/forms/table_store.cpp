@@ -4,6 +4,7 @@
 
 #include "model/limits.h"
 #include "model/number_text.h"
+#include "model/problem_kind.h"
 #include "model/problem_lists.h"
 
 namespace quorlan {
@@ -107,7 +108,8 @@ std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts
 
 std::optional<std::string> wellCountNodeRefusal(const ProblemState& state, int32_t n) {
   // Each well adds two grid rows; the grid as the wells form left it must still fit.
-  const int64_t nodes = estimatedNodeCount(3, state.problem.nx, state.problem.nz, n);
+  const int64_t nodes =
+      estimatedNodeCount(static_cast<int32_t>(ProblemKind::wells), state.problem.nx, state.problem.nz, n);
   if (nodes <= limits::kMaxNodes) return std::nullopt;
   return "With " + std::to_string(n) + " wells the grid of Nx = " + std::to_string(state.problem.nx) +
          " by Ny = " + std::to_string(state.problem.nz) + " needs " + std::to_string(nodes) +

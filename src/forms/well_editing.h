@@ -90,7 +90,8 @@ std::string wellDescription(const ProblemDefinition& problem, int32_t index);
 // "Well 2".
 std::string wellName(int32_t index);
 
-// The rate editor's one field.
+// The rate editor: "Well Rate", one field.
+inline constexpr const char* kWellRateTitle = "Well Rate";
 const std::vector<FieldSpec>& wellRateFields();
 FieldTexts loadWellRateTexts(float rate);
 // The rate, or the refusal of its text.

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms_qt/dialog_help.h"
+
 namespace quorlan {
 
 CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
@@ -22,6 +24,7 @@ CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* pare
   }
   grid->addWidget(makeButtons(), row, 0, 1, 2);
   showTexts(loadScaleTexts(state));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CScaleDlg::confirm(const FieldTexts& texts) {
@@ -55,6 +58,7 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   connect(ok, &QPushButton::clicked, this, &CDisplayDlg::onOk);
   connect(buttons, &QDialogButtonBox::rejected, this, &CDisplayDlg::reject);
   layout->addWidget(buttons);
+  explainDialog(*this);
 }
 
 void CDisplayDlg::reject() {
@@ -103,6 +107,7 @@ CContoursDlg::CContoursDlg(ProblemState& state, DialogProvider& dialogs, QWidget
   }
   layout->addWidget(makeButtons());
   showTexts(loadContourTexts(state));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CContoursDlg::confirm(const FieldTexts& texts) {

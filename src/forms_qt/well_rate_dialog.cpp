@@ -7,18 +7,20 @@
 #include <variant>
 
 #include "forms/well_editing.h"
+#include "forms_qt/dialog_help.h"
 
 namespace quorlan {
 
 CWellRateDlg::CWellRateDlg(ProblemState& state, int32_t well, DialogProvider& dialogs, QWidget* parent)
-    : FieldFormDialog(QString::fromStdString(wellName(well)), state, dialogs, parent), well_(well) {
+    : FieldFormDialog(QString::fromLatin1(kWellRateTitle), state, dialogs, parent), well_(well) {
   auto* grid = new QGridLayout(this);
   const FieldSpec& rate = wellRateFields().front();
-  grid->addWidget(new QLabel(QString::fromStdString(rate.label), this), 0, 0);
+  grid->addWidget(new QLabel(QString::fromStdString(rate.label + " of " + wellName(well)), this), 0, 0);
   grid->addWidget(makeField(rate.name), 0, 1);
   grid->addWidget(makeButtons(), 1, 0, 1, 2);
   const float current = well >= 0 && well < state.problem.wellCount() ? state.problem.wells[well].rate : 0.0f;
   showTexts(loadWellRateTexts(current));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CWellRateDlg::confirm(const FieldTexts& texts) {

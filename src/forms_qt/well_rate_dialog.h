@@ -6,7 +6,8 @@
 
 namespace quorlan {
 
-// Titled with the well's name ("Well 2"); OK stores the rate into that well of `state`.
+// "Well Rate", with "Rate of Well 2" beside its field; OK stores the rate into that
+// well of `state`.
 class CWellRateDlg : public FieldFormDialog {
   Q_OBJECT
 

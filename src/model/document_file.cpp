@@ -171,8 +171,8 @@ void readInto(DocumentReader& in, ProblemState& s) {
   for (size_t j = 0; j < rows; ++j) s.result.zCoords[j] = in.real();
   for (size_t i = 0; i < columns; ++i) {
     for (size_t j = 0; j < rows; ++j) {
-      s.result.headGrid[j + i * rows] = in.real();
-      s.result.psiGrid[j + i * rows] = in.real();
+      s.result.headGrid[nodeIndex(i, j, rows)] = in.real();
+      s.result.psiGrid[nodeIndex(i, j, rows)] = in.real();
     }
   }
 
@@ -370,8 +370,8 @@ void writeDocument(const ProblemState& s, std::ostream& out) {
   for (int32_t j = 0; j < s.result.resultNz; ++j) w.real(entryOr0(s.result.zCoords, j));
   for (int64_t i = 0; i < s.result.resultNx; ++i) {
     for (int64_t j = 0; j < s.result.resultNz; ++j) {
-      w.real(entryOr0(s.result.headGrid, j + i * s.result.resultNz));
-      w.real(entryOr0(s.result.psiGrid, j + i * s.result.resultNz));
+      w.real(entryOr0(s.result.headGrid, s.result.node(i, j)));
+      w.real(entryOr0(s.result.psiGrid, s.result.node(i, j)));
     }
   }
   w.real(s.result.headMin);

@@ -1,6 +1,7 @@
 #include "model/limits.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "model/problem_kind.h"
 
@@ -16,6 +17,15 @@ int64_t estimatedNodeCount(int32_t problemType, int32_t nx, int32_t nz, int32_t 
 
 int64_t estimatedNodeCount(const ProblemDefinition& problem) {
   return estimatedNodeCount(problem.problemType, problem.nx, problem.nz, problem.wellCount());
+}
+
+int64_t estimatedWork(const ProblemDefinition& problem) {
+  const int64_t nodes = estimatedNodeCount(problem);
+  const ProblemKindInfo* kind = problemKindInfo(problem.problemType);
+  const int64_t perNode = kind != nullptr ? kind->workPerNode(problem.wellCount()) : 1;
+  // A document may ask for any size; the calculation refuses it, the estimate must not overflow.
+  if (nodes > std::numeric_limits<int64_t>::max() / perNode) return std::numeric_limits<int64_t>::max();
+  return nodes * perNode;
 }
 
 }  // namespace quorlan

@@ -31,4 +31,8 @@ namespace quorlan {
 int64_t estimatedNodeCount(int32_t problemType, int32_t nx, int32_t nz, int32_t wellCount);
 int64_t estimatedNodeCount(const ProblemDefinition& problem);
 
+// The nodes times the work of each, saturating instead of overflowing: whether a
+// calculation is worth a progress dialog.
+int64_t estimatedWork(const ProblemDefinition& problem);
+
 }  // namespace quorlan

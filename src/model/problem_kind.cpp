@@ -16,12 +16,18 @@ int64_t layeredRows(int64_t rows, int64_t) {
 int64_t wellsRows(int64_t rows, int64_t wellCount) {
   return rows + 2 * wellCount;
 }
+int64_t seriesWork(int64_t) {
+  return 1;
+}
+int64_t wellsWork(int64_t wellCount) {
+  return std::max<int64_t>(wellCount, 1);
+}
 
 constexpr std::array<ProblemKindInfo, 4> kKinds{{
-    {ProblemKind::single, "single", false, requestedRows},
-    {ProblemKind::multiple, "multiple", false, requestedRows},
-    {ProblemKind::layered, "layered", false, layeredRows},
-    {ProblemKind::wells, "wells", true, wellsRows},
+    {ProblemKind::single, "single", false, requestedRows, seriesWork},
+    {ProblemKind::multiple, "multiple", false, requestedRows, seriesWork},
+    {ProblemKind::layered, "layered", false, layeredRows, seriesWork},
+    {ProblemKind::wells, "wells", true, wellsRows, wellsWork},
 }};
 
 }  // namespace

@@ -26,6 +26,9 @@ struct ProblemKindInfo {
   // Rows a calculation lays out for the request: the wells add a pair beside each
   // well, the layered problem needs at least three rows per layer.
   int64_t (*laidOutRows)(int64_t requestedRows, int64_t wellCount);
+  // Work of one node against a node of a plain series: each well costs a logarithm
+  // and an arctangent.
+  int64_t (*workPerNode)(int64_t wellCount);
 };
 
 // Every kind, in problemType order.

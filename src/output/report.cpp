@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "model/number_text.h"
+#include "model/problem_kind.h"
 #include "model/safe_save.h"
 
 namespace quorlan {
@@ -51,50 +52,55 @@ void writeDepthAndLength(const ProblemState& s, std::ostream& out) {
   out << "Length of flow domian: " << f(s.problem.domainLength, 2) << ' ' << kMeters << " \n\n";
 }
 
+void writeSingleFlow(const ProblemState& s, std::ostream& out) {
+  out << "Domenico and Palciauskas Solution \n\n";
+  writeDepthAndLength(s, out);
+  // The water table falls with the slope from the left end to the right end,
+  // where it lies at the top of the section.
+  const double left =
+      static_cast<double>(s.problem.domainDepth) +
+      static_cast<double>(s.problem.slopeOrAmplitude) * static_cast<double>(s.problem.domainLength);
+  out << "Hydraulic head at left side: " << f(left, 2) << ' ' << kMeters << " \n\n";
+  out << "Hydraulic head at right side: " << f(s.problem.domainDepth, 2) << ' ' << kMeters << " \n\n";
+}
+
+void writeMultipleFlow(const ProblemState& s, std::ostream& out) {
+  out << "Toth Solution \n\n";
+  writeDepthAndLength(s, out);
+  out << "Hydraulic head at right side: " << f(s.problem.rightHead, 2) << ' ' << kMeters << " \n\n";
+  out << "Number of sin waves: " << f(s.problem.sineWaveCount, 2) << " \n\n";
+  out << "Amplitude of sin waves: " << f(s.problem.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
+}
+
+void writeLayeredFlow(const ProblemState& s, std::ostream& out) {
+  out << "Freeze and Witherspoon Solution \n\n";
+  out << "Length of flow domian: " << f(s.problem.domainLength, 2) << ' ' << kMeters << " \n\n";
+  for (size_t k = 0; k < 3; ++k)
+    out << "Thickness of layer " << k + 1 << ": " << f(s.problem.layerThickness[k], 2) << ' ' << kMeters
+        << " \n\n";
+  for (size_t k = 0; k < 3; ++k)
+    out << "Hydraulic conductivity of layer " << k + 1 << ": " << f(s.problem.layerConductivity[k], 2)
+        << " \n\n";
+  out << "Number of slopes: " << f(static_cast<double>(s.problem.slopeCount()), 2) << "  \n\n";
+  for (int32_t k = 0; k < s.problem.slopeCount() - 1; ++k) {
+    out << "Water table segment no.: " << d(k) << " \n\n";
+    out << "Length of the water table 2: " << f(entryOr0(s.problem.segments, k).xEnd, 2) << ' ' << kMeters
+        << " \n\n";
+    out << "Slope of the water table: " << f(entryOr0(s.problem.segments, k).slope, 2) << " \n\n";
+  }
+  out << "Slope of the water table: "
+      << f(entryOr0(s.problem.segments, int64_t{s.problem.slopeCount()} - 1).slope, 2) << " \n\n";
+}
+
+// The lines of each section kind after the heading; the wells problem has its own
+// section, which every plan type writes.
+void (*const kSectionLines[])(const ProblemState&, std::ostream&) = {writeSingleFlow, writeMultipleFlow,
+                                                                     writeLayeredFlow};
+
 void writeSectionProblem(const ProblemState& s, std::ostream& out) {
   out << "         REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS\n\n";
-  switch (s.problem.problemType) {
-    case 0: {
-      out << "Domenico and Palciauskas Solution \n\n";
-      writeDepthAndLength(s, out);
-      // The water table falls with the slope from the left end to the right end,
-      // where it lies at the top of the section.
-      const double left =
-          static_cast<double>(s.problem.domainDepth) +
-          static_cast<double>(s.problem.slopeOrAmplitude) * static_cast<double>(s.problem.domainLength);
-      out << "Hydraulic head at left side: " << f(left, 2) << ' ' << kMeters << " \n\n";
-      out << "Hydraulic head at right side: " << f(s.problem.domainDepth, 2) << ' ' << kMeters << " \n\n";
-      break;
-    }
-    case 1:
-      out << "Toth Solution \n\n";
-      writeDepthAndLength(s, out);
-      out << "Hydraulic head at right side: " << f(s.problem.rightHead, 2) << ' ' << kMeters << " \n\n";
-      out << "Number of sin waves: " << f(s.problem.sineWaveCount, 2) << " \n\n";
-      out << "Amplitude of sin waves: " << f(s.problem.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
-      break;
-    case 2:
-      out << "Freeze and Witherspoon Solution \n\n";
-      out << "Length of flow domian: " << f(s.problem.domainLength, 2) << ' ' << kMeters << " \n\n";
-      for (size_t k = 0; k < 3; ++k)
-        out << "Thickness of layer " << k + 1 << ": " << f(s.problem.layerThickness[k], 2) << ' ' << kMeters
-            << " \n\n";
-      for (size_t k = 0; k < 3; ++k)
-        out << "Hydraulic conductivity of layer " << k + 1 << ": " << f(s.problem.layerConductivity[k], 2)
-            << " \n\n";
-      out << "Number of slopes: " << f(static_cast<double>(s.problem.slopeCount()), 2) << "  \n\n";
-      for (int32_t k = 0; k < s.problem.slopeCount() - 1; ++k) {
-        out << "Water table segment no.: " << d(k) << " \n\n";
-        out << "Length of the water table 2: " << f(entryOr0(s.problem.segments, k).xEnd, 2) << ' ' << kMeters
-            << " \n\n";
-        out << "Slope of the water table: " << f(entryOr0(s.problem.segments, k).slope, 2) << " \n\n";
-      }
-      out << "Slope of the water table: "
-          << f(entryOr0(s.problem.segments, int64_t{s.problem.slopeCount()} - 1).slope, 2) << " \n\n";
-      break;
-    default:
-      break;
-  }
+  const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
+  if (kind) kSectionLines[static_cast<size_t>(*kind)](s, out);
 }
 
 // Row by row from the lowest row upward; within a row from the first column.
@@ -105,7 +111,7 @@ void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostre
     for (int64_t i = 0; i < s.result.resultNx; ++i) {
       line = e(entryOr0(s.result.xCoords, i));
       line += z;
-      line += e(entryOr0(grid, k + int64_t{s.result.resultNz} * i));
+      line += e(entryOr0(grid, static_cast<int64_t>(s.result.node(i, k))));
       line += '\n';
       out << line;
     }
@@ -115,7 +121,7 @@ void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostre
 }  // namespace
 
 void writeReport(const ProblemState& state, std::ostream& out) {
-  if (state.problem.problemType >= 3)
+  if (isPlanProblem(state.problem.problemType))
     writeWellsSection(state, out);
   else
     writeSectionProblem(state, out);

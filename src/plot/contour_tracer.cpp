@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "plot/contour_sink.h"
 #include "plot/tracing_core.h"
 
 namespace quorlan {
@@ -60,7 +61,20 @@ GridRange gridRange(const GridView& g) {
 
 }  // namespace tracing
 
+PieceOut drawingPieces(DrawingSurface& surface, const PlotTransform& transform, ContourSink* sink) {
+  return [&surface, transform, sink](float level, std::span<const WorldPoint> points) {
+    if (sink != nullptr) sink->piece(ContourPiece{"", level, 0, points});
+    surface.MoveTo(transform.mapX(points[0].x), transform.mapZ(points[0].z));
+    for (size_t i = 1; i < points.size(); ++i)
+      surface.LineTo(transform.mapX(points[i].x), transform.mapZ(points[i].z));
+  };
+}
+
 void ContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows) {
+  Trace(columns, rows, drawingPieces(surface, transform, sink));
+}
+
+void ContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out) {
   tracing::GridView g;
   if (!tracing::makeGridView(work, columns, rows, g)) return;
   const tracing::GridRange range = tracing::gridRange(g);
@@ -87,12 +101,7 @@ void ContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, int32
       }
     }
 
-    auto draw = [&](std::span<const WorldPoint> points) {
-      if (sink != nullptr) sink->tracedLine(level, points);
-      surface.MoveTo(transform.mapX(points[0].x), transform.mapZ(points[0].z));
-      for (size_t i = 1; i < points.size(); ++i)
-        surface.LineTo(transform.mapX(points[i].x), transform.mapZ(points[i].z));
-    };
+    auto draw = [&](std::span<const WorldPoint> points) { out(level, points); };
     auto startAt = [&](int64_t n) {
       if (marks.test(n)) tracing::traceLine(g, level, n, marks, draw);
     };

@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -100,12 +101,10 @@ struct TracerWorkingSet {
   void resize(int32_t columns, int32_t rows);
 };
 
-// Receives every line in world coordinates before it is mapped and drawn.
-class TracedLineSink {
- public:
-  virtual ~TracedLineSink() = default;
-  virtual void tracedLine(float level, std::span<const WorldPoint> points) = 0;
-};
+class ContourSink;
+
+// Where a tracer puts the pieces of each line, with their level.
+using PieceOut = std::function<void(float level, std::span<const WorldPoint> points)>;
 
 // The tracer as the program has always traced: one marking sweep over every
 // triangle per level. It is the reference the fast tracer is checked against.
@@ -113,11 +112,13 @@ class ContourTracer {
  public:
   TracerWorkingSet work;
   PlotTransform transform;
-  TracedLineSink* sink = nullptr;  // optional; told of each line before it is drawn
+  ContourSink* sink = nullptr;  // optional; told of each piece (field "", band 0) before it is drawn
 
-  // Draws every level of work.levels.workLevels over the working grid of columns x rows
-  // on the surface with its current pen. A grid of fewer than two columns or two
-  // rows, or a working set too short for the size, draws nothing.
+  // Traces every level of work.workLevels over the working grid of columns x rows.
+  // A grid of fewer than two columns or two rows, or a working set too short for
+  // the size, traces nothing.
+  void Trace(int32_t columns, int32_t rows, const PieceOut& out);
+  // The same lines drawn on the surface with its current pen through transform.
   void DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows);
 
  private:
@@ -132,7 +133,7 @@ class FastContourTracer {
  public:
   TracerWorkingSet work;
   PlotTransform transform;
-  TracedLineSink* sink = nullptr;
+  ContourSink* sink = nullptr;
   int threads = 0;  // 0: every core
   // Upper bound on the (triangle, level) pairs bucketed at once; a chunk always
   // holds at least one level.
@@ -140,7 +141,12 @@ class FastContourTracer {
   // Below this many triangle-level pairs the work stays on the calling thread.
   int64_t minParallelWork = 4'000'000;
 
+  void Trace(int32_t columns, int32_t rows, const PieceOut& out);
   void DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows);
 };
+
+// The pieces of a tracing drawn on a surface through a transform, after telling
+// the sink (when there is one) of each.
+PieceOut drawingPieces(DrawingSurface& surface, const PlotTransform& transform, ContourSink* sink);
 
 }  // namespace quorlan

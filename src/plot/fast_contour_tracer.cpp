@@ -100,15 +100,17 @@ void forEachTriangleSpan(const tracing::GridView& g, const std::vector<float>& v
 }  // namespace
 
 void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, int32_t rows) {
+  Trace(columns, rows, drawingPieces(surface, transform, sink));
+}
+
+void FastContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out) {
   tracing::GridView g;
   if (!tracing::makeGridView(work, columns, rows, g)) return;
   if (g.N >= std::numeric_limits<uint32_t>::max()) {
     // Buckets keep triangle numbers in 32 bits; no grid the program makes comes near.
     ContourTracer reference;
     reference.work = work;
-    reference.transform = transform;
-    reference.sink = sink;
-    reference.DrawContours(surface, columns, rows);
+    reference.Trace(columns, rows, out);
     return;
   }
   const tracing::GridRange range = tracing::gridRange(g);
@@ -223,10 +225,10 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
                      const uint32_t* bucket = buckets.data() + base[j];
                      const uint32_t* bucketEnd = buckets.data() + base[j + 1];
                      for (const uint32_t* p = bucket; p != bucketEnd; ++p) marks.set(*p);
-                     LevelLines& out = lines[j];
-                     auto keep = [&out](std::span<const WorldPoint> points) {
-                       out.points.insert(out.points.end(), points.begin(), points.end());
-                       out.lengths.push_back(static_cast<uint32_t>(points.size()));
+                     LevelLines& store = lines[j];
+                     auto keep = [&store](std::span<const WorldPoint> points) {
+                       store.points.insert(store.points.end(), points.begin(), points.end());
+                       store.lengths.push_back(static_cast<uint32_t>(points.size()));
                      };
                      auto startAt = [&](int64_t n) {
                        if (marks.test(n)) tracing::traceLine(g, level, n, marks, keep);
@@ -243,16 +245,13 @@ void FastContourTracer::DrawContours(DrawingSurface& surface, int32_t columns, i
       const int64_t position = sortedPosition[static_cast<size_t>(k)];
       if (position < 0) continue;
       const size_t j = memberOfLevel[static_cast<size_t>(k - chunkBegin)];
-      const LevelLines& out = lines[j];
+      const LevelLines& found = lines[j];
       const float level = memberValues[j];
       size_t offset = 0;
-      for (uint32_t length : out.lengths) {
-        std::span<const WorldPoint> points(out.points.data() + offset, length);
+      for (uint32_t length : found.lengths) {
+        std::span<const WorldPoint> points(found.points.data() + offset, length);
         offset += length;
-        if (sink != nullptr) sink->tracedLine(level, points);
-        surface.MoveTo(transform.mapX(points[0].x), transform.mapZ(points[0].z));
-        for (size_t i = 1; i < points.size(); ++i)
-          surface.LineTo(transform.mapX(points[i].x), transform.mapZ(points[i].z));
+        out(level, points);
       }
     }
     chunkBegin = chunkEnd;

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "model/number_text.h"
+#include "model/problem_kind.h"
+#include "plot/flow_net_contours.h"
 
 namespace quorlan {
 
@@ -25,95 +27,61 @@ double domainHeight(const ProblemState& s) {
   return static_cast<double>(s.result.plotZMax) - s.result.plotZMin;
 }
 
-// Hands the tracer's lines to a ContourObserver with the field and band.
-class ObserverSink : public TracedLineSink {
+// Draws the traced lines on the surface: each field in its pen, the layered
+// problem's layer boundaries before each layer's lines, every piece told to the
+// observer before it is drawn.
+class DrawingSink : public ContourSink {
  public:
-  ObserverSink(ContourObserver& observer, const char* field, int band)
-      : observer_(observer), field_(field), band_(band) {}
-  void tracedLine(float level, std::span<const WorldPoint> points) override {
-    points_.clear();
-    for (const WorldPoint& p : points) points_.emplace_back(p.x, p.z);
-    observer_.polyline(field_, level, band_, points_);
+  DrawingSink(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
+              ContourSink* observer)
+      : state_(state),
+        surface_(surface),
+        transform_(transform),
+        observer_(observer),
+        layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
+
+  void beginField(const char* field) override {
+    surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
+    if (observer_ != nullptr) observer_->beginField(field);
   }
-
- private:
-  ContourObserver& observer_;
-  const char* field_;
-  int band_;
-  std::vector<std::pair<float, float>> points_;
-};
-
-// Fills the working set and runs the chosen tracer.
-class Tracing {
- public:
-  Tracing(const DrawOptions& options, const PlotTransform& transform)
-      : options_(options), transform_(transform) {}
-
-  TracerWorkingSet& work() { return work_; }
-
-  void draw(DrawingSurface& surface, int32_t columns, int32_t rows, const char* field, int band) {
-    if (columns < 2 || rows < 2) return;
-    std::optional<ObserverSink> sink;
-    if (options_.observer != nullptr) sink.emplace(*options_.observer, field, band);
-    TracedLineSink* sinkPointer = sink ? &*sink : nullptr;
-    if (options_.tracer == TracerKind::reference) {
-      reference_.work = std::move(work_);
-      reference_.transform = transform_;
-      reference_.sink = sinkPointer;
-      reference_.DrawContours(surface, columns, rows);
-      work_ = std::move(reference_.work);
-    } else {
-      fast_.work = std::move(work_);
-      fast_.transform = transform_;
-      fast_.sink = sinkPointer;
-      fast_.threads = options_.threads;
-      fast_.DrawContours(surface, columns, rows);
-      work_ = std::move(fast_.work);
+  void beginBand(const char* field, int band, RowBand rows) override {
+    if (layered_ && std::string_view(field) == "psi" && rows.count >= 1) {
+      const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
+      const LogicalRect& frame = transform_.plotFrame;
+      const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * top) + frame.bottom;
+      surface_.SelectPen(kFramePen);
+      surface_.MoveTo(frame.left, y);
+      surface_.LineTo(frame.right, y);
+      surface_.SelectPen(kStreamPen);
     }
+    if (observer_ != nullptr) observer_->beginBand(field, band, rows);
+  }
+  void piece(const ContourPiece& piece) override {
+    if (observer_ != nullptr) observer_->piece(piece);
+    const std::span<const WorldPoint> points = piece.points;
+    surface_.MoveTo(transform_.mapX(points[0].x), transform_.mapZ(points[0].z));
+    for (size_t i = 1; i < points.size(); ++i)
+      surface_.LineTo(transform_.mapX(points[i].x), transform_.mapZ(points[i].z));
+  }
+  void endField(const char* field) override {
+    surface_.SelectPen(kFramePen);
+    if (observer_ != nullptr) observer_->endField(field);
   }
 
  private:
-  const DrawOptions& options_;
+  const ProblemState& state_;
+  DrawingSurface& surface_;
   PlotTransform transform_;
-  TracerWorkingSet work_;
-  ContourTracer reference_;
-  FastContourTracer fast_;
+  ContourSink* observer_;
+  bool layered_;
 };
-
-// The levels of a field, never more than its list holds.
-void setLevels(TracerWorkingSet& work, int32_t count, const std::vector<float>& levels) {
-  const int64_t n = std::clamp<int64_t>(count, 0, static_cast<int64_t>(levels.size()));
-  work.levelCount = static_cast<int32_t>(n);
-  work.workLevels.assign(levels.begin(), levels.begin() + n);
-}
-
-// Whether the result arrays hold the grid they claim.
-bool resultsLaidOut(const ProblemState& s) {
-  if (s.result.resultNx < 2 || s.result.resultNz < 2) return false;
-  const int64_t nodes = static_cast<int64_t>(s.result.resultNx) * s.result.resultNz;
-  return static_cast<int64_t>(s.result.xCoords.size()) >= s.result.resultNx &&
-         static_cast<int64_t>(s.result.zCoords.size()) >= s.result.resultNz &&
-         static_cast<int64_t>(s.result.headGrid.size()) >= nodes &&
-         static_cast<int64_t>(s.result.psiGrid.size()) >= nodes;
-}
-
-// Rows first .. first + rows - 1 of every column of `grid` into the working grid.
-void fillBand(TracerWorkingSet& work, const ProblemState& s, const std::vector<float>& grid, RowBand band) {
-  work.resize(s.result.resultNx, band.count);
-  for (int32_t i = 0; i < s.result.resultNx; ++i)
-    work.workX[static_cast<size_t>(i) + 1] = s.result.xCoords[static_cast<size_t>(i)];
-  for (int32_t j = 0; j < band.count; ++j)
-    work.workZ[static_cast<size_t>(j) + 1] = s.result.zCoords[static_cast<size_t>(band.first + j)];
-  for (int64_t i = 0; i < s.result.resultNx; ++i) {
-    const float* column = grid.data() + i * s.result.resultNz + band.first;
-    std::copy(column, column + band.count, work.workGrid.begin() + 1 + i * band.count);
-  }
-}
 
 }  // namespace
 
 float displayScale(const ProblemState& state) {
-  return state.problem.problemType == 3 ? state.display.yDisplayScale : state.display.zDisplayScale;
+  // Exactly the wells problem is drawn at the plan's scale (see problem_kind.h).
+  return problemKindOf(state.problem.problemType) == ProblemKind::wells ? state.display.yDisplayScale
+                                                                        : state.display.zDisplayScale;
 }
 
 std::optional<LogicalRect> plotFrame(double width, double height, double scale) {
@@ -213,33 +181,8 @@ AxisLetters axisLetters(const LogicalRect& frame) {
                      frame.left + frame.width() / 2, frame.bottom - kNominalHeight / 10};
 }
 
-std::vector<RowBand> wellsPsiBands(const ProblemState& state) {
-  std::vector<RowBand> bands;
-  const int64_t rows = state.result.resultNz;
-  const int64_t count =
-      std::min<int64_t>(state.result.psiBandCount, static_cast<int64_t>(state.result.psiBandEnd.size()));
-  int64_t start = 0;
-  for (int64_t c = 0; c < count; ++c) {
-    const int64_t entry = state.result.psiBandEnd[static_cast<size_t>(c)];
-    const bool last = c == count - 1;
-    // A cut's entry is the row just below it, which belongs to the band; the last
-    // entry is the number of rows.
-    const int64_t end = last ? entry : entry + 1;
-    if (entry <= start || end > rows) continue;
-    if (end - start >= 2) bands.push_back({static_cast<int32_t>(start), static_cast<int32_t>(end - start)});
-    start = entry + 1;
-  }
-  return bands;
-}
-
-std::vector<RowBand> layerPsiBands(const ProblemState& state) {
-  const int32_t rows = std::max(state.result.resultNz, 0);
-  const int32_t m = rows / 3;
-  return {{0, m}, {m, m}, {2 * m, rows - 2 * m}};
-}
-
 void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const PictureColors& colors,
-                 ContourObserver* observer) {
+                 ContourSink* observer) {
   DrawOptions options;
   options.colors = colors;
   options.observer = observer;
@@ -283,57 +226,8 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
     }
   }
 
-  const bool laidOut = resultsLaidOut(s);
-  Tracing tracing(options, transform);
-  TracerWorkingSet& work = tracing.work();
-
-  if (s.display.headReady.isOn() && s.display.showHeadLines.isOn() && laidOut) {
-    fillBand(work, s, s.result.headGrid, RowBand{0, s.result.resultNz});
-    setLevels(work, s.levels.headLevelCount, s.levels.headLevels);
-    surface.SelectPen(kHeadPen);
-    tracing.draw(surface, s.result.resultNx, s.result.resultNz, "head", 0);
-    surface.SelectPen(kFramePen);
-  }
-
-  if (s.display.psiReady.isOn() && s.display.showStreamLines.isOn() && laidOut) {
-    setLevels(work, s.levels.psiLevelCount, s.levels.psiLevels);
-    surface.SelectPen(kStreamPen);
-    if (s.problem.problemType == 0 || s.problem.problemType == 1) {
-      fillBand(work, s, s.result.psiGrid, RowBand{0, s.result.resultNz});
-      // The sections' stream function is drawn over evenly spaced coordinates.
-      const double xStep =
-          (static_cast<double>(s.result.plotXMax) - s.result.plotXMin) / (s.result.resultNx - 1);
-      const double zStep =
-          (static_cast<double>(s.result.plotZMax) - s.result.plotZMin) / (s.result.resultNz - 1);
-      for (int32_t i = 0; i < s.result.resultNx; ++i)
-        work.workX[static_cast<size_t>(i) + 1] = static_cast<float>(s.result.plotXMin + xStep * i);
-      for (int32_t j = 0; j < s.result.resultNz; ++j)
-        work.workZ[static_cast<size_t>(j) + 1] = static_cast<float>(s.result.plotZMin + zStep * j);
-      tracing.draw(surface, s.result.resultNx, s.result.resultNz, "psi", 0);
-    } else if (s.problem.problemType == 2) {
-      int band = 0;
-      for (const RowBand& layer : layerPsiBands(s)) {
-        ++band;
-        if (layer.count < 1) continue;
-        const float top = s.result.zCoords[static_cast<size_t>(layer.first + layer.count - 1)];
-        const int32_t y = truncateToLogical(static_cast<double>(transform.zScale) * top) + frame.bottom;
-        surface.SelectPen(kFramePen);
-        surface.MoveTo(frame.left, y);
-        surface.LineTo(frame.right, y);
-        surface.SelectPen(kStreamPen);
-        if (layer.count < 2) continue;
-        fillBand(work, s, s.result.psiGrid, layer);
-        tracing.draw(surface, s.result.resultNx, layer.count, "psi", band);
-      }
-    } else if (s.problem.problemType == 3) {
-      int band = 0;
-      for (const RowBand& rows : wellsPsiBands(s)) {
-        fillBand(work, s, s.result.psiGrid, rows);
-        tracing.draw(surface, s.result.resultNx, rows.count, "psi", ++band);
-      }
-    }
-    surface.SelectPen(kFramePen);
-  }
+  DrawingSink lines(s, surface, transform, options.observer);
+  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads});
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "model/problem_state.h"
+#include "plot/contour_sink.h"
 #include "plot/contour_tracer.h"
 #include "plot/drawing_surface.h"
+#include "plot/flow_net_contours.h"
+#include "plot/trace_contours.h"
 
 namespace quorlan {
 
@@ -34,15 +37,6 @@ inline constexpr Pen kStreamPen{kRed};
 struct PictureColors {
   Color text = kBlack;
   Color background = kWhite;
-};
-
-// Receives every polyline the tracer draws, in world coordinates, before mapping.
-// field is "head" or "psi"; band is 0 where the field is not traced in bands.
-class ContourObserver {
- public:
-  virtual ~ContourObserver() = default;
-  virtual void polyline(const char* field, float level, int band,
-                        const std::vector<std::pair<float, float>>& points) = 0;
 };
 
 // The display scale of the vertical axis: yDisplayScale for the plan view
@@ -92,32 +86,9 @@ struct AxisLetters {
 };
 AxisLetters axisLetters(const LogicalRect& frame);
 
-// A band of consecutive grid rows traced on its own: rows first .. first + count - 1.
-struct RowBand {
-  int32_t first = 0;
-  int32_t count = 0;
-  bool operator==(const RowBand&) const = default;
-};
-
-// The stream-function bands of the wells problem, from psiBandEnd. A band runs
-// from the row above the previous cut up to and including the row just below its
-// cut (the last band up to the top row). Entries that are not above the band's
-// start or lie beyond the grid are skipped without moving the start, and bands of
-// fewer than two rows are left out, so no list makes the drawing read outside the
-// grid or join rows across a cut.
-std::vector<RowBand> wellsPsiBands(const ProblemState& state);
-
-// The three layer bands of the layered problem: m, m and resultNz - 2m rows from
-// the bottom, m = resultNz / 3. Bands of fewer than two rows are still returned
-// (their boundary line is drawn) but are not traced.
-std::vector<RowBand> layerPsiBands(const ProblemState& state);
-
-// Which tracer draws the contours; both give the same lines in the same order.
-enum class TracerKind { fast, reference };
-
 struct DrawOptions {
   PictureColors colors;
-  ContourObserver* observer = nullptr;
+  ContourSink* observer = nullptr;  // told of every line before it is drawn
   TracerKind tracer = TracerKind::fast;
   int threads = 0;  // for the fast tracer; 0: every core
 };
@@ -125,6 +96,6 @@ struct DrawOptions {
 // Draws the whole picture of the state on the surface. Never changes the state.
 void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const DrawOptions& options);
 void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const PictureColors& colors = {},
-                 ContourObserver* observer = nullptr);
+                 ContourSink* observer = nullptr);
 
 }  // namespace quorlan

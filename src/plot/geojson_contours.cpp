@@ -3,32 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <string>
-#include <utility>
 
+#include "plot/flow_net_contours.h"
 #include "plot/flow_net_drawing.h"
 
 namespace quorlan {
 
 namespace {
-
-// Draws nothing: only the traced lines matter here.
-class NullSurface : public DrawingSurface {
- public:
-  void MoveTo(int32_t, int32_t) override {}
-  void LineTo(int32_t, int32_t) override {}
-  void TextOut(int32_t, int32_t, const std::string&) override {}
-  Pen SelectPen(const Pen& pen) override { return std::exchange(pen_, pen); }
-  FontRequest SelectFont(const FontRequest& font) override { return std::exchange(font_, font); }
-  void SetTextColor(Color) override {}
-  void SetBkColor(Color) override {}
-  DeviceRect GetDrawingRect() const override { return {0, 0, 1200, 1000}; }
-  void SetLogicalWindow(int32_t, int32_t) override {}
-  bool IsPrinting() const override { return false; }
-
- private:
-  Pen pen_;
-  FontRequest font_;
-};
 
 // The shortest text that reads back as the same float, whatever the locale.
 void appendNumber(std::string& out, float value) {
@@ -38,32 +19,32 @@ void appendNumber(std::string& out, float value) {
 }
 
 // Streams each line as a Feature as soon as it is traced.
-class GeoJsonWriter : public ContourObserver {
+class GeoJsonWriter : public ContourSink {
  public:
   explicit GeoJsonWriter(std::ostream& out) : out_(out) {}
 
-  void polyline(const char* field, float level, int band,
-                const std::vector<std::pair<float, float>>& points) override {
-    for (const auto& [x, z] : points)
-      if (!std::isfinite(x) || !std::isfinite(z)) return;  // JSON has no infinities
-    if (points.size() < 2 || !std::isfinite(level)) return;
+  void piece(const ContourPiece& piece) override {
+    const std::span<const WorldPoint> points = piece.points;
+    for (const WorldPoint& p : points)
+      if (!std::isfinite(p.x) || !std::isfinite(p.z)) return;  // JSON has no infinities
+    if (points.size() < 2 || !std::isfinite(piece.level)) return;
     text_.clear();
     text_ += first_ ? "\n" : ",\n";
     first_ = false;
     text_ += R"({"type":"Feature","geometry":{"type":"LineString","coordinates":[)";
     for (size_t i = 0; i < points.size(); ++i) {
       text_ += i == 0 ? "[" : ",[";
-      appendNumber(text_, points[i].first);
+      appendNumber(text_, points[i].x);
       text_ += ",";
-      appendNumber(text_, points[i].second);
+      appendNumber(text_, points[i].z);
       text_ += "]";
     }
     text_ += R"(]},"properties":{"field":")";
-    text_ += field;
+    text_ += piece.field;
     text_ += R"(","level":)";
-    appendNumber(text_, level);
+    appendNumber(text_, piece.level);
     text_ += R"(,"band":)";
-    text_ += std::to_string(band);
+    text_ += std::to_string(piece.band);
     text_ += "}}";
     out_ << text_;
   }
@@ -79,8 +60,8 @@ class GeoJsonWriter : public ContourObserver {
 void writeContoursGeoJson(const ProblemState& state, std::ostream& out) {
   out << R"({"type":"FeatureCollection","features":[)";
   GeoJsonWriter writer(out);
-  NullSurface surface;
-  drawFlowNet(state, surface, PictureColors{}, &writer);
+  // A picture without a frame draws no lines, and the file holds the lines it draws.
+  if (plotTransform(state)) traceFlowNetContours(state, writer);
   out << "\n]}\n";
 }
 

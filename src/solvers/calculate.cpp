@@ -5,14 +5,13 @@
 #include <limits>
 #include <new>
 
+#include "model/contour_levels.h"
 #include "model/limits.h"
+#include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
+#include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
 #include "solvers/grid_sweep.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
-#include "solvers/wells_flow.h"
 
 namespace quorlan {
 
@@ -23,25 +22,6 @@ constexpr float kLevelsPerMeanRange = 1.0f / 51;  // 0.0196078438
 
 bool cancelled(const CalculationOptions& options) {
   return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
-}
-
-void runSolution(ProblemState& s, const CalculationOptions& options) {
-  switch (s.problem.problemType) {
-    case 0:
-      solveSingleFlowSystem(s, options);
-      break;
-    case 1:
-      solveMultipleFlowSystems(s, options);
-      break;
-    case 2:
-      solveLayeredFlowSystem(s, options);
-      break;
-    case 3:
-      solveWellsInUniformFlow(s, options);
-      break;
-    default:
-      break;  // no solution: the grids keep what they hold
-  }
 }
 
 struct GridScan {
@@ -57,7 +37,7 @@ GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
   GridScan scan;
   for (int64_t i = begin; i < end; ++i) {
     for (int j = 0; j < s.result.resultNz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * s.result.resultNz;
+      const size_t n = s.result.node(i, j);
       const float h = s.result.headGrid[n];
       const float p = s.result.psiGrid[n];
       scan.finite = scan.finite && std::isfinite(h) && std::isfinite(p);
@@ -94,26 +74,6 @@ GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
   return total;
 }
 
-// Levels minimum + interval, minimum + 2 interval, ... accumulated in single
-// precision, with a spare entry one step above the last level. Returns the number
-// of levels: `count`, or fewer when the accumulated rounding reaches the maximum
-// before entry `count` - 1, in which case the entry that reached it is the spare
-// (the entries after it would otherwise keep what the list held before).
-int fillLevels(std::vector<float>& levels, int count, float minimum, float maximum, float interval) {
-  levels[0] = static_cast<float>(static_cast<double>(minimum) + interval);
-  int levelsFilled = count;
-  for (int k = 1; k <= count; ++k) {
-    levels[k] = static_cast<float>(static_cast<double>(levels[k - 1]) + interval);
-    if (k < count && !(levels[k] < maximum)) {
-      levelsFilled = k;
-      break;
-    }
-  }
-  // Next to the largest float there is no step above: the spare takes the largest.
-  if (std::isinf(levels[levelsFilled])) levels[levelsFilled] = std::numeric_limits<float>::max();
-  return levelsFilled;
-}
-
 // One interval for both fields and the default level lists, from the extremes. Returns a
 // refusal when the levels cannot be laid out.
 std::optional<std::string> deriveLevels(ProblemState& s) {
@@ -136,10 +96,10 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
 
   s.levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
   s.levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
-  s.levels.headLevelCount = fillLevels(s.levels.headLevels, static_cast<int>(headCount), s.result.headMin,
-                                       s.result.headMax, interval);
-  s.levels.psiLevelCount =
-      fillLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin, s.result.psiMax, interval);
+  s.levels.headLevelCount = accumulatedLevels(s.levels.headLevels, static_cast<int>(headCount),
+                                              s.result.headMin, s.result.headMax, interval);
+  s.levels.psiLevelCount = accumulatedLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin,
+                                             s.result.psiMax, interval);
   s.levels.headLevels.resize(static_cast<size_t>(s.levels.headLevelCount) + 1);
   s.levels.psiLevels.resize(static_cast<size_t>(s.levels.psiLevelCount) + 1);
   s.levels.levelCount = std::max(s.levels.headLevelCount, s.levels.psiLevelCount);
@@ -172,7 +132,7 @@ const char* const kNotFinite =
 // for them the old grids are not copied, only laid out anew (zeros), which halves the
 // memory a calculation of a large grid needs.
 ProblemState copyForCalculation(ProblemState& state) {
-  if (state.problem.problemType < 0 || state.problem.problemType > 3) return state;
+  if (!problemKindOf(state.problem.problemType)) return state;
   struct GridsSetAside {
     ProblemState& state;
     std::vector<float> head, psi;
@@ -203,7 +163,7 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
 
   ProblemState work = copyForCalculation(state);
   layOutGridForSolution(work);
-  runSolution(work, options);
+  evaluateResultGrid(work.problem, work.result, options);
   if (cancelled(options)) return "Calculation cancelled.";
   if (work.result.resultNz < 2)
     return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "

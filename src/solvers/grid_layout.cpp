@@ -1,54 +1,61 @@
 #include "solvers/grid_layout.h"
 
+#include "model/problem_kind.h"
+#include "solvers/solution_kinds.h"
+
 namespace quorlan {
 
 namespace {
 
 constexpr float kUnsetMinimum = 1e20f;
 
-void setExtent(ProblemState& s) {
-  if (s.problem.problemType >= 3) {
-    s.result.plotXMin = s.problem.wellDomainXMin;
-    s.result.plotXMax = s.problem.wellDomainXMax;
-    s.result.plotZMin = s.problem.wellDomainYMin;
-    s.result.plotZMax = s.problem.wellDomainYMax;
+}  // namespace
+
+void setProblemExtent(ProblemState& s) {
+  const ProblemDefinition& p = s.problem;
+  FlowResult& r = s.result;
+  if (isPlanProblem(p.problemType)) {
+    r.plotXMin = p.wellDomainXMin;
+    r.plotXMax = p.wellDomainXMax;
+    r.plotZMin = p.wellDomainYMin;
+    r.plotZMax = p.wellDomainYMax;
     return;
   }
-  s.result.plotXMin = 0.0f;
-  s.result.plotXMax = s.problem.domainLength;
-  s.result.plotZMin = 0.0f;
-  if (s.problem.problemType == 2) {
-    const float depth = static_cast<float>(0.0 + s.problem.layerThickness[0] + s.problem.layerThickness[1] +
-                                           s.problem.layerThickness[2]);
+  r.plotXMin = 0.0f;
+  r.plotXMax = p.domainLength;
+  r.plotZMin = 0.0f;
+  if (problemKindOf(p.problemType) == ProblemKind::layered) {
+    const float depth =
+        static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
     s.problem.domainDepth = depth;
-    s.result.plotZMax = depth;
+    r.plotZMax = depth;
   } else {
-    s.result.plotZMax = s.problem.domainDepth;
+    r.plotZMax = p.domainDepth;
   }
 }
 
-void layOutCoordinates(ProblemState& s) {
-  const double xStep = (static_cast<double>(s.result.plotXMax) - s.result.plotXMin) / (s.problem.nx - 1);
-  for (int i = 0; i < s.problem.nx; ++i)
-    s.result.xCoords[i] = static_cast<float>(s.result.plotXMin + xStep * i);
-  const double zStep = (static_cast<double>(s.result.plotZMax) - s.result.plotZMin) / (s.problem.nz - 1);
-  for (int j = 0; j < s.problem.nz; ++j)
-    s.result.zCoords[j] = static_cast<float>(s.result.plotZMin + zStep * j);
+void layOutEvenlySpacedGrid(ProblemState& s) {
+  const int32_t nx = s.problem.nx;
+  const int32_t nz = s.problem.nz;
+  FlowResult& r = s.result;
+  if (r.resultNx != nx || r.resultNz != nz) resizeGrids(s, nx, nz);
+  const double xStep = (static_cast<double>(r.plotXMax) - r.plotXMin) / (nx - 1);
+  for (int i = 0; i < nx; ++i) r.xCoords[i] = static_cast<float>(r.plotXMin + xStep * i);
+  const double zStep = (static_cast<double>(r.plotZMax) - r.plotZMin) / (nz - 1);
+  for (int j = 0; j < nz; ++j) r.zCoords[j] = static_cast<float>(r.plotZMin + zStep * j);
+  r.resultNz = nz;
+  r.resultNx = nx;
 }
-
-}  // namespace
 
 void layOutGridForSolution(ProblemState& s) {
   s.result.psiMin = kUnsetMinimum;
   s.result.psiMax = -kUnsetMinimum;
   s.result.headMin = kUnsetMinimum;
   s.result.headMax = -kUnsetMinimum;
-  setExtent(s);
-  if (s.result.resultNx != s.problem.nx || s.result.resultNz != s.problem.nz)
-    resizeGrids(s, s.problem.nx, s.problem.nz);
-  layOutCoordinates(s);
-  s.result.resultNz = s.problem.nz;
-  s.result.resultNx = s.problem.nx;
+  setProblemExtent(s);
+  layOutEvenlySpacedGrid(s);
+  const SolutionKind* kind = solutionKind(s.problem.problemType);
+  if (kind != nullptr && kind->layOutRows != nullptr) kind->layOutRows(s);
 }
 
 }  // namespace quorlan

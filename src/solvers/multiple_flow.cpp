@@ -7,7 +7,6 @@
 #include "solvers/grid_sweep.h"
 #include "solvers/hyperbolic.h"
 #include "solvers/interleaved_series.h"
-#include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
 
 namespace quorlan {
@@ -17,30 +16,35 @@ constexpr int kTerms = series::kMultipleFlowTerms;
 constexpr int kLanes = 4;  // nodes summed side by side
 }  // namespace
 
-void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& options) {
-  const int nx = state.problem.nx;
-  const int nz = state.problem.nz;
-  if (nx <= 0 || nz <= 0) return;
-  const double length = state.problem.domainLength;
-  const double depth = state.problem.domainDepth;
+MultipleFlowSolution::MultipleFlowSolution(const ProblemDefinition& problem)
+    : length_(problem.domainLength), constants_(multipleFlowConstants(problem)) {
+  const double depth = problem.domainDepth;
   const double pi = kSinglePi;
-  const MultipleFlowConstants constants = multipleFlowConstants(state);
-
-  std::vector<float> ck(kTerms);
-  std::vector<float> kd(kTerms);
+  ck_.resize(kTerms);
+  kd_.resize(kTerms);
   for (int t = 0; t < kTerms; ++t) {
     const int k = t + 1;
-    ck[t] = multipleFlowCoefficient(state, constants, k);
-    kd[t] = static_cast<float>(depth * pi / length * k);
+    ck_[t] = multipleFlowCoefficient(problem, constants_, k);
+    kd_[t] = static_cast<float>(depth * pi / length_ * k);
   }
+}
+
+bool MultipleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView out,
+                                        const CalculationOptions& options) const {
+  const int nx = static_cast<int>(grid.xs.size());
+  const int nz = static_cast<int>(grid.zs.size());
+  if (nx <= 0 || nz <= 0) return true;
+  const double length = length_;
+  const double pi = kSinglePi;
+  const std::vector<float>& ck = ck_;
+  const std::vector<float>& kd = kd_;
+  const float h0 = constants_.h0;
 
   // Per row and term: C_k * cosh(kaz) / cosh(kd), which is also the envelope of the
   // head term, and sinh(kaz) / cosh(kd).
   BlockRowTables rows(kTerms);
-  const float* zCoords = state.result.zCoords.data();
-  const float* xCoords = state.result.xCoords.data();
-  float* headGrid = state.result.headGrid.data();
-  float* psiGrid = state.result.psiGrid.data();
+  const float* zCoords = grid.zs.data();
+  const float* xCoords = grid.xs.data();
 
   GridSweep sweep;
   sweep.nx = nx;
@@ -86,17 +90,15 @@ void solveMultipleFlowSystems(ProblemState& state, const CalculationOptions& opt
     };
     sumRowsInterleaved<kLanes>(
         begin, end, kTerms,
-        [&](int j) {
-          return Node{rows.head(j), rows.psi(j), cosKax, sinKaxTimesCk, constants.h0, 0.0f, 0.0};
-        },
+        [&](int j) { return Node{rows.head(j), rows.psi(j), cosKax, sinKaxTimesCk, h0, 0.0f, 0.0}; },
         [&](int j, const Node& node) {
-          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-          headGrid[n] = node.h;
-          psiGrid[n] = node.p;
+          const size_t n = nodeIndex(i, j, out.rows);
+          out.head[n] = node.h;
+          out.psi[n] = node.p;
         },
         [](int) {});
   };
-  runGridSweep(sweep, options);
+  return runGridSweep(sweep, options);
 }
 
 }  // namespace quorlan

@@ -7,12 +7,12 @@
 
 namespace quorlan {
 
-MultipleFlowConstants multipleFlowConstants(const ProblemState& state) {
-  const double amplitude = state.problem.slopeOrAmplitude;
-  const double rise = state.problem.rightHead;
-  const double waves = state.problem.sineWaveCount;
-  const double length = state.problem.domainLength;
-  const double depth = state.problem.domainDepth;
+MultipleFlowConstants multipleFlowConstants(const ProblemDefinition& problem) {
+  const double amplitude = problem.slopeOrAmplitude;
+  const double rise = problem.rightHead;
+  const double waves = problem.sineWaveCount;
+  const double length = problem.domainLength;
+  const double depth = problem.domainDepth;
   MultipleFlowConstants c;
   c.s1 = static_cast<float>(rise / length);
   c.b = static_cast<float>(series::kTwoPi / (length / waves));
@@ -22,8 +22,8 @@ MultipleFlowConstants multipleFlowConstants(const ProblemState& state) {
   return c;
 }
 
-float multipleFlowCoefficient(const ProblemState& state, const MultipleFlowConstants& c, int k) {
-  const double length = state.problem.domainLength;
+float multipleFlowCoefficient(const ProblemDefinition& problem, const MultipleFlowConstants& c, int k) {
+  const double length = problem.domainLength;
   const double b = c.b;
   const double kSquared = static_cast<double>(k) * k;
   const double ck = std::cos(k * static_cast<double>(kSinglePi));

@@ -3,7 +3,7 @@
 // evaluation so that both start from the same bits.
 #pragma once
 
-#include "model/problem_state.h"
+#include "model/problem_definition.h"
 
 namespace quorlan {
 
@@ -14,10 +14,11 @@ struct MultipleFlowConstants {
   float ab = 0.0f;  // b * A
 };
 
-MultipleFlowConstants multipleFlowConstants(const ProblemState& state);
+MultipleFlowConstants multipleFlowConstants(const ProblemDefinition& problem);
 
 // C_k, the cosine coefficient of the water table for term k; its relief part is
 // taken as 0 (its limit) when the denominator is exactly 0.
-float multipleFlowCoefficient(const ProblemState& state, const MultipleFlowConstants& constants, int k);
+float multipleFlowCoefficient(const ProblemDefinition& problem, const MultipleFlowConstants& constants,
+                              int k);
 
 }  // namespace quorlan

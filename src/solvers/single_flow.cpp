@@ -20,32 +20,35 @@ constexpr int kLanes = 4;  // nodes summed side by side
 
 }  // namespace
 
-void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& options) {
-  const int nx = state.problem.nx;
-  const int nz = state.problem.nz;
-  if (nx <= 0 || nz <= 0) return;
-  const double length = state.problem.domainLength;
-  const double depth = state.problem.domainDepth;
-  const double slope = state.problem.slopeOrAmplitude;
+SingleFlowSolution::SingleFlowSolution(const ProblemDefinition& problem) : length_(problem.domainLength) {
+  const double depth = problem.domainDepth;
+  const double slope = problem.slopeOrAmplitude;
   const double pi = kSinglePi;
-
-  const float c1 = static_cast<float>(length * slope * kFourOverPiSquared);
-  const float z0 = static_cast<float>(length * slope * 0.5 + depth);
-  const float ad = static_cast<float>(pi / length * depth);
-
+  const float c1 = static_cast<float>(length_ * slope * kFourOverPiSquared);
+  z0_ = static_cast<float>(length_ * slope * 0.5 + depth);
+  const float ad = static_cast<float>(pi / length_ * depth);
   // The coefficient of each term depends on k alone.
-  std::vector<float> coef(kTerms);
+  coef_.resize(kTerms);
   for (int t = 0; t < kTerms; ++t) {
     const int k = 2 * t + 1;
-    coef[t] = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
+    coef_[t] = static_cast<float>(c1 / clampedCosh(k * static_cast<double>(ad)) / k / k);
   }
+}
+
+bool SingleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView out,
+                                      const CalculationOptions& options) const {
+  const int nx = static_cast<int>(grid.xs.size());
+  const int nz = static_cast<int>(grid.zs.size());
+  if (nx <= 0 || nz <= 0) return true;
+  const double length = length_;
+  const double pi = kSinglePi;
+  const float z0 = z0_;
+  const std::vector<float>& coef = coef_;
 
   // Per row and term: coef * cosh(zeta) and coef * sinh(zeta), zeta = k * az rounded.
   BlockRowTables rows(kTerms);
-  const float* zCoords = state.result.zCoords.data();
-  const float* xCoords = state.result.xCoords.data();
-  float* headGrid = state.result.headGrid.data();
-  float* psiGrid = state.result.psiGrid.data();
+  const float* zCoords = grid.zs.data();
+  const float* xCoords = grid.xs.data();
 
   GridSweep sweep;
   sweep.nx = nx;
@@ -94,13 +97,13 @@ void solveSingleFlowSystem(ProblemState& state, const CalculationOptions& option
         begin, end, kTerms,
         [&](int j) { return Node{rows.head(j), rows.psi(j), cosTheta, sinTheta, z0, 0.0f, z0}; },
         [&](int j, const Node& node) {
-          const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
-          headGrid[n] = node.h;
-          psiGrid[n] = node.p;
+          const size_t n = nodeIndex(i, j, out.rows);
+          out.head[n] = node.h;
+          out.psi[n] = node.p;
         },
         [](int) {});
   };
-  runGridSweep(sweep, options);
+  return runGridSweep(sweep, options);
 }
 
 }  // namespace quorlan

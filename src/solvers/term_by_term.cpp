@@ -10,7 +10,6 @@
 #include "solvers/layered_terms.h"
 #include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
-#include "solvers/wells_flow.h"
 #include "solvers/wells_terms.h"
 
 namespace quorlan::term_by_term {
@@ -27,7 +26,7 @@ void solveSingleFlowSystem(ProblemState& state) {
   const float z0 = static_cast<float>(length * slope * 0.5 + depth);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t n = nodeIndex(i, j, nz);
       const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
       const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
       const float ad = static_cast<float>(pi / length * depth);
@@ -56,17 +55,17 @@ void solveMultipleFlowSystems(ProblemState& state) {
   const double length = state.problem.domainLength;
   const double depth = state.problem.domainDepth;
   const double pi = kSinglePi;
-  const MultipleFlowConstants constants = multipleFlowConstants(state);
+  const MultipleFlowConstants constants = multipleFlowConstants(state.problem);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t m = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t m = nodeIndex(i, j, nz);
       const float ax = static_cast<float>(pi / length * state.result.xCoords[i]);
       const float az = static_cast<float>(pi / length * state.result.zCoords[j]);
       state.result.headGrid[m] = constants.h0;
       state.result.psiGrid[m] = 0.0f;
       double previousEnvelope = 0.0;
       for (int k = 1; k < series::kMultipleFlowTerms + 1; ++k) {
-        const float ck = multipleFlowCoefficient(state, constants, k);
+        const float ck = multipleFlowCoefficient(state.problem, constants, k);
         const float kaz = static_cast<float>(k * static_cast<double>(az));
         const float kax = static_cast<float>(k * static_cast<double>(ax));
         const float kd = static_cast<float>(depth * pi / length * k);
@@ -83,59 +82,48 @@ void solveMultipleFlowSystems(ProblemState& state) {
 }
 
 void solveLayeredFlowSystem(ProblemState& state) {
-  layOutLayeredRows(state);
   const int nx = state.problem.nx;
   const int nz = state.problem.nz;
   if (nx <= 0) return;
   const double length = state.problem.domainLength;
-  const LayeredGeometry geometry = layeredGeometry(state);
-  const std::vector<int> layers = layersOfRows(state, geometry);
+  const LayeredGeometry geometry = layeredGeometry(state.problem);
+  const std::vector<int8_t> layers = layeredRowLayers(nz);
+  // The scales of the stop belong to the problem, not to a node: formed once.
+  std::vector<LayeredTerm> allTerms;
+  for (int l = 1; l < kLayeredLastTerm + 1; ++l) allTerms.push_back(layeredTerm(state.problem, geometry, l));
+  const LayeredSeriesScales scales = layeredSeriesScales(allTerms, geometry);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t p = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t p = nodeIndex(i, j, nz);
       const double kx = kLayeredPi / length * state.result.xCoords[i];
-      const double kz = kLayeredPi / length * state.result.zCoords[j];
+      const double z = state.result.zCoords[j];
       state.result.headGrid[p] = static_cast<float>(geometry.h0);
       state.result.psiGrid[p] = 0.0f;
-      const int layer = layers[j] - 1;
-      double previousEnvelope = 0.0;
+      LayeredRowGuard guard(geometry.h0);
       for (int l = 1; l < kLayeredLastTerm + 1; ++l) {
-        const LayeredTerm t = layeredTerm(state, geometry, l);
-        const double bz = l * kz;
-        const double sz = clampedSinh(bz);
-        const double cz = clampedCosh(bz);
-        const double f = t.f[layer];
-        const double g = t.g[layer];
+        const LayeredTerm t = layeredTerm(state.problem, geometry, l);
+        const LayeredDepthFactors d = layeredDepthFactors(t, geometry, z, layers[j]);
+        const double headFactor = t.a * d.head;
+        const double psiFactor = t.a * d.psi;
+        if (!guard.admits(d, headFactor, psiFactor)) break;
         const double theta = l * kx;
-        const double depthFactor = f * cz + g * sz;
-        const double headFactor = t.a * depthFactor;
-        const double psiFactor = t.a * (f * sz + g * cz);
-        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(headFactor) ||
-            !std::isfinite(psiFactor))
-          break;
-        const double term = headFactor * std::cos(theta);
-        const float nextHead = static_cast<float>(state.result.headGrid[p] + term);
-        const float nextPsi = static_cast<float>(state.result.psiGrid[p] - psiFactor * std::sin(theta));
-        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) break;
-        state.result.headGrid[p] = nextHead;
-        state.result.psiGrid[p] = nextPsi;
-        const double envelope = std::max(std::fabs(headFactor), std::fabs(psiFactor));
-        if (l > 1 && previousEnvelope + envelope < 0.001 * std::fabs(state.result.headGrid[p])) break;
-        previousEnvelope = envelope;
+        state.result.headGrid[p] =
+            static_cast<float>(state.result.headGrid[p] + headFactor * std::cos(theta));
+        state.result.psiGrid[p] = static_cast<float>(state.result.psiGrid[p] - psiFactor * std::sin(theta));
+        if (layeredSeriesEndsAfter(scales, l, d)) break;
       }
     }
   }
 }
 
 void solveWellsInUniformFlow(ProblemState& state) {
-  adjustWellRows(state);
   const int nx = state.problem.nx;
   const int nz = state.result.resultNz;
   const double velocity = state.problem.uniformVelocity;
-  const WellsFactors factors = wellsFactors(state);
+  const WellsFactors factors = wellsFactors(state.problem);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
-      const size_t n = static_cast<size_t>(j) + static_cast<size_t>(i) * nz;
+      const size_t n = nodeIndex(i, j, nz);
       const double x = state.result.xCoords[i];
       const double y = state.result.zCoords[j];
       state.result.headGrid[n] =

@@ -1,27 +1,30 @@
 // Problem type 3: a uniform flow in a confined aquifer with wells as point sources
-// and sinks, in plan. The potential goes to headGrid, the stream function to
-// psiGrid. Each well's stream function jumps across a cut from the well towards
-// -x; rows are inserted 0.001 below and above each cut so that the view can trace
-// the stream function band by band and never across a cut.
+// and sinks, in plan: the complex potential W(z) = -U e^(-i alpha) z
+// - sum Q_w / (2 pi b) ln(z - z_w) of a uniform flow with sources and sinks
+// (Strack, 1989). The potential goes to the head field, the stream function to psi.
 #pragma once
 
-#include "model/problem_state.h"
-#include "solvers/calculation_options.h"
+#include <vector>
+
+#include "solvers/flow_solution.h"
+#include "solvers/wells_terms.h"
 
 namespace quorlan {
 
-// Sorts the wells by ascending y (stable), moving x and rate with each y, and
-// derives wellRow and psiBandCutY from the current rows.
-void sortWellsByY(ProblemState& state);
+class WellsSolution : public FlowSolution {
+ public:
+  // The wells are summed in the order the problem lists them; the calculation has
+  // sorted them by y before it evaluates.
+  explicit WellsSolution(const ProblemDefinition& problem);
 
-// The row work before the evaluation: removes rows within 0.0011 of a well's y,
-// sorts the wells, inserts the row pairs beside the cuts and sets psiBandCount and
-// psiBandEnd. Wells whose row pairs would overlap (y closer than about 0.002) share
-// one pair, 0.001 below the lowest and above the highest of them. When fewer than
-// two rows remain the rows are left as they are and resultNz says how many.
-void adjustWellRows(ProblemState& state);
+  bool evaluateGrid(const GridCoordinates& grid, FieldGridView out,
+                    const CalculationOptions& options = {}) const override;
 
-// adjustWellRows, then the potential and stream function at every node.
-void solveWellsInUniformFlow(ProblemState& state, const CalculationOptions& options = {});
+ private:
+  double velocity_;
+  WellsFactors factors_;
+  std::vector<float> wellX_;
+  std::vector<float> wellY_;
+};
 
 }  // namespace quorlan

@@ -6,15 +6,15 @@
 
 namespace quorlan {
 
-WellsFactors wellsFactors(const ProblemState& state) {
+WellsFactors wellsFactors(const ProblemDefinition& problem) {
   WellsFactors f;
-  const double angle = state.problem.flowAngle * static_cast<double>(kSinglePi) * (1.0 / 180);
+  const double angle = problem.flowAngle * static_cast<double>(kSinglePi) * (1.0 / 180);
   const float alpha = static_cast<float>(angle);
   f.cosAlpha = std::cos(angle);
   f.sinAlpha = std::sin(static_cast<double>(alpha));
-  const double thickness = state.problem.aquiferThickness;
-  for (int w = 0; w < state.problem.wellCount(); ++w) {
-    const double rate = state.problem.wells[w].rate;
+  const double thickness = problem.aquiferThickness;
+  for (int w = 0; w < problem.wellCount(); ++w) {
+    const double rate = problem.wells[w].rate;
     f.potential.push_back(-rate / (thickness * kWellsFourPi));
     f.stream.push_back(-rate / (thickness * kWellsTwoPi));
   }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "model/problem_state.h"
+#include "model/problem_definition.h"
 
 namespace quorlan {
 
@@ -20,6 +20,6 @@ struct WellsFactors {
   std::vector<double> stream;     // per well: -Q / (b * 2 pi)
 };
 
-WellsFactors wellsFactors(const ProblemState& state);
+WellsFactors wellsFactors(const ProblemDefinition& problem);
 
 }  // namespace quorlan

@@ -4,9 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "model/document_file.h"
-#include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 
 namespace quorlan::testing {
 namespace {
@@ -18,6 +19,8 @@ struct ProcessWideHome {
     if (!dir.isValid()) return;
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    // An installed package's desktop entry would keep the program from registering.
+    qputenv("XDG_DATA_DIRS", dir.filePath("system-data").toUtf8());
     qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8());
   }
   QTemporaryDir dir;
@@ -29,11 +32,14 @@ const ProcessWideHome processWideHome;
 TemporaryHome::TemporaryHome(bool changeWorkingDirectory)
     : oldConfig_(qgetenv("XDG_CONFIG_HOME")),
       oldData_(qgetenv("XDG_DATA_HOME")),
+      oldDataDirs_(qgetenv("XDG_DATA_DIRS")),
       oldState_(qgetenv("XDG_STATE_HOME")) {
   QDir().mkpath(configHome());
   QDir().mkpath(dataHome());
+  QDir().mkpath(systemDataDirs());
   qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
   qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+  qputenv("XDG_DATA_DIRS", systemDataDirs().toUtf8());
   qputenv("XDG_STATE_HOME", stateHome().toUtf8());
   if (changeWorkingDirectory) {
     oldWorkingDirectory_ = QDir::currentPath();
@@ -45,6 +51,7 @@ TemporaryHome::~TemporaryHome() {
   if (!oldWorkingDirectory_.isEmpty()) QDir::setCurrent(oldWorkingDirectory_);
   qputenv("XDG_CONFIG_HOME", oldConfig_);
   qputenv("XDG_DATA_HOME", oldData_);
+  qputenv("XDG_DATA_DIRS", oldDataDirs_);
   qputenv("XDG_STATE_HOME", oldState_);
 }
 
@@ -57,75 +64,25 @@ QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents
   return QFileInfo(full).absoluteFilePath();
 }
 
-int FakeDialogs::exec(QDialog& dialog) {
-  execTitles.push_back(dialog.windowTitle());
-  if (onExec) {
-    auto handler = std::move(onExec);
-    onExec = nullptr;
-    return handler(dialog);
-  }
-  if (qobject_cast<QProgressDialog*>(&dialog)) return dialog.exec();
-  return QDialog::Rejected;
-}
-
-QMessageBox::StandardButton FakeDialogs::message(QWidget*, QMessageBox::Icon icon, const QString& text,
-                                                 QMessageBox::StandardButtons buttons) {
-  messages.push_back({icon, text, buttons});
-  if (messageAnswers.empty()) return QMessageBox::Ok;
-  const QMessageBox::StandardButton answer = messageAnswers.front();
-  messageAnswers.pop_front();
-  return answer;
-}
-
-QString FakeDialogs::getOpenFileName(QWidget*, const OpenFileRequest& request) {
-  if (beforeOpenDialog) beforeOpenDialog();
-  openRequests.push_back(request);
-  if (openAnswers.empty()) return {};
-  QString answer = openAnswers.front();
-  openAnswers.pop_front();
-  return answer;
-}
-
-QString FakeDialogs::getSaveFileName(QWidget*, const SaveFileRequest& request) {
-  saveRequests.push_back(request);
-  if (saveAnswers.empty()) return {};
-  QString answer = saveAnswers.front();
-  saveAnswers.pop_front();
-  return answer;
-}
-
-bool FakePrinters::selectPrinter(QPrinter& printer, const QString& name) {
-  if (!names.contains(name)) return false;
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(outputFor(name));
-  printer.setPrinterName(QString());
-  printer.setDocName(name);
-  return true;
-}
-
-bool FakePrinters::runPrintDialog(QPrinter& printer, QWidget*) {
-  ++printDialogs;
-  orientationInDialog = printer.pageLayout().orientation();
-  return confirmDialogs;
-}
-
-bool FakePrinters::runPageSetupDialog(QPrinter& printer, QWidget*) {
-  ++pageSetupDialogs;
-  orientationInDialog = printer.pageLayout().orientation();
-  return confirmDialogs;
-}
-
-int FakePrinters::runPreview(QPrinter& printer, QWidget*, int pagesSideBySide,
-                             const std::function<void(QPrinter*)>& paint) {
-  previewPagesAsked = pagesSideBySide;
-  paint(&printer);
-  return previewAnswer;
-}
-
 bool FakeLauncher::startDetached(const QString& program, const QStringList& arguments, QString* error) {
   started.push_back({program, arguments});
   if (!startSucceeds && error) *error = QStringLiteral("No such file or directory");
   return startSucceeds;
+}
+
+bool FakeLauncher::startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                                std::function<void(const QString& reason)> failed, QString* error) {
+  if (!startDetached(program, arguments, error)) return false;
+  watchContext_ = context;
+  watchFailed_ = std::move(failed);
+  return true;
+}
+
+void FakeLauncher::endWatched(int exitCode) {
+  const auto failed = std::exchange(watchFailed_, {});
+  if (!watchContext_ || !failed || exitCode == 0) return;
+  failed(exitCode < 0 ? QStringLiteral("crashed")
+                      : QStringLiteral("ended with exit status %1").arg(exitCode));
 }
 
 bool FakeLauncher::openWithDesktop(const QUrl& url) {
@@ -143,7 +100,7 @@ AppHarness::AppHarness(const TemporaryHome& home)
 }
 
 std::optional<int> AppHarness::start(const QStringList& arguments) {
-  return app->InitInstance(arguments, QStringLiteral("/opt/quorlan/bin/quorlan"));
+  return app->InitInstance(arguments, programPath);
 }
 
 QString shownCaption(const QWidget& window) {
@@ -151,10 +108,10 @@ QString shownCaption(const QWidget& window) {
 }
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {
-  ProblemState state;
-  state.problem.wellDomainXMax = domainMax;
-  state.problem.wellDomainYMax = domainMax;
-  EXPECT_EQ(calculate(state), std::nullopt);
+  const ProblemState state = calculated(3, [&](ProblemState& s) {
+    s.problem.wellDomainXMax = domainMax;
+    s.problem.wellDomainYMax = domainMax;
+  });
   const QString path = home.path(name);
   EXPECT_EQ(saveDocumentFile(path.toStdString(), state), std::nullopt);
   return path;

@@ -40,11 +40,11 @@ TEST_F(BackgroundCalculationTest, TakesOverTheSameResultsAsACalculationInPlace) 
   ProblemState expected = state();
   ASSERT_EQ(calculate(expected), std::nullopt);
   bool sawProgressDialog = false;
-  harness.dialogs.onExec = [&](QDialog& dialog) {
+  harness.dialogs.then([&](QDialog& dialog) {
     auto* progress = qobject_cast<QProgressDialog*>(&dialog);
     sawProgressDialog = progress != nullptr && progress->windowModality() == Qt::WindowModal;
     return dialog.exec();
-  };
+  });
   calculateCommand();
   EXPECT_TRUE(sawProgressDialog);
   EXPECT_TRUE(harness.dialogs.messages.empty());
@@ -59,10 +59,10 @@ TEST_F(BackgroundCalculationTest, CancelLeavesStatePictureAndDocumentAsTheyWere)
   state().problem.nx = 801;
   state().problem.nz = 801;
   const ProblemState before = state();
-  harness.dialogs.onExec = [](QDialog& dialog) {
+  harness.dialogs.then([](QDialog& dialog) {
     EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
     return int(QDialog::Rejected);  // Cancel pressed at once
-  };
+  });
   calculateCommand();
   EXPECT_EQ(state(), before);
   EXPECT_EQ(&harness.app->pictureCache().picture(state()), shown);
@@ -80,7 +80,7 @@ TEST_F(BackgroundCalculationTest, ARefusalInTheBackgroundIsShownAndChangesNothin
 }
 
 TEST(CalculationRunner, ShortCalculationsShowNoDialog) {
-  testing::FakeDialogs dialogs;
+  testing::ScriptedDialogs dialogs;
   CalculationRunner runner(dialogs);
   ProblemState state;
   EXPECT_LT(CalculationRunner::estimatedWork(state), runner.backgroundThreshold());

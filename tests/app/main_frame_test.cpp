@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -16,9 +17,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
+#include <set>
 
 #include "app/command_ids.h"
+#include "app/help_window.h"
 #include "app_test_support.h"
+#include "forms/field_help.h"
 
 namespace quorlan {
 namespace {
@@ -81,6 +85,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&File / ---", 0, "", true},
       {"&File / Recent File", kFileMruFirst, "", false},
       {"&File / ---", 0, "", true},
+      {"&File / Exa&mples / No examples installed", 0, "", false},
       {"&File / E&xit", kAppExit, "", true},
       {"&Edit / &Undo", kEditUndo, "Ctrl+Z", false},
       {"&Edit / &Redo", kEditRedo, "Ctrl+Shift+Z", false},
@@ -99,7 +104,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Edit &Wells", kEditWells, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
-      {"Quorlan / calculate", kCalculate, "", true},
+      {"Quorlan / calculate", kCalculate, "F5", true},
       {"Quorlan / Report", kReport, "", true},
       {"&Help / &Help Topics", kHelpFinder, "", true},
       {"&Help / ---", 0, "", true},
@@ -137,6 +142,7 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
       {"Shift+F6", kPrevPane, false},
       {"F1", kHelp, true},
       {"Shift+F1", kContextHelp, true},
+      {"F5", kCalculate, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -160,10 +166,10 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsInTheWindow) {
   EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf - QUORLAN");
   EXPECT_EQ(harness.app->state(), opened);
 
-  harness.dialogs.onExec = [](QDialog& dialog) {
+  harness.dialogs.then([](QDialog& dialog) {
     dialog.findChild<QAbstractButton*>("ok")->click();  // Options confirmed: the contours go
     return dialog.result();
-  };
+  });
   frame().action(kOptions)->trigger();
   EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf* - QUORLAN");
   EXPECT_EQ(frame().action(kEditUndo)->text(), "&Undo Options");
@@ -184,6 +190,10 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsInTheWindow) {
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
   EXPECT_EQ(harness.dialogs.messages[0].text, "Save changes to keys.qlf?");
   EXPECT_FALSE(frame().action(kEditUndo)->isEnabled());
+  harness.app->state().display.headReady.set(false);
+  QTest::keyClick(&frame(), Qt::Key_F5);  // calculate
+  EXPECT_TRUE(harness.app->state().display.headReady.isOn());
+  EXPECT_EQ(harness.dialogs.messages.size(), 1u);
 }
 
 TEST_F(MainFrameTest, ToolbarHoldsTheStandardButtonsWithTooltipsAndPrompts) {
@@ -290,14 +300,48 @@ TEST_F(MainFrameTest, HelpTopicsOpensTheBundledGuideAndAboutShowsTheVersion) {
   EXPECT_TRUE(guide->toPlainText().contains("Wells in a uniform flow"));
 
   QString title, version;
-  harness.dialogs.onExec = [&](QDialog& dialog) {
+  harness.dialogs.then([&](QDialog& dialog) {
     title = dialog.windowTitle();
     if (auto* label = dialog.findChild<QLabel*>("version")) version = label->text();
     return int(QDialog::Accepted);
-  };
+  });
   frame().action(kAppAbout)->trigger();
   EXPECT_EQ(title, "About QUORLAN");
   EXPECT_EQ(version, "QUORLAN  Version 1.0");
+}
+
+TEST_F(MainFrameTest, F1InADialogOpensTheGuideAtItsSectionUsableWhileTheDialogIsOpen) {
+  bool shownOverTheDialog = false;
+  QString fragment;
+  bool anchorInTheGuide = false;
+  harness.dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+    auto* help = dialog.findChild<HelpWindow*>();
+    if (help == nullptr) return;
+    shownOverTheDialog = help->isVisible() && help->parentWidget() == &dialog;
+    fragment = help->browser()->source().fragment();
+    anchorInTheGuide = help->browser()->toHtml().contains("name=\"" + fragment + "\"");
+    dialog.reject();
+  });
+  frame().action(kInput)->trigger();  // the wells form of the start problem
+  EXPECT_TRUE(shownOverTheDialog);
+  EXPECT_EQ(fragment, "wells-flow");
+  EXPECT_TRUE(anchorInTheGuide);
+}
+
+TEST(UserGuide, HasASectionForEveryDialog) {
+  QFile guide(":/quorlan/help/guide.html");
+  ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(guide.readAll());
+  std::set<std::string> dialogs;
+  for (const FieldHelp& help : fieldHelpTexts()) dialogs.insert(std::string(help.dialog));
+  for (const std::string& dialog : dialogs) {
+    const QString anchor = QString::fromStdString(dialogGuideSection(dialog));
+    EXPECT_TRUE(html.contains("<a name=\"" + anchor + "\">")) << dialog;
+  }
+  EXPECT_TRUE(html.contains("<a name=\"report\">"));
 }
 
 }  // namespace

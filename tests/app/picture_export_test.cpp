@@ -53,7 +53,7 @@ const PictureCase kCases[] = {
 };
 
 // Answers every save dialog with one path.
-class FixedAnswerDialogs : public testing::FakeDialogs {
+class FixedAnswerDialogs : public testing::ScriptedDialogs {
  public:
   explicit FixedAnswerDialogs(QString path) : path_(std::move(path)) {}
   QString getSaveFileName(QWidget*, const SaveFileRequest&) override { return path_; }
@@ -190,10 +190,10 @@ TEST_F(PictureExportTest, CancelWhileWaitingWritesAndCopiesNothing) {
     SCOPED_TRACE(c.name);
     harness.app->document()->updateAllViews();
     bool askedToWait = false;
-    harness.dialogs.onExec = [&](QDialog& dialog) {
+    harness.dialogs.then([&](QDialog& dialog) {
       askedToWait = qobject_cast<QProgressDialog*>(&dialog) != nullptr;
       return int(QDialog::Rejected);  // Cancel
-    };
+    });
     clearClipboard();
     harness.dialogs.saveAnswers = {home.path("cancelled.out")};
     frame().action(c.id)->trigger();

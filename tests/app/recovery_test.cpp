@@ -65,10 +65,10 @@ class RecoveryTest : public ::testing::Test {
   void startChanged(AppHarness& harness) {
     ASSERT_EQ(harness.start(), std::nullopt);
     ASSERT_TRUE(harness.app->openDocumentFile(work));
-    harness.dialogs.onExec = [](QDialog& dialog) {
+    harness.dialogs.then([](QDialog& dialog) {
       dialog.findChild<QAbstractButton*>("ok")->click();
       return dialog.result();
-    };
+    });
     harness.app->mainFrame()->action(kOptions)->trigger();
     ASSERT_TRUE(harness.app->document()->isModified());
   }
@@ -174,11 +174,11 @@ TEST_F(RecoveryTest, DiscardAtThePromptAndACleanExitRemoveTheFile) {
   EXPECT_TRUE(recoveryFiles().isEmpty());
 
   harness.app->mainFrame()->action(kOptions)->trigger();  // cancelled: no change
-  harness.dialogs.onExec = [](QDialog& dialog) {
+  harness.dialogs.then([](QDialog& dialog) {
     dialog.findChild<QAbstractButton*>("problemType1")->click();
     dialog.findChild<QAbstractButton*>("ok")->click();
     return dialog.result();
-  };
+  });
   harness.app->mainFrame()->action(kOptions)->trigger();
   writeRecovery(harness);
   ASSERT_EQ(recoveryFiles().size(), 1);

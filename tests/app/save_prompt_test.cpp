@@ -39,20 +39,14 @@ class SavePromptTest : public ::testing::Test {
   void trigger(int id) { frame().action(id)->trigger(); }
   // Options confirmed: the contours go, and the document is modified.
   void changeTheProblem() {
-    harness.dialogs.onExec = [](QDialog& dialog) {
+    harness.dialogs.then([](QDialog& dialog) {
       dialog.findChild<QAbstractButton*>("ok")->click();
       return dialog.result();
-    };
+    });
     trigger(kOptions);
     ASSERT_TRUE(doc().isModified());
   }
-  std::vector<QString> prompts() const {
-    std::vector<QString> texts;
-    for (const auto& m : harness.dialogs.messages)
-      if (m.buttons == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel))
-        texts.push_back(m.text);
-    return texts;
-  }
+  std::vector<QString> prompts() const { return harness.dialogs.prompts; }
   bool savedFileHasTheChange() {
     ProblemState reread;
     EXPECT_EQ(openDocumentFile(work.toStdString(), reread), std::nullopt);

@@ -68,40 +68,40 @@ const StepCase kSteps[] = {
     {"InputWithItsTable",
      [](UndoCommandsTest& t) {
        // The form, a table from it and its count form: one step.
-       t.harness.dialogs.onExec = confirmed([&t](QDialog& form) {
+       t.harness.dialogs.then(confirmed([&t](QDialog& form) {
          setField(form, "uniformVelocity", "0.05");
-         t.harness.dialogs.onExec = confirmed([&t](QDialog& table) {
-           t.harness.dialogs.onExec = confirmed([](QDialog& count) { setField(count, "wellCount", "3"); });
+         t.harness.dialogs.then(confirmed([&t](QDialog& table) {
+           t.harness.dialogs.then(confirmed([](QDialog& count) { setField(count, "wellCount", "3"); }));
            table.findChild<QAbstractButton*>("countButton")->click();
-         });
+         }));
          form.findChild<QAbstractButton*>("wellsSpecification")->click();
-       });
+       }));
        t.trigger(kInput);
      },
      "&Undo Input"},
     {"GridResizedByInput",
      [](UndoCommandsTest& t) {
-       t.harness.dialogs.onExec = confirmed([](QDialog& form) { setField(form, "nx", "31"); });
+       t.harness.dialogs.then(confirmed([](QDialog& form) { setField(form, "nx", "31"); }));
        t.trigger(kInput);
      },
      "&Undo Input"},
     {"Options",
      [](UndoCommandsTest& t) {
-       t.harness.dialogs.onExec =
-           confirmed([](QDialog& form) { form.findChild<QAbstractButton*>("problemType0")->click(); });
+       t.harness.dialogs.then(
+           confirmed([](QDialog& form) { form.findChild<QAbstractButton*>("problemType0")->click(); }));
        t.trigger(kOptions);
      },
      "&Undo Options"},
     {"Scale",
      [](UndoCommandsTest& t) {
-       t.harness.dialogs.onExec = confirmed([](QDialog& form) { setField(form, "yDisplayScale", "2"); });
+       t.harness.dialogs.then(confirmed([](QDialog& form) { setField(form, "yDisplayScale", "2"); }));
        t.trigger(kScale);
      },
      "&Undo Scale"},
     {"Display",
      [](UndoCommandsTest& t) {
-       t.harness.dialogs.onExec =
-           confirmed([](QDialog& form) { form.findChild<QAbstractButton*>("plotShow[0]")->click(); });
+       t.harness.dialogs.then(
+           confirmed([](QDialog& form) { form.findChild<QAbstractButton*>("plotShow[0]")->click(); }));
        t.trigger(kDisplay);
      },
      "&Undo Display"},
@@ -162,7 +162,7 @@ TEST_F(UndoCommandsTest, UndoingACalculationShowsThePictureOfTheResultsBeforeIt)
 
 TEST_F(UndoCommandsTest, ACancelledOrRefusedFormAndACalculationThatChangesNothingAreNoSteps) {
   trigger(kInput);  // cancelled by the test's dialogs
-  harness.dialogs.onExec = confirmed([](QDialog& form) { setField(form, "yDisplayScale", "0"); });
+  harness.dialogs.then(confirmed([](QDialog& form) { setField(form, "yDisplayScale", "0"); }));
   trigger(kScale);                          // refused, then cancelled
   trigger(kCalculate);                      // the same results again
   EXPECT_EQ(doc().undoStack().count(), 1);  // the first calculation only
@@ -183,7 +183,7 @@ TEST_F(UndoCommandsTest, OpenAndNewClearTheHistoryAndAFailedOpenKeepsIt) {
   EXPECT_FALSE(frame().action(kEditUndo)->isEnabled());
   EXPECT_FALSE(doc().isModified());
 
-  harness.dialogs.onExec = confirmed();
+  harness.dialogs.then(confirmed());
   trigger(kOptions);
   harness.dialogs.messageAnswers.push_back(QMessageBox::Discard);
   trigger(kFileNew);

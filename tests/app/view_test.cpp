@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QProgressDialog>
@@ -194,10 +195,10 @@ TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
   view().setBackgroundTraceNodes(0);
   harness.app->document()->updateAllViews();  // the traced picture is gone
 
-  harness.dialogs.onExec = [](QDialog& dialog) {
+  harness.dialogs.then([](QDialog& dialog) {
     EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
     return int(QDialog::Rejected);  // Cancel
-  };
+  });
   frame().action(kFilePrint)->trigger();
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
 
@@ -206,21 +207,65 @@ TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
   EXPECT_TRUE(harness.app->pictureCache().holdsPicture());
 }
 
-TEST_F(ViewTest, CancelledPrintDialogPrintsNothingAndNoPrinterIsSaidPlainly) {
+TEST_F(ViewTest, CancelledPrintDialogPrintsNothing) {
   harness.printers.confirmDialogs = false;
   frame().action(kFilePrint)->trigger();
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
+}
+
+// The media box of a PDF's page: its width and height in points.
+QSizeF pdfPageSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromLatin1(file.readAll());
+  const QRegularExpressionMatch box =
+      QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)").match(text);
+  return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+}
+
+TEST_F(ViewTest, WithoutAPrinterPrintPutsThePaperPageIntoAPdfFile) {
+  frame().action(kCalculate)->trigger();
+  frame().action(kFilePrint)->trigger();
+  const QSizeF paper = pdfPageSize(harness.printers.outputFor("Office"));
+  ASSERT_GT(paper.width(), paper.height()) << "landscape";
 
   TemporaryHome other;
   AppHarness bare(other);
   bare.printers.names.clear();
   bare.printers.defaultName.clear();
   ASSERT_EQ(bare.start(), std::nullopt);
-  bare.app->mainFrame()->action(kFilePrint)->trigger();
-  bare.app->mainFrame()->action(kFilePrintSetup)->trigger();
-  ASSERT_EQ(bare.dialogs.messages.size(), 2u);
-  EXPECT_TRUE(bare.dialogs.messages[0].text.contains("No printers"));
+  CMainFrame& bareFrame = *bare.app->mainFrame();
+  bareFrame.action(kCalculate)->trigger();
+
+  bare.dialogs.answerSave(QString());  // cancelled: nothing is printed
+  bareFrame.action(kFilePrint)->trigger();
+  ASSERT_EQ(bare.dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(bare.dialogs.saveRequests[0].proposedName, "Untitled.pdf");
+  EXPECT_EQ(bare.dialogs.saveRequests[0].defaultSuffix, "pdf");
+
+  const QString pdf = other.path("flow net.pdf");
+  bare.dialogs.answerSave(pdf);
+  bareFrame.action(kFilePrint)->trigger();
   EXPECT_EQ(bare.printers.printDialogs, 0);
+  EXPECT_TRUE(bare.dialogs.messages.empty());
+  EXPECT_EQ(pdfPageSize(pdf), paper);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+  EXPECT_EQ(QDir(other.path()).entryList({"*.pdf"}), QStringList{"flow net.pdf"});
+
+  // A folder as the file: said so, naming it, and nothing written.
+  bare.dialogs.answerSave(other.path());
+  bareFrame.action(kFilePrint)->trigger();
+  ASSERT_EQ(bare.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(bare.dialogs.messages[0].text.contains(other.path()))
+      << bare.dialogs.messages[0].text.toStdString();
+
+  // Print Setup sets up that PDF page.
+  bareFrame.action(kFilePrintSetup)->trigger();
+  EXPECT_EQ(bare.printers.pageSetupDialogs, 1);
+  EXPECT_EQ(bare.printers.orientationInDialog, QPageLayout::Landscape);
+  EXPECT_EQ(bare.dialogs.messages.size(), 1u);
 }
 
 TEST_F(ViewTest, PrintSetupWorksOnThePrinterPrintUses) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
@@ -106,11 +107,11 @@ TEST_F(WellEditingWindowTest, TheModeShowsMarkersTheCursorAndTheWellUnderThePoin
   EXPECT_EQ(w.view().cursor().shape(), Qt::ArrowCursor);
 
   // Only the plan of the wells problem has wells to edit.
-  w.harness.dialogs.onExec = [](QDialog& dialog) {
+  w.harness.dialogs.then([](QDialog& dialog) {
     dialog.findChild<QAbstractButton*>("problemType0")->click();
     dialog.findChild<QAbstractButton*>("ok")->click();
     return dialog.result();
-  };
+  });
   w.trigger(kOptions);
   EXPECT_FALSE(w.frame().action(kEditWells)->isEnabled());
   EXPECT_FALSE(w.editor().isActive());
@@ -131,15 +132,15 @@ TEST_F(WellEditingWindowTest, AClickAwayFromTheWellsAddsOneWithTheLastRateAsOneS
 
   // The wells table shows it when it is next opened.
   QStringList row3;
-  w.harness.dialogs.onExec = [&](QDialog& form) {
-    w.harness.dialogs.onExec = [&](QDialog& table) {
+  w.harness.dialogs.then([&](QDialog& form) {
+    w.harness.dialogs.then([&](QDialog& table) {
       auto* grid = table.findChild<CEditableGrid*>("grid");
       for (int col = 0; col < 4; ++col) row3 << grid->item(2, col)->text();
       return int(QDialog::Rejected);
-    };
+    });
     form.findChild<QAbstractButton*>("wellsSpecification")->click();
     return int(QDialog::Rejected);
-  };
+  });
   w.trigger(kInput);
   EXPECT_EQ(row3, (QStringList{"3", "  500.0000", "  250.0000", " -100.0000"}));
   w.trigger(kEditUndo);
@@ -225,8 +226,11 @@ TEST_F(WellEditingWindowTest, ADoubleClickEditsTheRateWhichNewWellsThenTake) {
   w.editWells();
   QString title;
   std::vector<QString> refusals;
-  w.harness.dialogs.onExec = [&](QDialog& dialog) {
+  w.harness.dialogs.then([&](QDialog& dialog) {
     title = dialog.windowTitle();
+    bool labelled = false;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) labelled |= label->text() == "Rate of Well 2";
+    EXPECT_TRUE(labelled);
     EXPECT_EQ(dialog.findChild<QLineEdit*>("rate")->text(), "-200");
     dialog.findChild<QLineEdit*>("rate")->setText("plenty");
     dialog.findChild<QAbstractButton*>("ok")->click();
@@ -234,13 +238,13 @@ TEST_F(WellEditingWindowTest, ADoubleClickEditsTheRateWhichNewWellsThenTake) {
     dialog.findChild<QLineEdit*>("rate")->setText("-350");
     dialog.findChild<QAbstractButton*>("ok")->click();
     return dialog.result();
-  };
+  });
   const QPointF well = w.at(800, 500);
   w.press(well);
   w.release(well);
   w.mouse(QEvent::MouseButtonDblClick, well, Qt::LeftButton);
   w.release(well);
-  EXPECT_EQ(title, "Well 2");
+  EXPECT_EQ(title, "Well Rate");
   EXPECT_EQ(refusals, std::vector<QString>{"Please enter a number."});
   EXPECT_EQ(w.state().problem.wells[1].rate, -350.0f);
   EXPECT_EQ(w.undoText(), "&Undo Change Rate of Well 2");
@@ -270,27 +274,27 @@ void setRow(QDialog& table, int row, const Well& well) {
 // Input, its wells table used by `edit`, OK in both, then calculate: what the
 // mouse does in one edit with the results drawn.
 void throughTheTable(WellWindow& t, std::function<void(QDialog& table)> edit, bool calculate = true) {
-  t.harness.dialogs.onExec = [&t, edit](QDialog& form) {
-    t.harness.dialogs.onExec = [edit](QDialog& table) {
+  t.harness.dialogs.then([&t, edit](QDialog& form) {
+    t.harness.dialogs.then([edit](QDialog& table) {
       table.show();  // the cell editor works on a shown table
       edit(table);
       table.findChild<QAbstractButton*>("ok")->click();
       return table.result();
-    };
+    });
     form.findChild<QAbstractButton*>("wellsSpecification")->click();
     form.findChild<QAbstractButton*>("ok")->click();
     return form.result();
-  };
+  });
   t.trigger(kInput);
   if (calculate) t.trigger(kCalculate);
 }
 
 void changeCount(WellWindow& t, QDialog& table, int count) {
-  t.harness.dialogs.onExec = [count](QDialog& form) {
+  t.harness.dialogs.then([count](QDialog& form) {
     form.findChild<QLineEdit*>("wellCount")->setText(QString::number(count));
     form.findChild<QAbstractButton*>("ok")->click();
     return form.result();
-  };
+  });
   table.findChild<QAbstractButton*>("countButton")->click();
 }
 

@@ -83,6 +83,14 @@ TEST(ArgumentParserTest, WellsKeepTheirOrderAndNoWellsGivesAnEmptyList) {
   EXPECT_TRUE(none.wells->empty());
 }
 
+TEST(ArgumentParserTest, ExamplesAreNamedOrListed) {
+  EXPECT_EQ(parsed({"--example", "toth-local", "--picture", "a.png"}).exampleName, "toth-local");
+  EXPECT_EQ(parsed({"--example=doublet"}).exampleName, "doublet");
+  EXPECT_TRUE(parsed({"--list-examples"}).listExamples);
+  EXPECT_NE(usageText().find("--example NAME"), std::string::npos);
+  EXPECT_NE(usageText().find("--list-examples"), std::string::npos);
+}
+
 TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsed({"--help"}).help);
   EXPECT_TRUE(parsed({"-h"}).help);
@@ -133,6 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--set", "nz=1"}, "--set nz: must be from 2"},
         RefusalCase{{"--set", "layerThickness=10,20"}, "expected three comma-separated numbers"},
         RefusalCase{{"--set", "layerConductivity=1,2,x"}, "--set layerConductivity"},
+        RefusalCase{{"--set", "layerConductivity=1,0,2"},
+                    "--set layerConductivity: layer 2 must be above 0, got '1,0,2'"},
+        RefusalCase{{"--set", "layerConductivity=1,2,-0.5"}, "layer 3 must be above 0"},
+        RefusalCase{{"--set", "layerConductivity=0.0,2,3"}, "layer 1 must be above 0"},
         RefusalCase{{"--set", "zDisplayScale=0"}, "--set zDisplayScale: must be above 0"},
         RefusalCase{{"--set", "yDisplayScale=-2"}, "must be above 0"},
         RefusalCase{{"--well", "1,2"}, "--well: expected X,Y,RATE"},
@@ -145,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--picture", "a.png", "--size", "0x10"}, "--size: width and height must be from 1"},
         RefusalCase{{"--picture", "a.png", "--size", "8193x10"}, "--size"},
         RefusalCase{{"--size", "640x480"}, "--size needs --picture"},
+        RefusalCase{{"--example", "doublet", "--open", "a.qlf"}, "--example and --open cannot be combined"},
+        RefusalCase{{"--example", ""}, "--example: empty file name"},
+        RefusalCase{{"--list-examples=yes"}, "--list-examples takes no value"},
         RefusalCase{{"--grid", "out/a", "--save", "out//a"}, "--grid and --save name the same file"}));
 
 TEST(ArgumentParserTest, WellAndSegmentCountsAreCapped) {

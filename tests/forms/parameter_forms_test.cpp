@@ -13,7 +13,7 @@ namespace {
 
 // A state that looks calculated: non-zero coordinates and results, so that clearing
 // them is visible.
-ProblemState calculatedState() {
+ProblemState calculatedLooking() {
   ProblemState s;
   for (size_t k = 0; k < s.result.headGrid.size(); ++k) {
     s.result.headGrid[k] = 1.0f + static_cast<float>(k);
@@ -37,7 +37,7 @@ class FirstBadFieldTest : public ::testing::TestWithParam<BadFieldCase> {};
 
 TEST_P(FirstBadFieldTest, ReportsTheFirstInConversionOrderAndStoresNothing) {
   const BadFieldCase& c = GetParam();
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(c.form, state);
   // Good edits to other fields must not be stored either.
@@ -80,7 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{ParameterForm::LayeredFlow,
                      {{"layerThickness[2]", "nan"}, {"layerThickness[1]", "0x1"}},
                      "layerThickness[1]",
-                     kNumber}));
+                     kNumber},
+        // Conductivities must be above 0; the text is converted first, and the first
+        // conductivity not above 0 comes before the grid size.
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerConductivity[1]", "-2"}},
+                     "layerConductivity[1]",
+                     "Hydraulic conductivity of layer 2 must be above 0."},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerConductivity[2]", "-5"}, {"layerConductivity[0]", "0"}, {"nx", "1"}},
+                     "layerConductivity[0]",
+                     "Hydraulic conductivity of layer 1 must be above 0."},
+        BadFieldCase{
+            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kInteger}));
 
 TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
   ProblemState state;
@@ -94,7 +106,7 @@ TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
 }
 
 TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["slopeOrAmplitude"] = "0.25";
@@ -113,7 +125,7 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
 }
 
 TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["nx"] = "61";
@@ -132,7 +144,7 @@ TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
 }
 
 TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   FieldTexts texts = loadFormTexts(ParameterForm::MultipleFlow, state);
   texts["sineWaveCount"] = "2.5";
   ASSERT_FALSE(confirmForm(ParameterForm::MultipleFlow, texts, state));
@@ -147,7 +159,7 @@ TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
 }
 
 TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
-  ProblemState state = calculatedState();
+  ProblemState state = calculatedLooking();
   FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
   texts["domainLength"] = "250";
   ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));

@@ -12,8 +12,8 @@
 
 #include "forms/parameter_forms.h"
 #include "forms_qt/editable_grid.h"
-#include "scripted_dialogs.h"
 #include "support/list_columns.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan {
 namespace {
@@ -26,7 +26,7 @@ using testing::ScriptedDialogs;
 using testing::setText;
 
 // A state that looks calculated, with its results drawable.
-ProblemState calculatedState(int32_t problemType) {
+ProblemState calculatedLooking(int32_t problemType) {
   ProblemState s;
   s.problem.problemType = problemType;
   for (size_t k = 0; k < s.result.headGrid.size(); ++k) s.result.headGrid[k] = static_cast<float>(k);
@@ -50,7 +50,7 @@ class InputFormTest : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
   const FormCase& c = GetParam();
-  ProblemState state = calculatedState(c.problemType);
+  ProblemState state = calculatedLooking(c.problemType);
   ScriptedDialogs dialogs;
   dialogs.then([&](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), c.title);
@@ -67,7 +67,7 @@ TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
     pressCancel(dialog);
   });
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 1u);
+  EXPECT_EQ(dialogs.execTitles.size(), 1u);
   // Cancelled with nothing stored: the picture still belongs to the parameters.
   EXPECT_TRUE(state.display.headReady.isOn());
   EXPECT_EQ(state.display.psiReady.stored(), 1);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingAndKeepsTheContours) {
   for (int32_t type = 0; type < 4; ++type) {
-    ProblemState state = calculatedState(type);
+    ProblemState state = calculatedLooking(type);
     const ProblemState expected = state;
     ScriptedDialogs dialogs;
     dialogs.then([&](QDialog& dialog) {
@@ -122,7 +122,7 @@ class CancelAfterTableTest : public ::testing::TestWithParam<NestedTableCase> {}
 
 TEST_P(CancelAfterTableTest, KeepsTheContoursUnlessTheTableStoredAChange) {
   const NestedTableCase& c = GetParam();
-  ProblemState state = calculatedState(c.problemType);
+  ProblemState state = calculatedLooking(c.problemType);
   ScriptedDialogs dialogs;
   dialogs.then([&](QDialog& form) {
     click(form, c.tableButton);
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, CancelAfterTableTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
-  ProblemState state = calculatedState(0);
+  ProblemState state = calculatedLooking(0);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     setText(dialog, "slopeOrAmplitude", "0.05");
@@ -188,7 +188,7 @@ TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
 }
 
 TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   const ProblemState before = state;
   ScriptedDialogs dialogs;
   QString focused;
@@ -217,7 +217,7 @@ TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) 
 }
 
 TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
-  ProblemState state = calculatedState(1);
+  ProblemState state = calculatedLooking(1);
   ScriptedDialogs dialogs;
   std::vector<QString> focused;
   dialogs.then([&](QDialog& dialog) {
@@ -240,8 +240,30 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
   EXPECT_EQ(state.problem.nz, 41);
 }
 
+TEST(FormCommandsTest, AConductivityNotAbove0IsRefusedOnItsField) {
+  ProblemState state = calculatedLooking(2);
+  const ProblemState before = state;
+  ScriptedDialogs dialogs;
+  std::vector<QString> focused;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    for (const char* text : {"-1", "0"}) {
+      setText(dialog, "layerConductivity[1]", text);
+      pressOk(dialog);
+      focused.push_back(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+    }
+    pressCancel(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  for (const auto& message : dialogs.messages)
+    EXPECT_EQ(message.text, "Hydraulic conductivity of layer 2 must be above 0.");
+  EXPECT_EQ(focused, (std::vector<QString>{"layerConductivity[1]", "layerConductivity[1]"}));
+  EXPECT_EQ(state.problem, before.problem);
+}
+
 TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursOnOkOnly) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     EXPECT_EQ(dialog.windowTitle(), "Quorlan Options");
@@ -270,7 +292,7 @@ TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursOnOkOnly) 
 }
 
 TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
-  ProblemState state = calculatedState(7);
+  ProblemState state = calculatedLooking(7);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
     for (auto* radio : dialog.findChildren<QRadioButton*>()) EXPECT_FALSE(radio->isChecked());
@@ -280,13 +302,13 @@ TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {
   EXPECT_EQ(state.problem.problemType, -1);
   state.display.headReady.set(true);
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 1u);  // only the options form opened
+  EXPECT_EQ(dialogs.execTitles.size(), 1u);  // only the options form opened
   EXPECT_FALSE(dialogs.unscripted);
   EXPECT_FALSE(state.display.headReady.isOn());
 }
 
 TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
-  ProblemState state = calculatedState(3);
+  ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
   QString rowsShown;
   dialogs.then([](QDialog& form) {
@@ -305,7 +327,7 @@ TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
     pressOk(count);
   });
   OnInput(state, dialogs, nullptr);
-  EXPECT_EQ(dialogs.titles.size(), 3u);
+  EXPECT_EQ(dialogs.execTitles.size(), 3u);
   EXPECT_EQ(rowsShown, "3");
   EXPECT_EQ(state.problem.wellCount(), 3);
   EXPECT_EQ(wellXs(state), (std::vector<float>{200, 800, 0}));
@@ -313,7 +335,7 @@ TEST(FormCommandsTest, TableAndCountStoresStayWhenTheParameterFormIsCancelled) {
 }
 
 TEST(FormCommandsTest, TheSlopeTableOpensFromTheLayeredForm) {
-  ProblemState state = calculatedState(2);
+  ProblemState state = calculatedLooking(2);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& form) {
     click(form, "slopeSpecification");
@@ -464,7 +486,7 @@ class FailingDialogs : public ScriptedDialogs {
 };
 
 TEST(FormCommandsTest, AFailureInsideACommandIsShownAndTheFlagsStillChange) {
-  ProblemState state = calculatedState(0);
+  ProblemState state = calculatedLooking(0);
   FailingDialogs dialogs;
   EXPECT_NO_THROW(OnInput(state, dialogs, nullptr));
   ASSERT_EQ(dialogs.messages.size(), 1u);

@@ -28,6 +28,7 @@
 #include "output/report.h"
 #include "plot/flow_net_drawing.h"
 #include "solvers/calculate.h"
+#include "support/polyline_sink.h"
 
 namespace quorlan::hardening {
 namespace {
@@ -51,7 +52,7 @@ int64_t casesPerType() {
 
 // Every traced line: world points finite and inside the grid's coordinates,
 // levels finite.
-class LineObserver : public ContourObserver {
+class LineObserver : public PolylineSink {
  public:
   explicit LineObserver(const ProblemState& s) {
     auto range = [](const std::vector<float>& list, int32_t count, float& low, float& high) {

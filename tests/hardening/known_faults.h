@@ -1,7 +1,8 @@
 // Faults the hardening tests found in other parts of the program and reported
-// (see the findings note). While one is open, the hostile sets that show it are
-// counted and listed instead of failing the run, and its regression case is
-// skipped; once it is fixed, its entry goes and every check applies again.
+// (FINDINGS.md lists them with their fixes). While one is open, the hostile sets
+// that show it are counted and listed instead of failing the run, and its
+// regression case is skipped; once it is fixed, its entry goes and every check
+// applies again.
 #pragma once
 
 #include <array>
@@ -15,7 +16,7 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F9 are fixed; add an entry here while a newly reported fault is open, e.g.
+// F1 to F9 are fixed (FINDINGS.md); add an entry here while a newly reported fault is open, e.g.
 //   {"F10", "text of the failure it gives"},
 inline constexpr std::array<KnownFault, 0> kOpenFaults{};
 

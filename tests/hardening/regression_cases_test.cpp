@@ -1,5 +1,5 @@
 // The smallest parameter sets that showed a fault in the hostile-parameter
-// sets; each stays here as a regression case.
+// sets; each stays here as a regression case of its finding in FINDINGS.md.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -164,7 +164,7 @@ TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   // QUORLAN_HARDENING_RUN_OPEN=1 runs them anyway, to see whether a fix has landed.
   const bool runOpen = std::getenv("QUORLAN_HARDENING_RUN_OPEN") != nullptr;
   if (c.fault != nullptr && isOpenFault(c.fault) && !runOpen)
-    GTEST_SKIP() << "finding " << c.fault << ", see the findings note";
+    GTEST_SKIP() << "finding " << c.fault << ", see tests/hardening/FINDINGS.md";
   ProblemState state;
   c.set(state);
   ASSERT_EQ(structuralProblem(state), "");

@@ -11,13 +11,14 @@
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
+#include "support/polyline_sink.h"
 
 namespace quorlan {
 namespace {
 
 using testing::documentBytes;
 
-class ContourCounter : public ContourObserver {
+class ContourCounter : public PolylineSink {
  public:
   void polyline(const char* field, float, int band, const std::vector<std::pair<float, float>>&) override {
     ++lines[field];

@@ -25,8 +25,8 @@
 #include "output_qt/picture_rendering.h"
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
-#include "scripted_dialogs.h"
 #include "support/head_lines_state.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan {
 namespace {
@@ -93,7 +93,7 @@ class PictureCommandsTest : public ::testing::Test {
 TEST_F(PictureCommandsTest, BmpFileIsTheExactEightBitLayoutOfTheWindowPicture) {
   dialogs_.answerSave(path("picture.bmp"));
   OnFileExportBmp(state_, &view_, dialogs_);
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.value(0).toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().value(0).toStdString();
 
   const QByteArray b = readFile(path("picture.bmp"));
   ASSERT_EQ(b.size(), 1078 + 640 * 480);
@@ -185,7 +185,7 @@ TEST_P(PictureDialogTest, AFailedWriteSaysSoNamingTheFile) {
   dialogs_.answerSave(target);
   c.command(state_, &view_, dialogs_);
   ASSERT_EQ(dialogs_.messages.size(), 1u);
-  EXPECT_TRUE(dialogs_.messages[0].contains(target)) << dialogs_.messages[0].toStdString();
+  EXPECT_TRUE(dialogs_.messages[0].text.contains(target)) << dialogs_.messages[0].text.toStdString();
   EXPECT_TRUE(filesInDir().isEmpty());
 }
 
@@ -303,7 +303,7 @@ TEST_F(PictureCommandsTest, MetafileFrameComesFromTheScreenAndScalesWithTheWindo
   view_.resize(1280, 480);
   dialogs_.answerSave(path("wide.emf"));
   OnFileExportMetafile(state_, &view_, dialogs_);
-  ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.value(0).toStdString();
+  ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().value(0).toStdString();
 
   const QByteArray narrow = readFile(path("narrow.emf"));
   const QByteArray wide = readFile(path("wide.emf"));
@@ -419,7 +419,7 @@ TEST_F(PictureCommandsTest, CopyWithoutAPictureSaysCommandFailedAndKeepsTheClipb
   view_.resize(0, 0);
   OnEditCopyBmp(state_, &view_, dialogs_);
   OnEditCopyMetafile(state_, &view_, dialogs_);
-  EXPECT_EQ(dialogs_.messages, (QStringList{"Command failed.", "Command failed."}));
+  EXPECT_EQ(dialogs_.messageTexts(), (QStringList{"Command failed.", "Command failed."}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "earlier content");
 }
 

@@ -24,8 +24,8 @@
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
-#include "scripted_dialogs.h"
 #include "solvers/calculate.h"
+#include "support/scripted_dialogs.h"
 
 namespace quorlan {
 namespace {
@@ -119,7 +119,7 @@ TEST_P(ReplayedPictureTest, BitmapIsTheSameByteForByte) {
     for (int x = 0; x < expected.width(); ++x)
       if ((decoded.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff)) ++differing;
   EXPECT_EQ(differing, 0);
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 
 TEST_P(ReplayedPictureTest, MetafileIsTheSameByteForByte) {
@@ -132,7 +132,7 @@ TEST_P(ReplayedPictureTest, MetafileIsTheSameByteForByte) {
   ASSERT_TRUE(
       writeEmf(state_, written, screenFrame(QSize(641, 377), pictureScreen(&view_)), pictureColors(&view_)));
   EXPECT_TRUE(replayed == QByteArray::fromStdString(written.str()));
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 
 TEST_P(ReplayedPictureTest, SvgPngAndPdfAreTheSame) {
@@ -147,7 +147,7 @@ TEST_P(ReplayedPictureTest, SvgPngAndPdfAreTheSame) {
   const QByteArray pdf = exportedFromState(&OnFileExportPdf, "p.pdf");
   ASSERT_TRUE(pdf.startsWith("%PDF-"));
   EXPECT_TRUE(withoutDates(exportedFromPicture(&OnFileExportPdf, "p.pdf")) == withoutDates(pdf));
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 
 TEST_P(ReplayedPictureTest, ClipboardGetsTheSamePictures) {
@@ -167,7 +167,7 @@ TEST_P(ReplayedPictureTest, ClipboardGetsTheSamePictures) {
   ASSERT_FALSE(svg.isEmpty());
   ASSERT_NE(clipboard.mimeData(), nullptr);
   EXPECT_TRUE(clipboard.mimeData()->data("image/svg+xml") == svg);
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +212,7 @@ TEST_F(ReplayOrderTest, BitmapIsReplayedBeforeTheDialogAndMetafileAfterIt) {
   ASSERT_GT(metafile.size(), 108);
   const EmfRect wide = emfPictureFrame(screenFrame(QSize(800, 300), pictureScreen(&view_)));
   EXPECT_EQ(static_cast<int32_t>(read32(metafile, 32)), wide.right);  // the size after the dialog
-  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messages.join("; ").toStdString();
+  EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 #include "tracer_fixtures.h"
+#include "support/polyline_sink.h"
 
 namespace quorlan {
 namespace {
@@ -20,12 +22,7 @@ std::vector<std::string> textOf(const RecordingSurface& s) {
   return lines;
 }
 
-ProblemState calculated(int problemType) {
-  ProblemState state;
-  state.problem.problemType = problemType;
-  EXPECT_EQ(calculate(state), std::nullopt);
-  return state;
-}
+using testing::calculated;
 
 // The MoveTo/LineTo calls drawn while `pen` was selected.
 std::vector<DrawOp> linesWithPen(const RecordingSurface& s, Pen pen) {
@@ -183,7 +180,7 @@ struct SeenLine {
   int band;
   std::vector<std::pair<float, float>> points;
 };
-class Collector : public ContourObserver {
+class Collector : public PolylineSink {
  public:
   std::vector<SeenLine> lines;
   void polyline(const char* field, float level, int band,

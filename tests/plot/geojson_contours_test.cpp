@@ -8,6 +8,7 @@
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
+#include "support/polyline_sink.h"
 
 namespace quorlan {
 namespace {
@@ -18,7 +19,7 @@ struct Seen {
   int band;
   std::vector<std::pair<float, float>> points;
 };
-class Collector : public ContourObserver {
+class Collector : public PolylineSink {
  public:
   std::vector<Seen> lines;
   void polyline(const char* field, float level, int band,

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "plot/contour_sink.h"
 #include "plot/contour_tracer.h"
 #include "plot/recording_surface.h"
 
@@ -51,11 +52,11 @@ struct TracedLine {
   bool operator==(const TracedLine&) const = default;
 };
 
-class LineCollector : public TracedLineSink {
+class LineCollector : public ContourSink {
  public:
   std::vector<TracedLine> lines;
-  void tracedLine(float level, std::span<const WorldPoint> points) override {
-    lines.push_back({level, {points.begin(), points.end()}});
+  void piece(const ContourPiece& piece) override {
+    lines.push_back({piece.level, {piece.points.begin(), piece.points.end()}});
   }
 };
 

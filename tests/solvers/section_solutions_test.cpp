@@ -55,7 +55,7 @@ TEST(SingleFlowSystem, DeepSectionsStayFiniteAndFollowTheWaterTable) {
 
 TEST(MultipleFlowSystems, StartProblemFollowsTheWaterTableAlongTheTop) {
   const ProblemState s = calculated(1);
-  const MultipleFlowConstants c = multipleFlowConstants(s);
+  const MultipleFlowConstants c = multipleFlowConstants(s.problem);
   EXPECT_EQ(c.h0, 32.5f);
   EXPECT_NEAR(headAt(s, 0, 50), 20.06f, 0.01f);
   EXPECT_NEAR(headAt(s, 50, 50), 44.94f, 0.01f);
@@ -106,11 +106,11 @@ TEST(MultipleFlowSystems, ResonantTermAddsAlmostNothing) {
   // With 4 waves over 200 the term k = 8 divides two nearly vanishing numbers.
   ProblemState s;
   s.problem.problemType = 1;
-  const MultipleFlowConstants c = multipleFlowConstants(s);
-  const float c8 = multipleFlowCoefficient(s, c, 8);
+  const MultipleFlowConstants c = multipleFlowConstants(s.problem);
+  const float c8 = multipleFlowCoefficient(s.problem, c, 8);
   EXPECT_TRUE(std::isfinite(c8));
   EXPECT_LT(std::fabs(c8), 1e-3f);
-  EXPECT_GT(std::fabs(multipleFlowCoefficient(s, c, 7)), 0.1f);
+  EXPECT_GT(std::fabs(multipleFlowCoefficient(s.problem, c, 7)), 0.1f);
 }
 
 TEST(MultipleFlowSystems, ConstantsAreTheFloatsOfTheSinglePrecisionPi) {

@@ -8,20 +8,9 @@
 
 #include "model/problem_state.h"
 #include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 
 namespace quorlan::testing {
-
-// The start state with the given problem type, changed by `edit`, then calculated;
-// the test fails when the calculation is refused.
-inline ProblemState calculated(int problemType, const std::function<void(ProblemState&)>& edit = {},
-                               const CalculationOptions& options = {}) {
-  ProblemState state;
-  state.problem.problemType = problemType;
-  if (edit) edit(state);
-  const auto refusal = calculate(state, options);
-  EXPECT_FALSE(refusal.has_value()) << *refusal;
-  return state;
-}
 
 inline float headAt(const ProblemState& s, int i, int j) {
   return s.result.headGrid[static_cast<size_t>(j) + static_cast<size_t>(i) * s.result.resultNz];

@@ -7,12 +7,9 @@
 #include <ostream>
 
 #include "solver_test_support.h"
+#include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
 #include "solvers/term_by_term.h"
-#include "solvers/wells_flow.h"
 
 namespace quorlan {
 namespace {
@@ -30,20 +27,7 @@ void PrintTo(const EquivalenceCase& c, std::ostream* os) {
 void solveTableDriven(ProblemState& s, int threads) {
   CalculationOptions options;
   options.threads = threads;
-  switch (s.problem.problemType) {
-    case 0:
-      solveSingleFlowSystem(s, options);
-      break;
-    case 1:
-      solveMultipleFlowSystems(s, options);
-      break;
-    case 2:
-      solveLayeredFlowSystem(s, options);
-      break;
-    default:
-      solveWellsInUniformFlow(s, options);
-      break;
-  }
+  evaluateResultGrid(s.problem, s.result, options);
 }
 
 void solveTermByTerm(ProblemState& s) {
@@ -144,6 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
                         [](ProblemState& s) {
                           s.problem.layerThickness = {30.0f, 30.0f, 30.0f};
                           setGrid(s, 25, 5);
+                        }},
+        EquivalenceCase{"LayeredDeepUnderAConductiveTop", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerThickness = {100.0f, 100.0f, 100.0f};
+                          s.problem.layerConductivity = {100.0f, 1.0f, 1.0f};
+                          setGrid(s, 29, 33);
+                        }},
+        // Rows near the water table of a section this shallow sum all 999 terms.
+        EquivalenceCase{"LayeredShallowToTheLastTerm", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerThickness = {0.1f, 0.1f, 0.1f};
+                          setGrid(s, 21, 30);
+                        }},
+        // No flow net, but rows whose depth factors leave [-1, 1] end early.
+        EquivalenceCase{"LayeredMixedSignConductivities", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerConductivity = {1.0f, -3.0f, 2.0f};
+                          setGrid(s, 23, 26);
                         }},
         EquivalenceCase{"WellsStart", 3, {}},
         EquivalenceCase{"WellsAngledWithMany", 3,

@@ -1,4 +1,4 @@
-#include "solvers/wells_flow.h"
+#include "solvers/wells_rows.h"
 
 #include <gtest/gtest.h>
 

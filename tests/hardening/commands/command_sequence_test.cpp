@@ -49,6 +49,7 @@
 #include "plot/flow_net_drawing.h"
 #include "random_services.h"
 #include "solvers/calculate.h"
+#include "support/fake_printers.h"
 
 namespace quorlan::hardening {
 namespace {
@@ -152,15 +153,19 @@ QByteArray fileBytes(const QString& path) {
 // One run of the program with its seams.
 struct Program {
   Program(Random& random, const QStringList& corpus, const QString& folder, const QStringList& arguments)
-      : dialogs(random, corpus, folder), printers(random, folder), services{dialogs,  printers, programs,
-                                                                            keyboard, out,      err} {
+      : dialogs(random, corpus, folder), printers(folder), services{dialogs,  printers, programs,
+                                                                    keyboard, out,      err} {
+    printers.answerDialog = [&random] { return random.chance(0.7); };
+    printers.answerPreview = [&random](int pages) {
+      return random.chance(0.5) ? pages : random.integer(1, 6);
+    };
     app = std::make_unique<CQuorlanApp>(services);
     started = app->InitInstance(arguments, QStringLiteral("/opt/quorlan/bin/quorlan"));
     if (app->mainFrame() != nullptr) app->mainFrame()->resize(480, 360);
   }
 
   RandomDialogs dialogs;
-  PdfPrinters printers;
+  testing::FakePrinters printers;
   NoPrograms programs;
   NoKeyboard keyboard;
   std::ostringstream out;

@@ -13,18 +13,18 @@
 #include "model/archive_records.h"
 #include "model/document_file.h"
 #include "solvers/calculate.h"
+#include "support/calculated_start_problem.h"
 
 namespace quorlan::hardening {
 
 namespace {
 
-ProblemState calculated(int32_t type, int32_t nx, int32_t nz) {
-  ProblemState s;
-  s.problem.problemType = type;
-  s.problem.nx = nx;
-  s.problem.nz = nz;
-  calculate(s);
-  return s;
+// The edit that asks for a grid of nx by nz nodes.
+std::function<void(ProblemState&)> withGrid(int32_t nx, int32_t nz) {
+  return [nx, nz](ProblemState& s) {
+    s.problem.nx = nx;
+    s.problem.nz = nz;
+  };
 }
 
 std::string documentBytes(const ProblemState& s) {
@@ -68,10 +68,10 @@ QStringList writeDocumentCorpus(const QString& folder, uint64_t seed) {
   };
 
   // Documents as the program saves them.
-  const ProblemState single = calculated(0, 9, 7);
-  const ProblemState multiple = calculated(1, 12, 9);
-  const ProblemState layered = calculated(2, 10, 5);
-  const ProblemState wells = calculated(3, 15, 15);
+  const ProblemState single = testing::calculated(0, withGrid(9, 7));
+  const ProblemState multiple = testing::calculated(1, withGrid(12, 9));
+  const ProblemState layered = testing::calculated(2, withGrid(10, 5));
+  const ProblemState wells = testing::calculated(3, withGrid(15, 15));
   ProblemState manyWells;
   manyWells.problem.nx = 21;
   manyWells.problem.nz = 21;

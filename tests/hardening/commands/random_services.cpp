@@ -220,34 +220,6 @@ QString RandomDialogs::getSaveFileName(QWidget*, const SaveFileRequest& request)
   return answer;
 }
 
-void PdfPrinters::toPdf(QPrinter& printer) {
-  printer.setOutputFormat(QPrinter::PdfFormat);
-  printer.setOutputFileName(folder_ + "/printed.pdf");
-}
-
-bool PdfPrinters::selectPrinter(QPrinter& printer, const QString& name) {
-  if (name != "Office") return false;
-  toPdf(printer);
-  return true;
-}
-
-bool PdfPrinters::runPrintDialog(QPrinter& printer, QWidget*) {
-  toPdf(printer);
-  return random_.chance(0.7);
-}
-
-bool PdfPrinters::runPageSetupDialog(QPrinter& printer, QWidget*) {
-  toPdf(printer);
-  return random_.chance(0.7);
-}
-
-int PdfPrinters::runPreview(QPrinter& printer, QWidget*, int pagesSideBySide,
-                            const std::function<void(QPrinter*)>& paint) {
-  toPdf(printer);
-  paint(&printer);
-  return random_.chance(0.5) ? pagesSideBySide : random_.integer(1, 6);
-}
-
 bool NoPrograms::startDetached(const QString& program, const QStringList&, QString* error) {
   started.push_back(program);
   // Every third start fails, as when the editor is not installed.

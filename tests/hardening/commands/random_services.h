@@ -1,15 +1,13 @@
 // The window's seams answered at random from a seed: every modal dialog gets
 // random valid, invalid or cancelled input (fields found by object name, tables
 // edited cell by cell, nested tables and count forms opened), file dialogs pick
-// from the corpus and a temporary folder, printers print into PDF files, and no
-// external program is ever started.
+// from the corpus and a temporary folder, and no external program is ever
+// started. The printers are the tests' fake ones, answering at random.
 #pragma once
 
 #include <QDialog>
-#include <QPrinter>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -79,23 +77,6 @@ class RandomDialogs : public DialogProvider {
   QStringList openChoices_;
   QString saveFolder_;
   int depth_ = 0;
-};
-
-class PdfPrinters : public PrinterProvider {
- public:
-  PdfPrinters(Random& random, QString folder) : random_(random), folder_(std::move(folder)) {}
-  QStringList printerNames() override { return {"Office"}; }
-  QString defaultPrinterName() override { return "Office"; }
-  bool selectPrinter(QPrinter& printer, const QString& name) override;
-  bool runPrintDialog(QPrinter& printer, QWidget* parent) override;
-  bool runPageSetupDialog(QPrinter& printer, QWidget* parent) override;
-  int runPreview(QPrinter& printer, QWidget* parent, int pagesSideBySide,
-                 const std::function<void(QPrinter*)>& paint) override;
-
- private:
-  void toPdf(QPrinter& printer);
-  Random& random_;
-  QString folder_;
 };
 
 // Records what would have been started; starts nothing.

@@ -1,0 +1,36 @@
+// What the calculation does for each problem kind: the parameters it refuses, how
+// it lays out the rows, and its solution. Extent, plan rule and node estimate
+// are the kind's too, in model/problem_kind.h.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/problem_kind.h"
+#include "model/problem_state.h"
+#include "solvers/flow_solution.h"
+
+namespace quorlan {
+
+struct SolutionKind {
+  ProblemKind kind;
+  // The first of this problem's own parameters that cannot be calculated, as a
+  // message naming its form label and field; the checks all sections or all plans
+  // share come before it.
+  std::optional<std::string> (*refusal)(const ProblemDefinition& problem);
+  // How the rows grow beyond nx * nz, for the node-cap refusal ("" when they do not).
+  std::string (*addedRowsNote)(const ProblemDefinition& problem, int64_t nodes);
+  // The rows after the evenly spaced layout (null: those rows stand).
+  void (*layOutRows)(ProblemState& state);
+  std::unique_ptr<FlowSolution> (*prepare)(const ProblemDefinition& problem);
+  // The layer of each row of a calculated grid of `rows` rows (null: the solution
+  // needs none).
+  std::vector<int8_t> (*rowLayers)(int32_t rows);
+};
+
+// The kind's entry, or nullptr for a problemType without a kind (no solution runs).
+const SolutionKind* solutionKind(int32_t problemType);
+
+}  // namespace quorlan

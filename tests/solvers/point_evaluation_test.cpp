@@ -1,0 +1,91 @@
+// A solution evaluated at one point gives the bits of the grid node at the same
+// coordinates, and a window evaluated on its own rows leaves the document alone.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "solver_test_support.h"
+#include "solvers/flow_solution.h"
+#include "solvers/grid_layout.h"
+#include "solvers/solution_kinds.h"
+
+namespace quorlan {
+namespace {
+
+uint32_t bits(float value) {
+  return std::bit_cast<uint32_t>(value);
+}
+
+class PointEvaluation : public ::testing::TestWithParam<int> {};
+
+TEST_P(PointEvaluation, EqualsTheGridAtEveryNodeOfTheStartProblem) {
+  const ProblemState s = testing::calculated(GetParam());
+  const std::unique_ptr<FlowSolution> solution = prepareSolution(s.problem);
+  ASSERT_TRUE(solution);
+  const FlowResult& r = s.result;
+  for (int i = 0; i < r.resultNx; ++i) {
+    for (int j = 0; j < r.resultNz; ++j) {
+      const HeadAndPsi point = solution->at(r.xCoords[i], r.zCoords[j]);
+      ASSERT_EQ(bits(point.head), bits(r.head(i, j))) << "column " << i << " row " << j;
+      ASSERT_EQ(bits(point.psi), bits(r.psi(i, j))) << "column " << i << " row " << j;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartProblems, PointEvaluation, ::testing::Values(0, 1, 2, 3));
+
+TEST(GridEvaluation, OverGivenCoordinatesMatchesTheCalculatedGridOnAnyThreadCount) {
+  // The evaluation of a sub-window, laid out on a copy, gives the calculation's bits
+  // wherever its coordinates meet the document's nodes.
+  for (int type : {0, 1, 3}) {
+    const ProblemState s = testing::calculated(type);
+    const std::vector<float> xs(s.result.xCoords.begin() + 10, s.result.xCoords.begin() + 20);
+    const std::vector<float> zs(s.result.zCoords.begin() + 5, s.result.zCoords.begin() + 12);
+    const std::unique_ptr<FlowSolution> solution = prepareSolution(s.problem);
+    for (int threads : {1, 3}) {
+      std::vector<float> head(xs.size() * zs.size()), psi(head.size());
+      CalculationOptions options;
+      options.threads = threads;
+      ASSERT_TRUE(solution->evaluateGrid(
+          {xs, zs, {}}, {head.data(), psi.data(), static_cast<int64_t>(zs.size())}, options));
+      for (size_t i = 0; i < xs.size(); ++i)
+        for (size_t j = 0; j < zs.size(); ++j) {
+          const size_t n =
+              nodeIndex(static_cast<int64_t>(i), static_cast<int64_t>(j), static_cast<int64_t>(zs.size()));
+          ASSERT_EQ(bits(head[n]), bits(s.result.head(i + 10, j + 5))) << type << " " << i << " " << j;
+          ASSERT_EQ(bits(psi[n]), bits(s.result.psi(i + 10, j + 5))) << type << " " << i << " " << j;
+        }
+    }
+  }
+}
+
+TEST(GridEvaluation, ATypeWithoutAKindHasNoSolution) {
+  for (int32_t type : {-1, 4, 7}) {
+    ProblemDefinition problem;
+    problem.problemType = type;
+    EXPECT_EQ(prepareSolution(problem), nullptr) << type;
+    EXPECT_EQ(solutionKind(type), nullptr) << type;
+  }
+}
+
+TEST(GridLayout, AWindowLaidOutOnACopyNeverReordersTheDocumentsWells) {
+  ProblemState document;
+  testing::setWells(document, {{{800.0f, 900.0f, -50.0f}}, {{200.0f, 100.0f, 50.0f}}});
+  const std::vector<Well> entered = document.problem.wells;
+  ProblemState window;
+  window.problem = document.problem;
+  window.result.plotXMin = 100.0f;
+  window.result.plotXMax = 300.0f;
+  window.result.plotZMin = 50.0f;
+  window.result.plotZMax = 950.0f;
+  layOutEvenlySpacedGrid(window);
+  solutionKind(3)->layOutRows(window);
+  EXPECT_EQ(document.problem.wells, entered);
+  EXPECT_EQ(window.problem.wells.front().y, 100.0f);  // the copy is sorted, as its bands need
+  EXPECT_EQ(window.result.psiBandCount, 3);
+}
+
+}  // namespace
+}  // namespace quorlan
