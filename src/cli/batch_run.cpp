@@ -6,14 +6,19 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <variant>
 
 #include "cli/argument_parser.h"
 #include "cli/batch_outputs.h"
 #include "cli/plan_inputs.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
+#include "model/number_text.h"
+#include "model/problem_kind.h"
 #include "model/problem_state.h"
+#include "plot/zoom_window.h"
 #include "solvers/calculate.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::cli {
 
@@ -25,6 +30,24 @@ std::optional<std::string> openDocument(const std::string& path, ProblemState& s
   // The format message alone would not say which file was bad.
   if (*error == kUnexpectedFileFormat) return "\"" + path + "\": " + *error;
   return error;
+}
+
+// The --view rectangle fitted to the domain and evaluated there, or why it cannot be.
+std::variant<EvaluatedWindow, std::string> viewedWindow(const WorldRect& requested, const ProblemState& state,
+                                                        int32_t threads) {
+  const WorldRect domain = extentOf(state.result);
+  const std::optional<WorldRect> visible = windowShowing(domain, requested);
+  if (!visible) {
+    const char* vertical = isPlanProblem(state.problem.problemType) ? "y" : "z";
+    return "--view: the rectangle " + text::formatG(requested.xMin, 6) + "," +
+           text::formatG(requested.xMax, 6) + "," + text::formatG(requested.zMin, 6) + "," +
+           text::formatG(requested.zMax, 6) + " lies outside the domain (x " + text::formatG(domain.xMin, 6) +
+           " to " + text::formatG(domain.xMax, 6) + ", " + vertical + " " + text::formatG(domain.zMin, 6) +
+           " to " + text::formatG(domain.zMax, 6) + ")";
+  }
+  CalculationOptions options;
+  options.threads = threads;
+  return std::move(*evaluateWindow(state, *visible, options));
 }
 
 int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
@@ -46,11 +69,21 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
+  std::optional<EvaluatedWindow> zoomed;
+  if (plan.view) {
+    auto window = viewedWindow(*plan.view, state, plan.threads);
+    if (auto* error = std::get_if<std::string>(&window)) return reportError(err, *error), kExitFailure;
+    // A rectangle that takes in the whole domain is the picture of the whole domain.
+    if (!showsWholeDomain(extentOf(state.result), extentOf(std::get<EvaluatedWindow>(window).state.result)))
+      zoomed = std::move(std::get<EvaluatedWindow>(window));
+  }
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary);
-  if (auto error = writeOutputFiles(plan, state)) return reportError(err, *error), kExitFailure;
+  if (auto error = writeOutputFiles(plan, state, zoomed ? &*zoomed : nullptr))
+    return reportError(err, *error), kExitFailure;
   out << summary.str() << std::flush;
   return kExitSuccess;
 }

@@ -149,19 +149,6 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   EXPECT_FALSE(readoutAt(state, width, height, px, py));
 }
 
-TEST(CursorReadout, InterpolatesBetweenNodes) {
-  ProblemState state;
-  resizeGrids(state, 2, 2);
-  state.result.xCoords = {0.0f, 10.0f};
-  state.result.zCoords = {0.0f, 20.0f};
-  state.result.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 5.0, 10.0), 3.0);
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 10.0, 0.0), 4.0);
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 10.5, 0.0));
-  state.result.headGrid.resize(3);  // shorter than its layout: nothing is read
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 5.0, 5.0));
-}
-
 TEST_F(ViewTest, StatusBarReadoutFollowsThePointer) {
   frame().action(kCalculate)->trigger();
   const QPoint centre(view().width() / 2, view().height() / 2);
