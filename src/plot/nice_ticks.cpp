@@ -10,10 +10,10 @@ namespace quorlan {
 namespace {
 
 constexpr int kMostIntervals = 10;
-// The ticks of the whole domain: their labels end where a five-character label
-// placed kNominalWidth / 10 left of the frame ends.
+// The vertical labels end where the whole domain's five-character labels, placed
+// kNominalWidth / 10 left of the frame, end.
 constexpr int32_t kLabelLeftOfFrame = 970 / 10;
-constexpr int kSpecifiedLabelChars = 5;
+constexpr int kWholeDomainLabelChars = 5;
 // So that a misfit font or a huge step cannot keep the search going.
 constexpr int kMostStepsTried = 64;
 
@@ -21,8 +21,8 @@ double powerOfTen(int exponent) {
   return std::pow(10.0, exponent);
 }
 
-// The first round step over the range that gives kMostIntervals or fewer and
-// labels at least `least` logical units apart.
+// The first round step that gives kMostIntervals or fewer over the range and
+// whose labels `fit` apart.
 template <typename Fits>
 RoundStep stepFor(double range, Fits fits) {
   RoundStep step = roundStepAtLeast(range / kMostIntervals);
@@ -53,6 +53,8 @@ RoundStep RoundStep::next() const {
 }
 
 RoundStep roundStepAtLeast(double least) {
+  if (!(least > 0.0) || !std::isfinite(least)) return {};
+  // A range read from float bounds is a few roundings off a round value.
   const int exponent = static_cast<int>(std::floor(std::log10(least)));
   for (RoundStep step{1, exponent};; step = step.next())
     if (step.value() >= least * (1 - 1e-6)) return step;
@@ -91,7 +93,7 @@ std::vector<AxisTick> roundVerticalTicks(const PlotTransform& transform, double 
     tick.position = truncateToLogical((value - transform.plotZMin) * transform.zScale + frame.bottom);
     tick.label = tickLabel(value, step);
     tick.labelX = frame.left - kLabelLeftOfFrame +
-                  (kSpecifiedLabelChars - static_cast<int32_t>(tick.label.size())) * font.averageWidth;
+                  (kWholeDomainLabelChars - static_cast<int32_t>(tick.label.size())) * font.averageWidth;
     tick.labelY = tick.position + frame.height() / 70;
     if (tick.position < frame.bottom || tick.position > frame.top) continue;  // a rounding off the end
     ticks.push_back(std::move(tick));

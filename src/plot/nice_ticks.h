@@ -23,7 +23,8 @@ struct RoundStep {
   bool operator==(const RoundStep&) const = default;
 };
 
-// The smallest round step not below `least` (which must be positive and finite).
+// The smallest round step not below `least`; 1 when `least` is not a positive
+// finite number.
 RoundStep roundStepAtLeast(double least);
 
 // The multiples of the step from low to high, both included.

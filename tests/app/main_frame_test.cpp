@@ -124,7 +124,8 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
       {"Ctrl+X", kEditCut, false},      {"Shift+Del", kEditCut, false}, {"Ctrl+C", kEditCopy, false},
       {"Ctrl+Ins", kEditCopy, false},   {"Ctrl+V", kEditPaste, false},  {"Shift+Ins", kEditPaste, false},
       {"F6", kNextPane, false},         {"Shift+F6", kPrevPane, false}, {"F1", kHelp, true},
-      {"Shift+F1", kContextHelp, true},
+      {"Shift+F1", kContextHelp, true}, {"Ctrl+0", kZoomToFit, true},   {"Ctrl++", kZoomIn, true},
+      {"Ctrl+=", kZoomIn, true},        {"Ctrl+-", kZoomOut, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -33,7 +33,7 @@ TEST(RoundTicks, ANarrowWindowGetsLabelsThatDifferAndDoNotOverlap) {
     const char* firstX;
   };
   const Case cases[] = {
-      {{495.0, 505.0, 495.0, 505.0}, "495"},         // the specified labels would all read "500"
+      {{495.0, 505.0, 495.0, 505.0}, "495"},         // "%5.0f" labels would all read "500"
       {{499.95, 500.05, 499.95, 500.05}, "499.96"},  // the smallest window
       {{100.0, 600.0, 0.0, 500.0}, "100"},
   };
