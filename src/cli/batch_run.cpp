@@ -32,22 +32,16 @@ std::optional<std::string> openDocument(const std::string& path, ProblemState& s
   return error;
 }
 
-// The --view rectangle fitted to the domain and evaluated there, or why it cannot be.
-std::variant<EvaluatedWindow, std::string> viewedWindow(const WorldRect& requested, const ProblemState& state,
-                                                        int32_t threads) {
+// The --view rectangle fitted to the domain, or why it cannot be shown.
+std::variant<WorldRect, std::string> viewedRectangle(const WorldRect& requested, const ProblemState& state) {
   const WorldRect domain = extentOf(state.result);
-  const std::optional<WorldRect> visible = windowShowing(domain, requested);
-  if (!visible) {
-    const char* vertical = isPlanProblem(state.problem.problemType) ? "y" : "z";
-    return "--view: the rectangle " + text::formatG(requested.xMin, 6) + "," +
-           text::formatG(requested.xMax, 6) + "," + text::formatG(requested.zMin, 6) + "," +
-           text::formatG(requested.zMax, 6) + " lies outside the domain (x " + text::formatG(domain.xMin, 6) +
-           " to " + text::formatG(domain.xMax, 6) + ", " + vertical + " " + text::formatG(domain.zMin, 6) +
-           " to " + text::formatG(domain.zMax, 6) + ")";
-  }
-  CalculationOptions options;
-  options.threads = threads;
-  return std::move(*evaluateWindow(state, *visible, options));
+  if (const std::optional<WorldRect> visible = windowShowing(domain, requested)) return *visible;
+  const char* vertical = isPlanProblem(state.problem.problemType) ? "y" : "z";
+  return "--view: the rectangle " + text::formatG(requested.xMin, 6) + "," +
+         text::formatG(requested.xMax, 6) + "," + text::formatG(requested.zMin, 6) + "," +
+         text::formatG(requested.zMax, 6) + " lies outside the domain (x " + text::formatG(domain.xMin, 6) +
+         " to " + text::formatG(domain.xMax, 6) + ", " + vertical + " " + text::formatG(domain.zMin, 6) +
+         " to " + text::formatG(domain.zMax, 6) + ")";
 }
 
 int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
@@ -71,11 +65,14 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 
   std::optional<EvaluatedWindow> zoomed;
   if (plan.view) {
-    auto window = viewedWindow(*plan.view, state, plan.threads);
-    if (auto* error = std::get_if<std::string>(&window)) return reportError(err, *error), kExitFailure;
+    const auto visible = viewedRectangle(*plan.view, state);
+    if (auto* error = std::get_if<std::string>(&visible)) return reportError(err, *error), kExitFailure;
     // A rectangle that takes in the whole domain is the picture of the whole domain.
-    if (!showsWholeDomain(extentOf(state.result), extentOf(std::get<EvaluatedWindow>(window).state.result)))
-      zoomed = std::move(std::get<EvaluatedWindow>(window));
+    if (!showsWholeDomain(extentOf(state.result), std::get<WorldRect>(visible))) {
+      CalculationOptions options;
+      options.threads = plan.threads;
+      zoomed = evaluateWindow(state, std::get<WorldRect>(visible), options);
+    }
   }
 
   // The summary is printed only once every file is in place, so a run that fails
