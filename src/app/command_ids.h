@@ -43,6 +43,10 @@ enum Id : int {
   kExportSvg = 32787,
   kExportPdf = 32788,
   kExportPng = 32789,
+  kZoomToFit = 32800,
+  kZoomIn = 32801,
+  kZoomOut = 32802,
+  kFillFrame = 32803,
 };
 
 }  // namespace quorlan::command

@@ -144,6 +144,8 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kScale]);
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
+  viewMenu->addSeparator();
+  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
@@ -215,6 +217,7 @@ void CMainFrame::connectCommands() {
   connect(actions_[kScale], &QAction::triggered, &doc_, &CQuorlanDoc::OnScale);
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
+  connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
 
   // View.
@@ -227,6 +230,9 @@ void CMainFrame::connectCommands() {
   connect(actions_[kExportPng], &QAction::triggered, view_, &CQuorlanView::OnFileExportPng);
   connect(actions_[kCopyBmp], &QAction::triggered, view_, &CQuorlanView::OnEditCopyBmp);
   connect(actions_[kCopyMetafile], &QAction::triggered, view_, &CQuorlanView::OnEditCopyMetafile);
+  connect(actions_[kZoomToFit], &QAction::triggered, view_, &CQuorlanView::OnViewZoomToFit);
+  connect(actions_[kZoomIn], &QAction::triggered, view_, &CQuorlanView::OnViewZoomIn);
+  connect(actions_[kZoomOut], &QAction::triggered, view_, &CQuorlanView::OnViewZoomOut);
 
   // Frame.
   connect(actions_[kViewToolbar], &QAction::toggled, toolBar_, &QWidget::setVisible);

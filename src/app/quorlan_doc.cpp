@@ -10,6 +10,7 @@
 #include "forms_qt/form_commands.h"
 #include "model/document_file.h"
 #include "output/report.h"
+#include "plot/frame_filling.h"
 
 namespace quorlan {
 
@@ -137,6 +138,16 @@ void CQuorlanDoc::OnDisplay() {
 }
 void CQuorlanDoc::OnContours() {
   runForm(&quorlan::OnContours);
+}
+
+void CQuorlanDoc::OnFillFrame() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    if (!fillFrame(state_)) {
+      showMessage(QStringLiteral("The picture has no frame to fill: the domain has no width or height."));
+      return;
+    }
+    updateAllViews();
+  });
 }
 
 void CQuorlanDoc::OnCalculate() {

@@ -98,6 +98,11 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Scale", kScale, "", true},
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
+      {"&View / ---", 0, "", true},
+      {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
+      {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
+      {"&View / Zoom &out", kZoomOut, "Ctrl+-", true},
+      {"&View / &Fill the frame", kFillFrame, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
       {"Quorlan / calculate", kCalculate, "F5", true},
@@ -124,7 +129,8 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
       {"Ctrl+X", kEditCut, false},      {"Shift+Del", kEditCut, false}, {"Ctrl+C", kEditCopy, false},
       {"Ctrl+Ins", kEditCopy, false},   {"Ctrl+V", kEditPaste, false},  {"Shift+Ins", kEditPaste, false},
       {"F6", kNextPane, false},         {"Shift+F6", kPrevPane, false}, {"F1", kHelp, true},
-      {"Shift+F1", kContextHelp, true}, {"F5", kCalculate, true},
+      {"Shift+F1", kContextHelp, true}, {"F5", kCalculate, true},      {"Ctrl+0", kZoomToFit, true},
+      {"Ctrl++", kZoomIn, true},        {"Ctrl+=", kZoomIn, true},        {"Ctrl+-", kZoomOut, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);
