@@ -161,6 +161,8 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
   viewMenu->addSeparator();
+  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
+  viewMenu->addSeparator();
   viewMenu->addAction(actions_[kEditWells]);
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
@@ -233,6 +235,7 @@ void CMainFrame::connectCommands() {
   connect(actions_[kScale], &QAction::triggered, &doc_, &CQuorlanDoc::OnScale);
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
+  connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
           [this] { setWindowModified(doc_.isModified()); });
@@ -250,6 +253,9 @@ void CMainFrame::connectCommands() {
   connect(actions_[kCopyMetafile], &QAction::triggered, view_, &CQuorlanView::OnEditCopyMetafile);
   connect(actions_[kEditWells], &QAction::toggled, view_,
           [this](bool on) { guardCommand(services_.dialogs, this, [&] { view_->setEditingWells(on); }); });
+  connect(actions_[kZoomToFit], &QAction::triggered, view_, &CQuorlanView::OnViewZoomToFit);
+  connect(actions_[kZoomIn], &QAction::triggered, view_, &CQuorlanView::OnViewZoomIn);
+  connect(actions_[kZoomOut], &QAction::triggered, view_, &CQuorlanView::OnViewZoomOut);
 
   // Frame.
   connect(actions_[kViewToolbar], &QAction::toggled, toolBar_, &QWidget::setVisible);

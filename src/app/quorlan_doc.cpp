@@ -10,6 +10,7 @@
 #include "forms_qt/form_commands.h"
 #include "model/document_file.h"
 #include "output/report.h"
+#include "plot/frame_filling.h"
 
 namespace quorlan {
 
@@ -207,6 +208,17 @@ CQuorlanDoc::Recalculation CQuorlanDoc::recalculate(ProblemState& working) {
   outcome.refusal = run.refusal;
   outcome.calculated = !run.cancelled && !run.refusal;
   return outcome;
+}
+
+void CQuorlanDoc::OnFillFrame() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    ProblemState filled = state_;
+    if (!fillFrame(filled)) {
+      showMessage(QStringLiteral("The picture has no frame to fill: the domain has no width or height."));
+      return;
+    }
+    commit(std::make_unique<FillFrameCommand>(*this, StateChange::between(state_, filled)));
+  });
 }
 
 void CQuorlanDoc::OnCalculate() {

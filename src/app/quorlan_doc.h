@@ -114,6 +114,9 @@ class CQuorlanDoc : public QObject, public StateTarget {
   void OnScale();
   void OnDisplay();
   void OnContours();
+  // View > Fill the frame: the display scale at which the picture's frame fills
+  // the plot area, stored as Scale would store it.
+  void OnFillFrame();
 
  signals:
   void changed();

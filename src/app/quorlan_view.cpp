@@ -12,6 +12,7 @@
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
+#include "app/zoom_controller.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
@@ -37,15 +38,17 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   picture_.setColors(systemColors(palette()));
   connect(&doc_, &CQuorlanDoc::changed, this, &CQuorlanView::stateChanged);
   connect(&tracer_, &PictureTracer::traced, this, &CQuorlanView::pictureTraced);
-  wellEditor_ = new WellEditor(doc_, services_, *this);
+  zoom_ = new ZoomController(*this, doc_.state());
+  connect(zoom_, &ZoomController::windowChanged, this, &CQuorlanView::zoomChanged);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, this, qOverload<>(&QWidget::update));
+  wellEditor_ = new WellEditor(doc_, services_, *this, [this] { return zoom_->transform(); });
   connect(wellEditor_, &WellEditor::markersChanged, this, [this] { update(); });
 }
 
 void CQuorlanView::setEditingWells(bool on) {
   wellEditor_->setActive(on);
-  setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
   if (on) {
-    setFocus(Qt::OtherFocusReason);
+    setFocus(Qt::OtherFocusReason);  // for Delete
   } else {
     unsetCursor();
   }
@@ -62,12 +65,39 @@ void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing)
   const Color background = picture_.colors().background;
   painter.fillRect(target, QColor(background.red, background.green, background.blue));
   QPainterSurface surface(painter, target, printing);
+  if (zoom_->window()) {
+    if (const auto zoomed = zoomedPicture(picture_.colors())) zoomed->replay(surface);
+    return;
+  }
   picture_.picture(doc_.state()).replay(surface);
 }
 
 void CQuorlanView::stateChanged() {
   traceRequested_ = false;
+  readoutProbe_.reset();
+  windowEvaluator_.invalidate();
+  zoom_->stateChanged();
   update();
+}
+
+void CQuorlanView::zoomChanged() {
+  if (const std::optional<WorldRect>& window = zoom_->window()) {
+    // The last frame stays up until the new window's picture is ready.
+    windowEvaluator_.request(doc_.state(), *window, picture_.colors());
+    return;
+  }
+  windowEvaluator_.invalidate();
+  update();
+}
+
+std::shared_ptr<const RecordedPicture> CQuorlanView::zoomedPicture(const PictureColors& colors) {
+  const WorldRect window = *zoom_->window();
+  const PictureColors& own = picture_.colors();
+  const bool ownColors = colors.text == own.text && colors.background == own.background;
+  if (ownColors && windowEvaluator_.picture()) return windowEvaluator_.picture();
+  std::shared_ptr<const RecordedPicture> traced = WindowEvaluator::trace(doc_.state(), window, colors);
+  if (ownColors) windowEvaluator_.install(window, traced);
+  return traced;
 }
 
 void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
@@ -80,10 +110,16 @@ void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture)
 bool CQuorlanView::pictureReadyForOutput() {
   const ProblemState& state = doc_.state();
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
-  if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
-  if (!traceRequested_ || !tracer_.busy()) {
-    tracer_.start(state, picture_.colors());
-    traceRequested_ = true;
+  const std::optional<WorldRect>& zoomed = zoom_->window();
+  if (zoomed) {
+    if (windowEvaluator_.picture() || nodes <= backgroundTraceNodes_) return true;
+    windowEvaluator_.request(state, *zoomed, picture_.colors());
+  } else {
+    if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
+    if (!traceRequested_ || !tracer_.busy()) {
+      tracer_.start(state, picture_.colors());
+      traceRequested_ = true;
+    }
   }
   QProgressDialog progress(QStringLiteral("Drawing the flow net..."), QStringLiteral("Cancel"), 0, 0,
                            window());
@@ -92,29 +128,45 @@ bool CQuorlanView::pictureReadyForOutput() {
   progress.setAutoClose(false);
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
-  connect(&tracer_, &PictureTracer::traced, &progress, [&progress] { progress.done(QDialog::Accepted); });
+  const auto done = [&progress] { progress.done(QDialog::Accepted); };
+  connect(&tracer_, &PictureTracer::traced, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::failed, &progress, done);
   // Accepted: traced, or the trace failed and the page traces in place.
   return services_.dialogs.exec(progress) == QDialog::Accepted;
 }
 
 void CQuorlanView::paintPicture(QPainter& painter) {
   const ProblemState& state = doc_.state();
+  if (const std::optional<WorldRect>& zoomed = zoom_->window()) {
+    if (const auto traced = windowEvaluator_.picture()) {
+      shownPicture_ = traced;
+    } else {
+      windowEvaluator_.request(state, *zoomed, picture_.colors());
+    }
+    paintShownPicture(painter);
+    return;
+  }
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
     if (!traceRequested_) {
       tracer_.start(state, picture_.colors());
       traceRequested_ = true;
     }
-    const Color background = picture_.colors().background;
-    painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
-    if (shownPicture_) {
-      QPainterSurface surface(painter, rect(), false);
-      shownPicture_->replay(surface);
-    }
+    paintShownPicture(painter);
     return;
   }
   OnDraw(painter, rect(), false);
   shownPicture_ = picture_.heldPicture();
+}
+
+void CQuorlanView::paintShownPicture(QPainter& painter) {
+  const Color background = picture_.colors().background;
+  painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
+  if (shownPicture_) {
+    QPainterSurface surface(painter, rect(), false);
+    shownPicture_->replay(surface);
+  }
 }
 
 void CQuorlanView::paintWellMarkers(QPainter& painter) {
@@ -146,6 +198,7 @@ void CQuorlanView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) {
     picture_.setColors(systemColors(palette()));
     traceRequested_ = false;
+    windowEvaluator_.invalidate();
     update();
   }
   QWidget::changeEvent(event);
@@ -161,7 +214,11 @@ void CQuorlanView::showPointer(QPointF at) {
         return;
       }
     }
-    const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
+    const ProblemState& state = doc_.state();
+    const std::optional<PlotTransform> transform = zoom_->transform();
+    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), width(),
+                                               height(), at.x(), at.y())
+                                   : std::nullopt;
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
     emit readoutChanged(QString());
@@ -320,6 +377,10 @@ void CQuorlanView::picture(StateCommand fromState, PictureCommand fromPicture) {
     if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
     const ProblemState& state = doc_.state();
     const PictureColors exportColors = pictureColors(this);
+    if (zoom_->window()) {  // what is shown: the zoomed window
+      if (const auto zoomed = zoomedPicture(exportColors)) fromPicture(*zoomed, this, services_.dialogs);
+      return;
+    }
     if (!(exportColors.text == picture_.colors().text &&
           exportColors.background == picture_.colors().background)) {
       // The palette's current colours are not those the window's picture was
@@ -354,6 +415,16 @@ void CQuorlanView::OnEditCopyBmp() {
 }
 void CQuorlanView::OnEditCopyMetafile() {
   picture(&quorlan::OnEditCopyMetafile, &quorlan::OnEditCopyMetafile);
+}
+
+void CQuorlanView::OnViewZoomToFit() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomToFit(); });
+}
+void CQuorlanView::OnViewZoomIn() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomIn(); });
+}
+void CQuorlanView::OnViewZoomOut() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomOut(); });
 }
 
 }  // namespace quorlan

@@ -15,6 +15,18 @@ void StateChangeCommand::redo() {
   applied_ = false;
 }
 
+int AddWellCommand::id() const {
+  return MoveWellCommand::kId;  // open to the drag of its own press
+}
+
+bool AddWellCommand::mergeWith(const QUndoCommand* other) {
+  const auto* step = dynamic_cast<const MoveWellCommand*>(other);
+  if (step == nullptr || step->rebuilt() || step->drag() != drag_) return false;
+  change_ = StateChange::joined(change_, step->change());
+  setText(QStringLiteral("Add Well %1").arg(step->well() + 1));
+  return true;
+}
+
 bool MoveWellCommand::mergeWith(const QUndoCommand* other) {
   const auto* step = dynamic_cast<const MoveWellCommand*>(other);
   if (step == nullptr || step->rebuilt_ || step->drag_ != drag_) return false;
@@ -24,7 +36,7 @@ bool MoveWellCommand::mergeWith(const QUndoCommand* other) {
 }
 
 std::unique_ptr<StateChangeCommand> MoveWellCommand::clone() const {
-  auto twin = std::make_unique<MoveWellCommand>(target_, change_, text(), drag_);
+  auto twin = std::make_unique<MoveWellCommand>(target_, change_, text(), drag_, well_);
   twin->setApplied(true);
   twin->rebuilt_ = true;
   return twin;

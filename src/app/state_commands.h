@@ -1,8 +1,8 @@
 // The undoable changes of the document, one small command per kind of change.
 // Each holds the state before and after (StateChange) and puts the document at
 // one side on undo and at the other on redo; pushing it applies it. A later kind
-// of change (Fill the frame, annotation or analysis settings) is one more
-// subclass of StateChangeCommand with its own text.
+// of change (annotation or analysis settings, say) is one more subclass of
+// StateChangeCommand with its own text.
 #pragma once
 
 #include <QString>
@@ -66,6 +66,15 @@ class DisplaySettingsCommand : public StateChangeCommand {
   std::unique_ptr<StateChangeCommand> clone() const override { return copy<DisplaySettingsCommand>(); }
 };
 
+// View > Fill the frame: the display scale at which the section fills the frame.
+class FillFrameCommand : public StateChangeCommand {
+ public:
+  FillFrameCommand(StateTarget& target, StateChange change,
+                   const QString& text = QStringLiteral("Fill the frame"))
+      : StateChangeCommand(target, std::move(change), text) {}
+  std::unique_ptr<StateChangeCommand> clone() const override { return copy<FillFrameCommand>(); }
+};
+
 // A calculation: its results, levels and the wells it sorted.
 class CalculateCommand : public StateChangeCommand {
  public:
@@ -75,11 +84,19 @@ class CalculateCommand : public StateChangeCommand {
 };
 
 // The well edits made with the mouse, each with the recalculation that followed it.
+
+// A well added by a click. The drag that may follow the same press merges into
+// it: the well is added where it was let go.
 class AddWellCommand : public StateChangeCommand {
  public:
-  AddWellCommand(StateTarget& target, StateChange change, const QString& text)
-      : StateChangeCommand(target, std::move(change), text) {}
-  std::unique_ptr<StateChangeCommand> clone() const override { return copy<AddWellCommand>(); }
+  AddWellCommand(StateTarget& target, StateChange change, const QString& text, int64_t drag)
+      : StateChangeCommand(target, std::move(change), text), drag_(drag) {}
+  int id() const override;
+  bool mergeWith(const QUndoCommand* other) override;
+  std::unique_ptr<StateChangeCommand> clone() const override { return copy<AddWellCommand>(drag_); }
+
+ private:
+  int64_t drag_;
 };
 
 class DeleteWellCommand : public StateChangeCommand {
@@ -102,15 +119,19 @@ class MoveWellCommand : public StateChangeCommand {
  public:
   static constexpr int kId = 0x5157;  // "QW"
 
-  MoveWellCommand(StateTarget& target, StateChange change, const QString& text, int64_t drag)
-      : StateChangeCommand(target, std::move(change), text), drag_(drag) {}
+  // `well`: where the well is after the step, as the wells table numbers it less one.
+  MoveWellCommand(StateTarget& target, StateChange change, const QString& text, int64_t drag, int32_t well)
+      : StateChangeCommand(target, std::move(change), text), drag_(drag), well_(well) {}
   int id() const override { return kId; }
   bool mergeWith(const QUndoCommand* other) override;
   std::unique_ptr<StateChangeCommand> clone() const override;
   int64_t drag() const { return drag_; }
+  int32_t well() const { return well_; }
+  bool rebuilt() const { return rebuilt_; }
 
  private:
   int64_t drag_;
+  int32_t well_;
   bool rebuilt_ = false;  // a copy pushed to rebuild the history merges into nothing
 };
 

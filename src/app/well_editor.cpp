@@ -40,8 +40,8 @@ ProblemState withoutResult(const ProblemState& state) {
 
 }  // namespace
 
-WellEditor::WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view)
-    : QObject(&view), doc_(doc), services_(services), view_(view) {
+WellEditor::WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, ShownTransform shown)
+    : QObject(&view), doc_(doc), services_(services), view_(view), shownTransform_(std::move(shown)) {
   frameTimer_.setSingleShot(true);
   connect(&frameTimer_, &QTimer::timeout, this, &WellEditor::requestFrame);
   connect(&live_, &LiveRecalculation::frameReady, this, &WellEditor::frameReady);
@@ -60,7 +60,9 @@ void WellEditor::setActive(bool active) {
 }
 
 std::optional<PictureMapping> WellEditor::mapping() const {
-  return PictureMapping::of(doc_.state(), view_.width(), view_.height());
+  const std::optional<PlotTransform> shown = shownTransform_();
+  if (!shown) return std::nullopt;
+  return PictureMapping::of(*shown, view_.width(), view_.height());
 }
 
 bool WellEditor::resultsDrawn() const {
@@ -180,7 +182,7 @@ void WellEditor::move(QPointF pos) {
   ProblemState next = withoutResult(doc_.state());
   moveWell(next, drag_->index, static_cast<float>(drag_->target.x), static_cast<float>(drag_->target.y));
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::keepingResult(doc_.state(), next),
-                                               moveText(drag_->index), drag_->serial),
+                                               moveText(drag_->index), drag_->serial, drag_->index),
              {});
   drag_->shown = drag_->target;
 }
@@ -207,7 +209,7 @@ void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
   if (!frame->state) return;  // refused here: the next position may do
   const int32_t index = drag_->requestedIndex;
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), *frame->state),
-                                               moveText(index), drag_->serial),
+                                               moveText(index), drag_->serial, index),
              {frame->picture, std::nullopt});
   drag_->index = index;
   drag_->shown = target;
@@ -240,7 +242,7 @@ void WellEditor::finishDrag() {
   int32_t index = drag.index;
   const Recalculated recalculated = recalculateIfDrawn(next, index);
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), next),
-                                               moveText(index), drag.serial),
+                                               moveText(index), drag.serial, index),
              recalculated);
   selected_ = index;
 }
@@ -293,10 +295,11 @@ void WellEditor::addWellAt(QPointF pos) {
   addWell(next, {static_cast<float>(at.x), static_cast<float>(at.y), nextRate_});
   int32_t index = next.problem.wellCount() - 1;
   const Recalculated recalculated = recalculateIfDrawn(next, index);
-  commitEdit(
-      std::make_unique<AddWellCommand>(doc_, StateChange::between(doc_.state(), next),
-                                       QStringLiteral("Add ") + QString::fromStdString(wellName(index))),
-      recalculated);
+  // The drag this press may go on to merges into the step that adds the well.
+  commitEdit(std::make_unique<AddWellCommand>(
+                 doc_, StateChange::between(doc_.state(), next),
+                 QStringLiteral("Add ") + QString::fromStdString(wellName(index)), nextSerial_),
+             recalculated);
   selected_ = index;
   beginDrag(index, pos);
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,7 +34,9 @@ class WellEditor : public QObject {
   Q_OBJECT
 
  public:
-  WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view);
+  // The mapping of the picture as `view` shows it (zoomed or not).
+  using ShownTransform = std::function<std::optional<PlotTransform>()>;
+  WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, ShownTransform shown);
   ~WellEditor() override;
 
   bool isActive() const { return active_; }
@@ -114,6 +117,7 @@ class WellEditor : public QObject {
   CQuorlanDoc& doc_;
   AppServices& services_;
   QWidget& view_;
+  ShownTransform shownTransform_;
   LiveRecalculation live_;
   QTimer frameTimer_;
   bool active_ = false;

@@ -12,18 +12,22 @@
 namespace quorlan {
 
 std::optional<PictureMapping> PictureMapping::of(const ProblemState& state, int width, int height) {
-  if (width <= 0 || height <= 0) return std::nullopt;
   const std::optional<PlotTransform> transform = plotTransform(state);
   if (!transform) return std::nullopt;
+  return of(*transform, width, height);
+}
+
+std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform, int width, int height) {
+  if (width <= 0 || height <= 0) return std::nullopt;
   PictureMapping mapping;
-  mapping.left_ = transform->plotFrame.left;
-  mapping.bottom_ = transform->plotFrame.bottom;
-  mapping.right_ = transform->plotFrame.right;
-  mapping.top_ = transform->plotFrame.top;
-  mapping.xScale_ = transform->xScale;
-  mapping.zScale_ = transform->zScale;
-  mapping.xMin_ = transform->plotXMin;
-  mapping.zMin_ = transform->plotZMin;
+  mapping.left_ = transform.plotFrame.left;
+  mapping.bottom_ = transform.plotFrame.bottom;
+  mapping.right_ = transform.plotFrame.right;
+  mapping.top_ = transform.plotFrame.top;
+  mapping.xScale_ = transform.xScale;
+  mapping.zScale_ = transform.zScale;
+  mapping.xMin_ = transform.plotXMin;
+  mapping.zMin_ = transform.plotZMin;
   mapping.width_ = width;
   mapping.height_ = height;
   if (!(mapping.xScale_ > 0.0) || !(mapping.zScale_ > 0.0)) return std::nullopt;

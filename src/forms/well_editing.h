@@ -15,6 +15,7 @@
 
 #include "forms/form_fields.h"
 #include "model/problem_state.h"
+#include "plot/contour_tracer.h"
 
 namespace quorlan {
 
@@ -41,6 +42,8 @@ class PictureMapping {
  public:
   // Nothing when the picture has no frame (see plotTransform) or the window no area.
   static std::optional<PictureMapping> of(const ProblemState& state, int width, int height);
+  // The same through the mapping of the picture as shown (a zoomed one, say).
+  static std::optional<PictureMapping> of(const PlotTransform& transform, int width, int height);
 
   PixelPoint toPixels(PlanPoint point) const;
   PlanPoint toPlan(PixelPoint pixel) const;

@@ -9,6 +9,7 @@
 
 #include "model/problem_state.h"
 #include "plot/flow_net_drawing.h"
+#include "plot/picture_drawing.h"
 
 namespace quorlan {
 
@@ -32,5 +33,10 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
 // The picture drawn on a white image of the given size (RGB32). An empty size
 // gives a null image.
 QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {});
+
+// The same for any picture (a zoomed view): the file in black on white.
+std::optional<std::string> writePictureFile(const PictureDrawing& picture, const std::string& path,
+                                            const PictureFileOptions& options);
+QImage renderPicture(const PictureDrawing& picture, QSize size, const PictureColors& colors = {});
 
 }  // namespace quorlan

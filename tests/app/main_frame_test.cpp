@@ -101,6 +101,11 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
       {"&View / ---", 0, "", true},
+      {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
+      {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
+      {"&View / Zoom &out", kZoomOut, "Ctrl+-", true},
+      {"&View / &Fill the frame", kFillFrame, "", true},
+      {"&View / ---", 0, "", true},
       {"&View / Edit &Wells", kEditWells, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
@@ -143,6 +148,10 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
       {"F1", kHelp, true},
       {"Shift+F1", kContextHelp, true},
       {"F5", kCalculate, true},
+      {"Ctrl+0", kZoomToFit, true},
+      {"Ctrl++", kZoomIn, true},
+      {"Ctrl+=", kZoomIn, true},
+      {"Ctrl+-", kZoomOut, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);

@@ -30,7 +30,7 @@ class UndoHistoryTest : public ::testing::Test {
     ProblemState next = target.state;
     next.problem.wells[0].x = x;
     return std::make_unique<MoveWellCommand>(target, StateChange::between(target.state, next),
-                                             QStringLiteral("Move Well 1"), serial);
+                                             QStringLiteral("Move Well 1"), serial, 0);
   }
   float x() const { return target.state.problem.wells[0].x; }
 

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTest>
+#include <cmath>
 #include <sstream>
 
 #include "app/command_ids.h"
@@ -18,6 +19,7 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/well_editor.h"
+#include "app/zoom_controller.h"
 #include "app_test_support.h"
 #include "forms_qt/editable_grid.h"
 #include "model/same_bits.h"
@@ -44,9 +46,9 @@ class WellWindow {
   WellEditor& editor() { return view().wellEditor(); }
   void trigger(int id) { frame().action(id)->trigger(); }
 
-  // Where a plan point shows in the view.
+  // Where a plan point shows in the view, zoomed or not.
   QPointF at(double x, double y) {
-    const auto mapping = PictureMapping::of(state(), view().width(), view().height());
+    const auto mapping = PictureMapping::of(*view().zoom().transform(), view().width(), view().height());
     const PixelPoint pixel = mapping->toPixels({x, y});
     return {pixel.x, pixel.y};
   }
@@ -182,6 +184,18 @@ TEST_F(WellEditingWindowTest, DraggingRecalculatesLiveWithoutTheProgressDialogAn
   EXPECT_TRUE(sameBits(w.state(), expected));
 }
 
+TEST_F(WellEditingWindowTest, AWellAddedAndDraggedInOnePressIsOneStepWhereItWasLetGo) {
+  w.editWells();
+  const ProblemState before = w.state();
+  w.drag(w.at(500, 250), w.at(500, 100));
+  ASSERT_EQ(w.state().problem.wellCount(), 3);
+  EXPECT_EQ(w.state().problem.wells[2], (Well{500.0f, 100.0f, -100.0f}));
+  EXPECT_EQ(w.doc().undoStack().count(), 1);
+  EXPECT_EQ(w.undoText(), "&Undo Add Well 3");
+  w.trigger(kEditUndo);
+  EXPECT_TRUE(sameBits(w.state(), before));
+}
+
 TEST_F(WellEditingWindowTest, TwoDragsOfTheSameWellAreTwoSteps) {
   w.editWells();
   w.drag(w.at(200, 500), w.at(200, 600));
@@ -202,6 +216,19 @@ TEST_F(WellEditingWindowTest, ADragWhoseReleaseWentElsewhereEndsWhereTheWellWasL
   EXPECT_EQ(w.doc().undoStack().count(), 1);
   w.click(w.at(800, 500));
   EXPECT_EQ(w.editor().selected(), 1);
+}
+
+TEST_F(WellEditingWindowTest, InAZoomedPictureTheWellsAreTakenWhereTheyShow) {
+  w.editWells();
+  const QPointF unzoomed = w.at(800, 500);
+  w.trigger(kZoomIn);
+  ASSERT_TRUE(w.view().zoom().window());
+  const QPointF shown = w.at(800, 500);
+  ASSERT_GT(std::hypot(shown.x() - unzoomed.x(), shown.y() - unzoomed.y()), 20.0);
+  w.drag(shown, w.at(800, 450));
+  EXPECT_EQ(w.state().problem.wells[1], (Well{800.0f, 450.0f, -200.0f}));
+  EXPECT_EQ(w.state().problem.wellCount(), 2);
+  EXPECT_EQ(w.undoText(), "&Undo Move Well 2");
 }
 
 TEST_F(WellEditingWindowTest, AClickWithoutMovingSelectsAndDeleteRemovesTheSelectedWell) {

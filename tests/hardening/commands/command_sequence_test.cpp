@@ -39,6 +39,7 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/well_editor.h"
+#include "app/zoom_controller.h"
 #include "common/checking_surface.h"
 #include "common/state_checks.h"
 #include "document_corpus.h"
@@ -122,6 +123,10 @@ const CommandChoice kCommands[] = {
     {kContextHelp, 1, Expect::unchanged, "Context Help"},
     {kViewToolbar, 1, Expect::unchanged, "Toolbar"},
     {kViewStatusBar, 1, Expect::unchanged, "Status Bar"},
+    {kZoomIn, 3, Expect::unchanged, "Zoom in"},
+    {kZoomOut, 1, Expect::unchanged, "Zoom out"},
+    {kZoomToFit, 1, Expect::unchanged, "Zoom to fit"},
+    {kFillFrame, 1, Expect::form, "Fill the frame"},
     {kEditCopy, 1, Expect::unchanged, "Copy"},
     {kEditCut, 1, Expect::unchanged, "Cut"},
     {kEditPaste, 1, Expect::unchanged, "Paste"},
@@ -360,8 +365,9 @@ struct HistoryMirror {
   }
 };
 
-// In edit-wells mode: a click (which adds or selects a well), a drag from a well,
-// or Delete, at random; the mode itself toggled now and then.
+// In edit-wells mode: a click (which adds or selects a well), a drag from a well
+// (or, where none is under the pointer, of the well the press adds), or Delete,
+// at random; the mode itself toggled now and then. Each is one step at most.
 void editWellsByMouse(CMainFrame& frame, const ProblemState& state, Random& random) {
   QAction* mode = frame.action(kEditWells);
   if (!mode->isEnabled()) return;  // not the wells problem
@@ -379,7 +385,8 @@ void editWellsByMouse(CMainFrame& frame, const ProblemState& state, Random& rand
     send(QEvent::MouseButtonPress, anywhere, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, anywhere, Qt::NoButton);
   } else if (choice < 0.8) {
-    const auto mapping = PictureMapping::of(state, view.width(), view.height());
+    const std::optional<PlotTransform> shown = view.zoom().transform();  // zoomed or not
+    const auto mapping = shown ? PictureMapping::of(*shown, view.width(), view.height()) : std::nullopt;
     if (!mapping || state.problem.wells.empty()) return;
     const Well& well = state.problem.wells[random.pick(state.problem.wells.size())];
     const PixelPoint from = mapping->toPixels({well.x, well.y});
