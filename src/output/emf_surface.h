@@ -70,6 +70,9 @@ struct EmfDescription {
   std::string picture;      // e.g. "save"
 };
 
+// The description of an exported metafile: application "TORVA", picture "save".
+EmfDescription exportedMetafileDescription();
+
 class EmfSurface : public DrawingSurface {
  public:
   // The frame must pass emfFrameError. Text is taken as UTF-8.

@@ -20,10 +20,11 @@
 #include "model/problem_state.h"
 #include "output/emf_surface.h"
 #include "output_qt/picture_commands.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
+#include "plot_qt/screen_reference.h"
 #include "scripted_dialogs.h"
 #include "solvers/calculate.h"
 

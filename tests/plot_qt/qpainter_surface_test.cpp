@@ -6,7 +6,7 @@
 #include <set>
 
 #include "plot/flow_net_drawing.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {
