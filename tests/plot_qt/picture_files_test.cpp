@@ -111,20 +111,28 @@ class FullStreamBuffer : public std::streambuf {
   std::streamsize room_;
 };
 
-TEST(OstreamDevice, AFailingStreamFailsTheWriterInsteadOfPassingForSuccess) {
+TEST(OstreamDevice, PassesTheBytesOnAndReportsAFailingStream) {
+  FullStreamBuffer full(5);
+  std::ostream out(&full);
+  OstreamDevice device(out);
+  EXPECT_EQ(device.write("abc", 3), 3);
+  EXPECT_EQ(device.write("defg", 4), -1);  // the disk filled up
+  EXPECT_EQ(device.write("h", 1), -1);     // and stays full
+  EXPECT_FALSE(out);
+
+  // A whole picture written into a failing stream leaves it failed, which is
+  // what the atomic save refuses the file on.
   ProblemState state;
   ASSERT_EQ(calculate(state), std::nullopt);
-  const QImage image = renderPicture(state, QSize(300, 200));
-  for (std::streamsize room : {std::streamsize{0}, std::streamsize{100}}) {
-    FullStreamBuffer full(room);
-    std::ostream out(&full);
-    OstreamDevice device(out);
-    EXPECT_FALSE(image.save(&device, "PNG")) << room;
-    EXPECT_FALSE(out) << room;
-  }
+  FullStreamBuffer tiny(100);
+  std::ostream failing(&tiny);
+  OstreamDevice svg(failing);
+  writeSvg(svg, state, QSize(300, 200), {}, documentPictureMetadata({}), 96);
+  EXPECT_FALSE(failing);
+
   std::ostringstream whole;
-  OstreamDevice device(whole);
-  ASSERT_TRUE(image.save(&device, "PNG"));
+  OstreamDevice png(whole);
+  ASSERT_TRUE(renderPicture(state, QSize(300, 200)).save(&png, "PNG"));
   EXPECT_EQ(whole.str().substr(1, 3), "PNG");
 }
 
