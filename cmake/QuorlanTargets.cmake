@@ -66,11 +66,13 @@ function(quorlan_test_pch name header)
 endfunction()
 
 # One GoogleTest executable per test folder, made of its *_test.cpp files.
-#   quorlan_tests(NAME [QT] [LINKS targets...])
+#   quorlan_tests(NAME [QT] [LONG] [LINKS targets...])
 # QT tests get a main that starts a QApplication on the offscreen platform; they
-# are built only with the window (QUORLAN_GUI).
+# are built only with the window (QUORLAN_GUI). LONG marks programs with cases
+# that run for many seconds: ctest starts them first, so that they do not run on
+# alone at the end.
 function(quorlan_tests name)
-  cmake_parse_arguments(ARG "QT" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;LONG" "" "LINKS" ${ARGN})
   if(ARG_QT AND NOT QUORLAN_GUI)
     return()
   endif()
@@ -98,6 +100,10 @@ function(quorlan_tests name)
   # `./test.sh --sanitize --core` builds and runs only the Qt-free suites.
   set_property(GLOBAL APPEND PROPERTY QUORLAN_TEST_TARGETS_${label} ${name})
   set(environment "QT_QPA_PLATFORM=offscreen")
+  set(cost 1)
+  if(ARG_LONG)
+    set(cost 100)
+  endif()
   if(QUORLAN_TEST_SHARDS GREATER 0)
     # Whole programs, each split into GoogleTest shards: far fewer processes to
     # start, which is what a sanitized run of many small cases spends its time on.
@@ -107,13 +113,13 @@ function(quorlan_tests name)
                WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
       set_tests_properties(${name}/${shard}of${QUORLAN_TEST_SHARDS} PROPERTIES
           ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${QUORLAN_TEST_SHARDS};GTEST_SHARD_INDEX=${index}"
-          TIMEOUT 1800 LABELS ${label})
+          TIMEOUT 1800 LABELS ${label} COST ${cost})
     endforeach()
   else()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         NO_PRETTY_VALUES  # parameters print as bytes or addresses: keep the stable indices
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS ${label})
+        PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600 LABELS ${label} COST ${cost})
   endif()
 endfunction()
