@@ -22,7 +22,7 @@ void drawOnWhite(QPainter& painter, QRect target, const PictureSource& source, c
 
 QByteArray xmpMetadata(const PictureMetadata& metadata) {
   // dc:title and dc:description are where PDF readers look for the document's
-  // title and subject (Adobe, XMP Specification Part 1, 2012).
+  // title and subject (XMP metadata, ISO 16684-1:2012).
   const QString alternative = QStringLiteral("<rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>");
   return QStringLiteral(
              "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"

@@ -3,8 +3,8 @@
 // window's exports and clipboard, printing (printed_page.h) and the batch command
 // all draw through these, so a picture comes out the same wherever it goes.
 //
-// Each target is filled white before the picture is drawn, as the export of a
-// bitmap is specified; the view's own background colour is for the window and
+// Each target is filled white before the picture is drawn, as the exported
+// bitmap always was; the view's own background colour is for the window and
 // the printed page only.
 #pragma once
 
