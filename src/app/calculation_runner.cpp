@@ -20,17 +20,16 @@ int64_t CalculationRunner::estimatedWork(const ProblemState& state) {
   return quorlan::estimatedWork(state.problem);
 }
 
-CalculationRun CalculationRunner::run(ProblemState& state, QWidget* parent,
+CalculationRun CalculationRunner::run(ProblemState& working, QWidget* parent,
                                       const std::function<void(const ProblemState&)>& finish) {
   CalculationRun outcome;
-  if (estimatedWork(state) <= threshold_) {
-    outcome.refusal = calculate(state);
-    if (!outcome.refusal && finish) finish(state);
+  if (estimatedWork(working) <= threshold_) {
+    outcome.refusal = calculate(working);
+    if (!outcome.refusal && finish) finish(working);
     return outcome;
   }
 
   outcome.inBackground = true;
-  ProblemState copy = state;
   std::atomic<bool> cancel{false};
   std::atomic<int> permille{0};
   std::optional<std::string> refusal;
@@ -55,8 +54,8 @@ CalculationRun CalculationRunner::run(ProblemState& state, QWidget* parent,
       options.progress = [&](double fraction) {
         permille.store(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0));
       };
-      refusal = calculate(copy, options);
-      if (!refusal && !cancel.load() && finish) finish(copy);
+      refusal = calculate(working, options);
+      if (!refusal && !cancel.load() && finish) finish(working);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -75,7 +74,6 @@ CalculationRun CalculationRunner::run(ProblemState& state, QWidget* parent,
     return outcome;
   }
   outcome.refusal = refusal;
-  if (!refusal) state = std::move(copy);
   return outcome;
 }
 

@@ -1,7 +1,8 @@
 // Runs the calculation for the window. A quick one runs in place; one expected to
-// take longer than about a third of a second runs on a worker thread, on a copy of
-// the state, behind a window-modal progress dialog with Cancel, and the copy is
-// taken over only when it is complete, so Cancel leaves everything as it was.
+// take longer than about a third of a second runs on a worker thread behind a
+// window-modal progress dialog with Cancel. The state it calculates is the
+// caller's own copy, which nothing reads meanwhile (the window goes on drawing
+// the document's state); Cancel and a refusal leave it as it was.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +34,10 @@ class CalculationRunner {
   void setBackgroundThreshold(int64_t work) { threshold_ = work; }
   int64_t backgroundThreshold() const { return threshold_; }
 
-  // Calculates `state`. `finish`, when given, runs after a successful calculation
+  // Calculates `working`. `finish`, when given, runs after a successful calculation
   // on the thread that calculated, with the new state (e.g. to trace its picture);
   // it is not called after a refusal or Cancel.
-  CalculationRun run(ProblemState& state, QWidget* parent,
+  CalculationRun run(ProblemState& working, QWidget* parent,
                      const std::function<void(const ProblemState&)>& finish = {});
 
  private:

@@ -19,6 +19,7 @@ enum Id : int {
   kEditCut = 57635,
   kEditPaste = 57637,
   kEditUndo = 57643,
+  kEditRedo = 57644,
   kAppAbout = 57664,
   kAppExit = 57665,
   kHelpFinder = 57667,
@@ -43,6 +44,11 @@ enum Id : int {
   kExportSvg = 32787,
   kExportPdf = 32788,
   kExportPng = 32789,
+  kEditWells = 32790,
+  kZoomToFit = 32800,
+  kZoomIn = 32801,
+  kZoomOut = 32802,
+  kFillFrame = 32803,
 };
 
 }  // namespace quorlan::command

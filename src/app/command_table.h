@@ -1,6 +1,6 @@
 // What every command shows: its menu text with the mnemonic, its shortcuts, and
 // its prompt ("status line\ntooltip"). The framework's standard commands carry
-// their usual prompts; the program's own commands have none.
+// their usual prompts; the program's own commands of the first menus have none.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
+#include <QUndoStack>
 #include <QWhatsThis>
 #include <QWindow>
 
@@ -43,6 +44,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   createStatusBar();
   connectCommands();
   updateCaption();
+  updateEditWells();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
   setGuideOpener([](QWidget* dialog, const QString& section) { HelpWindow::openFrom(dialog, section); });
@@ -59,9 +61,9 @@ void CMainFrame::createView() {
   resize(800, 640);
 }
 
-QAction* CMainFrame::addCommand(int id) {
+QAction* CMainFrame::addCommand(int id, QAction* action) {
   const CommandSpec* entry = findCommand(id);
-  auto* action = new QAction(QString::fromStdString(entry->text), this);
+  if (action == nullptr) action = new QAction(QString::fromStdString(entry->text), this);
   action->setData(id);
   action->setObjectName(QStringLiteral("command%1").arg(id));
   QList<QKeySequence> keys;
@@ -78,11 +80,23 @@ QAction* CMainFrame::addCommand(int id) {
   return action;
 }
 
+// Undo and Redo as the document's stack makes them: enabled while there is a
+// step to take, and named after it ("&Undo Move Well 2"; "&Undo" without one).
+QAction* CMainFrame::historyAction(bool undo) {
+  QUndoStack& stack = doc_.undoStack();
+  return undo ? stack.createUndoAction(this, QStringLiteral("&Undo"))
+              : stack.createRedoAction(this, QStringLiteral("&Redo"));
+}
+
 void CMainFrame::createActions() {
-  for (const CommandSpec& entry : commandTable()) addCommand(entry.id);
+  for (const CommandSpec& entry : commandTable()) {
+    QAction* made = nullptr;
+    if (entry.id == kEditUndo || entry.id == kEditRedo) made = historyAction(entry.id == kEditUndo);
+    addCommand(entry.id, made);
+  }
 
   // Commands without a handler stay disabled, on the menu, the toolbar and their keys.
-  for (int id : {kEditUndo, kEditCut, kEditCopy, kEditPaste, kNextPane, kPrevPane}) {
+  for (int id : {kEditCut, kEditCopy, kEditPaste, kNextPane, kPrevPane}) {
     actions_[id]->setEnabled(false);
   }
   actions_[kFileMruFirst]->setEnabled(false);
@@ -91,6 +105,7 @@ void CMainFrame::createActions() {
     actions_[id]->setCheckable(true);
     actions_[id]->setChecked(true);
   }
+  actions_[kEditWells]->setCheckable(true);
 
   // The recent documents take 57616 to 57619; the first shares its number with the
   // "Recent File" placeholder, which stands in while the list is empty.
@@ -130,6 +145,7 @@ void CMainFrame::createMenus() {
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
   edit->addAction(actions_[kEditUndo]);
+  edit->addAction(actions_[kEditRedo]);
   edit->addSeparator();
   edit->addAction(actions_[kEditCut]);
   QMenu* copyAs = edit->addMenu(QStringLiteral("Copy As"));
@@ -144,6 +160,10 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kScale]);
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
+  viewMenu->addSeparator();
+  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
+  viewMenu->addSeparator();
+  viewMenu->addAction(actions_[kEditWells]);
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
@@ -163,8 +183,8 @@ void CMainFrame::createToolBar() {
   toolBar_->setMovable(true);
   toolBar_->setFloatable(true);
   toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
-  const int buttons[] = {kFileNew,   kFileOpen, kFileSave,  0,         kEditCut,    kEditCopy,
-                         kEditPaste, 0,         kFilePrint, kAppAbout, kContextHelp};
+  const int buttons[] = {kFileNew,   kFileOpen, kFileSave,    0, kEditCut,  kEditCopy, kEditPaste, 0,
+                         kFilePrint, kAppAbout, kContextHelp, 0, kEditWells};
   for (int id : buttons) {
     if (id == 0) {
       toolBar_->addSeparator();
@@ -215,7 +235,11 @@ void CMainFrame::connectCommands() {
   connect(actions_[kScale], &QAction::triggered, &doc_, &CQuorlanDoc::OnScale);
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
+  connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
+  connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
+          [this] { setWindowModified(doc_.isModified()); });
+  connect(&doc_, &CQuorlanDoc::changed, this, &CMainFrame::updateEditWells);
 
   // View.
   connect(actions_[kFilePrint], &QAction::triggered, view_, &CQuorlanView::OnFilePrint);
@@ -227,6 +251,11 @@ void CMainFrame::connectCommands() {
   connect(actions_[kExportPng], &QAction::triggered, view_, &CQuorlanView::OnFileExportPng);
   connect(actions_[kCopyBmp], &QAction::triggered, view_, &CQuorlanView::OnEditCopyBmp);
   connect(actions_[kCopyMetafile], &QAction::triggered, view_, &CQuorlanView::OnEditCopyMetafile);
+  connect(actions_[kEditWells], &QAction::toggled, view_,
+          [this](bool on) { guardCommand(services_.dialogs, this, [&] { view_->setEditingWells(on); }); });
+  connect(actions_[kZoomToFit], &QAction::triggered, view_, &CQuorlanView::OnViewZoomToFit);
+  connect(actions_[kZoomIn], &QAction::triggered, view_, &CQuorlanView::OnViewZoomIn);
+  connect(actions_[kZoomOut], &QAction::triggered, view_, &CQuorlanView::OnViewZoomOut);
 
   // Frame.
   connect(actions_[kViewToolbar], &QAction::toggled, toolBar_, &QWidget::setVisible);
@@ -275,7 +304,16 @@ void CMainFrame::setExamples(const QStringList& summaries) {
 }
 
 void CMainFrame::updateCaption() {
-  setWindowTitle(doc_.title() + QStringLiteral(" - QUORLAN"));
+  setWindowTitle(doc_.title() + QStringLiteral("[*] - QUORLAN"));
+  setWindowModified(doc_.isModified());
+}
+
+void CMainFrame::updateEditWells() {
+  // Wells are edited in the plan of the wells problem only.
+  const bool plan = doc_.state().problem.problemType == 3;
+  QAction* editWells = actions_[kEditWells];
+  if (!plan) editWells->setChecked(false);
+  editWells->setEnabled(plan);
 }
 
 QString CMainFrame::idleText() const {
@@ -348,6 +386,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  guardCommand(services_.dialogs, this, [&] { mayClose = doc_.SaveModified(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
   if (helpWindow_) helpWindow_->close();
   emit closing();
   QMainWindow::closeEvent(event);

@@ -1,7 +1,8 @@
 // The main window: menu bar, toolbar and status bar around the one flow-net view.
 // The frame wires commands to the objects that carry them out (view, document,
 // frame itself; the application connects its own), shows the prompt of the
-// command under the pointer, the lock-key indicators and the cursor readout.
+// command under the pointer, the lock-key indicators and the cursor readout. Its
+// caption marks a modified document, and closing it asks to save one.
 #pragma once
 
 #include <QMainWindow>
@@ -85,7 +86,10 @@ class CMainFrame : public QMainWindow {
   void createStatusBar();
   void connectCommands();
 
-  QAction* addCommand(int id);
+  // The action of a command, made here unless `action` is given.
+  QAction* addCommand(int id, QAction* action = nullptr);
+  QAction* historyAction(bool undo);
+  void updateEditWells();
   QString idleText() const;
 
   CQuorlanDoc& doc_;

@@ -13,6 +13,7 @@
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
+#include "app/recovery_autosave.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 
@@ -30,6 +31,7 @@ CQuorlanApp::CQuorlanApp(AppServices& services, QObject* parent)
 CQuorlanApp::~CQuorlanApp() {
   // The frame and its view go before the document they show.
   frame_.reset();
+  recovery_.reset();
   doc_.reset();
 }
 
@@ -50,6 +52,7 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
     createDocumentTemplate();
   } catch (...) {
     frame_.reset();
+    recovery_.reset();
     doc_.reset();
     services_.dialogs.message(nullptr, QMessageBox::Critical,
                               QStringLiteral("Failed to create empty document."));
@@ -78,6 +81,8 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
       break;
   }
   frame_->show();
+  guardCommand(services_.dialogs, frame_.get(), [this] { recovery_->offerAbandonedWork(frame_.get()); });
+  recovery_->start();
   return std::nullopt;
 }
 
@@ -101,6 +106,7 @@ void CQuorlanApp::saveSettings() {
 void CQuorlanApp::createDocumentTemplate() {
   picture_ = std::make_unique<PictureCache>();
   doc_ = std::make_unique<CQuorlanDoc>(state_, services_, *picture_);
+  recovery_ = std::make_unique<RecoveryAutosave>(*doc_, services_.dialogs);
   frame_ = std::make_unique<CMainFrame>(*doc_, *picture_, services_);
   frame_->view().setPreviewPages(previewPages_);
   connectCommands();
@@ -122,6 +128,7 @@ void CQuorlanApp::connectCommands() {
     guardCommand(services_.dialogs, frame_.get(), [&] { openDocumentFile(path); });
   });
   connect(frame_.get(), &CMainFrame::closing, this, &CQuorlanApp::saveSettings);
+  connect(frame_.get(), &CMainFrame::closing, recovery_.get(), &RecoveryAutosave::endCleanly);
   connect(doc_.get(), &CQuorlanDoc::pathUsed, this, &CQuorlanApp::addRecentFile);
   connect(&frame_->view(), &CQuorlanView::previewPagesChanged, this, [this](int pages) {
     guardCommand(services_.dialogs, frame_.get(), [&] {
@@ -151,6 +158,7 @@ void CQuorlanApp::findExamples(const QString& programPath) {
 bool CQuorlanApp::openExample(size_t index) {
   if (index >= examples_.size()) return false;
   const WorkedExample& example = examples_[index];
+  if (!doc_->SaveModified()) return false;  // an example replaces the work as an open does
   if (!doc_->openExample(QString::fromStdString(example.documentPath), QString::fromStdString(example.name)))
     return false;
   services_.dialogs.message(frame_.get(), QMessageBox::Information,
@@ -163,6 +171,8 @@ void CQuorlanApp::updateRecentMenu() {
 }
 
 bool CQuorlanApp::openDocumentFile(const QString& path, bool fromRecentList) {
+  // The open document is not read again, so there is nothing to ask about.
+  if (!doc_->isOpenDocument(path) && !doc_->SaveModified()) return false;
   switch (doc_->openDocument(path)) {
     case CQuorlanDoc::OpenResult::alreadyOpen:
       frame_->activateWindow();
@@ -182,7 +192,9 @@ bool CQuorlanApp::openDocumentFile(const QString& path, bool fromRecentList) {
 }
 
 void CQuorlanApp::OnFileNew() {
-  guardCommand(services_.dialogs, frame_.get(), [this] { doc_->OnNewDocument(); });
+  guardCommand(services_.dialogs, frame_.get(), [this] {
+    if (doc_->SaveModified()) doc_->OnNewDocument();
+  });
 }
 
 void CQuorlanApp::OnFileOpen() {

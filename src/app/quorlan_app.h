@@ -21,6 +21,7 @@ namespace quorlan {
 class CMainFrame;
 class CQuorlanDoc;
 class PictureCache;
+class RecoveryAutosave;
 
 inline constexpr const char* kUnregisterDone =
     "System registry entries have been removed and the INI file (if any) was deleted.";
@@ -44,9 +45,11 @@ class CQuorlanApp : public QObject {
   CMainFrame* mainFrame() const { return frame_.get(); }
   const RecentFileList& recentFiles() const { return recent_; }
   PictureCache& pictureCache() const { return *picture_; }
+  RecoveryAutosave& recovery() const { return *recovery_; }
 
-  // Opens a named document (recent list, dropped file, command line); a recent
-  // entry that cannot be opened leaves the list. false when it was not opened.
+  // Opens a named document (recent list, dropped file, command line), asking
+  // first to save modified work; a recent entry that cannot be opened leaves the
+  // list. false when it was not opened.
   bool openDocumentFile(const QString& path, bool fromRecentList = false);
   // The worked examples found beside the program at start, in menu order.
   const std::vector<WorkedExample>& examples() const { return examples_; }
@@ -78,6 +81,7 @@ class CQuorlanApp : public QObject {
   int previewPages_ = 0;
   std::unique_ptr<PictureCache> picture_;
   std::unique_ptr<CQuorlanDoc> doc_;
+  std::unique_ptr<RecoveryAutosave> recovery_;
   std::unique_ptr<CMainFrame> frame_;
   std::vector<WorkedExample> examples_;
 };

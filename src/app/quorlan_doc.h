@@ -1,19 +1,30 @@
 // The document: the handle through which the one problem state is named, saved
-// and opened, and the owner of the commands of the "Quorlan" menu and of Scale,
-// Display and Contours. It holds no problem data of its own. Every command that
-// changes the state or what is drawn ends with changed(), on which every view
-// repaints. Nothing ever marks the document as modified.
+// and opened, the owner of its undo history, and the owner of the commands of
+// the "Quorlan" menu and of Scale, Display and Contours. It holds no problem data
+// of its own.
+//
+// Every change of the problem goes through the history: a command works on a
+// copy and pushes one step holding the state before and after it. The modified
+// flag is the history's clean state. Every change, undo and redo ends with
+// changed(), on which every view repaints.
 #pragma once
 
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
 #include "app/report_presenter.h"
+#include "app/state_commands.h"
+#include "app/undo_history.h"
 #include "model/problem_state.h"
+#include "plot/recording_surface.h"
 
 class QWidget;
 
@@ -25,7 +36,7 @@ inline constexpr const char* kUntitled = "Untitled";
 inline constexpr const char* kDocumentFilter = "Quorla Files (*.qlf)";
 inline constexpr const char* kAllFilesFilter = "All Files (*.*)";
 
-class CQuorlanDoc : public QObject {
+class CQuorlanDoc : public QObject, public StateTarget {
   Q_OBJECT
 
  public:
@@ -33,33 +44,65 @@ class CQuorlanDoc : public QObject {
 
   QString title() const { return title_; }
   QString path() const { return path_; }
-  bool isModified() const { return false; }
+  bool isModified() const { return !history_.isClean(); }
   ProblemState& state() { return state_; }
   const ProblemState& state() const { return state_; }
   CalculationRunner& calculationRunner() { return runner_; }
+  UndoHistory& history() { return history_; }
+  QUndoStack& undoStack() { return history_.stack(); }
+  PictureCache& pictureCache() { return picture_; }
+  // Counts every change of the state, so a copy knows whether it is still current.
+  int64_t changeCount() const { return changeCount_; }
   ReportPresenter& reports() { return reports_; }
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
+  QWidget* dialogParent() const { return dialogParent_; }
   // Where messages go instead of message boxes while no window is shown (printing
   // from the command line); nullptr for message boxes.
   void setMessageStream(std::ostream* stream) { messageStream_ = stream; }
 
-  // New: the same state under the title "Untitled" and no path.
+  // New: the same state under the title "Untitled" and no path, with no history.
   void OnNewDocument();
 
+  // Whether `path` names the document that is open.
+  bool isOpenDocument(const QString& path) const;
   enum class OpenResult { opened, alreadyOpen, failed };
-  // Opens `path` into the state; failures are shown and leave title, path and state
-  // as they were.
+  // Opens `path` into the state; failures are shown and leave title, path, state
+  // and history as they were.
   OpenResult openDocument(const QString& path);
   // Opens a worked example into the state as a document without a path, titled
   // `title`, so that Save asks where to keep it. Failures are shown and change nothing.
   bool openExample(const QString& path, const QString& title);
   // Writes the state to `path`; failures are shown and leave the old file intact.
   bool saveDocument(const QString& path);
+  // Save, or Save As for an untitled document; false when it failed or was cancelled.
+  bool save();
+  // The work of a program that ended without saving, read from `file`: it takes
+  // the original path and title and shows as modified. Failures are shown.
+  bool restoreDocument(const QString& file, const QString& originalPath, const QString& originalTitle);
+
+  // Before the work is left (New, Open, Exit, ...): "Save changes to <title>?" with
+  // Save, Discard and Cancel when it is modified. true when the action may go on.
+  bool SaveModified();
+
+  // Calculates `working` (a copy of the state) for a command, traced for the window,
+  // behind the progress dialog when it is long. Refusals are not shown.
+  struct Recalculation {
+    bool calculated = false;
+    bool cancelled = false;
+    std::optional<std::string> refusal;
+    std::shared_ptr<const RecordedPicture> picture;
+  };
+  Recalculation recalculate(ProblemState& working);
+
+  // Makes `command` the newest step; false (and nothing done) when it changes nothing.
+  bool commit(std::unique_ptr<StateChangeCommand> command);
+  void applyChange(const StateChange& change, ChangeSide side) override;
 
   // The request every view updates on: drops the traced picture, then changed().
   void updateAllViews();
+  void showMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
 
  public slots:
   void OnFileSave();
@@ -71,22 +114,31 @@ class CQuorlanDoc : public QObject {
   void OnScale();
   void OnDisplay();
   void OnContours();
+  // View > Fill the frame: the display scale at which the picture's frame fills
+  // the plot area, stored as Scale would store it.
+  void OnFillFrame();
 
  signals:
   void changed();
   void titleChanged(const QString& title);
   // A document was opened from or saved to this full path.
   void pathUsed(const QString& path);
+  // The user chose to discard the unsaved work.
+  void workDiscarded();
 
  private:
   void setPathName(const QString& path);
-  void showMessage(const QString& text, QMessageBox::Icon icon = QMessageBox::Warning);
-  void runForm(void (*form)(ProblemState&, DialogProvider&, QWidget*));
+  bool saveAs();
+  using FormCommand = void (*)(ProblemState&, DialogProvider&, QWidget*);
+  template <typename Command>
+  void runForm(FormCommand form, const char* text);
 
   ProblemState& state_;
   AppServices& services_;
   PictureCache& picture_;
   CalculationRunner runner_;
+  UndoHistory history_;
+  int64_t changeCount_ = 0;
   ReportPresenter reports_;
   QWidget* dialogParent_ = nullptr;
   std::ostream* messageStream_ = nullptr;

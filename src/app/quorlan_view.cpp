@@ -1,6 +1,7 @@
 #include "app/quorlan_view.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -10,10 +11,13 @@
 #include "app/pdf_printing.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
+#include "app/well_editor.h"
+#include "app/zoom_controller.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
+#include "plot_qt/printed_page.h"
 #include "plot_qt/qpainter_surface.h"
 
 namespace quorlan {
@@ -35,6 +39,20 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   picture_.setColors(systemColors(palette()));
   connect(&doc_, &CQuorlanDoc::changed, this, &CQuorlanView::stateChanged);
   connect(&tracer_, &PictureTracer::traced, this, &CQuorlanView::pictureTraced);
+  zoom_ = new ZoomController(*this, doc_.state());
+  connect(zoom_, &ZoomController::windowChanged, this, &CQuorlanView::zoomChanged);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, this, qOverload<>(&QWidget::update));
+  wellEditor_ = new WellEditor(doc_, services_, *this, [this] { return zoom_->transform(); });
+  connect(wellEditor_, &WellEditor::markersChanged, this, [this] { update(); });
+}
+
+void CQuorlanView::setEditingWells(bool on) {
+  wellEditor_->setActive(on);
+  if (on) {
+    setFocus(Qt::OtherFocusReason);  // for Delete
+  } else {
+    unsetCursor();
+  }
 }
 
 CQuorlanView::~CQuorlanView() = default;
@@ -48,12 +66,39 @@ void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing)
   const Color background = picture_.colors().background;
   painter.fillRect(target, QColor(background.red, background.green, background.blue));
   QPainterSurface surface(painter, target, printing);
+  if (zoom_->window()) {
+    if (const auto zoomed = zoomedPicture(picture_.colors())) zoomed->replay(surface);
+    return;
+  }
   picture_.picture(doc_.state()).replay(surface);
 }
 
 void CQuorlanView::stateChanged() {
   traceRequested_ = false;
+  readoutProbe_.reset();
+  windowEvaluator_.invalidate();
+  zoom_->stateChanged();
   update();
+}
+
+void CQuorlanView::zoomChanged() {
+  if (const std::optional<WorldRect>& window = zoom_->window()) {
+    // The last frame stays up until the new window's picture is ready.
+    windowEvaluator_.request(doc_.state(), *window, picture_.colors());
+    return;
+  }
+  windowEvaluator_.invalidate();
+  update();
+}
+
+std::shared_ptr<const RecordedPicture> CQuorlanView::zoomedPicture(const PictureColors& colors) {
+  const WorldRect window = *zoom_->window();
+  const PictureColors& own = picture_.colors();
+  const bool ownColors = colors.text == own.text && colors.background == own.background;
+  if (ownColors && windowEvaluator_.picture()) return windowEvaluator_.picture();
+  std::shared_ptr<const RecordedPicture> traced = WindowEvaluator::trace(doc_.state(), window, colors);
+  if (ownColors) windowEvaluator_.install(window, traced);
+  return traced;
 }
 
 void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
@@ -66,10 +111,16 @@ void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture)
 bool CQuorlanView::pictureReadyForOutput() {
   const ProblemState& state = doc_.state();
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
-  if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
-  if (!traceRequested_ || !tracer_.busy()) {
-    tracer_.start(state, picture_.colors());
-    traceRequested_ = true;
+  const std::optional<WorldRect>& zoomed = zoom_->window();
+  if (zoomed) {
+    if (windowEvaluator_.picture() || nodes <= backgroundTraceNodes_) return true;
+    windowEvaluator_.request(state, *zoomed, picture_.colors());
+  } else {
+    if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
+    if (!traceRequested_ || !tracer_.busy()) {
+      tracer_.start(state, picture_.colors());
+      traceRequested_ = true;
+    }
   }
   QProgressDialog progress(QStringLiteral("Drawing the flow net..."), QStringLiteral("Cancel"), 0, 0,
                            window());
@@ -78,35 +129,67 @@ bool CQuorlanView::pictureReadyForOutput() {
   progress.setAutoClose(false);
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
-  connect(&tracer_, &PictureTracer::traced, &progress, [&progress] { progress.done(QDialog::Accepted); });
+  const auto done = [&progress] { progress.done(QDialog::Accepted); };
+  connect(&tracer_, &PictureTracer::traced, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::failed, &progress, done);
   // Accepted: traced, or the trace failed and the page traces in place.
   return services_.dialogs.exec(progress) == QDialog::Accepted;
 }
 
 void CQuorlanView::paintPicture(QPainter& painter) {
   const ProblemState& state = doc_.state();
+  if (const std::optional<WorldRect>& zoomed = zoom_->window()) {
+    if (const auto traced = windowEvaluator_.picture()) {
+      shownPicture_ = traced;
+    } else {
+      windowEvaluator_.request(state, *zoomed, picture_.colors());
+    }
+    paintShownPicture(painter);
+    return;
+  }
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
     if (!traceRequested_) {
       tracer_.start(state, picture_.colors());
       traceRequested_ = true;
     }
-    const Color background = picture_.colors().background;
-    painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
-    if (shownPicture_) {
-      QPainterSurface surface(painter, rect(), false);
-      shownPicture_->replay(surface);
-    }
+    paintShownPicture(painter);
     return;
   }
   OnDraw(painter, rect(), false);
   shownPicture_ = picture_.heldPicture();
 }
 
+void CQuorlanView::paintShownPicture(QPainter& painter) {
+  const Color background = picture_.colors().background;
+  painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
+  if (shownPicture_) {
+    QPainterSurface surface(painter, rect(), false);
+    shownPicture_->replay(surface);
+  }
+}
+
+void CQuorlanView::paintWellMarkers(QPainter& painter) {
+  // A plain marker over the picture, so that the wells can be grabbed: a ring,
+  // filled for the selected well.
+  constexpr double kRadius = 4.0;
+  const Color text = picture_.colors().text;
+  const Color background = picture_.colors().background;
+  const QColor ring(text.red, text.green, text.blue);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const WellEditor::Marker& marker : wellEditor_->markers()) {
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(marker.selected ? ring : QColor(background.red, background.green, background.blue));
+    painter.drawEllipse(QPointF(marker.at.x, marker.at.y), kRadius, kRadius);
+  }
+}
+
 void CQuorlanView::paintEvent(QPaintEvent*) {
   try {
     QPainter painter(this);
     paintPicture(painter);
+    if (wellEditor_->isActive()) paintWellMarkers(painter);
   } catch (...) {
     // A paint that cannot be completed (out of memory) leaves the window as it is.
   }
@@ -116,19 +199,77 @@ void CQuorlanView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) {
     picture_.setColors(systemColors(palette()));
     traceRequested_ = false;
+    windowEvaluator_.invalidate();
     update();
   }
   QWidget::changeEvent(event);
 }
 
-void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
+void CQuorlanView::showPointer(QPointF at) {
   try {
-    const QPointF at = event->position();
-    const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
+    if (wellEditor_->isActive()) {
+      setCursor(wellEditor_->cursorAt(at));
+      const QString well = wellEditor_->statusAt(at);
+      if (!well.isEmpty()) {
+        emit readoutChanged(well);
+        return;
+      }
+    }
+    const ProblemState& state = doc_.state();
+    const std::optional<PlotTransform> transform = zoom_->transform();
+    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), width(),
+                                               height(), at.x(), at.y())
+                                   : std::nullopt;
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
     emit readoutChanged(QString());
   }
+}
+
+void CQuorlanView::mousePressEvent(QMouseEvent* event) {
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->press(at); });
+    showPointer(at);
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void CQuorlanView::mouseReleaseEvent(QMouseEvent* event) {
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->release(at); });
+    showPointer(at);
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void CQuorlanView::mouseDoubleClickEvent(QMouseEvent* event) {
+  // Not the base class's, which would count the second click as another press.
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->doubleClick(at); });
+    showPointer(at);
+  }
+}
+
+void CQuorlanView::keyPressEvent(QKeyEvent* event) {
+  bool used = false;
+  guardCommand(services_.dialogs, window(), [&] { used = wellEditor_->keyPress(event->key()); });
+  if (!used) QWidget::keyPressEvent(event);
+}
+
+void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton)) {
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->move(at); });
+  } else if (wellEditor_->holdsWell()) {
+    // The button went up where this view did not see it: the drag ends here.
+    guardCommand(services_.dialogs, window(), [&] { wellEditor_->endDrag(); });
+  }
+  showPointer(at);
   QWidget::mouseMoveEvent(event);
 }
 
@@ -154,15 +295,11 @@ bool CQuorlanView::ensurePrinter() {
 }
 
 void CQuorlanView::OnPrepareDC(QPrinter& printer) {
-  printer.setPageOrientation(QPageLayout::Landscape);
+  preparePrintedPage(printer);
 }
 
 bool CQuorlanView::printPage(QPrinter& printer) {
-  OnPrepareDC(printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  OnDraw(painter, QRect(0, 0, printer.width(), printer.height()), true);
-  return painter.end();
+  return printPicturePage(printer, picture_.picture(doc_.state()), picture_.colors());
 }
 
 CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printerName) {
@@ -209,12 +346,8 @@ void CQuorlanView::OnFilePrintPreview() {
     ensurePrinter();
     QPrinter& printer = printerSettings();
     OnPrepareDC(printer);
-    const int shown =
-        services_.printers.runPreview(printer, window(), previewPages_, [this](QPrinter* target) {
-          OnPrepareDC(*target);
-          QPainter painter(target);
-          OnDraw(painter, QRect(0, 0, target->width(), target->height()), true);
-        });
+    const int shown = services_.printers.runPreview(printer, window(), previewPages_,
+                                                    [this](QPrinter* target) { printPage(*target); });
     if (shown != previewPages_ && !(previewPages_ == 0 && shown == 1)) {
       previewPages_ = shown;
       emit previewPagesChanged(shown);
@@ -232,11 +365,15 @@ void CQuorlanView::OnFilePrintSetup() {
   });
 }
 
-void CQuorlanView::picture(StateCommand fromState, PictureCommand fromPicture) {
+void CQuorlanView::picture(const StateCommand& fromState, const PictureCommand& fromPicture) {
   guardCommand(services_.dialogs, window(), [&] {
     if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
     const ProblemState& state = doc_.state();
     const PictureColors exportColors = pictureColors(this);
+    if (zoom_->window()) {  // what is shown: the zoomed window
+      if (const auto zoomed = zoomedPicture(exportColors)) fromPicture(*zoomed, this, services_.dialogs);
+      return;
+    }
     if (!(exportColors.text == picture_.colors().text &&
           exportColors.background == picture_.colors().background)) {
       // The palette's current colours are not those the window's picture was
@@ -258,10 +395,20 @@ void CQuorlanView::OnFileExportMetafile() {
   picture(&quorlan::OnFileExportMetafile, &quorlan::OnFileExportMetafile);
 }
 void CQuorlanView::OnFileExportSvg() {
-  picture(&quorlan::OnFileExportSvg, &quorlan::OnFileExportSvg);
+  const QString title = doc_.title();
+  picture([title](const ProblemState& state, QWidget* view,
+                  DialogProvider& dialogs) { quorlan::OnFileExportSvg(state, view, dialogs, title); },
+          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
+            quorlan::OnFileExportSvg(traced, view, dialogs, title);
+          });
 }
 void CQuorlanView::OnFileExportPdf() {
-  picture(&quorlan::OnFileExportPdf, &quorlan::OnFileExportPdf);
+  const QString title = doc_.title();
+  picture([title](const ProblemState& state, QWidget* view,
+                  DialogProvider& dialogs) { quorlan::OnFileExportPdf(state, view, dialogs, title); },
+          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
+            quorlan::OnFileExportPdf(traced, view, dialogs, title);
+          });
 }
 void CQuorlanView::OnFileExportPng() {
   picture(&quorlan::OnFileExportPng, &quorlan::OnFileExportPng);
@@ -271,6 +418,16 @@ void CQuorlanView::OnEditCopyBmp() {
 }
 void CQuorlanView::OnEditCopyMetafile() {
   picture(&quorlan::OnEditCopyMetafile, &quorlan::OnEditCopyMetafile);
+}
+
+void CQuorlanView::OnViewZoomToFit() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomToFit(); });
+}
+void CQuorlanView::OnViewZoomIn() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomIn(); });
+}
+void CQuorlanView::OnViewZoomOut() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomOut(); });
 }
 
 }  // namespace quorlan

@@ -7,10 +7,13 @@
 #include <QPrinter>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/app_seams.h"
+#include "app/cursor_readout.h"
 #include "app/picture_tracer.h"
+#include "app/window_evaluator.h"
 #include "plot/flow_net_drawing.h"
 
 class QPainter;
@@ -19,6 +22,8 @@ namespace quorlan {
 
 class CQuorlanDoc;
 class PictureCache;
+class WellEditor;
+class ZoomController;
 
 class CQuorlanView : public QWidget {
   Q_OBJECT
@@ -59,6 +64,14 @@ class CQuorlanView : public QWidget {
   int previewPages() const { return previewPages_; }
   void setPreviewPages(int pages) { previewPages_ = pages; }
 
+  // Edit-wells mode: the mouse edits the wells, drawn as markers over the picture.
+  WellEditor& wellEditor() const { return *wellEditor_; }
+  void setEditingWells(bool on);
+  // The zoom of the picture (view state: never saved, undone or marked as a change)
+  // and the background work that draws a zoomed window.
+  ZoomController& zoom() { return *zoom_; }
+  WindowEvaluator& windowEvaluator() { return windowEvaluator_; }
+
  public slots:
   void OnFilePrint();
   void OnFilePrintPreview();
@@ -70,6 +83,9 @@ class CQuorlanView : public QWidget {
   void OnFileExportPng();
   void OnEditCopyBmp();
   void OnEditCopyMetafile();
+  void OnViewZoomToFit();
+  void OnViewZoomIn();
+  void OnViewZoomOut();
 
  signals:
   // The readout under the pointer ("" outside the plot frame or without results).
@@ -78,32 +94,52 @@ class CQuorlanView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:
   void stateChanged();
+  void zoomChanged();
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
+  // The zoomed window's picture, traced here in `colors` when it is not held in them.
+  std::shared_ptr<const RecordedPicture> zoomedPicture(const PictureColors& colors);
   void paintPicture(QPainter& painter);
+  void paintWellMarkers(QPainter& painter);
+  void showPointer(QPointF at);
   // Print without a printer: asks for a PDF file and prints the page into it.
   void printToPdf();
-  using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
-  using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
+  // The last frame shown, while a newer picture is traced.
+  void paintShownPicture(QPainter& painter);
+  void showNoPrinter();
+  using StateCommand = std::function<void(const ProblemState&, QWidget*, DialogProvider&)>;
+  using PictureCommand = std::function<void(const RecordedPicture&, QWidget*, DialogProvider&)>;
   // Runs an export or copy on the window's traced picture, waiting for a large
   // one behind the progress dialog first; Cancel there ends the command.
-  void picture(StateCommand fromState, PictureCommand fromPicture);
+  void picture(const StateCommand& fromState, const PictureCommand& fromPicture);
+  void picture(void (*fromState)(const ProblemState&, QWidget*, DialogProvider&),
+               void (*fromPicture)(const RecordedPicture&, QWidget*, DialogProvider&)) {
+    picture(StateCommand(fromState), PictureCommand(fromPicture));
+  }
 
   CQuorlanDoc& doc_;
   PictureCache& picture_;
   AppServices& services_;
   PictureTracer tracer_;
   std::shared_ptr<const RecordedPicture> shownPicture_;  // what the window shows while tracing
+  ZoomController* zoom_ = nullptr;
+  WindowEvaluator windowEvaluator_;
+  ReadoutProbe readoutProbe_;
   bool traceRequested_ = false;
   int64_t backgroundTraceNodes_ = 1'000'000;
   std::unique_ptr<QPrinter> printer_;
   bool printerChosen_ = false;
   int previewPages_ = 0;
+  WellEditor* wellEditor_ = nullptr;
 };
 
 }  // namespace quorlan

@@ -64,6 +64,17 @@ QIcon fallback(int id, const QStyle* style) {
         p.fillRect(4, 10, 8, 4, Qt::white);
         p.drawRect(4, 10, 8, 4);
       });
+    case kEditWells:
+      // Two wells and the pointer that moves one.
+      return drawn([](QPainter& p) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(1, 1, 5, 5);
+        p.setBrush(Qt::black);
+        p.drawEllipse(9, 3, 5, 5);
+        p.drawLine(4, 13, 8, 9);
+        p.drawLine(8, 9, 8, 12);
+        p.drawLine(8, 9, 5, 9);
+      });
     default:
       return {};
   }

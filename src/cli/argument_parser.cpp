@@ -1,6 +1,7 @@
 #include "cli/argument_parser.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/number_text.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::cli {
@@ -31,10 +33,21 @@ std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
   return std::pair{*width, *height};
 }
 
+// Whether the text is `count` comma-separated decimal numbers, whatever their size.
+bool allDecimalNumbers(std::string_view text, size_t count) {
+  const std::vector<std::string_view> parts = splitAtCommas(text);
+  if (parts.size() != count) return false;
+  for (std::string_view part : parts) {
+    const text::ScannedReal scanned = text::scanDecimalReal(part);
+    if (scanned.length == 0 || scanned.length != part.size()) return false;
+  }
+  return true;
+}
+
 // Options that take a value, and those that do not.
-constexpr std::array<std::string_view, 13> kValueOptions{
+constexpr std::array<std::string_view, 14> kValueOptions{
     "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
-    "--picture", "--size",    "--contours", "--save", "--report",  "--example"};
+    "--picture", "--size",    "--contours", "--save", "--report",  "--example", "--view"};
 constexpr std::array<std::string_view, 6> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
                                                        "-h",         "--list-examples"};
 
@@ -157,7 +170,27 @@ class Parser {
       plan.pictureHeight = size->second;
       return std::nullopt;
     }
+    if (name == "--view") return view(value);
     return path(name, value);
+  }
+
+  std::optional<std::string> view(const std::string& value) {
+    if (plan.view) return "--view given more than once";
+    const std::optional<std::vector<float>> bounds = parseRealList(value, 4);
+    if (!bounds && allDecimalNumbers(value, 4))
+      return "--view: the bounds must be finite numbers within single precision, got '" + value + "'";
+    if (!bounds) return "--view: expected XMIN,XMAX,ZMIN,ZMAX as four numbers, got '" + value + "'";
+    const WorldRect rect{(*bounds)[0], (*bounds)[1], (*bounds)[2], (*bounds)[3]};
+    if (!std::isfinite(rect.xMin) || !std::isfinite(rect.xMax) || !std::isfinite(rect.zMin) ||
+        !std::isfinite(rect.zMax))
+      return "--view: the bounds must be finite numbers, got '" + value + "'";
+    if (rect.xMin > rect.xMax || rect.zMin > rect.zMax)
+      return "--view: the rectangle is inverted (XMIN must be below XMAX and ZMIN below ZMAX), got '" +
+             value + "'";
+    if (rect.xMin == rect.xMax || rect.zMin == rect.zMax)
+      return "--view: the rectangle is empty (XMIN equals XMAX or ZMIN equals ZMAX), got '" + value + "'";
+    plan.view = rect;
+    return std::nullopt;
   }
 
   std::optional<std::string> path(const std::string& name, const std::string& value) {
@@ -188,6 +221,7 @@ class Parser {
     if (plan.exampleName && plan.openPath) return "--example and --open cannot be combined";
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
+    if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
@@ -249,6 +283,10 @@ std::string usageText() {
       "  --picture FILE         the flow net as .png, .svg, .pdf, .bmp or .emf\n"
       "  --size WxH             picture size in pixels (default 1200x1000)\n"
       "  --contours FILE        every contour line as GeoJSON\n"
+      "  --view XMIN,XMAX,ZMIN,ZMAX\n"
+      "                         --picture and --contours show only that rectangle (in a\n"
+      "                         plan Z is y), evaluated anew there; it is clipped to the\n"
+      "                         domain and widened to the domain's proportions\n"
       "  --save FILE.qlf        the document\n"
       "  --report FILE          the calculation report\n"
       "  --list-examples        print NAME<TAB>summary for every worked example\n"

@@ -1,8 +1,5 @@
 #include "cli/batch_outputs.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -15,11 +12,9 @@
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
-#include "output/dib_writer.h"
-#include "output/emf_surface.h"
 #include "output/report.h"
-#include "output/rgb_image.h"
 #include "plot/geojson_contours.h"
+#include "plot/picture_drawing.h"
 #include "plot_qt/picture_files.h"
 
 namespace quorlan::cli {
@@ -36,41 +31,17 @@ std::string lowerExtension(const std::string& path) {
   return extension;
 }
 
-// The reference device of a metafile: the screen when there is a real one,
-// otherwise 96 dots per inch.
-EmfFrame metafileFrame(int32_t width, int32_t height) {
-  if (QGuiApplication::instance() != nullptr && QGuiApplication::platformName() != "offscreen") {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QSize pixels = screen->size() * screen->devicePixelRatio();
-      const QSizeF millimetres = screen->physicalSize();
-      EmfFrame frame{width,
-                     height,
-                     pixels.width(),
-                     pixels.height(),
-                     static_cast<int32_t>(millimetres.width()),
-                     static_cast<int32_t>(millimetres.height())};
-      if (!emfFrameError(frame)) return frame;
-    }
-  }
-  return emfFrameAt96Dpi(width, height);
-}
-
-std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemState& state,
-                                        const std::string& path, const FlowNetOverlay* overlay) {
+// The picture in the format its extension names; a zoomed view (--view) or the
+// whole state, through the same writers.
+std::optional<std::string> writePicture(const BatchPlan& plan, const PictureSource& picture,
+                                        const std::string& path) {
   const int32_t width = plan.pictureWidth;
   const int32_t height = plan.pictureHeight;
   switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
-    case PictureFormat::kBmp: {
-      const QImage image = renderPicture(state, QSize(width, height), {}, overlay);
-      if (image.isNull())
-        return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels.";
-      const RgbImage rgb =
-          rgbImageFromXrgb32(image.constBits(), image.width(), image.height(), image.bytesPerLine());
-      return writeDib8File(rgb, path);
-    }
+    case PictureFormat::kBmp:
+      return writeBitmapPictureFile(picture, path, width, height);
     case PictureFormat::kEmf:
-      return writeEmfFile(state, path, metafileFrame(width, height), PictureColors{}, {}, overlay);
+      return writeMetafilePictureFile(picture, path, width, height);
     case PictureFormat::kPng:
     case PictureFormat::kSvg:
     case PictureFormat::kPdf:
@@ -79,8 +50,8 @@ std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemStat
   PictureFileOptions options;
   options.width = width;
   options.height = height;
-  options.overlay = overlay;
-  return writePictureFile(state, path, options);
+  options.title = pictureTitleOf(plan);
+  return writePictureFile(picture, path, options);
 }
 
 struct Output {
@@ -88,7 +59,7 @@ struct Output {
   std::function<std::optional<std::string>(const std::string& path)> write;
 };
 
-std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
+std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, const EvaluatedWindow* zoomed,
                               const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay) {
   std::vector<Output> outputs;
   if (plan.gridPath)
@@ -99,13 +70,22 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
                          });
                        }});
   if (plan.picturePath)
-    outputs.push_back({*plan.picturePath, [&plan, &state, overlay](const std::string& path) {
-                         return writePicture(plan, state, path, overlay);
+    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
+                         // The analysis goes on top of the flow net, of the whole domain or the window.
+                         DrawOptions drawn;
+                         drawn.overlay = overlay;
+                         if (zoomed != nullptr) drawn.window = &zoomed->window;
+                         if (zoomed == nullptr && overlay == nullptr) return writePicture(plan, state, path);
+                         return writePicture(
+                             plan, flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn), path);
                        }});
   if (plan.contoursPath)
-    outputs.push_back({*plan.contoursPath, [&state](const std::string& path) {
-                         return saveFileAtomically(path, [&state](std::ostream& out) {
-                           writeContoursGeoJson(state, out);
+    outputs.push_back({*plan.contoursPath, [&state, zoomed](const std::string& path) {
+                         return saveFileAtomically(path, [&state, zoomed](std::ostream& out) {
+                           if (zoomed != nullptr)
+                             writeContoursGeoJson(zoomed->state, out, &zoomed->window);
+                           else
+                             writeContoursGeoJson(state, out);
                            return static_cast<bool>(out);
                          });
                        }});
@@ -136,6 +116,13 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
 
 }  // namespace
 
+std::string pictureTitleOf(const BatchPlan& plan) {
+  if (!plan.openPath) return {};
+  const std::string name = fileNameOf(*plan.openPath);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
   const std::string extension = lowerExtension(path);
   if (extension == ".png") return PictureFormat::kPng;
@@ -162,11 +149,12 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 }
 
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysisOverlay(*analysis);
-  const std::vector<Output> outputs = outputsOf(plan, state, analysis, overlay ? &*overlay : nullptr);
+  const std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
   for (const Output& output : outputs)

@@ -8,6 +8,7 @@
 #include "analysis/analysis_run.h"
 #include "cli/batch_plan.h"
 #include "model/problem_state.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::cli {
 
@@ -15,14 +16,20 @@ namespace quorlan::cli {
 enum class PictureFormat { kPng, kSvg, kPdf, kBmp, kEmf };
 std::optional<PictureFormat> pictureFormatOf(const std::string& path);
 
+// The title of the picture's SVG or PDF document: the file name of --open without
+// folder and extension; empty, which the picture calls "Untitled", without one.
+std::string pictureTitleOf(const BatchPlan& plan);
+
 // Checks every output target before anything is computed, so a run that could
 // not write its files fails before spending time on the calculation.
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
 
 // Writes every output file of the plan; on failure none of them is changed. With
+// `zoomed` (--view) the picture and the contours are those of the window. With
 // an analysis the picture shows it, --analysis holds it and a report with
 // --budget ends with the budget.
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const EvaluatedWindow* zoomed = nullptr,
                                             const analysis::AnalysisResult* analysis = nullptr);
 
 }  // namespace quorlan::cli

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/problem_definition.h"
+#include "model/world_rect.h"
 
 namespace quorlan::cli {
 
@@ -83,6 +84,9 @@ struct BatchPlan {
   int32_t pictureWidth = kDefaultPictureWidth;
   int32_t pictureHeight = kDefaultPictureHeight;
   std::optional<std::string> contoursPath;
+  // --view: the rectangle --picture and --contours show, as given (finite, not
+  // empty, not inverted; fitted to the domain once it is known).
+  std::optional<WorldRect> view;
   std::optional<std::string> savePath;
   std::optional<std::string> reportPath;
 

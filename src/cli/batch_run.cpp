@@ -16,9 +16,13 @@
 #include "cli/plan_inputs.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
+#include "model/number_text.h"
+#include "model/problem_kind.h"
 #include "model/problem_state.h"
 #include "model/worked_examples.h"
+#include "plot/zoom_window.h"
 #include "solvers/calculate.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::cli {
 
@@ -62,6 +66,18 @@ int listExamples(std::ostream& out, std::ostream& err) {
   return kExitSuccess;
 }
 
+// The --view rectangle fitted to the domain, or why it cannot be shown.
+std::variant<WorldRect, std::string> viewedRectangle(const WorldRect& requested, const ProblemState& state) {
+  const WorldRect domain = extentOf(state.result);
+  if (const std::optional<WorldRect> visible = windowShowing(domain, requested)) return *visible;
+  const char* vertical = isPlanProblem(state.problem.problemType) ? "y" : "z";
+  return "--view: the rectangle " + text::formatG(requested.xMin, 6) + "," +
+         text::formatG(requested.xMax, 6) + "," + text::formatG(requested.zMin, 6) + "," +
+         text::formatG(requested.zMax, 6) + " lies outside the domain (x " + text::formatG(domain.xMin, 6) +
+         " to " + text::formatG(domain.xMax, 6) + ", " + vertical + " " + text::formatG(domain.zMin, 6) +
+         " to " + text::formatG(domain.zMax, 6) + ")";
+}
+
 int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (auto error = checkOutputTargets(plan)) return reportError(err, *error), kExitFailure;
 
@@ -101,11 +117,24 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
 
+  std::optional<EvaluatedWindow> zoomed;
+  if (plan.view) {
+    const auto visible = viewedRectangle(*plan.view, state);
+    if (auto* error = std::get_if<std::string>(&visible)) return reportError(err, *error), kExitFailure;
+    // A rectangle that takes in the whole domain is the picture of the whole domain.
+    if (!showsWholeDomain(extentOf(state.result), std::get<WorldRect>(visible))) {
+      CalculationOptions options;
+      options.threads = plan.threads;
+      zoomed = evaluateWindow(state, std::get<WorldRect>(visible), options);
+    }
+  }
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
-  if (auto error = writeOutputFiles(plan, state, analysed)) return reportError(err, *error), kExitFailure;
+  if (auto error = writeOutputFiles(plan, state, zoomed ? &*zoomed : nullptr, analysed))
+    return reportError(err, *error), kExitFailure;
   out << summary.str() << std::flush;
   return kExitSuccess;
 }

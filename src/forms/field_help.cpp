@@ -15,6 +15,7 @@ constexpr std::string_view kWellTable = "Well Information";
 constexpr std::string_view kSlopeTable = "Slope specification";
 constexpr std::string_view kWellCount = "No. of wells";
 constexpr std::string_view kSlopeCount = "Number slopes";
+constexpr std::string_view kWellRate = "Well Rate";
 constexpr std::string_view kScale = "Scale";
 constexpr std::string_view kDisplay = "Display Options";
 constexpr std::string_view kContours = "Contours";
@@ -135,6 +136,7 @@ const std::vector<FieldHelp> kTexts = {
     {kWellCount, "wellCount", "No. of wells: how many wells the plan holds, from 0 to 1000 (wells)"},
     {kSlopeCount, "slopeCount",
      "Number of slopes: how many straight segments make the water table, from 1 to 1000 (segments)"},
+    {kWellRate, "rate", "Rate: the water the well injects, positive, or extracts, negative (m³/d)"},
 
     {kScale, "yDisplayScale",
      "Y display scale: how much the y axis of the wells problem's plan is stretched against x in the "
@@ -190,6 +192,7 @@ const GuideSection kSections[] = {
     {kSlopeTable, "slope-table"}, {kWellCount, "well-table"},
     {kSlopeCount, "slope-table"}, {kScale, "scale"},
     {kDisplay, "display"},        {kContours, "contours"},
+    {kWellRate, "well-rate"},
 };
 
 }  // namespace

@@ -98,21 +98,22 @@ std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts
                                         " and at most " + std::to_string(high) + "."};
   }
   if (kind == TableKind::Wells) {
-    // Each well adds two grid rows; the grid as the wells form left it must still fit.
-    const int64_t nodes =
-        estimatedNodeCount(static_cast<int32_t>(ProblemKind::wells), state.problem.nx, state.problem.nz, n);
-    if (nodes > limits::kMaxNodes) {
-      return FieldRefusal{field.name, "With " + std::to_string(n) +
-                                          " wells the grid of Nx = " + std::to_string(state.problem.nx) +
-                                          " by Ny = " + std::to_string(state.problem.nz) + " needs " +
-                                          std::to_string(nodes) + " nodes; at most " +
-                                          std::to_string(limits::kMaxNodes) + " are allowed."};
-    }
+    if (auto refusal = wellCountNodeRefusal(state, n)) return FieldRefusal{field.name, *refusal};
     changeWellCount(state, n);
   } else {
     changeSlopeCount(state, n);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> wellCountNodeRefusal(const ProblemState& state, int32_t n) {
+  // Each well adds two grid rows; the grid as the wells form left it must still fit.
+  const int64_t nodes =
+      estimatedNodeCount(static_cast<int32_t>(ProblemKind::wells), state.problem.nx, state.problem.nz, n);
+  if (nodes <= limits::kMaxNodes) return std::nullopt;
+  return "With " + std::to_string(n) + " wells the grid of Nx = " + std::to_string(state.problem.nx) +
+         " by Ny = " + std::to_string(state.problem.nz) + " needs " + std::to_string(nodes) +
+         " nodes; at most " + std::to_string(limits::kMaxNodes) + " are allowed.";
 }
 
 }  // namespace quorlan

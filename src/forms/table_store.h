@@ -50,4 +50,8 @@ FieldTexts loadCountTexts(TableKind kind, const ProblemState& state);
 // 1..kMaxSegments segments), and changes the count.
 std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts, ProblemState& state);
 
+// Why the wells problem cannot have n wells on the grid the wells form left (each
+// well adds two rows), or nothing. The range 0..kMaxWells is checked apart.
+std::optional<std::string> wellCountNodeRefusal(const ProblemState& state, int32_t n);
+
 }  // namespace quorlan

@@ -29,25 +29,41 @@ std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, Dialog
 }
 
 template <typename Dialog>
-void runDialog(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
+bool runDialog(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
+  bool confirmed = false;
   guardCommand(dialogs, parent, [&] {
     Dialog dialog(state, dialogs, parent);
-    dialogs.exec(dialog);
+    confirmed = dialogs.exec(dialog) == QDialog::Accepted;
   });
+  return confirmed;
 }
+
+// What a table or count form opened from a parameter form can change.
+struct TableStores {
+  explicit TableStores(const ProblemState& state) : problem(state.problem), fileOnly(state.fileOnly) {}
+  bool changedIn(const ProblemState& state) const {
+    return !(state.problem == problem) || !(state.fileOnly == fileOnly);
+  }
+  ProblemDefinition problem;
+  FileOnlyFields fileOnly;
+};
 
 }  // namespace
 
 void OnOptions(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
-  runDialog<COptionsDlg>(state, dialogs, parent);
-  clearResultFlags(state);
+  const bool confirmed = runDialog<COptionsDlg>(state, dialogs, parent);
+  afterParameterForm(state, confirmed, false);
 }
 
 void OnInput(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
+  const TableStores before(state);
+  // A type without a form opens nothing and, as ever, clears the results.
+  bool confirmed = true;
   guardCommand(dialogs, parent, [&] {
-    if (auto dialog = parameterDialog(state, dialogs, parent)) dialogs.exec(*dialog);
+    if (auto dialog = parameterDialog(state, dialogs, parent))
+      confirmed = dialogs.exec(*dialog) == QDialog::Accepted;
   });
-  clearResultFlags(state);
+  afterParameterForm(state, confirmed, before.changedIn(state));
 }
 
 void OnScale(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {

@@ -1,11 +1,15 @@
 // The document's commands that open the problem and display-settings forms.
 //
-// Each runs its modal dialog through `dialogs`, stores into `state` when the user
-// confirms, and applies the command's flag changes whatever the outcome:
-//  - OnOptions and OnInput clear plotReady[0] and plotReady[2];
-//  - OnContours sets plotReady[0], plotReady[2], plotShow[0] and plotShow[3] to 1.
-// The caller repaints afterwards, always. No exception escapes: a failure is shown
-// in a message box through `dialogs`.
+// Each runs its modal dialog through `dialogs` on `state` (the document hands in
+// a copy and makes what it returns one undoable change), stores into it when the
+// user confirms, and applies the command's flag changes:
+//  - OnOptions and OnInput clear plotReady[0] and plotReady[2] after OK, and after
+//    Cancel only when a table or count form opened from the form changed the
+//    problem (see afterParameterForm);
+//  - OnContours sets plotReady[0], plotReady[2], plotShow[0] and plotShow[3] to 1,
+//    whatever the outcome.
+// The caller repaints afterwards. No exception escapes: a failure is shown in a
+// message box through `dialogs`.
 #pragma once
 
 #include "forms_qt/dialog_provider.h"

@@ -22,12 +22,12 @@
 
 #include "model/safe_save.h"
 #include "plot/drawing_surface.h"
+#include "plot/picture_drawing.h"
 
 namespace quorlan {
 
 struct ProblemState;
 struct PictureColors;
-struct FlowNetOverlay;
 
 // The picture's size and the reference device it is recorded against.
 struct EmfFrame {
@@ -70,6 +70,9 @@ struct EmfDescription {
   std::string application;  // e.g. "TORVA"
   std::string picture;      // e.g. "save"
 };
+
+// The description of an exported metafile: application "TORVA", picture "save".
+EmfDescription exportedMetafileDescription();
 
 class EmfSurface : public DrawingSurface {
  public:
@@ -119,7 +122,10 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
                                         const EmfFrame& frame);
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
-                                        const SaveSystemCalls& calls = {},
-                                        const FlowNetOverlay* overlay = nullptr);
+                                        const SaveSystemCalls& calls = {});
+// The same for any picture (a zoomed view).
+std::optional<std::string> writeEmfFile(const PictureDrawing& picture, const std::string& path,
+                                        const EmfFrame& frame, const PictureColors& colors = {},
+                                        const SaveSystemCalls& calls = {});
 
 }  // namespace quorlan

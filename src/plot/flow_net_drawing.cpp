@@ -6,6 +6,7 @@
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "plot/flow_net_contours.h"
+#include "plot/nice_ticks.h"
 
 namespace quorlan {
 
@@ -28,31 +29,31 @@ double domainHeight(const ProblemState& s) {
 }
 
 // Draws the traced lines on the surface: each field in its pen, the layered
-// problem's layer boundaries before each layer's lines, every piece told to the
-// observer before it is drawn.
+// problem's layer boundaries before each layer's lines (in a zoomed view the
+// interfaces inside it, before all of them), every piece told to the observer
+// before it is drawn.
 class DrawingSink : public ContourSink {
  public:
   DrawingSink(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
-              ContourSink* observer)
+              ContourSink* observer, const PictureWindow* window)
       : state_(state),
         surface_(surface),
         transform_(transform),
         observer_(observer),
+        window_(window),
         layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
 
   void beginField(const char* field) override {
     surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
+    if (layered_ && window_ != nullptr && std::string_view(field) == "psi") drawVisibleLayerTops();
     if (observer_ != nullptr) observer_->beginField(field);
   }
   void beginBand(const char* field, int band, RowBand rows) override {
-    if (layered_ && std::string_view(field) == "psi" && rows.count >= 1) {
+    if (layered_ && window_ == nullptr && std::string_view(field) == "psi" && rows.count >= 1) {
       const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
-      const LogicalRect& frame = transform_.plotFrame;
-      const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * top) + frame.bottom;
-      surface_.SelectPen(kFramePen);
-      surface_.MoveTo(frame.left, y);
-      surface_.LineTo(frame.right, y);
-      surface_.SelectPen(kStreamPen);
+      const int32_t y =
+          truncateToLogical(static_cast<double>(transform_.zScale) * top) + transform_.plotFrame.bottom;
+      drawBoundary(y);
     }
     if (observer_ != nullptr) observer_->beginBand(field, band, rows);
   }
@@ -69,10 +70,28 @@ class DrawingSink : public ContourSink {
   }
 
  private:
+  void drawBoundary(int32_t y) {
+    const LogicalRect& frame = transform_.plotFrame;
+    surface_.SelectPen(kFramePen);
+    surface_.MoveTo(frame.left, y);
+    surface_.LineTo(frame.right, y);
+    surface_.SelectPen(kStreamPen);
+  }
+  // Bottom layer first, as the whole picture draws them.
+  void drawVisibleLayerTops() {
+    const double zMin = state_.result.plotZMin, zMax = state_.result.plotZMax;
+    for (auto top = window_->layerTops.rbegin(); top != window_->layerTops.rend(); ++top) {
+      if (*top < zMin || *top > zMax) continue;
+      drawBoundary(
+          truncateToLogical((*top - transform_.plotZMin) * transform_.zScale + transform_.plotFrame.bottom));
+    }
+  }
+
   const ProblemState& state_;
   DrawingSurface& surface_;
   PlotTransform transform_;
   ContourSink* observer_;
+  const PictureWindow* window_;
   bool layered_;
 };
 
@@ -115,16 +134,28 @@ std::optional<LogicalRect> plotFrame(const ProblemState& state) {
 }
 
 std::optional<PlotTransform> plotTransform(const ProblemState& state) {
-  const std::optional<LogicalRect> frame = plotFrame(state);
+  const WorldRect extent = extentOf(state.result);
+  return plotTransform(extent, extent, displayScale(state));
+}
+
+std::optional<PlotTransform> plotTransform(const WorldRect& domain, const WorldRect& visible, float scale) {
+  const std::optional<LogicalRect> frame = plotFrame(domain.width(), domain.height(), scale);
   if (!frame) return std::nullopt;
+  const float xMin = static_cast<float>(visible.xMin), xMax = static_cast<float>(visible.xMax);
+  const float zMin = static_cast<float>(visible.zMin), zMax = static_cast<float>(visible.zMax);
   PlotTransform transform;
   transform.plotFrame = *frame;
-  transform.xScale = xScale(*frame, domainWidth(state));
-  transform.zScale = zScale(*frame, domainHeight(state));
-  transform.plotXMin = state.result.plotXMin;
-  transform.plotZMin = state.result.plotZMin;
+  transform.xScale = xScale(*frame, static_cast<double>(xMax) - xMin);
+  transform.zScale = zScale(*frame, static_cast<double>(zMax) - zMin);
+  transform.plotXMin = xMin;
+  transform.plotZMin = zMin;
   if (!std::isfinite(transform.xScale) || !std::isfinite(transform.zScale)) return std::nullopt;
   return transform;
+}
+
+std::optional<PlotTransform> plotTransform(const ProblemState& state, const PictureWindow* window) {
+  if (window == nullptr) return plotTransform(state);
+  return plotTransform(window->domain, extentOf(state.result), displayScale(state));
 }
 
 float xScale(const LogicalRect& frame, double width) {
@@ -195,13 +226,14 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   surface.SetTextColor(options.colors.text);
   surface.SetBkColor(options.colors.background);
 
-  const std::optional<PlotTransform> mapping = plotTransform(s);
+  const std::optional<PlotTransform> mapping = plotTransform(s, options.window);
   if (!mapping) return;  // nothing to fit a frame to
   const PlotTransform& transform = *mapping;
   const LogicalRect frame = transform.plotFrame;
   const double width = domainWidth(s), height = domainHeight(s);
+  const FontRequest font = labelFont(frame);
 
-  const FontRequest oldFont = surface.SelectFont(labelFont(frame));
+  const FontRequest oldFont = surface.SelectFont(font);
   const Pen oldPen = surface.SelectPen(kFramePen);
 
   if (s.display.showLabels.isOn()) {
@@ -214,21 +246,25 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
     surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
     surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
     const int32_t tickLength = kNominalWidth / 100;
-    for (const AxisTick& tick : verticalTicks(frame, transform.zScale, height, s.result.plotZMin)) {
+    const WorldRect shown = extentOf(s.result);
+    const bool zoomed = options.window != nullptr;
+    for (const AxisTick& tick : zoomed ? roundVerticalTicks(transform, shown.zMin, shown.zMax, font)
+                                       : verticalTicks(frame, transform.zScale, height, s.result.plotZMin)) {
       surface.MoveTo(frame.left, tick.position);
       surface.LineTo(frame.left - tickLength, tick.position);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
-    for (const AxisTick& tick : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin)) {
+    for (const AxisTick& tick : zoomed ? roundHorizontalTicks(transform, shown.xMin, shown.xMax, font)
+                                       : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin)) {
       surface.MoveTo(tick.position, frame.bottom);
       surface.LineTo(tick.position, frame.bottom - tickLength);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
   }
 
-  DrawingSink lines(s, surface, transform, options.observer);
-  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads});
-  if (options.overlay != nullptr) drawOverlay(*options.overlay, transform, surface);
+  DrawingSink lines(s, surface, transform, options.observer, options.window);
+  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
+  if (options.overlay != nullptr) drawOverlay(*options.overlay, transform, extentOf(s.result), surface);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

@@ -1,18 +1,70 @@
 #include "plot/flow_net_overlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorlan {
 
-void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, DrawingSurface& surface) {
+namespace {
+
+bool within(const WorldRect& r, double x, double z) {
+  return x >= r.xMin && x <= r.xMax && z >= r.zMin && z <= r.zMax;
+}
+
+// The part [t0, t1] of the segment a + t (b - a) within the rectangle (Liang and
+// Barsky, 1984), if any.
+std::optional<std::pair<double, double>> clipped(const WorldRect& r, const WorldPoint& a,
+                                                 const WorldPoint& b) {
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = static_cast<double>(b.x) - a.x, dz = static_cast<double>(b.z) - a.z;
+  const double p[4] = {-dx, dx, -dz, dz};
+  const double q[4] = {a.x - r.xMin, r.xMax - a.x, a.z - r.zMin, r.zMax - a.z};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return std::nullopt;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return std::nullopt;
+  }
+  return std::pair{t0, t1};
+}
+
+}  // namespace
+
+void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
+                 DrawingSurface& surface) {
   const Pen previous = surface.SelectPen(Pen{overlay.color});
+  const auto mapped = [&](const WorldPoint& a, const WorldPoint& b, double t) {
+    return std::pair{transform.mapX(static_cast<float>(a.x + t * (static_cast<double>(b.x) - a.x))),
+                     transform.mapZ(static_cast<float>(a.z + t * (static_cast<double>(b.z) - a.z)))};
+  };
   for (const std::vector<WorldPoint>& line : overlay.lines) {
-    if (line.size() < 2) continue;
-    surface.MoveTo(transform.mapX(line[0].x), transform.mapZ(line[0].z));
-    for (size_t i = 1; i < line.size(); ++i)
-      surface.LineTo(transform.mapX(line[i].x), transform.mapZ(line[i].z));
+    // The runs of the line within the shown rectangle, each one polyline.
+    bool drawing = false;
+    for (size_t i = 1; i < line.size(); ++i) {
+      const auto part = clipped(shown, line[i - 1], line[i]);
+      if (!part) {
+        drawing = false;
+        continue;
+      }
+      const auto [t0, t1] = *part;
+      if (!drawing || t0 > 0.0) {
+        const auto [x, z] = mapped(line[i - 1], line[i], t0);
+        surface.MoveTo(x, z);
+      }
+      const auto [x, z] = mapped(line[i - 1], line[i], t1);
+      surface.LineTo(x, z);
+      drawing = t1 >= 1.0;
+    }
   }
   for (const OverlayTick& tick : overlay.ticks) {
+    if (!within(shown, tick.at.x, tick.at.z)) continue;
     // Across the line as it appears in the picture, whatever the two scales.
     const double dx = static_cast<double>(tick.directionX) * transform.xScale;
     const double dz = static_cast<double>(tick.directionZ) * transform.zScale;
@@ -25,6 +77,7 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
     surface.LineTo(truncateToLogical(x + acrossX), truncateToLogical(z + acrossZ));
   }
   for (const WorldPoint& point : overlay.points) {
+    if (!within(shown, point.x, point.z)) continue;
     const int32_t x = transform.mapX(point.x), z = transform.mapZ(point.z);
     constexpr int32_t s = kOverlayMarkHalfSize;
     surface.MoveTo(x - s, z);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "model/world_rect.h"
 #include "plot/contour_tracer.h"
 #include "plot/drawing_surface.h"
 
@@ -39,8 +40,10 @@ struct FlowNetOverlay {
 inline constexpr int32_t kOverlayTickHalfLength = 6;
 inline constexpr int32_t kOverlayMarkHalfSize = 8;
 
-// Draws the overlay through the picture's mapping in its colour; leaves the pen
-// as it found it.
-void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, DrawingSurface& surface);
+// Draws the overlay through the picture's mapping in its colour, the part within
+// the shown rectangle (a zoomed view shows part of the domain); leaves the pen as
+// it found it.
+void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
+                 DrawingSurface& surface);
 
 }  // namespace quorlan

@@ -34,7 +34,7 @@ TEST(AppStartup, StartsUntitledOnTheStartValuesAndShowsTheWindow) {
   AppHarness harness(home);
   EXPECT_EQ(harness.start(), std::nullopt);
   EXPECT_TRUE(harness.app->mainFrame()->isVisible());
-  EXPECT_EQ(harness.app->mainFrame()->windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(*harness.app->mainFrame()), "Untitled - QUORLAN");
   EXPECT_EQ(harness.app->state(), ProblemState());
 }
 
@@ -69,7 +69,7 @@ TEST(AppStartup, TheFourMostRecentDocumentsSurviveARestart) {
 
   // Choosing an entry opens it.
   second.app->OnOpenRecentFile(2);
-  EXPECT_EQ(second.app->mainFrame()->windowTitle(), "three.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(*second.app->mainFrame()), "three.qlf - QUORLAN");
 }
 
 TEST(AppStartup, AFileOnTheCommandLineIsOpenedAndAFailureEndsTheProgram) {
@@ -78,7 +78,7 @@ TEST(AppStartup, AFileOnTheCommandLineIsOpenedAndAFailureEndsTheProgram) {
   {
     AppHarness harness(home);
     EXPECT_EQ(harness.start({path}), std::nullopt);
-    EXPECT_EQ(harness.app->mainFrame()->windowTitle(), "start.qlf - QUORLAN");
+    EXPECT_EQ(testing::shownCaption(*harness.app->mainFrame()), "start.qlf - QUORLAN");
     EXPECT_EQ(harness.app->state().problem.wellDomainXMax, 400.0f);
   }
   AppHarness harness(home);

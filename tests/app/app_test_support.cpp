@@ -21,6 +21,7 @@ struct ProcessWideHome {
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
     // An installed package's desktop entry would keep the program from registering.
     qputenv("XDG_DATA_DIRS", dir.filePath("system-data").toUtf8());
+    qputenv("XDG_STATE_HOME", dir.filePath("state").toUtf8());
   }
   QTemporaryDir dir;
 };
@@ -31,13 +32,15 @@ const ProcessWideHome processWideHome;
 TemporaryHome::TemporaryHome(bool changeWorkingDirectory)
     : oldConfig_(qgetenv("XDG_CONFIG_HOME")),
       oldData_(qgetenv("XDG_DATA_HOME")),
-      oldDataDirs_(qgetenv("XDG_DATA_DIRS")) {
+      oldDataDirs_(qgetenv("XDG_DATA_DIRS")),
+      oldState_(qgetenv("XDG_STATE_HOME")) {
   QDir().mkpath(configHome());
   QDir().mkpath(dataHome());
   QDir().mkpath(systemDataDirs());
   qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
   qputenv("XDG_DATA_HOME", dataHome().toUtf8());
   qputenv("XDG_DATA_DIRS", systemDataDirs().toUtf8());
+  qputenv("XDG_STATE_HOME", stateHome().toUtf8());
   if (changeWorkingDirectory) {
     oldWorkingDirectory_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
@@ -49,6 +52,7 @@ TemporaryHome::~TemporaryHome() {
   qputenv("XDG_CONFIG_HOME", oldConfig_);
   qputenv("XDG_DATA_HOME", oldData_);
   qputenv("XDG_DATA_DIRS", oldDataDirs_);
+  qputenv("XDG_STATE_HOME", oldState_);
 }
 
 QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents) const {
@@ -97,6 +101,10 @@ AppHarness::AppHarness(const TemporaryHome& home)
 
 std::optional<int> AppHarness::start(const QStringList& arguments) {
   return app->InitInstance(arguments, programPath);
+}
+
+QString shownCaption(const QWidget& window) {
+  return QString(window.windowTitle()).replace("[*]", window.isWindowModified() ? "*" : "");
 }
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {

@@ -12,16 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "answering_dialogs.h"
 #include "app/app_seams.h"
 #include "app/quorlan_app.h"
 #include "support/fake_printers.h"
-#include "support/scripted_dialogs.h"
 
 namespace quorlan::testing {
 
-// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DATA_DIRS at folders of a temporary
-// directory for the lifetime of the object, and optionally makes it the working
-// directory.
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS and XDG_STATE_HOME at
+// folders of a temporary directory for the lifetime of the object, and optionally
+// makes it the working directory.
 class TemporaryHome {
  public:
   explicit TemporaryHome(bool changeWorkingDirectory = false);
@@ -30,6 +30,8 @@ class TemporaryHome {
   QString configHome() const { return dir_.filePath("config"); }
   QString dataHome() const { return dir_.filePath("data"); }
   QString systemDataDirs() const { return dir_.filePath("system-data"); }  // where packages install
+  QString stateHome() const { return dir_.filePath("state"); }
+  QString recoveryFolder() const { return stateHome() + "/quorlan/recovery"; }
   // Writes a file below the temporary directory and returns its full path.
   QString writeFile(const QString& name, const QByteArray& contents) const;
 
@@ -38,6 +40,7 @@ class TemporaryHome {
   QByteArray oldConfig_;
   QByteArray oldData_;
   QByteArray oldDataDirs_;
+  QByteArray oldState_;
   QString oldWorkingDirectory_;
 };
 
@@ -81,7 +84,7 @@ struct AppHarness {
   explicit AppHarness(const TemporaryHome& home);
   std::optional<int> start(const QStringList& arguments = {});
 
-  ScriptedDialogs dialogs;
+  AnsweringDialogs dialogs;
   FakePrinters printers;
   FakeLauncher launcher;
   FakeKeyboard keyboard;
@@ -91,6 +94,9 @@ struct AppHarness {
   std::unique_ptr<CQuorlanApp> app;
   QString programPath = QStringLiteral("/opt/quorlan/bin/quorlan");
 };
+
+// The caption as the window shows it: Qt's "[*]" as "*" while modified, else nothing.
+QString shownCaption(const QWidget& window);
 
 // A document file of a calculated problem, written through the document writer.
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax = 1000.0f);

@@ -2,6 +2,7 @@
 // the recent list, dropped files, calculate and Report.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -58,12 +59,12 @@ class DocumentCommandsTest : public ::testing::Test {
 TEST_F(DocumentCommandsTest, NewKeepsTheCalculatedProblemAndOnlyRenamesTheDocument) {
   const QString path = testing::writeCalculatedDocument(home, "wells.qlf");
   open(path);
-  ASSERT_EQ(frame().windowTitle(), "wells.qlf - QUORLAN");
+  ASSERT_EQ(testing::shownCaption(frame()), "wells.qlf - QUORLAN");
   state().problem.aquiferThickness = 42.0f;
   const ProblemState before = state();
 
   trigger(kFileNew);
-  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "Untitled - QUORLAN");
   EXPECT_EQ(doc().path(), "");
   EXPECT_EQ(state(), before);
   EXPECT_TRUE(harness.dialogs.messages.empty());
@@ -77,7 +78,7 @@ TEST_F(DocumentCommandsTest, OpenReadsTheFileShowsItsNameAndOffersTheDocumentFil
             (QStringList{"Quorla Files (*.qlf)", "All Files (*.*)"}));
   EXPECT_EQ(state().problem.wellDomainXMax, 500.0f);
   EXPECT_EQ(state().display.headReady.stored(), 1);
-  EXPECT_EQ(frame().windowTitle(), "plan.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "plan.qlf - QUORLAN");
   EXPECT_EQ(doc().path(), path);
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
 }
@@ -100,7 +101,7 @@ TEST_F(DocumentCommandsTest, AnEmptyFileOpensAndLeavesTheProblemAsItWas) {
   const QString path = home.writeFile("empty.qlf", {});
   open(path);
   EXPECT_TRUE(harness.dialogs.messages.empty());
-  EXPECT_EQ(frame().windowTitle(), "empty.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "empty.qlf - QUORLAN");
   EXPECT_EQ(state(), before);
 }
 
@@ -125,7 +126,7 @@ TEST_P(FailedOpenTest, ShowsWhyAndLeavesTitlePathAndProblemAsTheyWere) {
   open(bad);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
   EXPECT_EQ(harness.dialogs.messages[0].text, GetParam().message(bad));
-  EXPECT_EQ(frame().windowTitle(), "first.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "first.qlf - QUORLAN");
   EXPECT_EQ(doc().path(), first);
   EXPECT_EQ(state(), before);
 }
@@ -160,7 +161,7 @@ TEST_F(DocumentCommandsTest, SaveAsProposesTheTitleWritesTheFileAndNamesTheDocum
   EXPECT_EQ(request.defaultSuffix, "qlf");
   EXPECT_EQ(request.filters, (QStringList{"Quorla Files (*.qlf)", "All Files (*.*)"}));
   EXPECT_TRUE(request.confirmOverwrite);
-  EXPECT_EQ(frame().windowTitle(), "saved.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "saved.qlf - QUORLAN");
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{target.toStdString()});
 
   ProblemState reread;
@@ -191,7 +192,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveSaysSoAndKeepsTheDocumentAsItWas) {
     EXPECT_TRUE(message.text.startsWith("Failed to save document.")) << message.text.toStdString();
   }
   EXPECT_TRUE(harness.dialogs.messages[1].text.contains("missing/dir/x.qlf"));
-  EXPECT_EQ(frame().windowTitle(), "kept.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "kept.qlf - QUORLAN");
   EXPECT_EQ(doc().path(), path);
   EXPECT_FALSE(QFileInfo::exists(home.path("missing/dir/x.qlf")));
 }
@@ -217,8 +218,9 @@ TEST_F(DocumentCommandsTest, ADroppedDocumentOpensAsOpenDoes) {
   ASSERT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&frame(), &drop);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return frame().windowTitle() == "dropped.qlf - QUORLAN"; }, 2000))
-      << frame().windowTitle().toStdString();
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return testing::shownCaption(frame()) == "dropped.qlf - QUORLAN"; }, 2000))
+      << testing::shownCaption(frame()).toStdString();
   for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
   EXPECT_EQ(state().problem.wellDomainXMax, 250.0f);
 }
@@ -240,14 +242,15 @@ TEST_F(DocumentCommandsTest, CalculateComputesAndRepaintsARefusalShowsItsMessage
   EXPECT_EQ(repaints.count(), 1);
 }
 
-TEST_F(DocumentCommandsTest, ExitAfterWorkClosesWithoutAskingAndKeepsTheRecentList) {
+TEST_F(DocumentCommandsTest, ExitAfterWorkAsksAndDiscardClosesKeepingTheRecentList) {
   const QString path = testing::writeCalculatedDocument(home, "work.qlf");
   open(path);
   trigger(kCalculate);
-  state().problem.aquiferThickness = 99.0f;
+  harness.dialogs.messageAnswers.push_back(QMessageBox::Discard);
   trigger(kAppExit);
   EXPECT_FALSE(frame().isVisible());
-  EXPECT_TRUE(harness.dialogs.messages.empty());
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_EQ(harness.dialogs.messages[0].text, "Save changes to work.qlf?");
   EXPECT_TRUE(harness.dialogs.saveRequests.empty());
   EXPECT_EQ(AppSettings::recentFiles(4), std::vector<std::string>{path.toStdString()});
 }
@@ -263,15 +266,24 @@ TEST_F(DocumentCommandsTest, AFailureInsideACommandIsShownAndTheProgramGoesOn) {
   EXPECT_EQ(harness.dialogs.messages[1].text, "Command failed: disk on fire");
   harness.dialogs.beforeOpenDialog = nullptr;
   trigger(kFileNew);
-  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "Untitled - QUORLAN");
 }
 
-TEST_F(DocumentCommandsTest, OptionsOpensTheProblemFormAndRepaints) {
+TEST_F(DocumentCommandsTest, OptionsCancelledKeepsThePictureAndConfirmedClearsItAndRepaints) {
   trigger(kCalculate);
   QSignalSpy repaints(&doc(), &CQuorlanDoc::changed);
   trigger(kOptions);  // cancelled by the test's dialogs
   ASSERT_FALSE(harness.dialogs.execTitles.empty());
   EXPECT_EQ(harness.dialogs.execTitles.back(), "Quorlan Options");
+  EXPECT_EQ(state().display.headReady.stored(), 1);
+  EXPECT_TRUE(harness.app->pictureCache().holdsPicture());
+  EXPECT_EQ(repaints.count(), 0);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    dialog.findChild<QAbstractButton*>("ok")->click();
+    return dialog.result();
+  });
+  trigger(kOptions);
   EXPECT_EQ(state().display.headReady.stored(), 0);
   EXPECT_EQ(repaints.count(), 1);
 }

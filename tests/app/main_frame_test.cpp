@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
@@ -87,6 +88,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&File / Exa&mples / No examples installed", 0, "", false},
       {"&File / E&xit", kAppExit, "", true},
       {"&Edit / &Undo", kEditUndo, "Ctrl+Z", false},
+      {"&Edit / &Redo", kEditRedo, "Ctrl+Shift+Z", false},
       {"&Edit / ---", 0, "", true},
       {"&Edit / Cu&t", kEditCut, "Ctrl+X", false},
       {"&Edit / Copy As / BMP", kCopyBmp, "", true},
@@ -98,6 +100,13 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Scale", kScale, "", true},
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
+      {"&View / ---", 0, "", true},
+      {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
+      {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
+      {"&View / Zoom &out", kZoomOut, "Ctrl+-", true},
+      {"&View / &Fill the frame", kFillFrame, "", true},
+      {"&View / ---", 0, "", true},
+      {"&View / Edit &Wells", kEditWells, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
       {"Quorlan / calculate", kCalculate, "F5", true},
@@ -118,13 +127,31 @@ struct AcceleratorCase {
 };
 
 TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisabled) {
+  // Undo and Redo are disabled while there is no step to take.
   const AcceleratorCase cases[] = {
-      {"Ctrl+N", kFileNew, true},       {"Ctrl+O", kFileOpen, true},    {"Ctrl+S", kFileSave, true},
-      {"Ctrl+P", kFilePrint, true},     {"Ctrl+Z", kEditUndo, false},   {"Alt+Backspace", kEditUndo, false},
-      {"Ctrl+X", kEditCut, false},      {"Shift+Del", kEditCut, false}, {"Ctrl+C", kEditCopy, false},
-      {"Ctrl+Ins", kEditCopy, false},   {"Ctrl+V", kEditPaste, false},  {"Shift+Ins", kEditPaste, false},
-      {"F6", kNextPane, false},         {"Shift+F6", kPrevPane, false}, {"F1", kHelp, true},
-      {"Shift+F1", kContextHelp, true}, {"F5", kCalculate, true},
+      {"Ctrl+N", kFileNew, true},
+      {"Ctrl+O", kFileOpen, true},
+      {"Ctrl+S", kFileSave, true},
+      {"Ctrl+P", kFilePrint, true},
+      {"Ctrl+Z", kEditUndo, false},
+      {"Alt+Backspace", kEditUndo, false},
+      {"Ctrl+Shift+Z", kEditRedo, false},
+      {"Ctrl+Y", kEditRedo, false},
+      {"Ctrl+X", kEditCut, false},
+      {"Shift+Del", kEditCut, false},
+      {"Ctrl+C", kEditCopy, false},
+      {"Ctrl+Ins", kEditCopy, false},
+      {"Ctrl+V", kEditPaste, false},
+      {"Shift+Ins", kEditPaste, false},
+      {"F6", kNextPane, false},
+      {"Shift+F6", kPrevPane, false},
+      {"F1", kHelp, true},
+      {"Shift+F1", kContextHelp, true},
+      {"F5", kCalculate, true},
+      {"Ctrl+0", kZoomToFit, true},
+      {"Ctrl++", kZoomIn, true},
+      {"Ctrl+=", kZoomIn, true},
+      {"Ctrl+-", kZoomOut, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -142,15 +169,40 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsInTheWindow) {
   ASSERT_TRUE(harness.app->openDocumentFile(testing::writeCalculatedDocument(home, "keys.qlf")));
   frame().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&frame()));
-  QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier);  // Undo: nothing happens
+  const ProblemState opened = harness.app->state();
+  QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier);  // nothing to undo after an open
   QTest::keyClick(&frame(), Qt::Key_F6);
-  EXPECT_EQ(frame().windowTitle(), "keys.qlf - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf - QUORLAN");
+  EXPECT_EQ(harness.app->state(), opened);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    dialog.findChild<QAbstractButton*>("ok")->click();  // Options confirmed: the contours go
+    return dialog.result();
+  });
+  frame().action(kOptions)->trigger();
+  EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf* - QUORLAN");
+  EXPECT_EQ(frame().action(kEditUndo)->text(), "&Undo Options");
+  QTest::keyClick(&frame(), Qt::Key_Backspace, Qt::AltModifier);
+  EXPECT_EQ(harness.app->state(), opened);
+  EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf - QUORLAN");
+  EXPECT_EQ(frame().action(kEditRedo)->text(), "&Redo Options");
+  QTest::keyClick(&frame(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_FALSE(harness.app->state().display.headReady.isOn());
+  QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(harness.app->state().display.headReady.isOn());
+  EXPECT_EQ(testing::shownCaption(frame()), "keys.qlf* - QUORLAN");
+
+  harness.dialogs.messageAnswers.push_back(QMessageBox::Discard);
   QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
-  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "Untitled - QUORLAN");
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_EQ(harness.dialogs.messages[0].text, "Save changes to keys.qlf?");
+  EXPECT_FALSE(frame().action(kEditUndo)->isEnabled());
   harness.app->state().display.headReady.set(false);
   QTest::keyClick(&frame(), Qt::Key_F5);  // calculate
   EXPECT_TRUE(harness.app->state().display.headReady.isOn());
-  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_EQ(harness.dialogs.messages.size(), 1u);
 }
 
 TEST_F(MainFrameTest, ToolbarHoldsTheStandardButtonsWithTooltipsAndPrompts) {
@@ -158,7 +210,8 @@ TEST_F(MainFrameTest, ToolbarHoldsTheStandardButtonsWithTooltipsAndPrompts) {
   for (QAction* action : frame().toolBar()->actions())
     ids.push_back(action->isSeparator() ? 0 : action->data().toInt());
   EXPECT_EQ(ids, (std::vector<int>{kFileNew, kFileOpen, kFileSave, 0, kEditCut, kEditCopy, kEditPaste, 0,
-                                   kFilePrint, kAppAbout, kContextHelp}));
+                                   kFilePrint, kAppAbout, kContextHelp, 0, kEditWells}));
+  EXPECT_TRUE(frame().action(kEditWells)->isCheckable());
   EXPECT_EQ(frame().action(kFileNew)->toolTip(), "New");
   EXPECT_EQ(frame().action(kFileNew)->statusTip(), "Create a new document");
   EXPECT_EQ(frame().action(kContextHelp)->toolTip(), "Help");
@@ -188,7 +241,7 @@ TEST_F(MainFrameTest, ViewMenuShowsAndHidesTheBarsWithCheckMarks) {
 }
 
 TEST_F(MainFrameTest, CaptionIsUntitledBeforeAnyDocument) {
-  EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  EXPECT_EQ(testing::shownCaption(frame()), "Untitled - QUORLAN");
 }
 
 TEST_F(MainFrameTest, MessagePaneShowsPromptsOfStandardCommandsAndNothingForTheProgramsOwn) {

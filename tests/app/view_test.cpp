@@ -20,8 +20,9 @@
 #include "app/quorlan_view.h"
 #include "app_test_support.h"
 #include "plot/flow_net_drawing.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
+#include "solvers/flow_solution.h"
 
 namespace quorlan {
 namespace {
@@ -150,17 +151,28 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   EXPECT_FALSE(readoutAt(state, width, height, px, py));
 }
 
-TEST(CursorReadout, InterpolatesBetweenNodes) {
-  ProblemState state;
-  resizeGrids(state, 2, 2);
-  state.result.xCoords = {0.0f, 10.0f};
-  state.result.zCoords = {0.0f, 20.0f};
-  state.result.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 5.0, 10.0), 3.0);
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 10.0, 0.0), 4.0);
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 10.5, 0.0));
-  state.result.headGrid.resize(3);  // shorter than its layout: nothing is read
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 5.0, 5.0));
+TEST(CursorReadout, BetweenNodesGivesTheSolutionAtThePointNotAnInterpolation) {
+  for (int type : {1, 2, 3}) {
+    SCOPED_TRACE(type);
+    ProblemState state;
+    state.problem.problemType = type;
+    ASSERT_EQ(calculate(state), std::nullopt);
+    const auto transform = plotTransform(state);
+    ASSERT_TRUE(transform);
+    const std::unique_ptr<FlowSolution> solution = prepareSolution(state.problem);
+    // A device point a third of the way between two columns and two rows.
+    const LogicalRect& frame = transform->plotFrame;
+    const double lx = frame.left + 0.37 * frame.width(), ly = frame.bottom + 0.61 * frame.height();
+    const auto readout = readoutAt(state, *transform, solution.get(), 1200, 1000, lx, 1000 - ly);
+    ASSERT_TRUE(readout);
+    const WorldPosition world = transform->toWorld(lx, ly);
+    EXPECT_DOUBLE_EQ(readout->x, world.x);
+    EXPECT_DOUBLE_EQ(readout->y, world.z);
+    const HeadAndPsi value = solution->at(static_cast<float>(world.x), static_cast<float>(world.z));
+    EXPECT_EQ(readout->head, value.head);
+    EXPECT_EQ(readout->psi, value.psi);
+    EXPECT_FALSE(readoutAt(state, *transform, nullptr, 1200, 1000, lx, 1000 - ly)->head);
+  }
 }
 
 TEST_F(ViewTest, StatusBarReadoutFollowsThePointer) {

@@ -96,6 +96,13 @@ TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsed({"-h"}).help);
   EXPECT_NE(usageText().find("--set FIELD=VALUE"), std::string::npos);
   EXPECT_NE(usageText().find("zDisplayScale"), std::string::npos);
+  EXPECT_NE(usageText().find("--view XMIN,XMAX,ZMIN,ZMAX"), std::string::npos);
+}
+
+TEST(ArgumentParserTest, ViewTakesFourBoundsForThePictureOrTheContours) {
+  EXPECT_EQ(parsed({"--view", "1,2.5,-3,4", "--picture", "p.png"}).view, (WorldRect{1, 2.5, -3, 4}));
+  EXPECT_EQ(parsed({"--view=1,2,3,4", "--contours", "c.geojson"}).view, (WorldRect{1, 2, 3, 4}));
+  EXPECT_FALSE(parsed({"--picture", "p.png"}).view);
 }
 
 struct RefusalCase {
@@ -160,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--example", "doublet", "--open", "a.qlf"}, "--example and --open cannot be combined"},
         RefusalCase{{"--example", ""}, "--example: empty file name"},
         RefusalCase{{"--list-examples=yes"}, "--list-examples takes no value"},
+        RefusalCase{{"--view", "0,1,0,1", "--view", "0,2,0,2", "--picture", "a.png"},
+                    "--view given more than once"},
         RefusalCase{{"--grid", "out/a", "--save", "out//a"}, "--grid and --save name the same file"}));
 
 TEST(ArgumentParserTest, WellAndSegmentCountsAreCapped) {

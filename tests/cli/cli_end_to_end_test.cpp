@@ -12,7 +12,10 @@
 #include "cli_process.h"
 #include "model/document_file.h"
 #include "output/report.h"
+#include "plot/geojson_contours.h"
 #include "solvers/calculate.h"
+#include "solvers/window_evaluation.h"
+#include "support/document_metadata.h"
 #include "temporary_folder.h"
 
 namespace quorlan::cli {
@@ -309,6 +312,24 @@ TEST_F(CliEndToEndTest, PicturesShowResultsOnlyWhileTheyBelongToTheParameters) {
   EXPECT_EQ(contourPixelsOf(folder.file("start.png")).blue, 0);
 }
 
+TEST_F(CliEndToEndTest, SvgAndPdfAreTitledWithTheOpenedDocumentsName) {
+  const std::string saved = folder.file("Case.v2.qlf");
+  expectSuccess(runCli({"--save", saved, "--picture", folder.file("start.svg")}));
+  const auto metadataOf = [&](const std::string& file) {
+    const QByteArray bytes = QByteArray::fromStdString(readFile(folder.file(file)));
+    return file.ends_with(".svg") ? fixtures::svgMetadata(bytes) : fixtures::pdfMetadata(bytes);
+  };
+  EXPECT_EQ(metadataOf("start.svg").title, "Untitled");
+  for (const char* file : {"opened.svg", "opened.pdf"}) {
+    SCOPED_TRACE(file);
+    expectSuccess(runCli({"--open", saved, "--no-calculate", "--picture", folder.file(file)}));
+    const fixtures::DocumentMetadata metadata = metadataOf(file);
+    EXPECT_EQ(metadata.title, "Case.v2");
+    EXPECT_EQ(metadata.description, "QUORLAN flow net");
+  }
+  EXPECT_EQ(metadataOf("opened.pdf").informationTitle, "Case.v2");
+}
+
 TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
   expectSuccess(runCli({"--problem", "layered", "--contours", folder.file("c.geojson")}));
   const QJsonObject json = jsonOf(readFile(folder.file("c.geojson")));
@@ -325,6 +346,38 @@ TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
   }
   EXPECT_TRUE(head);
   EXPECT_TRUE(psi);
+}
+
+TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNothingElse) {
+  const auto run = [&](const std::string& tag, std::vector<std::string> extra) {
+    std::vector<std::string> arguments{"--picture",  folder.file(tag + ".png"),
+                                       "--contours", folder.file(tag + ".geojson"),
+                                       "--grid",     folder.file(tag + ".csv")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    expectSuccess(runCli(arguments));
+  };
+  run("whole", {});
+  run("zoomed", {"--view", "150,250,450,550"});
+  run("widened", {"--view", "-500,3000,-1,1001"});  // takes in the whole domain
+
+  EXPECT_EQ(readFile(folder.file("zoomed.csv")), readFile(folder.file("whole.csv")));
+  EXPECT_NE(readFile(folder.file("zoomed.png")), readFile(folder.file("whole.png")));
+  EXPECT_EQ(readFile(folder.file("widened.png")), readFile(folder.file("whole.png")));
+  EXPECT_EQ(readFile(folder.file("widened.geojson")), readFile(folder.file("whole.geojson")));
+
+  // The contours are those of the window evaluated anew.
+  ProblemState state;
+  ASSERT_FALSE(calculate(state));
+  const auto window = evaluateWindow(state, WorldRect{150, 250, 450, 550});
+  ASSERT_TRUE(window);
+  std::ostringstream expected;
+  writeContoursGeoJson(window->state, expected, &window->window);
+  EXPECT_EQ(readFile(folder.file("zoomed.geojson")), expected.str());
+  for (const QJsonValue& feature : jsonOf(expected.str())["features"].toArray())
+    for (const QJsonValue& point : feature.toObject()["geometry"].toObject()["coordinates"].toArray()) {
+      const double x = point.toArray()[0].toDouble(), y = point.toArray()[1].toDouble();
+      EXPECT_TRUE(x >= 150.0 && x <= 250.0 && y >= 450.0 && y <= 550.0) << x << ", " << y;
+    }
 }
 
 TEST_F(CliEndToEndTest, HelpPrintsUsage) {
@@ -386,7 +439,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
                       FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
                       FailureCase{{"--contours", "@/dir"}, "Is a directory"},
-                      FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"}));
+                      FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"},
+                      FailureCase{{"--view", "1,2,3", "--picture", "@/p.png"}, "--view: expected XMIN"},
+                      FailureCase{{"--view", "5,1,0,1", "--picture", "@/p.png"}, "is inverted"},
+                      FailureCase{{"--view", "1,1,0,1", "--contours", "@/c.json"}, "is empty"},
+                      FailureCase{{"--view", "1e99,2,0,1", "--picture", "@/p.png"}, "must be finite"},
+                      FailureCase{{"--view", "2e3,3e3,0,9", "--picture", "@/p.png"},
+                                  "outside the domain (x 0"},
+                      FailureCase{{"--view", "0,10,0,10"}, "--view needs --picture or --contours"}));
 
 TEST_F(CliEndToEndTest, LinksNoWidgets) {
   FILE* pipe = ::popen(("ldd '" + std::string(QUORLAN_CLI_PATH) + "'").c_str(), "r");

@@ -23,6 +23,7 @@
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/parameter_dialogs.h"
 #include "forms_qt/table_dialogs.h"
+#include "forms_qt/well_rate_dialog.h"
 #include "support/scripted_dialogs.h"
 
 namespace quorlan {
@@ -55,6 +56,10 @@ const DialogCase kDialogs[] = {
     dialogCase<CScaleDlg>("Scale"),
     dialogCase<CDisplayDlg>("Display Options"),
     dialogCase<CContoursDlg>("Contours"),
+    {"Well Rate",
+     [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
+       return std::make_unique<CWellRateDlg>(state, 1, dialogs);
+     }},
 };
 
 // Fields are what the user reads or edits: text fields, the values shown, check

@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <functional>
 
 #include "forms/parameter_forms.h"
+#include "forms_qt/editable_grid.h"
 #include "support/list_columns.h"
 #include "support/scripted_dialogs.h"
 
@@ -66,8 +68,9 @@ TEST_P(InputFormTest, OpensTheFormOfTheProblemTypeWithItsFieldsAndLabels) {
   });
   OnInput(state, dialogs, nullptr);
   EXPECT_EQ(dialogs.execTitles.size(), 1u);
-  EXPECT_FALSE(state.display.headReady.isOn());
-  EXPECT_EQ(state.display.psiReady.stored(), 0);
+  // Cancelled with nothing stored: the picture still belongs to the parameters.
+  EXPECT_TRUE(state.display.headReady.isOn());
+  EXPECT_EQ(state.display.psiReady.stored(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,12 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "The angle between the flow direction and the x axis", "Minimum x",
                                 "Maximum x", "Nx", "Minimum y", "Maximum y", "Ny"}}));
 
-TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheContours) {
+TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingAndKeepsTheContours) {
   for (int32_t type = 0; type < 4; ++type) {
     ProblemState state = calculatedLooking(type);
-    ProblemState expected = state;
-    expected.display.headReady.set(false);
-    expected.display.psiReady.set(false);
+    const ProblemState expected = state;
     ScriptedDialogs dialogs;
     dialogs.then([&](QDialog& dialog) {
       for (QLineEdit* edit : dialog.findChildren<QLineEdit*>()) edit->setText("7");
@@ -106,6 +107,68 @@ TEST(FormCommandsTest, CancelAfterEditingEveryFieldStoresNothingButClearsTheCont
     EXPECT_TRUE(state == expected) << type;
   }
 }
+
+// Cancel of the parameter form after its table: the contours go only when the
+// table stored a change, since only then the picture no longer matches.
+struct NestedTableCase {
+  const char* name;
+  int32_t problemType;
+  const char* tableButton;
+  std::function<void(QDialog& table)> useTable;
+  bool contoursKept;
+};
+
+class CancelAfterTableTest : public ::testing::TestWithParam<NestedTableCase> {};
+
+TEST_P(CancelAfterTableTest, KeepsTheContoursUnlessTheTableStoredAChange) {
+  const NestedTableCase& c = GetParam();
+  ProblemState state = calculatedLooking(c.problemType);
+  ScriptedDialogs dialogs;
+  dialogs.then([&](QDialog& form) {
+    click(form, c.tableButton);
+    pressCancel(form);
+  });
+  dialogs.then(c.useTable);
+  OnInput(state, dialogs, nullptr);
+  EXPECT_TRUE(dialogs.leftOpen.empty());
+  EXPECT_EQ(state.display.headReady.isOn(), c.contoursKept);
+  EXPECT_EQ(state.display.psiReady.isOn(), c.contoursKept);
+}
+
+void editFirstCell(QDialog& table, const char* text) {
+  table.show();  // the cell editor works on a shown table
+  auto* grid = table.findChild<CEditableGrid*>("grid");
+  grid->setGridRow(1);
+  grid->setGridCol(1);
+  grid->openEditor();
+  grid->editor()->setText(text);
+  grid->commitEdit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, CancelAfterTableTest,
+                         ::testing::Values(NestedTableCase{"WellsStored", 3, "wellsSpecification",
+                                                           [](QDialog& table) {
+                                                             editFirstCell(table, "250");
+                                                             pressOk(table);
+                                                           },
+                                                           false},
+                                           NestedTableCase{"WellsCancelled", 3, "wellsSpecification",
+                                                           [](QDialog& table) {
+                                                             editFirstCell(table, "250");
+                                                             pressCancel(table);
+                                                           },
+                                                           true},
+                                           NestedTableCase{"WellsConfirmedUnchanged", 3, "wellsSpecification",
+                                                           [](QDialog& table) { pressOk(table); }, true},
+                                           NestedTableCase{"SlopesStored", 2, "slopeSpecification",
+                                                           [](QDialog& table) {
+                                                             editFirstCell(table, "120");
+                                                             pressOk(table);
+                                                           },
+                                                           false},
+                                           NestedTableCase{"SlopesCancelled", 2, "slopeSpecification",
+                                                           [](QDialog& table) { pressCancel(table); }, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
   ProblemState state = calculatedLooking(0);
@@ -199,7 +262,7 @@ TEST(FormCommandsTest, AConductivityNotAbove0IsRefusedOnItsField) {
   EXPECT_EQ(state.problem, before.problem);
 }
 
-TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
+TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursOnOkOnly) {
   ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
   dialogs.then([](QDialog& dialog) {
@@ -224,8 +287,8 @@ TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay)
   });
   OnOptions(state, dialogs, nullptr);
   EXPECT_EQ(state.problem.problemType, 1);
-  EXPECT_FALSE(state.display.headReady.isOn());
-  EXPECT_EQ(state.display.psiReady.stored(), 0);
+  EXPECT_TRUE(state.display.headReady.isOn());  // cancelled: nothing stored, the contours stay
+  EXPECT_EQ(state.display.psiReady.stored(), 1);
 }
 
 TEST(FormCommandsTest, ATypeOutsideTheRangeChecksNoButtonAndOpensNoForm) {

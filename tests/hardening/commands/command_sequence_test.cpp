@@ -6,7 +6,11 @@
 // command did what it must: a calculation gives exactly what calculate gives on
 // a copy (or nothing, with a message), an open takes over exactly what the file
 // holds (or nothing, with a message), the read-only commands change nothing, and
-// a failed save or export leaves the previous file byte for byte.
+// a failed save or export leaves the previous file byte for byte. Every change of
+// the state is one undo step; Undo gives back the state before it bit for bit,
+// results included, and Redo the state after it. Leaving modified work asks
+// first, and Cancel or a failed save there stops the command. Wells are also
+// added, dragged and deleted with the mouse.
 //
 // QUORLAN_SEQUENCES=<n> changes the number of sequences, QUORLAN_SEQUENCE_FIRST=<k>
 // where they start; QUORLAN_SEQUENCE_ONLY=<k> runs sequence k alone (to reproduce
@@ -18,7 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
 #include <QWhatsThis>
 #include <chrono>
 #include <cstdlib>
@@ -31,11 +38,15 @@
 #include "app/quorlan_app.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
+#include "app/well_editor.h"
+#include "app/zoom_controller.h"
 #include "common/checking_surface.h"
 #include "common/state_checks.h"
 #include "document_corpus.h"
+#include "forms/well_editing.h"
 #include "known_faults.h"
 #include "model/document_file.h"
+#include "model/same_bits.h"
 #include "plot/flow_net_drawing.h"
 #include "random_services.h"
 #include "solvers/calculate.h"
@@ -59,15 +70,18 @@ constexpr int64_t kSequences = 200;
 constexpr int kCommandsPerSequence = 50;
 
 enum class Expect {
-  unchanged,    // reads the state only
-  calculation,  // exactly what calculate gives on a copy
-  open,         // exactly what the file holds, or nothing
-  save,         // state unchanged; the file reopens, or a failure keeps the old one
-  picture,      // state unchanged; a failed export keeps the old file
-  form,         // anything valid; Options and Input clear the drawing flags
-  contours,     // anything valid; the drawing flags set
-  recent,       // a recent document opened, or nothing
-  exit,         // the window closes; the program starts again
+  unchanged,     // reads the state only
+  calculation,   // exactly what calculate gives on a copy
+  open,          // exactly what the file holds, or nothing
+  save,          // state unchanged; the file reopens, or a failure keeps the old one
+  picture,       // state unchanged; a failed export keeps the old file
+  form,          // anything valid; Options and Input clear the drawing flags
+  contours,      // anything valid; the drawing flags set
+  recent,        // a recent document opened, or nothing
+  exit,          // the window closes and the program starts again, unless the save prompt stopped it
+  undo,          // the state of the step before, bit for bit
+  redo,          // the state of the step after, bit for bit
+  wellsByMouse,  // a click, a drag or Delete in edit-wells mode: one step at most
 };
 
 struct CommandChoice {
@@ -109,10 +123,16 @@ const CommandChoice kCommands[] = {
     {kContextHelp, 1, Expect::unchanged, "Context Help"},
     {kViewToolbar, 1, Expect::unchanged, "Toolbar"},
     {kViewStatusBar, 1, Expect::unchanged, "Status Bar"},
+    {kZoomIn, 3, Expect::unchanged, "Zoom in"},
+    {kZoomOut, 1, Expect::unchanged, "Zoom out"},
+    {kZoomToFit, 1, Expect::unchanged, "Zoom to fit"},
+    {kFillFrame, 1, Expect::form, "Fill the frame"},
     {kEditCopy, 1, Expect::unchanged, "Copy"},
     {kEditCut, 1, Expect::unchanged, "Cut"},
     {kEditPaste, 1, Expect::unchanged, "Paste"},
-    {kEditUndo, 1, Expect::unchanged, "Undo"},
+    {kEditUndo, 8, Expect::undo, "Undo"},
+    {kEditRedo, 4, Expect::redo, "Redo"},
+    {kEditWells, 6, Expect::wellsByMouse, "Wells by mouse"},
     {kNextPane, 1, Expect::unchanged, "Next Pane"},
     {kPrevPane, 1, Expect::unchanged, "Previous Pane"},
     {kAppExit, 1, Expect::exit, "Exit"},
@@ -168,6 +188,16 @@ std::string stateProblem(const ProblemState& s) {
   drawFlowNet(s, surface);
   if (!surface.problem().empty()) return "picture: " + surface.problem();
   return {};
+}
+
+// Whether the save prompt kept the command from going on: Cancel, or a save that
+// failed or whose Save As was cancelled.
+bool promptStopped(const DialogLog& log, const QString& pathBefore) {
+  if (!log.savePrompt || *log.savePrompt == QMessageBox::Discard) return false;
+  if (*log.savePrompt != QMessageBox::Save) return true;
+  for (const QString& message : log.messages)
+    if (message.startsWith("Failed to save document.")) return true;
+  return pathBefore.isEmpty() && log.savePath.isEmpty();
 }
 
 // Checks the step's own outcome.
@@ -231,15 +261,17 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
     }
     case Expect::open:
     case Expect::recent: {
-      if (log.openPath.isEmpty()) {
+      if (log.openPath.isEmpty() || promptStopped(log, pathBefore)) {
         if (std::string f = changed(); !f.empty()) return "a cancelled open changed " + f;
         return {};
       }
       ProblemState expected = before;
       const auto failure = openDocumentFile(log.openPath.toStdString(), expected);
-      // Opening the document that is open already may leave it as it is.
-      const bool sameDocument =
-          QFileInfo(log.openPath).absoluteFilePath() == QFileInfo(pathBefore).absoluteFilePath();
+      // Opening the document that is open already may leave it as it is; so may
+      // opening the file the save prompt has just saved it to.
+      const QString opened = QFileInfo(log.openPath).absoluteFilePath();
+      const bool sameDocument = opened == QFileInfo(pathBefore).absoluteFilePath() ||
+                                (log.savePrompt && opened == QFileInfo(log.savePath).absoluteFilePath());
       if (sameDocument && changed().empty()) return {};
       if (failure) {
         if (std::string f = changed(); !f.empty()) return "a failed open changed " + f;
@@ -251,9 +283,16 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
       return {};
     }
     case Expect::form:
-      if ((command.id == kOptions || command.id == kInput) &&
-          (after.display.headReady.stored() != 0 || after.display.psiReady.stored() != 0))
-        return std::string(command.name) + " left the drawing flags set";
+      if (command.id == kOptions || command.id == kInput) {
+        // Confirmed, or with a table that stored a change: the drawing flags go.
+        // Cancelled with nothing stored: they stay. No form at all clears them too.
+        const bool stored = !(after.problem == before.problem) || !(after.fileOnly == before.fileOnly);
+        const bool cleared = log.formResult == QDialog::Accepted || log.dialogs.empty() || stored;
+        if (cleared && (after.display.headReady.stored() != 0 || after.display.psiReady.stored() != 0))
+          return std::string(command.name) + " left the drawing flags set";
+        if (!cleared && !(after.display == before.display))
+          return std::string(command.name) + " cancelled with nothing stored changed the drawing flags";
+      }
       return {};
     case Expect::contours:
       if (!after.display.headReady.isOn() || !after.display.psiReady.isOn() ||
@@ -261,9 +300,103 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
         return "Contours did not set the drawing flags";
       return {};
     case Expect::exit:
+      if (std::string f = changed(); !f.empty()) return "an Exit the save prompt stopped changed " + f;
       return {};
+    case Expect::undo:
+    case Expect::redo:
+    case Expect::wellsByMouse:
+      return {};  // checked against the history
   }
   return {};
+}
+
+// The undo history as the sequence saw it: the state at each of its indices.
+// Every change of the state must be one step, Undo and Redo must give back the
+// states of their indices bit for bit, and Open and New start a new history.
+struct HistoryMirror {
+  std::vector<ProblemState> states;  // states[i]: the state at index i
+
+  void reset(const ProblemState& state) { states.assign(1, state); }
+
+  std::string check(const CommandChoice& command, const ProblemState& before, const ProblemState& after,
+                    int indexBefore, int countBefore, const QUndoStack& stack) {
+    const int index = stack.index();
+    const int count = stack.count();
+    if (static_cast<int>(states.size()) != countBefore + 1) return "the history mirror lost its place";
+    const bool unchanged = sameBits(before, after);
+    if (command.expect == Expect::undo || command.expect == Expect::redo) {
+      const int wanted = command.expect == Expect::undo ? indexBefore - 1 : indexBefore + 1;
+      if (wanted < 0 || wanted > countBefore) {
+        if (!unchanged || index != indexBefore)
+          return std::string(command.name) + " acted with nothing to take";
+        return {};
+      }
+      if (index != wanted || count != countBefore)
+        return std::string(command.name) + " moved the history wrongly";
+      if (!sameBits(after, states[static_cast<size_t>(wanted)]))
+        return std::string(command.name) + " gave " +
+               firstDifference(after, states[static_cast<size_t>(wanted)]) + " other than at that step";
+      return {};
+    }
+    if (count == 0) {  // a new history: opened, new, or never a step
+      if (countBefore != 0 && command.expect != Expect::open && command.expect != Expect::recent &&
+          command.id != kFileNew)
+        return std::string(command.name) + " cleared the history";
+      if (countBefore == 0 && !unchanged && command.expect != Expect::open &&
+          command.expect != Expect::recent)
+        return std::string(command.name) + " changed " + firstDifference(before, after) +
+               " without an undo step";
+      reset(after);
+      return {};
+    }
+    if (index == indexBefore && count == countBefore) {
+      if (!unchanged)
+        return std::string(command.name) + " changed " + firstDifference(before, after) +
+               " without an undo step";
+      return {};
+    }
+    if (index == indexBefore + 1 && count == index) {
+      states.resize(static_cast<size_t>(index));
+      states.push_back(after);
+      return {};
+    }
+    return std::string(command.name) + " moved the history from " + std::to_string(indexBefore) + "/" +
+           std::to_string(countBefore) + " to " + std::to_string(index) + "/" + std::to_string(count);
+  }
+};
+
+// In edit-wells mode: a click (which adds or selects a well), a drag from a well
+// (or, where none is under the pointer, of the well the press adds), or Delete,
+// at random; the mode itself toggled now and then. Each is one step at most.
+void editWellsByMouse(CMainFrame& frame, const ProblemState& state, Random& random) {
+  QAction* mode = frame.action(kEditWells);
+  if (!mode->isEnabled()) return;  // not the wells problem
+  if (!mode->isChecked() || random.chance(0.1)) mode->trigger();
+  if (!mode->isChecked()) return;
+  CQuorlanView& view = frame.view();
+  auto send = [&view](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+  };
+  const QPointF anywhere(random.uniform(0, view.width()), random.uniform(0, view.height()));
+  const double choice = random.uniform(0.0, 1.0);
+  if (choice < 0.4) {
+    send(QEvent::MouseButtonPress, anywhere, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, anywhere, Qt::NoButton);
+  } else if (choice < 0.8) {
+    const std::optional<PlotTransform> shown = view.zoom().transform();  // zoomed or not
+    const auto mapping = shown ? PictureMapping::of(*shown, view.width(), view.height()) : std::nullopt;
+    if (!mapping || state.problem.wells.empty()) return;
+    const Well& well = state.problem.wells[random.pick(state.problem.wells.size())];
+    const PixelPoint from = mapping->toPixels({well.x, well.y});
+    const QPointF start(from.x, from.y);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int k = 1; k <= 3; ++k) send(QEvent::MouseMove, start + (anywhere - start) * k / 3, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, anywhere, Qt::NoButton);
+  } else {
+    QTest::keyClick(&view, Qt::Key_Delete);
+  }
 }
 
 struct SequenceResult {
@@ -296,6 +429,8 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
   program->dialogs.nextOpenAnswer = firstOpen;
 
   std::vector<std::string> history;
+  HistoryMirror mirror;
+  mirror.reset(program->app->state());
   for (int step = 0;; ++step) {
     const CommandChoice* picked = pick(step, random);
     if (picked == nullptr) break;
@@ -317,6 +452,9 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
 
     const ProblemState before = app.state();
     const QString pathBefore = app.document()->path();
+    QUndoStack& undoStack = app.document()->undoStack();
+    const int indexBefore = undoStack.index();
+    const int countBefore = undoStack.count();
     program->dialogs.log.clear();
     // The file a save or export will target, as it is now (read after the answer is known
     // would be too late, so remember every candidate).
@@ -325,7 +463,11 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
     if (!pathBefore.isEmpty()) filesBefore[pathBefore] = fileBytes(pathBefore);
 
     const auto started = std::chrono::steady_clock::now();
-    action->trigger();
+    if (command.expect == Expect::wellsByMouse) {
+      editWellsByMouse(*frame, before, random);
+    } else {
+      action->trigger();
+    }
     if (command.id == kContextHelp) QWhatsThis::leaveWhatsThisMode();
     QCoreApplication::processEvents();
     ++result.commandsRun;
@@ -334,7 +476,13 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
 
     DialogLog log = program->dialogs.log;
     if (command.expect == Expect::recent) log.openPath = recentPath;
-    if (command.expect == Expect::exit) {
+    if (command.expect == Expect::exit && frame->isVisible() != promptStopped(log, pathBefore)) {
+      result.failure = "step " + std::to_string(step) + " (Exit): the window " +
+                       (frame->isVisible() ? "stayed open" : "closed") + " although the save prompt " +
+                       (frame->isVisible() ? "let it close" : "stopped it");
+      break;
+    }
+    if (command.expect == Expect::exit && !frame->isVisible()) {
       // The program ends; it starts again, as the user would, for the rest of the sequence.
       const QStringList saved = program->dialogs.savedFiles;
       program.reset();
@@ -344,6 +492,7 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
         result.failure = "the program did not start again after Exit";
         break;
       }
+      mirror.reset(program->app->state());
       continue;
     }
     frame->view().grab();  // paints the view as the screen would
@@ -353,6 +502,9 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
     const QByteArray targetBefore = filesBefore.count(target) ? filesBefore[target] : QByteArray();
     std::string problem = stateProblem(after);
     if (problem.empty()) problem = outcomeProblem(command, before, after, log, pathBefore, targetBefore);
+    if (problem.empty()) problem = mirror.check(command, before, after, indexBefore, countBefore, undoStack);
+    if (problem.empty() && frame->isWindowModified() != app.document()->isModified())
+      problem = "the caption does not show whether the document is modified";
     for (const QString& message : log.messages) {
       if (problem.empty() && message.trimmed().isEmpty()) problem = "an empty message box";
       if (auto word = nonFiniteWord(message.toStdString()); problem.empty() && word)
@@ -413,7 +565,8 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
                          ? QStringLiteral("/dev/shm/quorlan-commands-XXXXXX")
                          : QDir::tempPath() + QStringLiteral("/quorlan-commands-XXXXXX"));
   ASSERT_TRUE(home.isValid());
-  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME"),
+                   oldState = qgetenv("XDG_STATE_HOME");
   const QString oldDirectory = QDir::currentPath();
   QDir().mkpath(home.filePath("config"));
   QDir().mkpath(home.filePath("data"));
@@ -421,6 +574,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   QDir().mkpath(home.filePath("work"));
   qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
   qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+  qputenv("XDG_STATE_HOME", home.filePath("state").toUtf8());
   QDir::setCurrent(home.filePath("work"));
 
   const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
@@ -444,6 +598,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
     QDir().mkpath(folder + "/.data");
     qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (folder + "/.data").toUtf8());
+    qputenv("XDG_STATE_HOME", (folder + "/.state").toUtf8());
     // The report goes to the working directory: the sequence's folder, where now
     // and then a folder named like the report stands in its way.
     QDir::setCurrent(folder);
@@ -475,6 +630,7 @@ TEST(CommandSequences, KeepTheStateSoundAndDoWhatEachCommandMust) {
   QDir::setCurrent(oldDirectory);
   qputenv("XDG_CONFIG_HOME", oldConfig);
   qputenv("XDG_DATA_HOME", oldData);
+  qputenv("XDG_STATE_HOME", oldState);
   EXPECT_EQ(failures, 0) << listing;
 }
 
@@ -485,7 +641,8 @@ TEST(CommandSequences, EveryCommandOnEveryCorpusDocument) {
                          ? QStringLiteral("/dev/shm/quorlan-commands-XXXXXX")
                          : QDir::tempPath() + QStringLiteral("/quorlan-commands-XXXXXX"));
   ASSERT_TRUE(home.isValid());
-  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME");
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldData = qgetenv("XDG_DATA_HOME"),
+                   oldState = qgetenv("XDG_STATE_HOME");
   const QString oldDirectory = QDir::currentPath();
   QDir().mkpath(home.filePath("corpus"));
   const QStringList corpus = writeDocumentCorpus(home.filePath("corpus"), 20261218);
@@ -498,6 +655,7 @@ TEST(CommandSequences, EveryCommandOnEveryCorpusDocument) {
     for (const char* sub : {"", "/.config", "/.data"}) QDir().mkpath(folder + sub);
     qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (folder + "/.data").toUtf8());
+    qputenv("XDG_STATE_HOME", (folder + "/.state").toUtf8());
     QDir::setCurrent(folder);
     const CommandPicker everyCommand = [&open](int step, Random&) -> const CommandChoice* {
       if (step == 0) return &open;
@@ -512,6 +670,7 @@ TEST(CommandSequences, EveryCommandOnEveryCorpusDocument) {
   QDir::setCurrent(oldDirectory);
   qputenv("XDG_CONFIG_HOME", oldConfig);
   qputenv("XDG_DATA_HOME", oldData);
+  qputenv("XDG_STATE_HOME", oldState);
   qInstallMessageHandler(previousHandler);
   EXPECT_EQ(failures, 0) << listing;
 }

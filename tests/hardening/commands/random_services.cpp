@@ -161,6 +161,7 @@ int RandomDialogs::exec(QDialog& dialog) {
   // A refused field keeps the form open: the user then cancels it.
   if (!finished) dialog.reject();
   --depth_;
+  if (depth_ == 0) log.formResult = dialog.result();
   return dialog.result();
 }
 
@@ -168,10 +169,13 @@ QMessageBox::StandardButton RandomDialogs::message(QWidget*, QMessageBox::Icon, 
                                                    QMessageBox::StandardButtons buttons) {
   log.messages.push_back(text);
   std::vector<QMessageBox::StandardButton> offered;
-  for (const auto b : {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel,
-                       QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Abort})
+  for (const auto b :
+       {QMessageBox::Ok, QMessageBox::Yes, QMessageBox::No, QMessageBox::Save, QMessageBox::Discard,
+        QMessageBox::Cancel, QMessageBox::Retry, QMessageBox::Ignore, QMessageBox::Abort})
     if (buttons.testFlag(b)) offered.push_back(b);
-  return offered.empty() ? QMessageBox::Ok : random_.from(offered);
+  const QMessageBox::StandardButton answer = offered.empty() ? QMessageBox::Ok : random_.from(offered);
+  if (buttons.testFlag(QMessageBox::Discard)) log.savePrompt = answer;
+  return answer;
 }
 
 QString RandomDialogs::getOpenFileName(QWidget*, const OpenFileRequest&) {

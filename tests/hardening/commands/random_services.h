@@ -45,6 +45,9 @@ struct DialogLog {
   int progressAnswer = -1;  // what the progress dialog returned
   QString savePath;         // the last save answer ("" when none or cancelled)
   QString openPath;         // the last open answer
+  int formResult = -1;      // how the outermost form ended (QDialog::Accepted or Rejected)
+  // The answer to "Save changes to ...?", when it was asked.
+  std::optional<QMessageBox::StandardButton> savePrompt;
   void clear() { *this = DialogLog{}; }
 };
 

@@ -105,6 +105,8 @@ std::string firstDifference(const ProblemState& a, const ProblemState& b) {
   QUORLAN_COMPARE(problem.wellDomainYMin)
   QUORLAN_COMPARE(problem.wellDomainYMax)
   QUORLAN_COMPARE(problem.wells)
+  QUORLAN_COMPARE(problem.hydraulicConductivity)
+  QUORLAN_COMPARE(problem.porosity)
   QUORLAN_COMPARE(result.resultNx)
   QUORLAN_COMPARE(result.resultNz)
   QUORLAN_COMPARE(result.plotXMin)

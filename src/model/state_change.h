@@ -1,0 +1,55 @@
+// One change of the problem state as an undo step keeps it: the definition, the
+// levels, the display settings and the file's own fields before and after, and
+// the result only where the change touched it, so that a parameter change does
+// not keep two copies of the grids.
+//
+// Applying a side to a state that stands at the other side gives that side's
+// state bit for bit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/problem_state.h"
+
+namespace quorlan {
+
+enum class ChangeSide { before, after };
+
+class StateChange {
+ public:
+  StateChange() = default;
+  static StateChange between(const ProblemState& before, const ProblemState& after);
+  // A change that keeps the result: `after`'s own result is not looked at, so an
+  // edit that recalculates nothing can work on a copy without the grids.
+  static StateChange keepingResult(const ProblemState& before, const ProblemState& after);
+  // `first` followed by `second` (which starts where `first` ends) as one change.
+  static StateChange joined(const StateChange& first, const StateChange& second);
+
+  // Both sides the same bit for bit: nothing to undo.
+  bool isEmpty() const;
+  bool changesResult() const { return before_.result != nullptr; }
+  const ProblemDefinition& problem(ChangeSide side) const { return parts(side).problem; }
+  const DisplaySettings& display(ChangeSide side) const { return parts(side).display; }
+
+  void apply(ProblemState& state, ChangeSide side) const;
+
+  // The memory the change holds.
+  int64_t bytes() const;
+
+ private:
+  struct Parts {
+    ProblemDefinition problem;
+    ContourLevels levels;
+    DisplaySettings display;
+    FileOnlyFields fileOnly;
+    std::shared_ptr<const FlowResult> result;  // null on both sides when the result stays
+  };
+  const Parts& parts(ChangeSide side) const { return side == ChangeSide::before ? before_ : after_; }
+  static Parts partsOf(const ProblemState& state);
+
+  Parts before_;
+  Parts after_;
+};
+
+}  // namespace quorlan
