@@ -1,0 +1,101 @@
+// The overlay on small fixtures: lines clipped to the shown rectangle, ticks
+// across their line as the picture shows it, points marked, the pen put back;
+// and drawFlowNet draws it last, only when given.
+#include "plot/flow_net_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "plot/flow_net_drawing.h"
+#include "plot/recording_surface.h"
+
+namespace quorlan {
+namespace {
+
+// World x, z in 0..100 onto logical 0..1000 and 0..500.
+PlotTransform transform() {
+  PlotTransform t;
+  t.plotFrame = {0, 0, 1000, 500};
+  t.xScale = 10.0f;
+  t.zScale = 5.0f;
+  return t;
+}
+
+std::vector<DrawOp> drawn(const FlowNetOverlay& overlay, const WorldRect& shown) {
+  RecordingSurface surface;
+  surface.SelectPen(Pen{kRed});
+  drawOverlay(overlay, transform(), shown, surface);
+  return surface.ops();
+}
+
+DrawOp move(int32_t x, int32_t y) {
+  return {DrawOpKind::moveTo, x, y};
+}
+DrawOp line(int32_t x, int32_t y) {
+  return {DrawOpKind::lineTo, x, y};
+}
+
+TEST(Overlay, DrawsLinesInItsColourAndPutsThePenBack) {
+  FlowNetOverlay overlay;
+  overlay.lines = {{{10, 10}, {20, 10}, {20, 30}}};
+  const std::vector<DrawOp> ops = drawn(overlay, {0, 100, 0, 100});
+  ASSERT_EQ(ops.size(), 6u);
+  EXPECT_EQ(ops[1].pen, Pen{kOverlayGreen});
+  EXPECT_EQ(ops[2], move(100, 50));
+  EXPECT_EQ(ops[3], line(200, 50));
+  EXPECT_EQ(ops[4], line(200, 150));
+  EXPECT_EQ(ops[5].pen, Pen{kRed});
+}
+
+TEST(Overlay, KeepsOnlyWhatLiesInTheShownRectangle) {
+  // A line that leaves the rectangle x 0..50 and comes back is drawn in two runs,
+  // each ending on the edge; a tick and a point outside are left out.
+  FlowNetOverlay overlay;
+  overlay.lines = {{{40, 10}, {60, 10}, {60, 20}, {40, 20}}};
+  overlay.ticks = {{{70, 10}, 1, 0}};
+  overlay.points = {{80, 80}};
+  const std::vector<DrawOp> ops = drawn(overlay, {0, 50, 0, 100});
+  const std::vector<DrawOp> expected{move(400, 50), line(500, 50), move(500, 100), line(400, 100)};
+  ASSERT_EQ(ops.size(), expected.size() + 3);
+  EXPECT_EQ(std::vector<DrawOp>(ops.begin() + 2, ops.end() - 1), expected);
+}
+
+TEST(Overlay, TicksCrossTheirLineAsThePictureShowsIt) {
+  // A line along x: the tick runs along the picture's vertical, 2 x 6 units long.
+  FlowNetOverlay overlay;
+  overlay.ticks = {{{50, 50}, 3, 0}};
+  const std::vector<DrawOp> ops = drawn(overlay, {0, 100, 0, 100});
+  ASSERT_EQ(ops.size(), 5u);
+  EXPECT_EQ(ops[2], move(500, 250 - kOverlayTickHalfLength));
+  EXPECT_EQ(ops[3], line(500, 250 + kOverlayTickHalfLength));
+}
+
+TEST(Overlay, MarksPointsWithADiamond) {
+  FlowNetOverlay overlay;
+  overlay.points = {{50, 50}};
+  const std::vector<DrawOp> ops = drawn(overlay, {0, 100, 0, 100});
+  constexpr int32_t s = kOverlayMarkHalfSize;
+  const std::vector<DrawOp> diamond{move(500 - s, 250), line(500, 250 + s), line(500 + s, 250),
+                                    line(500, 250 - s), line(500 - s, 250)};
+  EXPECT_EQ(std::vector<DrawOp>(ops.begin() + 2, ops.end() - 1), diamond);
+}
+
+TEST(Overlay, IsDrawnLastByTheFlowNetAndOnlyWhenGiven) {
+  ProblemState s;
+  RecordingSurface plain;
+  drawFlowNet(s, plain, DrawOptions{});
+  FlowNetOverlay overlay;
+  overlay.points = {{500, 500}};
+  DrawOptions options;
+  options.overlay = &overlay;
+  RecordingSurface shown;
+  drawFlowNet(s, shown, options);
+  ASSERT_GT(shown.ops().size(), plain.ops().size());
+  // The same picture, the overlay's calls before the pens and fonts are put back.
+  const size_t restore = 2;
+  EXPECT_EQ(std::vector<DrawOp>(shown.ops().begin(), shown.ops().begin() + (plain.ops().size() - restore)),
+            std::vector<DrawOp>(plain.ops().begin(), plain.ops().end() - restore));
+  EXPECT_EQ(shown.ops()[plain.ops().size() - restore].pen, Pen{kOverlayGreen});
+}
+
+}  // namespace
+}  // namespace quorlan
