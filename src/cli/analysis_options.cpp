@@ -160,10 +160,14 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
   }
   if (const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get())) {
     for (const FluxLineOption& line : a.fluxLines) {
-      if (const std::optional<int> w = analysis::wellOnLine(*wells, {line.x1, line.y1, line.x2, line.y2}))
-        return "--flux-line " + number(line.x1) + "," + number(line.y1) + "," + number(line.x2) + "," +
-               number(line.y2) + ": the line passes through the well at (" + number(wells->wells()[*w].x) +
-               ", " + number(wells->wells()[*w].y) + "), where the discharge has no value";
+      const std::string named = "--flux-line " + number(line.x1) + "," + number(line.y1) + "," +
+                                number(line.x2) + "," + number(line.y2);
+      const analysis::FluxLine segment{line.x1, line.y1, line.x2, line.y2};
+      if (const std::optional<int> w = analysis::wellOnLine(*wells, segment))
+        return named + ": the line passes through the well at (" + number(wells->wells()[*w].x) + ", " +
+               number(wells->wells()[*w].y) + "), where the discharge has no value";
+      if (!std::isfinite(static_cast<float>(analysis::lineDischarge(*wells, segment))))
+        return named + ": the discharge through the line is beyond single precision";
     }
     if (a.wellPathlines) {
       int64_t active = 0;

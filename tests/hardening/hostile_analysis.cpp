@@ -1,6 +1,7 @@
 #include "hostile_analysis.h"
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "analysis/analysis_run.h"
@@ -86,12 +87,13 @@ std::string analysisProblem(const ProblemState& state, int64_t index) {
     if (std::string problem = pathlineProblem(line, domain); !problem.empty()) return problem;
   for (const StagnationPoint& s : one.stagnationPoints)
     if (!finite(s.x) || !finite(s.z)) return "a stagnation point is not finite";
-  for (float q : one.lineDischarges)
-    if (!std::isfinite(q) && std::isfinite(static_cast<float>(p.uniformVelocity))) {
-      // A line through a well has no value; the request's diagonal may meet one.
-      const auto* wells = dynamic_cast<const WellsField*>(field.get());
-      if (!wellOnLine(*wells, request.fluxLines[0])) return "a line discharge is not finite";
-    }
+  // A plan of astronomical size can carry a discharge beyond single precision;
+  // the batch command refuses such a line, and so does this check.
+  if (const auto* wells = dynamic_cast<const WellsField*>(field.get()))
+    for (size_t k = 0; k < one.lineDischarges.size(); ++k)
+      if (!std::isfinite(one.lineDischarges[k]) &&
+          std::fabs(lineDischarge(*wells, request.fluxLines[k])) <= std::numeric_limits<float>::max())
+        return "a line discharge is not finite";
   if (one.budget) {
     const SectionBudget& b = *one.budget;
     if (!finite(b.recharge) || !finite(b.discharge)) return "the budget's totals are not finite";
@@ -116,7 +118,9 @@ std::string analysisProblem(const ProblemState& state, int64_t index) {
       zones.times = {3650.0};
       const PathlineTracer tracer(*field);
       for (const CaptureZone& zone : captureZones(*wells, tracer, zones, 2)) {
-        if (!finite(zone.area) || zone.area < 0.0f) return "a capture zone's area is not finite";
+        // An area beyond single precision needs a plan of more than 1e19 m a side.
+        const bool huge = domain.width() * domain.height() > std::numeric_limits<float>::max();
+        if ((!finite(zone.area) && !huge) || zone.area < 0.0f) return "a capture zone's area is not finite";
         for (const std::vector<ZonePoint>& ring : zone.polygons)
           for (const ZonePoint& v : ring)
             if (!finite(v.x) || !finite(v.y)) return "a capture zone has a non-finite vertex";
