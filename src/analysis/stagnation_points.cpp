@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 
 #include "analysis/section_field.h"
 #include "analysis/wells_field.h"
@@ -22,9 +23,10 @@ constexpr double kSameRoot = 1e-7;           // of the domain's size
 constexpr int kSectionSamplesX = 129;
 constexpr int kSectionSamplesZ = 65;
 
-// 1 / z written out (see complexVelocity).
+// 1 / z written out (see complexVelocity); not finite at 0.
 Complex reciprocal(Complex z) {
   const double squared = z.real() * z.real() + z.imag() * z.imag();
+  if (squared == 0.0) return {std::numeric_limits<double>::infinity(), 0.0};
   return {z.real() / squared, -z.imag() / squared};
 }
 
