@@ -10,8 +10,8 @@
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
 #include "support/calculated_start_problem.h"
-#include "tracer_fixtures.h"
 #include "support/polyline_sink.h"
+#include "tracer_fixtures.h"
 
 namespace quorlan {
 namespace {
@@ -159,7 +159,7 @@ TEST(FlowNetDrawing, LayeredProblemDrawsTheLayerBoundariesWithTheStreamlines) {
     if (ops[i].kind == DrawOpKind::selectPen) current = ops[i].pen, inStreamlines |= current == kStreamPen;
     if (inStreamlines && current == kFramePen && ops[i].kind == DrawOpKind::moveTo) {
       EXPECT_EQ(ops[i].x, frame.left);
-      EXPECT_EQ(ops[i + 1], (DrawOp{DrawOpKind::lineTo, frame.right, ops[i].y, {}, {}, {}, {}}));
+      EXPECT_EQ(ops[i + 1], (DrawOp{DrawOpKind::lineTo, frame.right, ops[i].y, {}, {}, {}, {}, {}, false}));
       heights.push_back(ops[i].y);
     }
   }
