@@ -34,8 +34,9 @@ std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
 constexpr std::array<std::string_view, 12> kValueOptions{"--open",    "--problem",  "--set",  "--well",
                                                          "--segment", "--threads",  "--grid", "--picture",
                                                          "--size",    "--contours", "--save", "--report"};
-constexpr std::array<std::string_view, 5> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
-                                                       "-h"};
+constexpr std::array<std::string_view, 8> kFlagOptions{
+    "--no-wells", "--no-calculate",    "--summary", "--annotate",
+    "--smooth",   "--equal-discharge", "--help",    "-h"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -88,6 +89,12 @@ class Parser {
       plan.calculate = false;
     } else if (name == "--summary") {
       plan.summary = true;
+    } else if (name == "--annotate") {
+      plan.annotate = true;
+    } else if (name == "--smooth") {
+      plan.smooth = true;
+    } else if (name == "--equal-discharge") {
+      plan.equalDischarge = true;
     }
     return std::nullopt;
   }
@@ -176,6 +183,11 @@ class Parser {
     if (plan.help) return std::nullopt;
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
+    if (plan.smooth && !plan.picturePath) return "--smooth needs --picture";
+    // Choices of how the flow net is drawn need something that shows or keeps them.
+    if (plan.annotate && !plan.picturePath && !plan.savePath) return "--annotate needs --picture or --save";
+    if (plan.equalDischarge && !plan.picturePath && !plan.contoursPath && !plan.savePath)
+      return "--equal-discharge needs --picture, --contours or --save";
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
     const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 5> outputs{{
@@ -233,6 +245,10 @@ std::string usageText() {
       "  --grid FILE.csv        every node: i,j,x,z,head,psi\n"
       "  --picture FILE         the flow net as .png, .svg, .pdf, .bmp or .emf\n"
       "  --size WxH             picture size in pixels (default 1200x1000)\n"
+      "  --annotate             contour labels, well markers, water table, layer\n"
+      "                         conductivities, legend, scale bar and axis titles\n"
+      "  --smooth               antialiased lines and text (.png pictures only)\n"
+      "  --equal-discharge      layered problem: streamlines of equal discharge (K*psi)\n"
       "  --contours FILE        every contour line as GeoJSON\n"
       "  --save FILE.qlf        the document\n"
       "  --report FILE          the calculation report\n"

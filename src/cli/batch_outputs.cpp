@@ -73,7 +73,11 @@ std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemStat
     case PictureFormat::kPdf:
       break;
   }
-  return writePictureFile(state, path, width, height);
+  PictureFileOptions options;
+  options.width = width;
+  options.height = height;
+  options.smooth = plan.smooth || state.display.annotations.smoothRendering;
+  return writePictureFile(state, path, options);
 }
 
 struct Output {
@@ -125,6 +129,8 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   if (plan.picturePath && !pictureFormatOf(*plan.picturePath))
     return "--picture \"" + *plan.picturePath +
            "\": unknown picture type (use .png, .svg, .pdf, .bmp or .emf)";
+  if (plan.smooth && pictureFormatOf(*plan.picturePath) != PictureFormat::kPng)
+    return "--smooth applies to .png pictures only, not \"" + *plan.picturePath + "\"";
   // A trial staging shows a missing folder, a directory as target or a file that
   // may not be written; the staged files go again when `trial` ends.
   StagedOutputs trial;

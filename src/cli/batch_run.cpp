@@ -34,6 +34,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (plan.openPath)
     if (auto error = openDocument(*plan.openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
+  if (auto error = applyDisplayOptions(plan, state)) return reportError(err, *error), kExitFailure;
 
   std::optional<double> calculateMs;
   if (plan.calculate) {

@@ -5,6 +5,7 @@
 
 #include "model/number_text.h"
 #include "model/problem_kind.h"
+#include "plot/flow_net_annotations.h"
 #include "plot/flow_net_contours.h"
 
 namespace quorlan {
@@ -33,31 +34,29 @@ double domainHeight(const ProblemState& s) {
 class DrawingSink : public ContourSink {
  public:
   DrawingSink(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
-              ContourSink* observer)
+              ContourSink* observer, ContourSink* labels)
       : state_(state),
         surface_(surface),
         transform_(transform),
         observer_(observer),
+        labels_(labels),
         layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
 
   void beginField(const char* field) override {
     surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
+    // Streamlines of equal discharge run through every layer in one band; the
+    // layer boundaries are drawn before them all.
+    if (layered_ && std::string_view(field) == "discharge")
+      for (const RowBand& layer : layerPsiBands(state_)) layerBoundary(layer);
     if (observer_ != nullptr) observer_->beginField(field);
   }
   void beginBand(const char* field, int band, RowBand rows) override {
-    if (layered_ && std::string_view(field) == "psi" && rows.count >= 1) {
-      const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
-      const LogicalRect& frame = transform_.plotFrame;
-      const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * top) + frame.bottom;
-      surface_.SelectPen(kFramePen);
-      surface_.MoveTo(frame.left, y);
-      surface_.LineTo(frame.right, y);
-      surface_.SelectPen(kStreamPen);
-    }
+    if (layered_ && std::string_view(field) == "psi") layerBoundary(rows);
     if (observer_ != nullptr) observer_->beginBand(field, band, rows);
   }
   void piece(const ContourPiece& piece) override {
     if (observer_ != nullptr) observer_->piece(piece);
+    if (labels_ != nullptr) labels_->piece(piece);
     const std::span<const WorldPoint> points = piece.points;
     surface_.MoveTo(transform_.mapX(points[0].x), transform_.mapZ(points[0].z));
     for (size_t i = 1; i < points.size(); ++i)
@@ -69,10 +68,23 @@ class DrawingSink : public ContourSink {
   }
 
  private:
+  // The black line across the frame at the top row of a layer band.
+  void layerBoundary(RowBand rows) {
+    if (rows.count < 1) return;
+    const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
+    const LogicalRect& frame = transform_.plotFrame;
+    const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * top) + frame.bottom;
+    surface_.SelectPen(kFramePen);
+    surface_.MoveTo(frame.left, y);
+    surface_.LineTo(frame.right, y);
+    surface_.SelectPen(kStreamPen);
+  }
+
   const ProblemState& state_;
   DrawingSurface& surface_;
   PlotTransform transform_;
   ContourSink* observer_;
+  ContourSink* labels_;
   bool layered_;
 };
 
@@ -204,30 +216,47 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   const FontRequest oldFont = surface.SelectFont(labelFont(frame));
   const Pen oldPen = surface.SelectPen(kFramePen);
 
+  const AnnotationSettings& annotations = s.display.annotations;
   if (s.display.showLabels.isOn()) {
     surface.MoveTo(frame.left, frame.bottom);
     surface.LineTo(frame.right, frame.bottom);
     surface.LineTo(frame.right, frame.top);
     surface.LineTo(frame.left, frame.top);
     surface.LineTo(frame.left, frame.bottom);
-    const AxisLetters letters = axisLetters(frame);
-    surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
-    surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
+    if (annotations.axisTitles) {
+      for (const PlacedText& title : axisTitles(s, frame, labelFont(frame)))
+        surface.TextOut(title.x, title.y, title.text);
+    } else {
+      const AxisLetters letters = axisLetters(frame);
+      surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
+      surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
+    }
+    std::vector<AxisTick> vertical = verticalTicks(frame, transform.zScale, height, s.result.plotZMin);
+    std::vector<AxisTick> horizontal = horizontalTicks(frame, transform.xScale, width, s.result.plotXMin);
+    if (annotations.anyShown()) {
+      vertical = thinnedTicks(std::move(vertical), labelFont(frame), true);
+      horizontal = thinnedTicks(std::move(horizontal), labelFont(frame), false);
+    }
     const int32_t tickLength = kNominalWidth / 100;
-    for (const AxisTick& tick : verticalTicks(frame, transform.zScale, height, s.result.plotZMin)) {
+    for (const AxisTick& tick : vertical) {
       surface.MoveTo(frame.left, tick.position);
       surface.LineTo(frame.left - tickLength, tick.position);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
-    for (const AxisTick& tick : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin)) {
+    for (const AxisTick& tick : horizontal) {
       surface.MoveTo(tick.position, frame.bottom);
       surface.LineTo(tick.position, frame.bottom - tickLength);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
   }
 
-  DrawingSink lines(s, surface, transform, options.observer);
+  std::optional<ContourLabelCollector> labels;
+  if (annotations.contourLabels) labels.emplace(s, transform);
+  DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads});
+  static const AnnotationExtras kNoExtras;
+  drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr,
+                  options.annotations != nullptr ? *options.annotations : kNoExtras);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

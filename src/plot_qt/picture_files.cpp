@@ -28,14 +28,15 @@ std::string quoted(const std::string& path) {
 
 }  // namespace
 
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors) {
+QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors, bool smooth) {
   if (size.width() <= 0 || size.height() <= 0) return QImage();
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) return image;
   image.fill(Qt::white);
   QPainter painter(&image);
   {
-    QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
+    QPainterSurface surface(painter, QRect(QPoint(0, 0), size), false,
+                            smooth ? QPainterSurface::Rendering::smooth : QPainterSurface::Rendering::exact);
     drawFlowNet(state, surface, colors);
   }
   painter.end();
@@ -69,7 +70,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
   bool drawn = false;
   const QSize size(options.width, options.height);
   if (type == "png") {
-    const QImage image = renderPicture(state, size);
+    const QImage image = renderPicture(state, size, {}, options.smooth);
     drawn = !image.isNull() && image.save(&file, "PNG");
   } else if (type == "svg") {
     QSvgGenerator generator;

@@ -17,6 +17,7 @@ struct PictureFileOptions {
   int height = 1000;
   std::string title;        // .svg <title>, optional
   std::string description;  // .svg <desc>, optional
+  bool smooth = false;      // antialiased lines and text; .png only
 };
 
 // Renders the picture to the file chosen by its extension (case-insensitive):
@@ -29,8 +30,9 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
 std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
                                             const PictureFileOptions& options);
 
-// The picture drawn on a white image of the given size (RGB32). An empty size
-// gives a null image.
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {});
+// The picture drawn on a white image of the given size (RGB32), smoothed when
+// asked. An empty size gives a null image.
+QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {},
+                     bool smooth = false);
 
 }  // namespace quorlan
