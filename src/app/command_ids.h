@@ -43,6 +43,7 @@ enum Id : int {
   kExportSvg = 32787,
   kExportPdf = 32788,
   kExportPng = 32789,
+  kAnnotations = 32790,
 };
 
 }  // namespace quorlan::command

@@ -140,6 +140,7 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kScale]);
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
+  viewMenu->addAction(actions_[kAnnotations]);
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
@@ -211,6 +212,7 @@ void CMainFrame::connectCommands() {
   connect(actions_[kScale], &QAction::triggered, &doc_, &CQuorlanDoc::OnScale);
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
+  connect(actions_[kAnnotations], &QAction::triggered, &doc_, &CQuorlanDoc::OnAnnotations);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
 
   // View.

@@ -22,7 +22,14 @@ void CQuorlanDoc::OnNewDocument() {
   title_ = QString::fromLatin1(kUntitled);
   path_.clear();
   emit titleChanged(title_);
-  emit changed();  // the state is kept, and so is its traced picture
+  // The problem is kept, and so is its traced picture unless the annotations differ.
+  const AnnotationSettings defaults = AppSettings::annotationDefaults();
+  if (defaults == state_.display.annotations) {
+    emit changed();
+    return;
+  }
+  state_.display.annotations = defaults;
+  updateAllViews();
 }
 
 void CQuorlanDoc::updateAllViews() {
@@ -122,6 +129,16 @@ void CQuorlanDoc::OnDisplay() {
 }
 void CQuorlanDoc::OnContours() {
   runForm(&quorlan::OnContours);
+}
+
+void CQuorlanDoc::OnAnnotations() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    const std::optional<AnnotationSettings> chosen =
+        quorlan::OnAnnotations(state_, services_.dialogs, dialogParent_);
+    if (!chosen) return;
+    AppSettings::setAnnotationDefaults(*chosen);
+    updateAllViews();
+  });
 }
 
 void CQuorlanDoc::OnCalculate() {

@@ -43,7 +43,8 @@ class CQuorlanDoc : public QObject {
   // from the command line); nullptr for message boxes.
   void setMessageStream(std::ostream* stream) { messageStream_ = stream; }
 
-  // New: the same state under the title "Untitled" and no path.
+  // New: the same state under the title "Untitled" and no path, with the
+  // annotations of new documents from the settings file.
   void OnNewDocument();
 
   enum class OpenResult { opened, alreadyOpen, failed };
@@ -66,6 +67,9 @@ class CQuorlanDoc : public QObject {
   void OnScale();
   void OnDisplay();
   void OnContours();
+  // View > Annotations: OK keeps the choices for this document and, in the
+  // settings file, for new ones.
+  void OnAnnotations();
 
  signals:
   void changed();

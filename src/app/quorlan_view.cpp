@@ -46,8 +46,14 @@ PictureColors CQuorlanView::systemColors(const QPalette& palette) {
 void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing) {
   const Color background = picture_.colors().background;
   painter.fillRect(target, QColor(background.red, background.green, background.blue));
-  QPainterSurface surface(painter, target, printing);
+  QPainterSurface surface(painter, target, printing, screenRendering(printing));
   picture_.picture(doc_.state()).replay(surface);
+}
+
+QPainterSurface::Rendering CQuorlanView::screenRendering(bool printing) const {
+  // Smoothing is for the screen; a page is printed exact.
+  return doc_.state().display.annotations.smoothRendering && !printing ? QPainterSurface::Rendering::smooth
+                                                                       : QPainterSurface::Rendering::exact;
 }
 
 void CQuorlanView::stateChanged() {
@@ -93,7 +99,7 @@ void CQuorlanView::paintPicture(QPainter& painter) {
     const Color background = picture_.colors().background;
     painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
     if (shownPicture_) {
-      QPainterSurface surface(painter, rect(), false);
+      QPainterSurface surface(painter, rect(), false, screenRendering(false));
       shownPicture_->replay(surface);
     }
     return;
@@ -261,6 +267,11 @@ void CQuorlanView::OnFileExportPdf() {
   picture(&quorlan::OnFileExportPdf, &quorlan::OnFileExportPdf);
 }
 void CQuorlanView::OnFileExportPng() {
+  // A smooth window exports a smooth PNG.
+  if (doc_.state().display.annotations.smoothRendering) {
+    picture(&quorlan::OnFileExportSmoothPng, &quorlan::OnFileExportSmoothPng);
+    return;
+  }
   picture(&quorlan::OnFileExportPng, &quorlan::OnFileExportPng);
 }
 void CQuorlanView::OnEditCopyBmp() {

@@ -12,6 +12,7 @@
 #include "app/app_seams.h"
 #include "app/picture_tracer.h"
 #include "plot/flow_net_drawing.h"
+#include "plot_qt/qpainter_surface.h"
 
 class QPainter;
 
@@ -86,6 +87,7 @@ class CQuorlanView : public QWidget {
   void stateChanged();
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
   void paintPicture(QPainter& painter);
+  QPainterSurface::Rendering screenRendering(bool printing) const;
   void showNoPrinter();
   using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
   using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "forms/command_flags.h"
+#include "forms_qt/annotations_dialog.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/parameter_dialogs.h"
@@ -61,6 +62,18 @@ void OnDisplay(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
 void OnContours(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
   runDialog<CContoursDlg>(state, dialogs, parent);
   setContoursFlags(state);
+}
+
+std::optional<AnnotationSettings> OnAnnotations(ProblemState& state, DialogProvider& dialogs,
+                                                QWidget* parent) {
+  std::optional<AnnotationSettings> chosen;
+  guardCommand(dialogs, parent, [&] {
+    CAnnotationsDlg dialog(state.display.annotations, parent);
+    if (dialogs.exec(dialog) != QDialog::Accepted) return;
+    chosen = dialog.settings();
+    state.display.annotations = *chosen;
+  });
+  return chosen;
 }
 
 }  // namespace quorlan

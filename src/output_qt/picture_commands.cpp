@@ -156,12 +156,12 @@ void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialo
   });
 }
 
-void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
+void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs, bool smooth = false) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.png"), QStringLiteral("PNG Files (*.png)"),
                QStringLiteral("png"), [&](QSize size, const PictureColors& colors, const QScreen*) {
                  QByteArray bytes;
-                 const QImage image = renderScreenImage(source, size, colors, 32);
+                 const QImage image = renderScreenImage(source, size, colors, 32, smooth);
                  if (image.isNull()) return bytes;
                  QBuffer buffer(&bytes);
                  buffer.open(QIODevice::WriteOnly);
@@ -242,6 +242,13 @@ void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& d
 }
 void OnFileExportPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
   exportPng(picture, view, dialogs);
+}
+
+void OnFileExportSmoothPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportPng(state, view, dialogs, true);
+}
+void OnFileExportSmoothPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportPng(picture, view, dialogs, true);
 }
 
 void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {

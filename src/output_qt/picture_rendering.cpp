@@ -65,14 +65,15 @@ int screenDotsPerInch(const QScreen* screen) {
 }
 
 QImage renderScreenImage(const PictureSource& source, QSize size, const PictureColors& colors,
-                         int screenDepth) {
+                         int screenDepth, bool smooth) {
   if (size.width() <= 0 || size.height() <= 0) return QImage();
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) return image;  // no memory for it
   image.fill(Qt::white);
   QPainter painter(&image);
   {
-    QPainterSurface surface(painter, QRect(QPoint(0, 0), size));
+    QPainterSurface surface(painter, QRect(QPoint(0, 0), size), false,
+                            smooth ? QPainterSurface::Rendering::smooth : QPainterSurface::Rendering::exact);
     source.draw(surface, colors);
   }  // the surface flushes before the painter ends
   painter.end();

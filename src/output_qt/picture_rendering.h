@@ -52,9 +52,10 @@ QScreen* pictureScreen(const QWidget* view);
 // there is none or it reports no physical size).
 EmfFrame screenFrame(QSize size, const QScreen* screen);
 
-// The picture on white, RGB32, or on a 16-bit image when the screen has that depth.
+// The picture on white, RGB32, or on a 16-bit image when the screen has that
+// depth; antialiased when smooth.
 QImage renderScreenImage(const PictureSource& source, QSize size, const PictureColors& colors,
-                         int screenDepth);
+                         int screenDepth, bool smooth = false);
 
 // The picture as an SVG document of `size` pixels with <title> and <desc>, or an
 // empty array when the size is empty.

@@ -68,12 +68,15 @@ class DrawingSink : public ContourSink {
   }
 
  private:
-  // The black line across the frame at the top row of a layer band.
+  // The black line across the frame at the top row of a layer band. The height is
+  // measured from the plotted domain's bottom, 0 after every layered calculation,
+  // so that a layered document holding another extent still draws inside the window.
   void layerBoundary(RowBand rows) {
     if (rows.count < 1) return;
     const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
     const LogicalRect& frame = transform_.plotFrame;
-    const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * top) + frame.bottom;
+    const double aboveBottom = static_cast<double>(top) - transform_.plotZMin;
+    const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * aboveBottom) + frame.bottom;
     surface_.SelectPen(kFramePen);
     surface_.MoveTo(frame.left, y);
     surface_.LineTo(frame.right, y);

@@ -93,6 +93,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Scale", kScale, "", true},
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
+      {"&View / Annotations...", kAnnotations, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
       {"Quorlan / calculate", kCalculate, "", true},
