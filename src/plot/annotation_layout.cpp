@@ -174,6 +174,7 @@ double niceLengthAtMost(double limit) {
 }
 
 bool clipSegment(double x0, double y0, double x1, double y1, const LogicalRect& area, ClippedSegment& out) {
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
   double t0 = 0.0, t1 = 1.0;
   const double dx = x1 - x0, dy = y1 - y0;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -191,7 +192,15 @@ bool clipSegment(double x0, double y0, double x1, double y1, const LogicalRect& 
     }
     if (t0 > t1) return false;
   }
-  out = {x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy};
+  // Far outside the area the products lose every digit the area needs; the cut
+  // points belong to the area, so they are kept in it.
+  auto inX = [&](double x) {
+    return std::clamp(x, static_cast<double>(area.left), static_cast<double>(area.right));
+  };
+  auto inY = [&](double y) {
+    return std::clamp(y, static_cast<double>(area.bottom), static_cast<double>(area.top));
+  };
+  out = {inX(x0 + t0 * dx), inY(y0 + t0 * dy), inX(x0 + t1 * dx), inY(y0 + t1 * dy)};
   return true;
 }
 

@@ -77,7 +77,8 @@ size_t tickStep(std::span<const LogicalRect> labelBoxes, bool vertical, int32_t 
 double niceLengthAtMost(double limit);
 
 // The part of the segment a-b inside `area`, or nothing (Liang-Barsky), in
-// floating point so the cut keeps the segment's direction.
+// floating point so the cut keeps the segment's direction. A segment with an end
+// that is not finite has no part inside.
 struct ClippedSegment {
   double x0, y0, x1, y1;
 };

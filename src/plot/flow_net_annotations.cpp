@@ -37,10 +37,12 @@ std::span<const float> levelList(int32_t count, const std::vector<float>& levels
 
 // The spacing of evenly stepped levels, from the list itself: both level rules
 // give evenly stepped lists, and a list read from a document shows its own step.
+// 0 when there is no step to tell (one level, or levels that are not finite).
 double levelStep(std::span<const float> levels) {
   if (levels.size() < 2) return 0.0;
-  return std::fabs((static_cast<double>(levels.back()) - levels.front()) /
-                   static_cast<double>(levels.size() - 1));
+  const double step = std::fabs((static_cast<double>(levels.back()) - levels.front()) /
+                                static_cast<double>(levels.size() - 1));
+  return std::isfinite(step) ? step : 0.0;
 }
 
 LogicalPoint mapped(const PlotTransform& t, double x, double z) {
@@ -120,8 +122,9 @@ void drawLayerConductivities(const ProblemState& s, const PlotTransform& t, cons
     const double low = fromBottom == 0 ? 0.0 : tops[fromBottom - 1];
     const int32_t bottom = std::max(mapped(t, 0.0, low).y, frame.bottom);
     const int32_t top = std::min(mapped(t, 0.0, tops[fromBottom]).y, frame.top);
-    const std::string text = "K" + std::to_string(layer) + " = " +
-                             number(s.problem.layerConductivity[static_cast<size_t>(layer - 1)]) + " m/day";
+    const float conductivity = s.problem.layerConductivity[static_cast<size_t>(layer - 1)];
+    if (!std::isfinite(conductivity)) continue;  // a refused problem can hold one
+    const std::string text = "K" + std::to_string(layer) + " = " + number(conductivity) + " m/day";
     const int32_t y = (bottom + top) / 2 + font.height / 2;
     const PlacedText placed{frame.left + kGap, y, text, textBox(frame.left + kGap, y, text, font)};
     if (placed.box.bottom < bottom + 1 || placed.box.top > top - 1)
@@ -142,6 +145,7 @@ void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRe
   };
   std::vector<Marker> markers;
   for (const Well& well : s.problem.wells) {
+    if (!std::isfinite(well.x) || !std::isfinite(well.y) || !std::isfinite(well.rate)) continue;
     const LogicalPoint at = mapped(t, well.x, well.y);
     const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
     if (!boxWithin(box, frame, kFrameMargin)) continue;
@@ -279,16 +283,16 @@ std::vector<std::string> legendLines(const ProblemState& s) {
   }
   if (!(psiStep > 0.0)) return lines;
   lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m");
-  if (problemKindOf(s.problem.problemType) != ProblemKind::layered) {
+  const auto& k = s.problem.layerConductivity;
+  const bool layered = problemKindOf(s.problem.problemType) == ProblemKind::layered;
+  if (!layered || !std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) ||
+      !std::isfinite(k[2] * psiStep)) {
     lines.push_back("Between two streamlines: K·Δψ m²/day per metre");
-  } else {
-    lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
-    std::string perLayer;
-    for (size_t k = 0; k < 3; ++k)
-      perLayer += (k > 0 ? ", layer " : "layer ") + std::to_string(k + 1) + ": " +
-                  number(s.problem.layerConductivity[k] * psiStep);
-    lines.push_back(perLayer);
+    return lines;
   }
+  lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
+  lines.push_back("layer 1: " + number(k[0] * psiStep) + ", layer 2: " + number(k[1] * psiStep) +
+                  ", layer 3: " + number(k[2] * psiStep));
   return lines;
 }
 
@@ -299,7 +303,7 @@ ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTr
     Labelled labelled{field, {}, {}};
     const Color color = std::string_view(field) == "head" ? kHeadPen.color : kStreamPen.color;
     for (size_t k = 0; k < levels.size(); k += static_cast<size_t>(every)) {
-      if (labelled.indexOfLevel.count(levels[k]) != 0) continue;
+      if (!std::isfinite(levels[k]) || labelled.indexOfLevel.count(levels[k]) != 0) continue;
       labelled.indexOfLevel[levels[k]] = labelled.requests.size();
       labelled.requests.push_back({levelLabel(levels[k], step * every), color, {}});
     }

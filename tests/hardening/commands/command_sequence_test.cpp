@@ -84,6 +84,7 @@ const CommandChoice kCommands[] = {
     {kScale, 4, Expect::form, "Scale"},
     {kDisplay, 4, Expect::form, "Display"},
     {kContours, 5, Expect::contours, "Contours"},
+    {kAnnotations, 3, Expect::form, "Annotations"},
     {kFileOpen, 9, Expect::open, "Open"},
     {kFileSave, 4, Expect::save, "Save"},
     {kFileSaveAs, 4, Expect::save, "Save As"},
