@@ -60,8 +60,8 @@ void drawText(DrawingSurface& surface, const PlacedText& text) {
   surface.TextOut(text.x, text.y, text.text);
 }
 
-// A polyline of world points, clipped to the logical window so that a line far
-// above a section ends at the picture's edge.
+// A polyline in logical units, not yet truncated, clipped to the logical window so
+// that a line far above a section ends at the picture's edge.
 void drawClipped(DrawingSurface& surface, const std::vector<std::pair<double, double>>& points) {
   const LogicalRect window{0, 0, kLogicalWidth, kLogicalHeight};
   bool drawing = false;

@@ -402,7 +402,7 @@ TEST(AxisTitles, TakeTheLettersPlaceAndCrowdedAxesLoseTicks) {
   for (const char* label : {"0    ", "20   ", "100  ", "200  "}) EXPECT_TRUE(has(drawn, label)) << label;
   EXPECT_TRUE(has(draw(annotated(3)), "y (m)"));
 
-  // Without annotations the specified axes stay as they are.
+  // Without annotations the axes stay as they always were.
   const Drawn plain = draw(calculated(0));
   EXPECT_TRUE(has(plain, "Y"));
   EXPECT_TRUE(has(plain, "    2"));
