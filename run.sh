@@ -8,7 +8,9 @@ cd "$(dirname "$0")"
 
 tools/install-deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)"
+# Only what a first start needs: the program, the batch command and the examples;
+# ./test.sh builds the tests and benchmarks.
+cmake --build build -j "$(nproc)" --target quorlan quorlan-cli quorlan_examples
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/src/app/quorlan "$@"

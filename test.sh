@@ -3,6 +3,8 @@
 #   ./test.sh                    the whole suite
 #   ./test.sh --sanitize         the whole suite built with ASan and UBSan (build-sanitize/)
 #   ./test.sh --sanitize --core  only the Qt-free suites, sanitized
+#   ./test.sh --package          the whole suite, then the Debian package built and
+#                                checked (lintian, unpacked and run)
 # Further arguments go to ctest (e.g. -R Tracer).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,7 +13,16 @@ build_dir=build
 cmake_flags=()
 build_target=all
 ctest_flags=()
+package=false
+if [ "${1:-}" = "--package" ]; then
+  package=true
+  shift
+fi
 if [ "${1:-}" = "--sanitize" ]; then
+  if $package; then
+    echo "--package checks the normal build; the sanitized build has no package" >&2
+    exit 2
+  fi
   build_dir=build-sanitize
   cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug)
   shift
@@ -30,5 +41,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
-cd "$build_dir"
-ctest --output-on-failure -j "$jobs" "${ctest_flags[@]}" "$@"
+(cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${ctest_flags[@]}" "$@")
+if $package; then
+  packaging/check-package.sh "$build_dir"
+fi

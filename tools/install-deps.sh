@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdg-utils desktop-file-utils shared-mime-info
   libuemf-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
+  appstream lintian dpkg-dev fakeroot file help2man bash-completion man-db
   "$@"
 )
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms_qt/dialog_help.h"
+
 namespace quorlan {
 
 QIcon applicationIcon() {
@@ -36,6 +38,7 @@ CAboutDialog::CAboutDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(text, 1);
   row->addWidget(buttons);
   setLayout(row);
+  explainDialog(*this, QString());
 }
 
 }  // namespace quorlan

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 
+class QObject;
 class QPrinter;
 class QWidget;
 
@@ -24,6 +25,18 @@ class ProcessLauncher {
   // Starts `program` with `arguments` (no shell) without waiting for it. On failure
   // returns false and fills `error` with the reason.
   virtual bool startDetached(const QString& program, const QStringList& arguments, QString* error) = 0;
+  // Starts `program` as startDetached does, but keeps an eye on it: when it ends
+  // with an error status (a non-zero exit code or a crash), `failed` is called on
+  // the GUI thread with what happened ("ended with exit status 3", "crashed"),
+  // unless `context` has gone by then. Returns
+  // false, with the reason in `error`, when it cannot be started at all. A launcher
+  // that cannot watch starts the program detached and never calls `failed`.
+  virtual bool startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                            std::function<void(const QString& reason)> failed, QString* error) {
+    (void)context;
+    (void)failed;
+    return startDetached(program, arguments, error);
+  }
   // Hands a file to the desktop's default application for it (xdg-open).
   virtual bool openWithDesktop(const QUrl& url) = 0;
   // Full path of a program found on PATH, or "" when there is none.

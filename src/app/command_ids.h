@@ -44,6 +44,10 @@ enum Id : int {
   kExportPdf = 32788,
   kExportPng = 32789,
   kAnnotations = 32790,
+  kZoomToFit = 32800,
+  kZoomIn = 32801,
+  kZoomOut = 32802,
+  kFillFrame = 32803,
 };
 
 }  // namespace quorlan::command

@@ -93,8 +93,22 @@ std::vector<RegistrationFile> registrationFiles(const QString& dataHome, const Q
   };
 }
 
+QString packagedDesktopEntry() {
+  const QString dataHome = QDir::cleanPath(xdgDataHome());
+  for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+    if (QDir::cleanPath(folder) == dataHome) continue;
+    const QString entry = folder + "/applications/quorlan.desktop";
+    if (QFileInfo(entry).isFile()) return entry;
+  }
+  return QString();
+}
+
 RegistrationResult registerDocumentType(const QString& programPath, ProcessLauncher& launcher) {
   RegistrationResult result;
+  if (!packagedDesktopEntry().isEmpty()) {
+    result.packaged = true;
+    return result;
+  }
   const QString dataHome = xdgDataHome();
   if (dataHome.isEmpty()) {
     result.errors << QStringLiteral("no folder for desktop data");

@@ -30,14 +30,21 @@ QString desktopExecQuoted(const QString& programPath);
 // The files of the registration for `programPath` under `dataHome`.
 std::vector<RegistrationFile> registrationFiles(const QString& dataHome, const QString& programPath);
 
+// The desktop entry an installed package put into one of the system's data
+// folders ($XDG_DATA_DIRS, default /usr/local/share and /usr/share), or "".
+QString packagedDesktopEntry();
+
 struct RegistrationResult {
+  bool packaged = false;  // an installed package registers the program: nothing was written
   int filesWritten = 0;
   QStringList errors;  // files that could not be written, with the reason
 };
 
 // Writes the files that are missing or differ, then asks the desktop databases to
 // refresh (update-mime-database, update-desktop-database, where they exist; not
-// waited for). Changes nothing when everything is in place.
+// waited for). Changes nothing when everything is in place, and writes nothing
+// when a package has registered the program, so that the package's entry is never
+// shadowed by a per-user one.
 RegistrationResult registerDocumentType(const QString& programPath, ProcessLauncher& launcher);
 
 // Removes the registration's files; false when one of them stays.

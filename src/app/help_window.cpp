@@ -12,13 +12,30 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
   setModal(false);
   browser_->setObjectName(QStringLiteral("guide"));
   browser_->setOpenExternalLinks(false);
-  browser_->setSource(QUrl(QStringLiteral("qrc:/quorlan/help/guide.html")));
+  showSection(QString());
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(browser_);
   layout->addWidget(buttons);
   resize(640, 560);
+}
+
+void HelpWindow::showSection(const QString& section) {
+  QUrl guide(QStringLiteral("qrc:/quorlan/help/guide.html"));
+  if (!section.isEmpty()) guide.setFragment(section);
+  browser_->setSource(guide);
+}
+
+HelpWindow* HelpWindow::openFrom(QWidget* dialog, const QString& section) {
+  QWidget* owner = dialog->window();
+  auto* help = owner->findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+  if (help == nullptr) help = new HelpWindow(owner);
+  help->showSection(section);
+  help->show();
+  help->raise();
+  help->activateWindow();
+  return help;
 }
 
 }  // namespace quorlan

@@ -26,6 +26,7 @@
 #include "app/recent_file_list.h"
 #include "app/toolbar_icons.h"
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 
 namespace quorlan {
 
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   updateCaption();
   setAcceptDrops(true);
   qApp->installEventFilter(this);
+  setGuideOpener([](QWidget* dialog, const QString& section) { HelpWindow::openFrom(dialog, section); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -122,6 +124,8 @@ void CMainFrame::createMenus() {
   file->addAction(actions_[kFileMruFirst]);
   for (QAction* recent : recentActions_) file->addAction(recent);
   file->addSeparator();
+  examplesMenu_ = file->addMenu(QStringLiteral("Exa&mples"));
+  setExamples({});
   file->addAction(actions_[kAppExit]);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
@@ -141,6 +145,8 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
   viewMenu->addAction(actions_[kAnnotations]);
+  viewMenu->addSeparator();
+  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
@@ -213,6 +219,7 @@ void CMainFrame::connectCommands() {
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
   connect(actions_[kAnnotations], &QAction::triggered, &doc_, &CQuorlanDoc::OnAnnotations);
+  connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
 
   // View.
@@ -225,6 +232,9 @@ void CMainFrame::connectCommands() {
   connect(actions_[kExportPng], &QAction::triggered, view_, &CQuorlanView::OnFileExportPng);
   connect(actions_[kCopyBmp], &QAction::triggered, view_, &CQuorlanView::OnEditCopyBmp);
   connect(actions_[kCopyMetafile], &QAction::triggered, view_, &CQuorlanView::OnEditCopyMetafile);
+  connect(actions_[kZoomToFit], &QAction::triggered, view_, &CQuorlanView::OnViewZoomToFit);
+  connect(actions_[kZoomIn], &QAction::triggered, view_, &CQuorlanView::OnViewZoomIn);
+  connect(actions_[kZoomOut], &QAction::triggered, view_, &CQuorlanView::OnViewZoomOut);
 
   // Frame.
   connect(actions_[kViewToolbar], &QAction::toggled, toolBar_, &QWidget::setVisible);
@@ -256,6 +266,19 @@ void CMainFrame::setRecentFiles(const std::vector<std::string>& paths) {
       recent->setText(QString());
       recent->setVisible(false);
     }
+  }
+}
+
+void CMainFrame::setExamples(const QStringList& summaries) {
+  examplesMenu_->clear();
+  if (summaries.isEmpty()) {
+    examplesMenu_->addAction(QStringLiteral("No examples installed"))->setEnabled(false);
+    return;
+  }
+  for (int i = 0; i < summaries.size(); ++i) {
+    QAction* item = examplesMenu_->addAction(QString(summaries[i]).replace('&', QStringLiteral("&&")));
+    item->setObjectName(QStringLiteral("example%1").arg(i + 1));
+    connect(item, &QAction::triggered, this, [this, i] { emit exampleChosen(i); });
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class CMainFrame : public QMainWindow {
 
   // The four recent-file items, or the disabled "Recent File" when the list is empty.
   void setRecentFiles(const std::vector<std::string>& paths);
+  // The items of File > Examples, one per summary, or a disabled note when there are none.
+  void setExamples(const QStringList& summaries);
+  QMenu* examplesMenu() const { return examplesMenu_; }
 
   // The message pane, the readout pane and the lock indicators as shown.
   QString messageText() const;
@@ -63,6 +67,7 @@ class CMainFrame : public QMainWindow {
  signals:
   void fileDropped(const QString& path);
   void recentFileChosen(int index);
+  void exampleChosen(int index);
   void closing();
 
  protected:
@@ -90,6 +95,7 @@ class CMainFrame : public QMainWindow {
   std::map<int, QAction*> actions_;
   std::vector<QAction*> recentActions_;
   QMenu* fileMenu_ = nullptr;
+  QMenu* examplesMenu_ = nullptr;
   QToolBar* toolBar_ = nullptr;
   QLabel* message_ = nullptr;
   QLabel* readout_ = nullptr;

@@ -55,6 +55,7 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
                               QStringLiteral("Failed to create empty document."));
     return 1;
   }
+  findExamples(programPath);
   const RegistrationResult registration = registerDocumentType(programPath, services_.processes);
   for (const QString& error : registration.errors) {
     services_.err << "Desktop registration: " << error.toStdString() << '\n';
@@ -114,6 +115,9 @@ void CQuorlanApp::connectCommands() {
   connect(frame_->action(kAppExit), &QAction::triggered, this, &CQuorlanApp::OnAppExit);
   connect(frame_->action(kAppAbout), &QAction::triggered, this, &CQuorlanApp::OnAppAbout);
   connect(frame_.get(), &CMainFrame::recentFileChosen, this, &CQuorlanApp::OnOpenRecentFile);
+  connect(frame_.get(), &CMainFrame::exampleChosen, this, [this](int index) {
+    guardCommand(services_.dialogs, frame_.get(), [&] { openExample(static_cast<size_t>(index)); });
+  });
   connect(frame_.get(), &CMainFrame::fileDropped, this, [this](const QString& path) {
     guardCommand(services_.dialogs, frame_.get(), [&] { openDocumentFile(path); });
   });
@@ -133,6 +137,25 @@ void CQuorlanApp::addRecentFile(const QString& path) {
     updateRecentMenu();
     AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
   });
+}
+
+void CQuorlanApp::findExamples(const QString& programPath) {
+  const std::optional<std::string> folder =
+      findExampleFolder(QFileInfo(programPath).absolutePath().toStdString());
+  examples_ = folder ? readExampleCatalogue(*folder) : std::vector<WorkedExample>();
+  QStringList summaries;
+  for (const WorkedExample& example : examples_) summaries << QString::fromStdString(example.summary);
+  frame_->setExamples(summaries);
+}
+
+bool CQuorlanApp::openExample(size_t index) {
+  if (index >= examples_.size()) return false;
+  const WorkedExample& example = examples_[index];
+  if (!doc_->openExample(QString::fromStdString(example.documentPath), QString::fromStdString(example.name)))
+    return false;
+  services_.dialogs.message(frame_.get(), QMessageBox::Information,
+                            QString::fromStdString(example.summary + "\n\n" + example.description));
+  return true;
 }
 
 void CQuorlanApp::updateRecentMenu() {

@@ -9,10 +9,12 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/app_seams.h"
 #include "app/recent_file_list.h"
 #include "model/problem_state.h"
+#include "model/worked_examples.h"
 
 namespace quorlan {
 
@@ -46,6 +48,10 @@ class CQuorlanApp : public QObject {
   // Opens a named document (recent list, dropped file, command line); a recent
   // entry that cannot be opened leaves the list. false when it was not opened.
   bool openDocumentFile(const QString& path, bool fromRecentList = false);
+  // The worked examples found beside the program at start, in menu order.
+  const std::vector<WorkedExample>& examples() const { return examples_; }
+  // Opens an example as an untitled document and shows its description.
+  bool openExample(size_t index);
 
  public slots:
   void OnFileNew();
@@ -62,6 +68,7 @@ class CQuorlanApp : public QObject {
   void connectCommands();
   void addRecentFile(const QString& path);
   void updateRecentMenu();
+  void findExamples(const QString& programPath);
   int unregister();
   std::optional<int> printFromCommandLine(const QString& printerName);
 
@@ -72,6 +79,7 @@ class CQuorlanApp : public QObject {
   std::unique_ptr<PictureCache> picture_;
   std::unique_ptr<CQuorlanDoc> doc_;
   std::unique_ptr<CMainFrame> frame_;
+  std::vector<WorkedExample> examples_;
 };
 
 }  // namespace quorlan

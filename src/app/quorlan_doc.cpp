@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <memory>
 
 #include "app/app_settings.h"
@@ -12,11 +11,17 @@
 #include "forms_qt/form_commands.h"
 #include "model/document_file.h"
 #include "output/report.h"
+#include "plot/frame_filling.h"
 
 namespace quorlan {
 
 CQuorlanDoc::CQuorlanDoc(ProblemState& state, AppServices& services, PictureCache& picture, QObject* parent)
-    : QObject(parent), state_(state), services_(services), picture_(picture), runner_(services.dialogs) {}
+    : QObject(parent),
+      state_(state),
+      services_(services),
+      picture_(picture),
+      runner_(services.dialogs),
+      reports_(services) {}
 
 void CQuorlanDoc::OnNewDocument() {
   title_ = QString::fromLatin1(kUntitled);
@@ -74,6 +79,18 @@ CQuorlanDoc::OpenResult CQuorlanDoc::openDocument(const QString& path) {
   setPathName(fullPath);
   updateAllViews();
   return OpenResult::opened;
+}
+
+bool CQuorlanDoc::openExample(const QString& path, const QString& title) {
+  if (const auto problem = openDocumentFile(path.toStdString(), state_)) {
+    showMessage(QStringLiteral("Failed to open the example.\n\n") + QString::fromStdString(*problem));
+    return false;
+  }
+  path_.clear();
+  title_ = title;
+  emit titleChanged(title_);
+  updateAllViews();
+  return true;
 }
 
 bool CQuorlanDoc::saveDocument(const QString& path) {
@@ -141,6 +158,16 @@ void CQuorlanDoc::OnAnnotations() {
   });
 }
 
+void CQuorlanDoc::OnFillFrame() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    if (!fillFrame(state_)) {
+      showMessage(QStringLiteral("The picture has no frame to fill: the domain has no width or height."));
+      return;
+    }
+    updateAllViews();
+  });
+}
+
 void CQuorlanDoc::OnCalculate() {
   guardCommand(services_.dialogs, dialogParent_, [this] {
     std::shared_ptr<const RecordedPicture> traced;
@@ -165,19 +192,7 @@ void CQuorlanDoc::OnReport() {
       showMessage(QString::fromStdString(*problem));
       return;
     }
-    const QString viewer = AppSettings::reportViewer();
-    if (!viewer.isEmpty()) {
-      QString reason;
-      if (!services_.processes.startDetached(viewer, {reportPath}, &reason)) {
-        showMessage(QStringLiteral("The report was written to %1, but the viewer %2 could not be started: %3")
-                        .arg(reportPath, viewer, reason));
-      }
-      return;
-    }
-    if (!services_.processes.openWithDesktop(QUrl::fromLocalFile(reportPath))) {
-      showMessage(
-          QStringLiteral("The report was written to %1, but the desktop could not open it.").arg(reportPath));
-    }
+    reports_.show(reportPath, dialogParent_);
   });
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
+#include "app/report_presenter.h"
 #include "model/problem_state.h"
 
 class QWidget;
@@ -36,6 +37,7 @@ class CQuorlanDoc : public QObject {
   ProblemState& state() { return state_; }
   const ProblemState& state() const { return state_; }
   CalculationRunner& calculationRunner() { return runner_; }
+  ReportPresenter& reports() { return reports_; }
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
@@ -51,6 +53,9 @@ class CQuorlanDoc : public QObject {
   // Opens `path` into the state; failures are shown and leave title, path and state
   // as they were.
   OpenResult openDocument(const QString& path);
+  // Opens a worked example into the state as a document without a path, titled
+  // `title`, so that Save asks where to keep it. Failures are shown and change nothing.
+  bool openExample(const QString& path, const QString& title);
   // Writes the state to `path`; failures are shown and leave the old file intact.
   bool saveDocument(const QString& path);
 
@@ -70,6 +75,9 @@ class CQuorlanDoc : public QObject {
   // View > Annotations: OK keeps the choices for this document and, in the
   // settings file, for new ones.
   void OnAnnotations();
+  // View > Fill the frame: the display scale at which the picture's frame fills
+  // the plot area, stored as Scale would store it.
+  void OnFillFrame();
 
  signals:
   void changed();
@@ -86,6 +94,7 @@ class CQuorlanDoc : public QObject {
   AppServices& services_;
   PictureCache& picture_;
   CalculationRunner runner_;
+  ReportPresenter reports_;
   QWidget* dialogParent_ = nullptr;
   std::ostream* messageStream_ = nullptr;
   QString title_ = QString::fromLatin1(kUntitled);

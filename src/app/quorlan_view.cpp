@@ -7,8 +7,10 @@
 #include <QProgressDialog>
 
 #include "app/cursor_readout.h"
+#include "app/pdf_printing.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
+#include "app/zoom_controller.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
@@ -34,6 +36,9 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   picture_.setColors(systemColors(palette()));
   connect(&doc_, &CQuorlanDoc::changed, this, &CQuorlanView::stateChanged);
   connect(&tracer_, &PictureTracer::traced, this, &CQuorlanView::pictureTraced);
+  zoom_ = new ZoomController(*this, doc_.state());
+  connect(zoom_, &ZoomController::windowChanged, this, &CQuorlanView::zoomChanged);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, this, qOverload<>(&QWidget::update));
 }
 
 CQuorlanView::~CQuorlanView() = default;
@@ -47,6 +52,10 @@ void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing)
   const Color background = picture_.colors().background;
   painter.fillRect(target, QColor(background.red, background.green, background.blue));
   QPainterSurface surface(painter, target, printing, screenRendering(printing));
+  if (zoom_->window()) {
+    if (const auto zoomed = zoomedPicture(picture_.colors())) zoomed->replay(surface);
+    return;
+  }
   picture_.picture(doc_.state()).replay(surface);
 }
 
@@ -58,7 +67,30 @@ QPainterSurface::Rendering CQuorlanView::screenRendering(bool printing) const {
 
 void CQuorlanView::stateChanged() {
   traceRequested_ = false;
+  readoutProbe_.reset();
+  windowEvaluator_.invalidate();
+  zoom_->stateChanged();
   update();
+}
+
+void CQuorlanView::zoomChanged() {
+  if (const std::optional<WorldRect>& window = zoom_->window()) {
+    // The last frame stays up until the new window's picture is ready.
+    windowEvaluator_.request(doc_.state(), *window, picture_.colors());
+    return;
+  }
+  windowEvaluator_.invalidate();
+  update();
+}
+
+std::shared_ptr<const RecordedPicture> CQuorlanView::zoomedPicture(const PictureColors& colors) {
+  const WorldRect window = *zoom_->window();
+  const PictureColors& own = picture_.colors();
+  const bool ownColors = colors.text == own.text && colors.background == own.background;
+  if (ownColors && windowEvaluator_.picture()) return windowEvaluator_.picture();
+  std::shared_ptr<const RecordedPicture> traced = WindowEvaluator::trace(doc_.state(), window, colors);
+  if (ownColors) windowEvaluator_.install(window, traced);
+  return traced;
 }
 
 void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture) {
@@ -71,10 +103,16 @@ void CQuorlanView::pictureTraced(std::shared_ptr<const RecordedPicture> picture)
 bool CQuorlanView::pictureReadyForOutput() {
   const ProblemState& state = doc_.state();
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
-  if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
-  if (!traceRequested_ || !tracer_.busy()) {
-    tracer_.start(state, picture_.colors());
-    traceRequested_ = true;
+  const std::optional<WorldRect>& zoomed = zoom_->window();
+  if (zoomed) {
+    if (windowEvaluator_.picture() || nodes <= backgroundTraceNodes_) return true;
+    windowEvaluator_.request(state, *zoomed, picture_.colors());
+  } else {
+    if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
+    if (!traceRequested_ || !tracer_.busy()) {
+      tracer_.start(state, picture_.colors());
+      traceRequested_ = true;
+    }
   }
   QProgressDialog progress(QStringLiteral("Drawing the flow net..."), QStringLiteral("Cancel"), 0, 0,
                            window());
@@ -83,29 +121,45 @@ bool CQuorlanView::pictureReadyForOutput() {
   progress.setAutoClose(false);
   progress.setAutoReset(false);
   progress.setMinimumDuration(0);
-  connect(&tracer_, &PictureTracer::traced, &progress, [&progress] { progress.done(QDialog::Accepted); });
+  const auto done = [&progress] { progress.done(QDialog::Accepted); };
+  connect(&tracer_, &PictureTracer::traced, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::ready, &progress, done);
+  connect(&windowEvaluator_, &WindowEvaluator::failed, &progress, done);
   // Accepted: traced, or the trace failed and the page traces in place.
   return services_.dialogs.exec(progress) == QDialog::Accepted;
 }
 
 void CQuorlanView::paintPicture(QPainter& painter) {
   const ProblemState& state = doc_.state();
+  if (const std::optional<WorldRect>& zoomed = zoom_->window()) {
+    if (const auto traced = windowEvaluator_.picture()) {
+      shownPicture_ = traced;
+    } else {
+      windowEvaluator_.request(state, *zoomed, picture_.colors());
+    }
+    paintShownPicture(painter);
+    return;
+  }
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
     if (!traceRequested_) {
       tracer_.start(state, picture_.colors());
       traceRequested_ = true;
     }
-    const Color background = picture_.colors().background;
-    painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
-    if (shownPicture_) {
-      QPainterSurface surface(painter, rect(), false, screenRendering(false));
-      shownPicture_->replay(surface);
-    }
+    paintShownPicture(painter);
     return;
   }
   OnDraw(painter, rect(), false);
   shownPicture_ = picture_.heldPicture();
+}
+
+void CQuorlanView::paintShownPicture(QPainter& painter) {
+  const Color background = picture_.colors().background;
+  painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
+  if (shownPicture_) {
+    QPainterSurface surface(painter, rect(), false, screenRendering(false));
+    shownPicture_->replay(surface);
+  }
 }
 
 void CQuorlanView::paintEvent(QPaintEvent*) {
@@ -121,6 +175,7 @@ void CQuorlanView::changeEvent(QEvent* event) {
   if (event->type() == QEvent::PaletteChange) {
     picture_.setColors(systemColors(palette()));
     traceRequested_ = false;
+    windowEvaluator_.invalidate();
     update();
   }
   QWidget::changeEvent(event);
@@ -129,7 +184,11 @@ void CQuorlanView::changeEvent(QEvent* event) {
 void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
   try {
     const QPointF at = event->position();
-    const auto readout = readoutAt(doc_.state(), width(), height(), at.x(), at.y());
+    const ProblemState& state = doc_.state();
+    const std::optional<PlotTransform> transform = zoom_->transform();
+    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), width(),
+                                               height(), at.x(), at.y())
+                                   : std::nullopt;
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
     emit readoutChanged(QString());
@@ -181,15 +240,19 @@ CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printe
   return printPage(printer) ? DirectPrint::printed : DirectPrint::failed;
 }
 
-void CQuorlanView::showNoPrinter() {
-  services_.dialogs.message(window(), QMessageBox::Warning,
-                            QStringLiteral("No printers are installed. Install a printer and try again."));
+void CQuorlanView::printToPdf() {
+  const QString path = services_.dialogs.getSaveFileName(window(), printToPdfRequest(doc_.title()));
+  if (path.isEmpty()) return;
+  if (!pictureReadyForOutput()) return;
+  const auto problem =
+      printToPdfFile(printerSettings(), path, [this](QPrinter& printer) { return printPage(printer); });
+  if (problem) services_.dialogs.message(window(), QMessageBox::Warning, *problem);
 }
 
 void CQuorlanView::OnFilePrint() {
   guardCommand(services_.dialogs, window(), [this] {
     if (!ensurePrinter()) {
-      showNoPrinter();
+      printToPdf();  // no printer: the page goes into a PDF file
       return;
     }
     QPrinter& printer = printerSettings();
@@ -225,11 +288,9 @@ void CQuorlanView::OnFilePrintPreview() {
 
 void CQuorlanView::OnFilePrintSetup() {
   guardCommand(services_.dialogs, window(), [this] {
-    if (!ensurePrinter()) {
-      showNoPrinter();
-      return;
-    }
     QPrinter& printer = printerSettings();
+    // Without a printer, the page to set up is that of the PDF file Print writes.
+    if (!ensurePrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
     OnPrepareDC(printer);
     services_.printers.runPageSetupDialog(printer, window());
   });
@@ -240,6 +301,10 @@ void CQuorlanView::picture(StateCommand fromState, PictureCommand fromPicture) {
     if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
     const ProblemState& state = doc_.state();
     const PictureColors exportColors = pictureColors(this);
+    if (zoom_->window()) {  // what is shown: the zoomed window
+      if (const auto zoomed = zoomedPicture(exportColors)) fromPicture(*zoomed, this, services_.dialogs);
+      return;
+    }
     if (!(exportColors.text == picture_.colors().text &&
           exportColors.background == picture_.colors().background)) {
       // The palette's current colours are not those the window's picture was
@@ -279,6 +344,16 @@ void CQuorlanView::OnEditCopyBmp() {
 }
 void CQuorlanView::OnEditCopyMetafile() {
   picture(&quorlan::OnEditCopyMetafile, &quorlan::OnEditCopyMetafile);
+}
+
+void CQuorlanView::OnViewZoomToFit() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomToFit(); });
+}
+void CQuorlanView::OnViewZoomIn() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomIn(); });
+}
+void CQuorlanView::OnViewZoomOut() {
+  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomOut(); });
 }
 
 }  // namespace quorlan

@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app/app_seams.h"
+#include "app/cursor_readout.h"
 #include "app/picture_tracer.h"
+#include "app/window_evaluator.h"
 #include "plot/flow_net_drawing.h"
 #include "plot_qt/qpainter_surface.h"
 
@@ -20,6 +22,7 @@ namespace quorlan {
 
 class CQuorlanDoc;
 class PictureCache;
+class ZoomController;
 
 class CQuorlanView : public QWidget {
   Q_OBJECT
@@ -60,6 +63,11 @@ class CQuorlanView : public QWidget {
   int previewPages() const { return previewPages_; }
   void setPreviewPages(int pages) { previewPages_ = pages; }
 
+  // The zoom of the picture (view state: never saved, undone or marked as a change)
+  // and the background work that draws a zoomed window.
+  ZoomController& zoom() { return *zoom_; }
+  WindowEvaluator& windowEvaluator() { return windowEvaluator_; }
+
  public slots:
   void OnFilePrint();
   void OnFilePrintPreview();
@@ -71,6 +79,9 @@ class CQuorlanView : public QWidget {
   void OnFileExportPng();
   void OnEditCopyBmp();
   void OnEditCopyMetafile();
+  void OnViewZoomToFit();
+  void OnViewZoomIn();
+  void OnViewZoomOut();
 
  signals:
   // The readout under the pointer ("" outside the plot frame or without results).
@@ -85,9 +96,16 @@ class CQuorlanView : public QWidget {
 
  private:
   void stateChanged();
+  void zoomChanged();
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
+  // The zoomed window's picture, traced here in `colors` when it is not held in them.
+  std::shared_ptr<const RecordedPicture> zoomedPicture(const PictureColors& colors);
   void paintPicture(QPainter& painter);
   QPainterSurface::Rendering screenRendering(bool printing) const;
+  // Print without a printer: asks for a PDF file and prints the page into it.
+  void printToPdf();
+  // The last frame shown, while a newer picture is traced.
+  void paintShownPicture(QPainter& painter);
   void showNoPrinter();
   using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
   using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
@@ -100,6 +118,9 @@ class CQuorlanView : public QWidget {
   AppServices& services_;
   PictureTracer tracer_;
   std::shared_ptr<const RecordedPicture> shownPicture_;  // what the window shows while tracing
+  ZoomController* zoom_ = nullptr;
+  WindowEvaluator windowEvaluator_;
+  ReadoutProbe readoutProbe_;
   bool traceRequested_ = false;
   int64_t backgroundTraceNodes_ = 1'000'000;
   std::unique_ptr<QPrinter> printer_;

@@ -28,6 +28,41 @@ bool SystemProcessLauncher::startDetached(const QString& program, const QStringL
   return false;
 }
 
+bool SystemProcessLauncher::startWatched(const QString& program, const QStringList& arguments,
+                                         QObject* context, std::function<void(const QString& reason)> failed,
+                                         QString* error) {
+  // Without a parent: a viewer still open when the program ends must stay open,
+  // and a QProcess would kill its program when destroyed. It deletes itself once
+  // its program has ended.
+  auto* process = new QProcess;
+  process->setProgram(program);
+  process->setArguments(arguments);
+  // No pipes to this process: the viewer's output goes where ours goes and it
+  // reads nothing, so it lives on without us.
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setStandardInputFile(QProcess::nullDevice());
+  process->start();
+  if (!process->waitForStarted()) {
+    if (error) *error = process->errorString();
+    delete process;
+    return false;
+  }
+  ++*watchedRunning_;
+  QObject::connect(process, &QObject::destroyed, [running = watchedRunning_] { --*running; });
+  QObject::connect(process, &QProcess::finished, process, [process] { process->deleteLater(); });
+  if (context && failed) {
+    QObject::connect(process, &QProcess::finished, context,
+                     [failed = std::move(failed)](int exitCode, QProcess::ExitStatus status) {
+                       if (status == QProcess::CrashExit) {
+                         failed(QStringLiteral("crashed"));
+                       } else if (exitCode != 0) {
+                         failed(QStringLiteral("ended with exit status %1").arg(exitCode));
+                       }
+                     });
+  }
+  return true;
+}
+
 bool SystemProcessLauncher::openWithDesktop(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }

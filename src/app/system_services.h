@@ -2,6 +2,8 @@
 // the print system, the lock lights read from X11's keyboard extension.
 #pragma once
 
+#include <memory>
+
 #include "app/app_seams.h"
 #include "forms_qt/dialog_provider.h"
 
@@ -10,8 +12,17 @@ namespace quorlan {
 class SystemProcessLauncher : public ProcessLauncher {
  public:
   bool startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+  bool startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                    std::function<void(const QString& reason)> failed, QString* error) override;
   bool openWithDesktop(const QUrl& url) override;
   QString findExecutable(const QString& name) override;
+
+  // How many watched programs have not ended yet (and been let go).
+  int watchedRunning() const { return *watchedRunning_; }
+
+ private:
+  // Shared with the watchers, which may outlive the launcher.
+  std::shared_ptr<int> watchedRunning_ = std::make_shared<int>(0);
 };
 
 class SystemPrinterProvider : public PrinterProvider {

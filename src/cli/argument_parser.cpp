@@ -1,6 +1,7 @@
 #include "cli/argument_parser.h"
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/number_text.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::cli {
@@ -30,13 +32,24 @@ std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
   return std::pair{*width, *height};
 }
 
+// Whether the text is `count` comma-separated decimal numbers, whatever their size.
+bool allDecimalNumbers(std::string_view text, size_t count) {
+  const std::vector<std::string_view> parts = splitAtCommas(text);
+  if (parts.size() != count) return false;
+  for (std::string_view part : parts) {
+    const text::ScannedReal scanned = text::scanDecimalReal(part);
+    if (scanned.length == 0 || scanned.length != part.size()) return false;
+  }
+  return true;
+}
+
 // Options that take a value, and those that do not.
-constexpr std::array<std::string_view, 12> kValueOptions{"--open",    "--problem",  "--set",  "--well",
-                                                         "--segment", "--threads",  "--grid", "--picture",
-                                                         "--size",    "--contours", "--save", "--report"};
-constexpr std::array<std::string_view, 8> kFlagOptions{
-    "--no-wells", "--no-calculate",    "--summary", "--annotate",
-    "--smooth",   "--equal-discharge", "--help",    "-h"};
+constexpr std::array<std::string_view, 14> kValueOptions{
+    "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
+    "--picture", "--size",    "--contours", "--save", "--report",  "--example", "--view"};
+constexpr std::array<std::string_view, 9> kFlagOptions{
+    "--no-wells",        "--no-calculate", "--summary", "--annotate",     "--smooth",
+    "--equal-discharge", "--help",         "-h",        "--list-examples"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -95,6 +108,8 @@ class Parser {
       plan.smooth = true;
     } else if (name == "--equal-discharge") {
       plan.equalDischarge = true;
+    } else if (name == "--list-examples") {
+      plan.listExamples = true;
     }
     return std::nullopt;
   }
@@ -155,13 +170,35 @@ class Parser {
       plan.pictureHeight = size->second;
       return std::nullopt;
     }
+    if (name == "--view") return view(value);
     return path(name, value);
+  }
+
+  std::optional<std::string> view(const std::string& value) {
+    if (plan.view) return "--view given more than once";
+    const std::optional<std::vector<float>> bounds = parseRealList(value, 4);
+    if (!bounds && allDecimalNumbers(value, 4))
+      return "--view: the bounds must be finite numbers within single precision, got '" + value + "'";
+    if (!bounds) return "--view: expected XMIN,XMAX,ZMIN,ZMAX as four numbers, got '" + value + "'";
+    const WorldRect rect{(*bounds)[0], (*bounds)[1], (*bounds)[2], (*bounds)[3]};
+    if (!std::isfinite(rect.xMin) || !std::isfinite(rect.xMax) || !std::isfinite(rect.zMin) ||
+        !std::isfinite(rect.zMax))
+      return "--view: the bounds must be finite numbers, got '" + value + "'";
+    if (rect.xMin > rect.xMax || rect.zMin > rect.zMax)
+      return "--view: the rectangle is inverted (XMIN must be below XMAX and ZMIN below ZMAX), got '" +
+             value + "'";
+    if (rect.xMin == rect.xMax || rect.zMin == rect.zMax)
+      return "--view: the rectangle is empty (XMIN equals XMAX or ZMIN equals ZMAX), got '" + value + "'";
+    plan.view = rect;
+    return std::nullopt;
   }
 
   std::optional<std::string> path(const std::string& name, const std::string& value) {
     std::optional<std::string>* target = nullptr;
     if (name == "--open")
       target = &plan.openPath;
+    else if (name == "--example")
+      target = &plan.exampleName;
     else if (name == "--grid")
       target = &plan.gridPath;
     else if (name == "--picture")
@@ -180,7 +217,8 @@ class Parser {
   }
 
   std::optional<std::string> finish() {
-    if (plan.help) return std::nullopt;
+    if (plan.help || plan.listExamples) return std::nullopt;
+    if (plan.exampleName && plan.openPath) return "--example and --open cannot be combined";
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
     if (plan.smooth && !plan.picturePath) return "--smooth needs --picture";
@@ -188,6 +226,7 @@ class Parser {
     if (plan.annotate && !plan.picturePath && !plan.savePath) return "--annotate needs --picture or --save";
     if (plan.equalDischarge && !plan.picturePath && !plan.contoursPath && !plan.savePath)
       return "--equal-discharge needs --picture, --contours or --save";
+    if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
     const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 5> outputs{{
@@ -230,6 +269,7 @@ std::string usageText() {
       "The options act in this order, whatever their order on the command line:\n"
       "\n"
       "  --open FILE.qlf        read a document first\n"
+      "  --example NAME         read a worked example instead (see --list-examples)\n"
       "  --problem TYPE         single, multiple, layered, wells (or 0 to 3)\n"
       "  --set FIELD=VALUE      set a parameter (repeatable); lists of three as\n"
       "                         layerThickness=10,20,30\n"
@@ -250,8 +290,13 @@ std::string usageText() {
       "  --smooth               antialiased lines and text (.png pictures only)\n"
       "  --equal-discharge      layered problem: streamlines of equal discharge (K*psi)\n"
       "  --contours FILE        every contour line as GeoJSON\n"
+      "  --view XMIN,XMAX,ZMIN,ZMAX\n"
+      "                         --picture and --contours show only that rectangle (in a\n"
+      "                         plan Z is y), evaluated anew there; it is clipped to the\n"
+      "                         domain and widened to the domain's proportions\n"
       "  --save FILE.qlf        the document\n"
       "  --report FILE          the calculation report\n"
+      "  --list-examples        print NAME<TAB>summary for every worked example\n"
       "  --help                 this text\n"
       "\n"
       "Fields for --set:";

@@ -52,10 +52,41 @@ EmfFrame metafileFrame(int32_t width, int32_t height) {
   return emfFrameAt96Dpi(width, height);
 }
 
-std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemState& state,
-                                        const std::string& path) {
+// The same formats for a zoomed picture.
+std::optional<std::string> writeWindowPicture(const BatchPlan& plan, const EvaluatedWindow& zoomed,
+                                              const std::string& path) {
   const int32_t width = plan.pictureWidth;
   const int32_t height = plan.pictureHeight;
+  const PictureDrawing picture = windowDrawing(zoomed.state, zoomed.window);
+  switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
+    case PictureFormat::kBmp: {
+      const QImage image = renderPicture(picture, QSize(width, height));
+      if (image.isNull())
+        return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels.";
+      const RgbImage rgb =
+          rgbImageFromXrgb32(image.constBits(), image.width(), image.height(), image.bytesPerLine());
+      return writeDib8File(rgb, path);
+    }
+    case PictureFormat::kEmf:
+      return writeEmfFile(picture, path, metafileFrame(width, height));
+    case PictureFormat::kPng:
+    case PictureFormat::kSvg:
+    case PictureFormat::kPdf:
+      break;
+  }
+  PictureFileOptions options;
+  options.width = width;
+  options.height = height;
+  options.smooth = plan.smooth || zoomed.state.display.annotations.smoothRendering;
+  return writePictureFile(picture, path, options);
+}
+
+std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemState& state,
+                                        const EvaluatedWindow* zoomed, const std::string& path) {
+  const int32_t width = plan.pictureWidth;
+  const int32_t height = plan.pictureHeight;
+  if (zoomed != nullptr) return writeWindowPicture(plan, *zoomed, path);
   switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
     case PictureFormat::kBmp: {
       const QImage image = renderPicture(state, QSize(width, height));
@@ -85,7 +116,8 @@ struct Output {
   std::function<std::optional<std::string>(const std::string& path)> write;
 };
 
-std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state) {
+std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
+                              const EvaluatedWindow* zoomed) {
   std::vector<Output> outputs;
   if (plan.gridPath)
     outputs.push_back({*plan.gridPath, [&state](const std::string& path) {
@@ -95,12 +127,16 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state) 
                          });
                        }});
   if (plan.picturePath)
-    outputs.push_back({*plan.picturePath,
-                       [&plan, &state](const std::string& path) { return writePicture(plan, state, path); }});
+    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed](const std::string& path) {
+                         return writePicture(plan, state, zoomed, path);
+                       }});
   if (plan.contoursPath)
-    outputs.push_back({*plan.contoursPath, [&state](const std::string& path) {
-                         return saveFileAtomically(path, [&state](std::ostream& out) {
-                           writeContoursGeoJson(state, out);
+    outputs.push_back({*plan.contoursPath, [&state, zoomed](const std::string& path) {
+                         return saveFileAtomically(path, [&state, zoomed](std::ostream& out) {
+                           if (zoomed != nullptr)
+                             writeContoursGeoJson(zoomed->state, out, &zoomed->window);
+                           else
+                             writeContoursGeoJson(state, out);
                            return static_cast<bool>(out);
                          });
                        }});
@@ -141,9 +177,10 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   return std::nullopt;
 }
 
-std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state) {
+std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const EvaluatedWindow* zoomed) {
   StagedOutputs staged;
-  const std::vector<Output> outputs = outputsOf(plan, state);
+  const std::vector<Output> outputs = outputsOf(plan, state, zoomed);
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
   for (const Output& output : outputs)

@@ -7,6 +7,7 @@
 
 #include "cli/batch_plan.h"
 #include "model/problem_state.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::cli {
 
@@ -18,7 +19,9 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& path);
 // not write its files fails before spending time on the calculation.
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
 
-// Writes every output file of the plan; on failure none of them is changed.
-std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state);
+// Writes every output file of the plan; on failure none of them is changed. With
+// `zoomed` (--view) the picture and the contours are those of the window.
+std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
+                                            const EvaluatedWindow* zoomed = nullptr);
 
 }  // namespace quorlan::cli

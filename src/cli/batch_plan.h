@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/problem_definition.h"
+#include "model/world_rect.h"
 
 namespace quorlan::cli {
 
@@ -30,8 +31,10 @@ inline constexpr int32_t kMaxThreads = 256;
 
 struct BatchPlan {
   bool help = false;
+  bool listExamples = false;  // print the worked examples instead of running
 
   std::optional<std::string> openPath;
+  std::optional<std::string> exampleName;  // open this worked example's document instead
   std::optional<int32_t> problemType;
   std::vector<FieldAssignment> assignments;
   // Set when --well or --no-wells was given: the wells that replace the stored ones.
@@ -54,6 +57,9 @@ struct BatchPlan {
   int32_t pictureWidth = kDefaultPictureWidth;
   int32_t pictureHeight = kDefaultPictureHeight;
   std::optional<std::string> contoursPath;
+  // --view: the rectangle --picture and --contours show, as given (finite, not
+  // empty, not inverted; fitted to the domain once it is known).
+  std::optional<WorldRect> view;
   std::optional<std::string> savePath;
   std::optional<std::string> reportPath;
 

@@ -6,14 +6,21 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <variant>
+#include <vector>
 
 #include "cli/argument_parser.h"
 #include "cli/batch_outputs.h"
 #include "cli/plan_inputs.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
+#include "model/number_text.h"
+#include "model/problem_kind.h"
 #include "model/problem_state.h"
+#include "model/worked_examples.h"
+#include "plot/zoom_window.h"
 #include "solvers/calculate.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::cli {
 
@@ -27,12 +34,60 @@ std::optional<std::string> openDocument(const std::string& path, ProblemState& s
   return error;
 }
 
+std::variant<std::vector<WorkedExample>, std::string> installedExamples(const char* option) {
+  const std::optional<std::string> folder = findExampleFolder(runningExecutableFolder());
+  if (!folder)
+    return std::string(option) + ": no worked examples are installed beside this program (looked in " +
+           kExampleFoldersFromExecutable[0] + " and " + kExampleFoldersFromExecutable[1] +
+           " from its folder)";
+  std::vector<WorkedExample> examples = readExampleCatalogue(*folder);
+  if (examples.empty()) return std::string(option) + ": the examples folder " + *folder + " holds no example";
+  return examples;
+}
+
+std::variant<WorkedExample, std::string> exampleDocument(const std::string& name) {
+  auto installed = installedExamples("--example");
+  if (auto* error = std::get_if<std::string>(&installed)) return *error;
+  const auto& examples = std::get<std::vector<WorkedExample>>(installed);
+  if (const WorkedExample* example = findExample(examples, name)) return *example;
+  std::string names;
+  for (const WorkedExample& example : examples) names += (names.empty() ? "" : ", ") + example.name;
+  return "--example: no example '" + name + "' (examples: " + names + ")";
+}
+
+int listExamples(std::ostream& out, std::ostream& err) {
+  auto installed = installedExamples("--list-examples");
+  if (auto* error = std::get_if<std::string>(&installed)) return reportError(err, *error), kExitFailure;
+  for (const WorkedExample& example : std::get<std::vector<WorkedExample>>(installed))
+    out << example.name << '\t' << example.summary << '\n';
+  out << std::flush;
+  return kExitSuccess;
+}
+
+// The --view rectangle fitted to the domain, or why it cannot be shown.
+std::variant<WorldRect, std::string> viewedRectangle(const WorldRect& requested, const ProblemState& state) {
+  const WorldRect domain = extentOf(state.result);
+  if (const std::optional<WorldRect> visible = windowShowing(domain, requested)) return *visible;
+  const char* vertical = isPlanProblem(state.problem.problemType) ? "y" : "z";
+  return "--view: the rectangle " + text::formatG(requested.xMin, 6) + "," +
+         text::formatG(requested.xMax, 6) + "," + text::formatG(requested.zMin, 6) + "," +
+         text::formatG(requested.zMax, 6) + " lies outside the domain (x " + text::formatG(domain.xMin, 6) +
+         " to " + text::formatG(domain.xMax, 6) + ", " + vertical + " " + text::formatG(domain.zMin, 6) +
+         " to " + text::formatG(domain.zMax, 6) + ")";
+}
+
 int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (auto error = checkOutputTargets(plan)) return reportError(err, *error), kExitFailure;
 
   ProblemState state;
-  if (plan.openPath)
-    if (auto error = openDocument(*plan.openPath, state)) return reportError(err, *error), kExitFailure;
+  std::optional<std::string> openPath = plan.openPath;
+  if (plan.exampleName) {
+    auto found = exampleDocument(*plan.exampleName);
+    if (auto* error = std::get_if<std::string>(&found)) return reportError(err, *error), kExitFailure;
+    openPath = std::get<WorkedExample>(found).documentPath;
+  }
+  if (openPath)
+    if (auto error = openDocument(*openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyDisplayOptions(plan, state)) return reportError(err, *error), kExitFailure;
 
@@ -47,11 +102,24 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
+  std::optional<EvaluatedWindow> zoomed;
+  if (plan.view) {
+    const auto visible = viewedRectangle(*plan.view, state);
+    if (auto* error = std::get_if<std::string>(&visible)) return reportError(err, *error), kExitFailure;
+    // A rectangle that takes in the whole domain is the picture of the whole domain.
+    if (!showsWholeDomain(extentOf(state.result), std::get<WorldRect>(visible))) {
+      CalculationOptions options;
+      options.threads = plan.threads;
+      zoomed = evaluateWindow(state, std::get<WorldRect>(visible), options);
+    }
+  }
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary);
-  if (auto error = writeOutputFiles(plan, state)) return reportError(err, *error), kExitFailure;
+  if (auto error = writeOutputFiles(plan, state, zoomed ? &*zoomed : nullptr))
+    return reportError(err, *error), kExitFailure;
   out << summary.str() << std::flush;
   return kExitSuccess;
 }
@@ -75,6 +143,7 @@ int runBatch(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     return kExitSuccess;
   }
   try {
+    if (plan.listExamples) return listExamples(out, err);
     return runChecked(plan, out, err);
   } catch (const std::bad_alloc&) {
     reportError(err, "out of memory");

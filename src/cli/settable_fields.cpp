@@ -6,6 +6,7 @@
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 
 namespace quorlan::cli {
 
@@ -18,7 +19,7 @@ constexpr std::array kFields{
     SettableField{"domainLength", SettableKind::kReal},
     SettableField{"domainDepth", SettableKind::kReal},
     SettableField{"layerThickness", SettableKind::kRealTriple},
-    SettableField{"layerConductivity", SettableKind::kRealTriple},
+    SettableField{"layerConductivity", SettableKind::kConductivity},
     SettableField{"flowAngle", SettableKind::kReal},
     SettableField{"uniformVelocity", SettableKind::kReal},
     SettableField{"aquiferThickness", SettableKind::kReal},
@@ -48,24 +49,6 @@ constexpr std::array kOtherFields{
     OtherField{"segmentSlopes", "use --segment"},
 };
 
-float* realField(ProblemState& s, std::string_view name) {
-  if (name == "slopeOrAmplitude") return &s.problem.slopeOrAmplitude;
-  if (name == "rightHead") return &s.problem.rightHead;
-  if (name == "sineWaveCount") return &s.problem.sineWaveCount;
-  if (name == "domainLength") return &s.problem.domainLength;
-  if (name == "domainDepth") return &s.problem.domainDepth;
-  if (name == "flowAngle") return &s.problem.flowAngle;
-  if (name == "uniformVelocity") return &s.problem.uniformVelocity;
-  if (name == "aquiferThickness") return &s.problem.aquiferThickness;
-  if (name == "wellDomainXMin") return &s.problem.wellDomainXMin;
-  if (name == "wellDomainXMax") return &s.problem.wellDomainXMax;
-  if (name == "wellDomainYMin") return &s.problem.wellDomainYMin;
-  if (name == "wellDomainYMax") return &s.problem.wellDomainYMax;
-  if (name == "yDisplayScale") return &s.display.yDisplayScale;
-  if (name == "zDisplayScale") return &s.display.zDisplayScale;
-  return nullptr;
-}
-
 std::string settableNames() {
   std::string names;
   for (const SettableField& field : kFields) {
@@ -85,6 +68,16 @@ const SettableField* findSettableField(std::string_view name) {
   const auto found = std::find_if(kFields.begin(), kFields.end(),
                                   [name](const SettableField& field) { return field.name == name; });
   return found == kFields.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values) {
+  for (size_t k = 0; k < values.size(); ++k) {
+    const bool positive = values[k] > 0.0f;
+    if (field.kind == SettableKind::kDisplayScale && !positive) return std::string("must be above 0");
+    if (field.kind == SettableKind::kConductivity && !positive)
+      return "layer " + std::to_string(k + 1) + " must be above 0";
+  }
+  return std::nullopt;
 }
 
 std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text) {
@@ -109,17 +102,20 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
     case SettableKind::kDisplayScale: {
       const std::optional<float> real = parseRealField(value);
       if (!real) return prefix + "'" + std::string(value) + "' is not a number";
-      if (field->kind == SettableKind::kDisplayScale && !(*real > 0.0f))
-        return prefix + "must be above 0, got '" + std::string(value) + "'";
       assignment.values = {*real};
+      if (auto broken = ruleBroken(*field, assignment.values))
+        return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
-    case SettableKind::kRealTriple: {
+    case SettableKind::kRealTriple:
+    case SettableKind::kConductivity: {
       const std::optional<std::vector<float>> list = parseRealList(value, 3);
       if (!list)
         return prefix + "expected three comma-separated numbers (layers 1, 2, 3), got '" +
                std::string(value) + "'";
       assignment.values = *list;
+      if (auto broken = ruleBroken(*field, assignment.values))
+        return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
     case SettableKind::kGridSize: {
@@ -140,7 +136,7 @@ void storeAssignment(const FieldAssignment& assignment, ProblemState& state) {
     std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerThickness.begin());
   } else if (assignment.field == "layerConductivity" && assignment.values.size() == 3) {
     std::copy(assignment.values.begin(), assignment.values.end(), state.problem.layerConductivity.begin());
-  } else if (float* real = realField(state, assignment.field);
+  } else if (float* real = realFieldNamed(state, assignment.field);
              real != nullptr && !assignment.values.empty()) {
     *real = assignment.values[0];
   }

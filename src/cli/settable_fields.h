@@ -3,10 +3,12 @@
 // are not among them, since setting them would break the state's invariants.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "cli/batch_plan.h"
 #include "model/problem_state.h"
@@ -16,6 +18,7 @@ namespace quorlan::cli {
 enum class SettableKind {
   kReal,          // any single-precision value
   kRealTriple,    // three reals: layer 1 (top), 2, 3
+  kConductivity,  // three reals above 0, one per layer
   kGridSize,      // nx, nz: an integer of at least 2, stored through resizeGrids
   kDisplayScale,  // a real above 0
 };
@@ -27,6 +30,11 @@ struct SettableField {
 
 std::span<const SettableField> settableFields();
 const SettableField* findSettableField(std::string_view name);
+
+// The rule the values of a real or layer field break, as the words that follow
+// the field's name ("must be above 0", "layer 2 must be above 0"), or nothing.
+// --set and scripts both say it so.
+std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values);
 
 // Reads "FIELD=VALUE"; on failure a message naming the field and what is wrong.
 std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text);

@@ -62,9 +62,13 @@ std::optional<int32_t> parseIntegerField(std::string_view textIn) {
 }
 
 std::optional<float> parseCellNumber(std::string_view textIn) {
-  const double value = text::atofDecimal(textIn);
-  if (!fitsFloat(value)) return std::nullopt;
-  return static_cast<float>(value);
+  const size_t start = skipBlanks(textIn, 0);
+  if (start == textIn.size()) return 0.0f;  // an empty cell has always meant 0
+  const text::ScannedReal scanned = text::scanDecimalReal(textIn.substr(start));
+  if (scanned.length == 0) return std::nullopt;
+  if (skipBlanks(textIn, start + scanned.length) != textIn.size()) return std::nullopt;
+  if (!fitsFloat(scanned.value)) return std::nullopt;
+  return static_cast<float>(scanned.value);
 }
 
 }  // namespace quorlan

@@ -30,8 +30,10 @@ std::string formatIntegerField(int32_t value);
 std::optional<float> parseRealField(std::string_view text);
 std::optional<int32_t> parseIntegerField(std::string_view text);
 
-// A table cell read as atof reads it: the leading decimal number, 0 when there is
-// none. Nothing when that number lies beyond single precision.
+// A table cell: optional blanks or tabs, one decimal number (any sign, also for
+// 0), optional blanks or tabs; a cell holding nothing but blanks reads as 0.
+// Nothing when the text is not such a number or the number lies beyond single
+// precision.
 std::optional<float> parseCellNumber(std::string_view text);
 
 }  // namespace quorlan

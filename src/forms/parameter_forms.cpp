@@ -130,6 +130,15 @@ std::optional<FieldRefusal> checkLayerDepth(const ConvertedFields& v) {
   return std::nullopt;
 }
 
+// A conductivity of 0 or below has no flow through its layer to solve for.
+std::optional<FieldRefusal> checkConductivities(const ConvertedFields& v) {
+  for (const FieldSpec& field : kLayeredFlowFields) {
+    if (field.name.rfind("layerConductivity", 0) != 0) continue;
+    if (!(v.real(field.name) > 0.0f)) return FieldRefusal{field.name, field.label + " must be above 0."};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ParameterForm> formForProblemType(int32_t problemType) {
@@ -198,6 +207,8 @@ std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& te
   auto converted = convertFields(formFields(form), texts);
   if (auto* refusal = std::get_if<FieldRefusal>(&converted)) return *refusal;
   const ConvertedFields& values = std::get<ConvertedFields>(converted);
+  if (form == ParameterForm::LayeredFlow)
+    if (auto refusal = checkConductivities(values)) return refusal;
   if (auto refusal = checkGridSize(form, values.integer("nx"), values.integer("nz"), state)) return refusal;
   switch (form) {
     case ParameterForm::SingleFlow:

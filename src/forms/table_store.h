@@ -35,9 +35,10 @@ int64_t cellTextIndex(int32_t row, int32_t col, int32_t colCount);
 // One "%10.4f" text per data cell, row by row.
 std::vector<std::string> fillTableTexts(TableKind kind, const ProblemState& state);
 
-// OK of a table: every cell read back as atof reads it and stored as a float. A
-// cell whose number lies beyond single precision is refused (its store index is
-// returned) and nothing is stored.
+// OK of a table: every cell read back (parseCellNumber: an empty cell is 0) and
+// stored as a float. The first cell that is not a number, or whose number lies
+// beyond single precision, is refused (its store index is returned) and nothing
+// is stored.
 std::optional<size_t> storeTableTexts(TableKind kind, const std::vector<std::string>& texts,
                                       ProblemState& state);
 

@@ -1,35 +1,36 @@
 // "Annotations": what the picture writes and marks beside the flow net, and
-// whether it is drawn smoothly. Each box is named after its field of
-// AnnotationSettings ("contourLabels", "labelEvery", ..., "smoothRendering");
-// "showAll" and "showNone" tick or clear every item at once.
+// whether it is drawn smoothly (rules in forms/annotation_form.h). Each box is
+// named after its field of AnnotationSettings ("contourLabels", ...,
+// "smoothRendering"), the spacing field "labelEvery"; "showAll" and "showNone"
+// tick or clear every item at once.
 #pragma once
 
-#include <QDialog>
 #include <vector>
 
-#include "model/annotation_settings.h"
+#include "forms_qt/field_form_dialog.h"
 
 class QCheckBox;
-class QSpinBox;
 
 namespace quorlan {
 
-class CAnnotationsDlg : public QDialog {
+class CAnnotationsDlg : public FieldFormDialog {
   Q_OBJECT
 
  public:
-  explicit CAnnotationsDlg(const AnnotationSettings& settings, QWidget* parent = nullptr);
+  CAnnotationsDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent = nullptr);
 
-  // The choices as the dialog shows them.
-  AnnotationSettings settings() const;
+  // The boxes as the dialog shows them, with the spacing the state holds.
+  AnnotationSettings boxes() const;
+
+ protected:
+  std::optional<FieldRefusal> confirm(const FieldTexts& texts) override;
 
  private:
-  QCheckBox* addItem(const char* name, const QString& label, const QString& whatsThis);
+  QCheckBox* addBox(const char* name, const QString& label);
   void showItems(bool on);
 
   std::vector<QCheckBox*> items_;  // every annotation item, in the order shown
   QCheckBox* contourLabels_ = nullptr;
-  QSpinBox* labelEvery_ = nullptr;
   QCheckBox* wellMarkers_ = nullptr;
   QCheckBox* waterTable_ = nullptr;
   QCheckBox* hingePoints_ = nullptr;

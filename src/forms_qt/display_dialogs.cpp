@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms_qt/dialog_help.h"
+
 namespace quorlan {
 
 CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
@@ -22,6 +24,7 @@ CScaleDlg::CScaleDlg(ProblemState& state, DialogProvider& dialogs, QWidget* pare
   }
   grid->addWidget(makeButtons(), row, 0, 1, 2);
   showTexts(loadScaleTexts(state));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CScaleDlg::confirm(const FieldTexts& texts) {
@@ -40,12 +43,6 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   headLines_->setObjectName(QStringLiteral("plotShow[1]"));
   streamLines_->setObjectName(QStringLiteral("plotShow[2]"));
   equalDischarge_->setObjectName(QStringLiteral("equalDischarge"));
-  equalDischarge_->setWhatsThis(
-      QStringLiteral("For the three-layer problem: draw the stream function as the discharge K \u00b7 \u03c8 "
-                     "(m\u00b2/day per metre of section) over the whole section, with the streamlines evenly "
-                     "spaced in discharge. Neighbouring streamlines then carry the same flow in every layer, "
-                     "and they run on across the layer boundaries, bending there. Off: each layer shows its "
-                     "own \u03c8 per unit conductivity."));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(labels_);
   layout->addWidget(headLines_);
@@ -65,6 +62,7 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   connect(ok, &QPushButton::clicked, this, &CDisplayDlg::onOk);
   connect(buttons, &QDialogButtonBox::rejected, this, &CDisplayDlg::reject);
   layout->addWidget(buttons);
+  explainDialog(*this);
 }
 
 void CDisplayDlg::reject() {
@@ -115,6 +113,7 @@ CContoursDlg::CContoursDlg(ProblemState& state, DialogProvider& dialogs, QWidget
   }
   layout->addWidget(makeButtons());
   showTexts(loadContourTexts(state));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CContoursDlg::confirm(const FieldTexts& texts) {

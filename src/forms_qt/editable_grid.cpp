@@ -121,6 +121,11 @@ void CEditableGrid::setColWidthTwips(int col, int twips) {
   setColumnWidth(col, twips * logicalDpiX() / 1440);
 }
 
+void CEditableGrid::widenColumnsToHeads() {
+  for (int c = 0; c < columnCount(); ++c)
+    setColumnWidth(c, std::max(columnWidth(c), horizontalHeader()->sectionSizeHint(c)));
+}
+
 void CEditableGrid::fitWidthToColumns() {
   int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
   for (int c = 0; c < columnCount(); ++c) width += columnWidth(c);

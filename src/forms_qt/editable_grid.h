@@ -57,6 +57,8 @@ class CEditableGrid : public QTableWidget {
   QString cellText() const;
   void setCellText(const QString& text);
   void setColWidthTwips(int col, int twips);
+  // Widens every column too narrow for its head at the header's font.
+  void widenColumnsToHeads();
   // Makes the grid at least wide enough to show every column beside a vertical scroll bar.
   void fitWidthToColumns();
 

@@ -68,10 +68,9 @@ std::optional<AnnotationSettings> OnAnnotations(ProblemState& state, DialogProvi
                                                 QWidget* parent) {
   std::optional<AnnotationSettings> chosen;
   guardCommand(dialogs, parent, [&] {
-    CAnnotationsDlg dialog(state.display.annotations, parent);
-    if (dialogs.exec(dialog) != QDialog::Accepted) return;
-    chosen = dialog.settings();
-    state.display.annotations = *chosen;
+    CAnnotationsDlg dialog(state, dialogs, parent);
+    // OK stores only once every field converted; a refusal leaves the dialog open.
+    if (dialogs.exec(dialog) == QDialog::Accepted) chosen = state.display.annotations;
   });
   return chosen;
 }

@@ -23,8 +23,8 @@ void OnScale(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 void OnDisplay(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 void OnContours(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 // "Annotations": OK stores the dialog's choices into state.display.annotations and
-// returns them (so they can become the defaults for new documents); Cancel returns
-// nothing and changes nothing.
+// returns them (so they can become the defaults for new documents); Cancel, or a
+// spacing the dialog refused, returns nothing and changes nothing.
 std::optional<AnnotationSettings> OnAnnotations(ProblemState& state, DialogProvider& dialogs,
                                                 QWidget* parent);
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 #include "forms_qt/table_dialogs.h"
 
 namespace quorlan {
@@ -46,6 +47,7 @@ COptionsDlg::COptionsDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   connect(ok, &QPushButton::clicked, this, &COptionsDlg::onOk);
   connect(box, &QDialogButtonBox::rejected, this, &COptionsDlg::reject);
   layout->addWidget(box);
+  explainDialog(*this);
 }
 
 void COptionsDlg::reject() {
@@ -76,6 +78,7 @@ void ParameterFormDialog::addLabelled(QGridLayout* grid, int row, int column, co
 void ParameterFormDialog::finish(QGridLayout* grid, int nextRow) {
   showTexts(loadFormTexts(form_, state_));
   grid->addWidget(makeButtons(), nextRow, 0, 1, grid->columnCount());
+  explainDialog(*this);
 }
 
 CSingleFlowDlg::CSingleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)

@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "forms/field_help.h"
 #include "forms_qt/command_guard.h"
+#include "forms_qt/dialog_help.h"
 #include "model/number_text.h"
 
 namespace quorlan {
@@ -44,6 +46,7 @@ TableDialog::TableDialog(TableKind kind, const char* countLabel, ProblemState& s
   connect(buttons, &QDialogButtonBox::rejected, this, &TableDialog::reject);
   fill();
   grid_->setFocus(Qt::OtherFocusReason);  // the table opens ready for typing
+  explainDialog(*this);
 }
 
 void TableDialog::fill() {
@@ -56,12 +59,16 @@ void TableDialog::fill() {
   grid_->setGridCols(cols);
   grid_->setGridRows(items + 1);
   for (int c = 0; c < cols; ++c) grid_->setColWidthTwips(c, columns[c].widthTwips);
-  grid_->fitWidthToColumns();
   for (int c = 0; c < cols; ++c) {
     grid_->setGridRow(0);
     grid_->setGridCol(c);
     grid_->setCellText(QString::fromUtf8(columns[c].head));
+    const QString help = QString::fromStdString(fieldHelp(tableTitle(kind_), columns[c].head));
+    grid_->horizontalHeaderItem(c)->setToolTip(help);
+    grid_->horizontalHeaderItem(c)->setWhatsThis(help);
   }
+  grid_->widenColumnsToHeads();
+  grid_->fitWidthToColumns();
   for (int i = 1; i <= items; ++i) {
     grid_->setGridRow(i);
     grid_->setGridCol(0);
@@ -132,6 +139,7 @@ CountDialog::CountDialog(TableKind kind, const char* title, const char* label, P
   layout->addWidget(makeField(countFields(kind).front().name), 0, 1);
   layout->addWidget(makeButtons(), 1, 0, 1, 2);
   showTexts(loadCountTexts(kind, state));
+  explainDialog(*this);
 }
 
 std::optional<FieldRefusal> CountDialog::confirm(const FieldTexts& texts) {

@@ -347,6 +347,27 @@ std::vector<uint8_t> EmfSurface::finish() {
   return bytes_;
 }
 
+namespace {
+
+std::optional<std::string> writeRecordedEmf(const PictureDrawing& picture, const std::string& path,
+                                            const EmfFrame& frame, const PictureColors& colors,
+                                            const SaveSystemCalls& calls) {
+  if (auto why = emfFrameError(frame)) return "Could not record the metafile " + path + ": " + *why;
+  // Record first: the file is only touched once the picture is complete.
+  EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
+  picture(surface, colors);
+  const std::vector<uint8_t> bytes = surface.finish();
+  return saveExportFile(
+      path,
+      [&](std::ostream& out) {
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out);
+      },
+      calls);
+}
+
+}  // namespace
+
 bool writeEmf(const ProblemState& state, std::ostream& out, const EmfFrame& frame,
               const PictureColors& colors) {
   if (emfFrameError(frame)) return false;
@@ -365,18 +386,12 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
                                         const SaveSystemCalls& calls) {
-  if (auto why = emfFrameError(frame)) return "Could not record the metafile " + path + ": " + *why;
-  // Record first: the file is only touched once the picture is complete.
-  EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
-  drawFlowNet(state, surface, colors);
-  const std::vector<uint8_t> bytes = surface.finish();
-  return saveExportFile(
-      path,
-      [&](std::ostream& out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
-      },
-      calls);
+  return writeRecordedEmf(flowNetDrawing(state), path, frame, colors, calls);
+}
+
+std::optional<std::string> writeEmfFile(const PictureDrawing& picture, const std::string& path,
+                                        const EmfFrame& frame) {
+  return writeRecordedEmf(picture, path, frame, PictureColors{}, SaveSystemCalls{});
 }
 
 }  // namespace quorlan

@@ -23,6 +23,7 @@
 
 #include "model/safe_save.h"
 #include "plot/drawing_surface.h"
+#include "plot/picture_drawing.h"
 
 namespace quorlan {
 
@@ -124,5 +125,8 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
                                         const SaveSystemCalls& calls = {});
+// The same for any picture (a zoomed view), in black on white.
+std::optional<std::string> writeEmfFile(const PictureDrawing& picture, const std::string& path,
+                                        const EmfFrame& frame);
 
 }  // namespace quorlan

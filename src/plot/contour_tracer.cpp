@@ -22,6 +22,10 @@ int32_t PlotTransform::mapZ(float z) const {
   return truncateToLogical((static_cast<double>(z) - plotZMin) * zScale + plotFrame.bottom);
 }
 
+WorldPosition PlotTransform::toWorld(double logicalX, double logicalY) const {
+  return {plotXMin + (logicalX - plotFrame.left) / xScale, plotZMin + (logicalY - plotFrame.bottom) / zScale};
+}
+
 void TracerWorkingSet::resize(int32_t columns, int32_t rows) {
   const int64_t c = std::max(columns, 0), r = std::max(rows, 0);
   workGrid.assign(static_cast<size_t>(1 + c * r), 0.0f);

@@ -63,6 +63,13 @@ inline constexpr double kLogicalLimit = 16'777'216.0;
 // and a point far outside the window still reaches every surface safely.
 int32_t truncateToLogical(double value);
 
+// A world position in double precision (a point under the pointer, a tick).
+struct WorldPosition {
+  double x = 0.0;
+  double z = 0.0;
+  bool operator==(const WorldPosition&) const = default;
+};
+
 // World point -> logical point through the plot frame:
 //   sx = trunc((x - plotXMin) * xScale + plotFrame.left)
 //   sy = trunc((z - plotZMin) * zScale + plotFrame.bottom)
@@ -76,6 +83,9 @@ struct PlotTransform {
 
   int32_t mapX(float x) const;
   int32_t mapZ(float z) const;
+  // The inverse of the mapping before its truncation: the world position at a
+  // logical position (which need not be a whole unit).
+  WorldPosition toWorld(double logicalX, double logicalY) const;
 };
 
 // The grid, coordinates and levels one tracing reads (see Notation).

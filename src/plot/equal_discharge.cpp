@@ -12,17 +12,27 @@ bool drawsEqualDischarge(const ProblemState& state) {
   return state.display.equalDischarge && problemKindOf(state.problem.problemType) == ProblemKind::layered;
 }
 
-std::vector<float> dischargeGrid(const ProblemState& s) {
+std::vector<float> dischargeGrid(const ProblemState& s, const PictureWindow* window) {
   if (!resultsLaidOut(s)) return {};
   const FlowResult& r = s.result;
+  // The layer of each row, 1 the top one: the conductivities are stored top first.
+  std::vector<int8_t> rowLayers;
+  if (window != nullptr) {
+    if (window->rowLayers.size() < static_cast<size_t>(r.resultNz)) return {};
+    rowLayers.assign(window->rowLayers.begin(), window->rowLayers.begin() + r.resultNz);
+  } else {
+    // Bands from the bottom: layer 3, 2, 1.
+    const std::vector<RowBand> bands = layerPsiBands(s);
+    for (size_t band = 0; band < bands.size(); ++band)
+      rowLayers.insert(rowLayers.end(), static_cast<size_t>(bands[band].count),
+                       static_cast<int8_t>(3 - band));
+  }
   std::vector<float> grid(static_cast<size_t>(r.resultNx) * static_cast<size_t>(r.resultNz));
-  // Bands from the bottom: layer 3, 2, 1; the conductivities are stored top first.
-  const std::vector<RowBand> bands = layerPsiBands(s);
-  for (size_t band = 0; band < bands.size(); ++band) {
-    const double conductivity = s.problem.layerConductivity[2 - band];
+  for (int32_t j = 0; j < r.resultNz; ++j) {
+    const int layer = std::clamp<int>(rowLayers[static_cast<size_t>(j)], 1, 3);
+    const double conductivity = s.problem.layerConductivity[static_cast<size_t>(layer - 1)];
     for (int64_t i = 0; i < r.resultNx; ++i)
-      for (int32_t j = bands[band].first; j < bands[band].first + bands[band].count; ++j)
-        grid[r.node(i, j)] = static_cast<float>(conductivity * r.psi(i, j));
+      grid[r.node(i, j)] = static_cast<float>(conductivity * r.psi(i, j));
   }
   return grid;
 }

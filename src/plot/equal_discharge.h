@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "model/picture_window.h"
 #include "model/problem_state.h"
 
 namespace quorlan {
@@ -19,9 +20,9 @@ namespace quorlan {
 bool drawsEqualDischarge(const ProblemState& state);
 
 // K_layer * psi at every node of the result (layout of psiGrid), each row taking
-// the conductivity of its layer band (see layerPsiBands). Empty when the result
-// is not laid out.
-std::vector<float> dischargeGrid(const ProblemState& state);
+// the conductivity of its layer band (see layerPsiBands), or in a zoomed view the
+// layer the window gives it. Empty when the result is not laid out.
+std::vector<float> dischargeGrid(const ProblemState& state, const PictureWindow* window = nullptr);
 
 // psiLevelCount levels evenly spaced in discharge between the grid's smallest and
 // largest finite value, neither of them included: each of the count + 1 stream

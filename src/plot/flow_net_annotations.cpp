@@ -178,7 +178,7 @@ void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRe
 // The legend at the left and the scale bar at the right, in the band under the
 // horizontal axis; the bar moves under the legend when they would meet.
 void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const FontRequest& labelFont,
-                           const FontRequest& font, DrawingSurface& surface) {
+                           const FontRequest& font, const PictureWindow* window, DrawingSurface& surface) {
   const AnnotationSettings& a = s.display.annotations;
   const LogicalRect& frame = t.plotFrame;
   const int32_t lineHeight = font.height + 2;
@@ -186,7 +186,7 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
   std::vector<LogicalRect> legendBoxes;
   if (a.legend) {
     int32_t y = top;
-    for (const std::string& line : legendLines(s)) {
+    for (const std::string& line : legendLines(s, window)) {
       const PlacedText placed{kPageMargin, y, line, textBox(kPageMargin, y, line, font)};
       drawText(surface, placed);
       legendBoxes.push_back(placed.box);
@@ -262,7 +262,7 @@ std::vector<AxisTick> thinnedTicks(std::vector<AxisTick> ticks, const FontReques
   return kept;
 }
 
-std::vector<std::string> legendLines(const ProblemState& s) {
+std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow* window) {
   std::vector<std::string> lines;
   const bool plan = isPlanProblem(s.problem.problemType);
   const double headStep = levelStep(levelList(s.levels.headLevelCount, s.levels.headLevels));
@@ -276,7 +276,7 @@ std::vector<std::string> legendLines(const ProblemState& s) {
     return lines;
   }
   if (drawsEqualDischarge(s)) {
-    const double interval = dischargeLevels(s, dischargeGrid(s)).interval;
+    const double interval = dischargeLevels(s, dischargeGrid(s, window)).interval;
     if (interval > 0.0)
       lines.push_back("Streamlines (red): K·Δψ = " + number(interval) + " m²/day per metre");
     return lines;
@@ -296,7 +296,8 @@ std::vector<std::string> legendLines(const ProblemState& s) {
   return lines;
 }
 
-ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTransform& transform)
+ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTransform& transform,
+                                             const PictureWindow* window)
     : transform_(transform) {
   const int32_t every = std::max(s.display.annotations.labelEvery, 1);
   auto add = [&](const char* field, std::span<const float> levels, double step) {
@@ -312,7 +313,7 @@ ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTr
   const std::span<const float> head = levelList(s.levels.headLevelCount, s.levels.headLevels);
   add("head", head, levelStep(head));
   if (drawsEqualDischarge(s)) {
-    const DischargeLevels discharge = dischargeLevels(s, dischargeGrid(s));
+    const DischargeLevels discharge = dischargeLevels(s, dischargeGrid(s, window));
     add("discharge", discharge.levels, discharge.interval);
   } else {
     const std::span<const float> psi = levelList(s.levels.psiLevelCount, s.levels.psiLevels);
@@ -343,7 +344,7 @@ std::vector<LabelRequest> ContourLabelCollector::requests() const {
 
 void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t,
                      const PictureColors& colors, const ContourLabelCollector* labels,
-                     const AnnotationExtras& extras) {
+                     const AnnotationExtras& extras, const PictureWindow* window) {
   const AnnotationSettings& a = s.display.annotations;
   if (!a.anyShown()) return;
   const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
@@ -367,7 +368,7 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
     }
     if (!placed.empty()) surface.SetTextColor(colors.text);
   }
-  if (a.legend || a.scaleBar) drawLegendAndScaleBar(s, t, labelFont(t.plotFrame), font, surface);
+  if (a.legend || a.scaleBar) drawLegendAndScaleBar(s, t, labelFont(t.plotFrame), font, window, surface);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

@@ -46,13 +46,14 @@ std::vector<PlacedText> axisTitles(const ProblemState& state, const LogicalRect&
 std::vector<AxisTick> thinnedTicks(std::vector<AxisTick> ticks, const FontRequest& labelFont, bool vertical);
 
 // The legend's lines: the interval of each field drawn, with its units.
-std::vector<std::string> legendLines(const ProblemState& state);
+std::vector<std::string> legendLines(const ProblemState& state, const PictureWindow* window = nullptr);
 
 // Gathers, while the lines are traced, the pieces of every labelEvery-th level of
 // each field (from the first level), mapped to logical units.
 class ContourLabelCollector : public ContourSink {
  public:
-  ContourLabelCollector(const ProblemState& state, const PlotTransform& transform);
+  ContourLabelCollector(const ProblemState& state, const PlotTransform& transform,
+                        const PictureWindow* window = nullptr);
   void piece(const ContourPiece& piece) override;
   // The labelled levels that were traced, in field and level order.
   std::vector<LabelRequest> requests() const;
@@ -74,6 +75,6 @@ class ContourLabelCollector : public ContourSink {
 // picture's text colour, which is set again at the end.
 void drawAnnotations(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
                      const PictureColors& colors, const ContourLabelCollector* labels,
-                     const AnnotationExtras& extras);
+                     const AnnotationExtras& extras, const PictureWindow* window = nullptr);
 
 }  // namespace quorlan

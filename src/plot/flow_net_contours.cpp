@@ -31,8 +31,8 @@ std::vector<float> evenlySpaced(float low, float high, int32_t count) {
 }
 
 // The homogeneous sections' stream function over evenly spaced coordinates.
-void traceEvenlySpacedPsi(const ProblemState& s, ContourTracing& tracing, std::span<const float> levels,
-                          ContourSink& sink) {
+void traceEvenlySpacedPsi(const ProblemState& s, const PictureWindow*, ContourTracing& tracing,
+                          std::span<const float> levels, ContourSink& sink) {
   const FlowResult& r = s.result;
   const std::vector<float> xs = evenlySpaced(r.plotXMin, r.plotXMax, r.resultNx);
   const std::vector<float> zs = evenlySpaced(r.plotZMin, r.plotZMax, r.resultNz);
@@ -43,25 +43,31 @@ void traceEvenlySpacedPsi(const ProblemState& s, ContourTracing& tracing, std::s
   tracing.trace(samples, std::span<const NumberedBand>(&whole, 1), levels, "psi", sink);
 }
 
-void traceLayeredPsi(const ProblemState& s, ContourTracing& tracing, std::span<const float> levels,
-                     ContourSink& sink) {
+void traceLayeredPsi(const ProblemState& s, const PictureWindow* window, ContourTracing& tracing,
+                     std::span<const float> levels, ContourSink& sink) {
   std::vector<NumberedBand> bands;
-  int number = 0;
-  for (const RowBand& layer : layerPsiBands(s)) {
-    ++number;
-    if (layer.count >= 1) bands.push_back({layer, number});
+  if (window != nullptr) {
+    const size_t rows = std::min(window->rowLayers.size(), static_cast<size_t>(s.result.resultNz));
+    bands = layerRunBands(std::span<const int8_t>(window->rowLayers.data(), rows));
+  } else {
+    int number = 0;
+    for (const RowBand& layer : layerPsiBands(s)) {
+      ++number;
+      if (layer.count >= 1) bands.push_back({layer, number});
+    }
   }
   tracing.trace(samplesOf(s, s.result.psiGrid), bands, levels, "psi", sink);
 }
 
-void traceWellsPsi(const ProblemState& s, ContourTracing& tracing, std::span<const float> levels,
-                   ContourSink& sink) {
+void traceWellsPsi(const ProblemState& s, const PictureWindow*, ContourTracing& tracing,
+                   std::span<const float> levels, ContourSink& sink) {
   std::vector<NumberedBand> bands;
   for (const RowBand& rows : wellsPsiBands(s)) bands.push_back({rows, static_cast<int>(bands.size()) + 1});
   tracing.trace(samplesOf(s, s.result.psiGrid), bands, levels, "psi", sink);
 }
 
-using PsiTracer = void (*)(const ProblemState&, ContourTracing&, std::span<const float>, ContourSink&);
+using PsiTracer = void (*)(const ProblemState&, const PictureWindow*, ContourTracing&, std::span<const float>,
+                           ContourSink&);
 constexpr std::array<PsiTracer, 4> kPsiTracers{traceEvenlySpacedPsi, traceEvenlySpacedPsi, traceLayeredPsi,
                                                traceWellsPsi};
 
@@ -86,6 +92,17 @@ std::vector<RowBand> wellsPsiBands(const ProblemState& state) {
   return bands;
 }
 
+std::vector<NumberedBand> layerRunBands(std::span<const int8_t> rowLayers) {
+  std::vector<NumberedBand> bands;
+  for (size_t first = 0; first < rowLayers.size();) {
+    size_t end = first + 1;
+    while (end < rowLayers.size() && rowLayers[end] == rowLayers[first]) ++end;
+    bands.push_back({{static_cast<int32_t>(first), static_cast<int32_t>(end - first)}, 4 - rowLayers[first]});
+    first = end;
+  }
+  return bands;
+}
+
 std::vector<RowBand> layerPsiBands(const ProblemState& state) {
   const int32_t rows = std::max(state.result.resultNz, 0);
   const int32_t m = rows / 3;
@@ -103,7 +120,8 @@ bool resultsLaidOut(const ProblemState& s) {
 
 namespace {
 
-void traceField(const ProblemState& s, FlowNetField field, ContourTracing& tracing, ContourSink& sink) {
+void traceField(const ProblemState& s, FlowNetField field, const PictureWindow* window,
+                ContourTracing& tracing, ContourSink& sink) {
   if (!resultsLaidOut(s)) return;
   if (field == FlowNetField::head) {
     sink.beginField("head");
@@ -115,7 +133,7 @@ void traceField(const ProblemState& s, FlowNetField field, ContourTracing& traci
   }
   if (drawsEqualDischarge(s)) {
     // K * psi is continuous across the interfaces: one band over every row.
-    const std::vector<float> discharge = dischargeGrid(s);
+    const std::vector<float> discharge = dischargeGrid(s, window);
     const DischargeLevels levels = dischargeLevels(s, discharge);
     sink.beginField("discharge");
     const NumberedBand whole{{0, s.result.resultNz}, 0};
@@ -126,25 +144,26 @@ void traceField(const ProblemState& s, FlowNetField field, ContourTracing& traci
   }
   sink.beginField("psi");
   if (const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType))
-    kPsiTracers[static_cast<size_t>(*kind)](s, tracing, levelsOf(s.levels.psiLevelCount, s.levels.psiLevels),
-                                            sink);
+    kPsiTracers[static_cast<size_t>(*kind)](s, window, tracing,
+                                            levelsOf(s.levels.psiLevelCount, s.levels.psiLevels), sink);
   sink.endField("psi");
 }
 
 }  // namespace
 
 void traceFieldContours(const ProblemState& s, FlowNetField field, ContourSink& sink,
-                        const TraceOptions& options) {
+                        const TraceOptions& options, const PictureWindow* window) {
   ContourTracing tracing(options);
-  traceField(s, field, tracing, sink);
+  traceField(s, field, window, tracing, sink);
 }
 
-void traceFlowNetContours(const ProblemState& s, ContourSink& sink, const TraceOptions& options) {
+void traceFlowNetContours(const ProblemState& s, ContourSink& sink, const TraceOptions& options,
+                          const PictureWindow* window) {
   ContourTracing tracing(options);
   if (s.display.headReady.isOn() && s.display.showHeadLines.isOn())
-    traceField(s, FlowNetField::head, tracing, sink);
+    traceField(s, FlowNetField::head, window, tracing, sink);
   if (s.display.psiReady.isOn() && s.display.showStreamLines.isOn())
-    traceField(s, FlowNetField::psi, tracing, sink);
+    traceField(s, FlowNetField::psi, window, tracing, sink);
 }
 
 }  // namespace quorlan

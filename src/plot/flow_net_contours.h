@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "model/picture_window.h"
 #include "model/problem_state.h"
 #include "plot/trace_contours.h"
 
@@ -23,6 +24,11 @@ std::vector<RowBand> wellsPsiBands(const ProblemState& state);
 // (their boundary line is drawn) but are not traced.
 std::vector<RowBand> layerPsiBands(const ProblemState& state);
 
+// A zoomed view's layer bands: the runs of rows of one layer (rowLayers as in
+// PictureWindow), bottom up, numbered as the whole picture numbers its layers
+// (1 the bottom layer, 3 the top one).
+std::vector<NumberedBand> layerRunBands(std::span<const int8_t> rowLayers);
+
 enum class FlowNetField { head, psi };
 
 // Whether the result arrays hold the grid they claim.
@@ -36,10 +42,13 @@ bool resultsLaidOut(const ProblemState& state);
 // discharge (equal_discharge.h) the layered problem's streamlines are the field
 // "discharge", K * psi over all rows as one band. Nothing when the result is not
 // laid out.
+// With `window` (a zoomed view, see DrawOptions::window) the layered problem's
+// stream function is traced over the window's layer bands.
 void traceFieldContours(const ProblemState& state, FlowNetField field, ContourSink& sink,
-                        const TraceOptions& options = {});
+                        const TraceOptions& options = {}, const PictureWindow* window = nullptr);
 
 // The lines the picture draws: each field whose results may be drawn and is shown.
-void traceFlowNetContours(const ProblemState& state, ContourSink& sink, const TraceOptions& options = {});
+void traceFlowNetContours(const ProblemState& state, ContourSink& sink, const TraceOptions& options = {},
+                          const PictureWindow* window = nullptr);
 
 }  // namespace quorlan

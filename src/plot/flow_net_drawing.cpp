@@ -7,6 +7,7 @@
 #include "model/problem_kind.h"
 #include "plot/flow_net_annotations.h"
 #include "plot/flow_net_contours.h"
+#include "plot/nice_ticks.h"
 
 namespace quorlan {
 
@@ -29,29 +30,32 @@ double domainHeight(const ProblemState& s) {
 }
 
 // Draws the traced lines on the surface: each field in its pen, the layered
-// problem's layer boundaries before each layer's lines, every piece told to the
-// observer before it is drawn.
+// problem's layer boundaries before each layer's lines (in a zoomed view, and for
+// streamlines of equal discharge, which run through every layer, the boundaries
+// before all of them), every piece told to the observer and to the contour labels
+// before it is drawn.
 class DrawingSink : public ContourSink {
  public:
   DrawingSink(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
-              ContourSink* observer, ContourSink* labels)
+              ContourSink* observer, ContourSink* labels, const PictureWindow* window)
       : state_(state),
         surface_(surface),
         transform_(transform),
         observer_(observer),
         labels_(labels),
+        window_(window),
         layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
 
   void beginField(const char* field) override {
     surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
-    // Streamlines of equal discharge run through every layer in one band; the
-    // layer boundaries are drawn before them all.
-    if (layered_ && std::string_view(field) == "discharge")
-      for (const RowBand& layer : layerPsiBands(state_)) layerBoundary(layer);
+    const bool streamlines = std::string_view(field) == "psi" || std::string_view(field) == "discharge";
+    if (layered_ && streamlines && window_ != nullptr) drawVisibleLayerTops();
+    if (layered_ && std::string_view(field) == "discharge" && window_ == nullptr)
+      for (const RowBand& layer : layerPsiBands(state_)) drawBandTop(layer);
     if (observer_ != nullptr) observer_->beginField(field);
   }
   void beginBand(const char* field, int band, RowBand rows) override {
-    if (layered_ && std::string_view(field) == "psi") layerBoundary(rows);
+    if (layered_ && window_ == nullptr && std::string_view(field) == "psi") drawBandTop(rows);
     if (observer_ != nullptr) observer_->beginBand(field, band, rows);
   }
   void piece(const ContourPiece& piece) override {
@@ -68,19 +72,31 @@ class DrawingSink : public ContourSink {
   }
 
  private:
-  // The black line across the frame at the top row of a layer band. The height is
-  // measured from the plotted domain's bottom, 0 after every layered calculation,
-  // so that a layered document holding another extent still draws inside the window.
-  void layerBoundary(RowBand rows) {
+  // The line at the top row of a layer band. The height is measured from the
+  // plotted domain's bottom, 0 after every layered calculation, so that a layered
+  // document holding another extent still draws inside the window.
+  void drawBandTop(RowBand rows) {
     if (rows.count < 1) return;
     const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
-    const LogicalRect& frame = transform_.plotFrame;
     const double aboveBottom = static_cast<double>(top) - transform_.plotZMin;
-    const int32_t y = truncateToLogical(static_cast<double>(transform_.zScale) * aboveBottom) + frame.bottom;
+    drawBoundary(truncateToLogical(static_cast<double>(transform_.zScale) * aboveBottom) +
+                 transform_.plotFrame.bottom);
+  }
+  void drawBoundary(int32_t y) {
+    const LogicalRect& frame = transform_.plotFrame;
     surface_.SelectPen(kFramePen);
     surface_.MoveTo(frame.left, y);
     surface_.LineTo(frame.right, y);
     surface_.SelectPen(kStreamPen);
+  }
+  // Bottom layer first, as the whole picture draws them.
+  void drawVisibleLayerTops() {
+    const double zMin = state_.result.plotZMin, zMax = state_.result.plotZMax;
+    for (auto top = window_->layerTops.rbegin(); top != window_->layerTops.rend(); ++top) {
+      if (*top < zMin || *top > zMax) continue;
+      drawBoundary(
+          truncateToLogical((*top - transform_.plotZMin) * transform_.zScale + transform_.plotFrame.bottom));
+    }
   }
 
   const ProblemState& state_;
@@ -88,6 +104,7 @@ class DrawingSink : public ContourSink {
   PlotTransform transform_;
   ContourSink* observer_;
   ContourSink* labels_;
+  const PictureWindow* window_;
   bool layered_;
 };
 
@@ -130,16 +147,28 @@ std::optional<LogicalRect> plotFrame(const ProblemState& state) {
 }
 
 std::optional<PlotTransform> plotTransform(const ProblemState& state) {
-  const std::optional<LogicalRect> frame = plotFrame(state);
+  const WorldRect extent = extentOf(state.result);
+  return plotTransform(extent, extent, displayScale(state));
+}
+
+std::optional<PlotTransform> plotTransform(const WorldRect& domain, const WorldRect& visible, float scale) {
+  const std::optional<LogicalRect> frame = plotFrame(domain.width(), domain.height(), scale);
   if (!frame) return std::nullopt;
+  const float xMin = static_cast<float>(visible.xMin), xMax = static_cast<float>(visible.xMax);
+  const float zMin = static_cast<float>(visible.zMin), zMax = static_cast<float>(visible.zMax);
   PlotTransform transform;
   transform.plotFrame = *frame;
-  transform.xScale = xScale(*frame, domainWidth(state));
-  transform.zScale = zScale(*frame, domainHeight(state));
-  transform.plotXMin = state.result.plotXMin;
-  transform.plotZMin = state.result.plotZMin;
+  transform.xScale = xScale(*frame, static_cast<double>(xMax) - xMin);
+  transform.zScale = zScale(*frame, static_cast<double>(zMax) - zMin);
+  transform.plotXMin = xMin;
+  transform.plotZMin = zMin;
   if (!std::isfinite(transform.xScale) || !std::isfinite(transform.zScale)) return std::nullopt;
   return transform;
+}
+
+std::optional<PlotTransform> plotTransform(const ProblemState& state, const PictureWindow* window) {
+  if (window == nullptr) return plotTransform(state);
+  return plotTransform(window->domain, extentOf(state.result), displayScale(state));
 }
 
 float xScale(const LogicalRect& frame, double width) {
@@ -210,13 +239,14 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   surface.SetTextColor(options.colors.text);
   surface.SetBkColor(options.colors.background);
 
-  const std::optional<PlotTransform> mapping = plotTransform(s);
+  const std::optional<PlotTransform> mapping = plotTransform(s, options.window);
   if (!mapping) return;  // nothing to fit a frame to
   const PlotTransform& transform = *mapping;
   const LogicalRect frame = transform.plotFrame;
   const double width = domainWidth(s), height = domainHeight(s);
+  const FontRequest font = labelFont(frame);
 
-  const FontRequest oldFont = surface.SelectFont(labelFont(frame));
+  const FontRequest oldFont = surface.SelectFont(font);
   const Pen oldPen = surface.SelectPen(kFramePen);
 
   const AnnotationSettings& annotations = s.display.annotations;
@@ -227,20 +257,26 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
     surface.LineTo(frame.left, frame.top);
     surface.LineTo(frame.left, frame.bottom);
     if (annotations.axisTitles) {
-      for (const PlacedText& title : axisTitles(s, frame, labelFont(frame)))
+      for (const PlacedText& title : axisTitles(s, frame, font))
         surface.TextOut(title.x, title.y, title.text);
     } else {
       const AxisLetters letters = axisLetters(frame);
       surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
       surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
     }
-    std::vector<AxisTick> vertical = verticalTicks(frame, transform.zScale, height, s.result.plotZMin);
-    std::vector<AxisTick> horizontal = horizontalTicks(frame, transform.xScale, width, s.result.plotXMin);
-    if (annotations.anyShown()) {
-      vertical = thinnedTicks(std::move(vertical), labelFont(frame), true);
-      horizontal = thinnedTicks(std::move(horizontal), labelFont(frame), false);
-    }
     const int32_t tickLength = kNominalWidth / 100;
+    const WorldRect shown = extentOf(s.result);
+    const bool zoomed = options.window != nullptr;
+    std::vector<AxisTick> vertical = zoomed
+                                         ? roundVerticalTicks(transform, shown.zMin, shown.zMax, font)
+                                         : verticalTicks(frame, transform.zScale, height, s.result.plotZMin);
+    std::vector<AxisTick> horizontal =
+        zoomed ? roundHorizontalTicks(transform, shown.xMin, shown.xMax, font)
+               : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin);
+    if (annotations.anyShown()) {
+      vertical = thinnedTicks(std::move(vertical), font, true);
+      horizontal = thinnedTicks(std::move(horizontal), font, false);
+    }
     for (const AxisTick& tick : vertical) {
       surface.MoveTo(frame.left, tick.position);
       surface.LineTo(frame.left - tickLength, tick.position);
@@ -254,12 +290,12 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   }
 
   std::optional<ContourLabelCollector> labels;
-  if (annotations.contourLabels) labels.emplace(s, transform);
-  DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr);
-  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads});
+  if (annotations.contourLabels) labels.emplace(s, transform, options.window);
+  DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
+  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
   static const AnnotationExtras kNoExtras;
   drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr,
-                  options.annotations != nullptr ? *options.annotations : kNoExtras);
+                  options.annotations != nullptr ? *options.annotations : kNoExtras, options.window);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

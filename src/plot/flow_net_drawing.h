@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/picture_window.h"
 #include "model/problem_state.h"
 #include "plot/contour_sink.h"
 #include "plot/contour_tracer.h"
@@ -54,6 +55,14 @@ std::optional<LogicalRect> plotFrame(const ProblemState& state);
 // so small that a logical unit spans less than about 1e-36 of it): such a
 // picture would put every point far outside the window, so nothing is drawn.
 std::optional<PlotTransform> plotTransform(const ProblemState& state);
+// The same for the part `visible` of `domain` (its bounds rounded to float, as
+// a window's result holds them): the frame fitted to the whole domain, the scales
+// and lower ends those of the visible rectangle. With visible == domain it is the
+// mapping of the whole picture.
+std::optional<PlotTransform> plotTransform(const WorldRect& domain, const WorldRect& visible, float scale);
+// The mapping of a picture of the state, zoomed when `window` is given (see
+// DrawOptions::window).
+std::optional<PlotTransform> plotTransform(const ProblemState& state, const PictureWindow* window);
 
 // Logical units per world unit, as single-precision floats.
 float xScale(const LogicalRect& frame, double width);
@@ -93,7 +102,12 @@ struct DrawOptions {
   PictureColors colors;
   ContourSink* observer = nullptr;  // told of every line before it is drawn
   TracerKind tracer = TracerKind::fast;
-  int threads = 0;                                // for the fast tracer; 0: every core
+  int threads = 0;  // for the fast tracer; 0: every core
+  // A zoomed view: the state's result holds the fields of the visible rectangle
+  // (solvers/window_evaluation.h). The frame stays that of the whole domain; the
+  // axes get ticks at round values; the layered problem's streamlines are traced
+  // layer by layer over its runs of rows, with the interfaces inside the window.
+  const PictureWindow* window = nullptr;
   const AnnotationExtras* annotations = nullptr;  // none: nothing beyond what the state holds
 };
 

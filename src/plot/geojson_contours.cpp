@@ -57,11 +57,11 @@ class GeoJsonWriter : public ContourSink {
 
 }  // namespace
 
-void writeContoursGeoJson(const ProblemState& state, std::ostream& out) {
+void writeContoursGeoJson(const ProblemState& state, std::ostream& out, const PictureWindow* window) {
   out << R"({"type":"FeatureCollection","features":[)";
   GeoJsonWriter writer(out);
   // A picture without a frame draws no lines, and the file holds the lines it draws.
-  if (plotTransform(state)) traceFlowNetContours(state, writer);
+  if (plotTransform(state, window)) traceFlowNetContours(state, writer, {}, window);
   out << "\n]}\n";
 }
 

@@ -7,13 +7,15 @@
 
 #include <ostream>
 
+#include "model/picture_window.h"
 #include "model/problem_state.h"
 
 namespace quorlan {
 
 // Writes the collection of the lines the picture of the state would draw (the
-// display choices and result flags decide which fields are included). Never
-// changes the state.
-void writeContoursGeoJson(const ProblemState& state, std::ostream& out);
+// display choices and result flags decide which fields are included), zoomed when
+// `window` is given (see DrawOptions::window). Never changes the state.
+void writeContoursGeoJson(const ProblemState& state, std::ostream& out,
+                          const PictureWindow* window = nullptr);
 
 }  // namespace quorlan

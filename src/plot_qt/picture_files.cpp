@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kMaxSide = 16384;
 
-void drawOn(QPainter& painter, QRect target, const ProblemState& state, bool printing) {
+void drawOn(QPainter& painter, QRect target, const PictureDrawing& picture, bool printing) {
   painter.fillRect(target, Qt::white);
   QPainterSurface surface(painter, target, printing);
-  drawFlowNet(state, surface);
+  picture(surface, PictureColors{});
 }
 
 std::string quoted(const std::string& path) {
@@ -29,6 +29,10 @@ std::string quoted(const std::string& path) {
 }  // namespace
 
 QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors, bool smooth) {
+  return renderPicture(flowNetDrawing(state), size, colors, smooth);
+}
+
+QImage renderPicture(const PictureDrawing& picture, QSize size, const PictureColors& colors, bool smooth) {
   if (size.width() <= 0 || size.height() <= 0) return QImage();
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) return image;
@@ -37,7 +41,7 @@ QImage renderPicture(const ProblemState& state, QSize size, const PictureColors&
   {
     QPainterSurface surface(painter, QRect(QPoint(0, 0), size), false,
                             smooth ? QPainterSurface::Rendering::smooth : QPainterSurface::Rendering::exact);
-    drawFlowNet(state, surface, colors);
+    picture(surface, colors);
   }
   painter.end();
   return image;
@@ -52,6 +56,11 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
 }
 
 std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+                                            const PictureFileOptions& options) {
+  return writePictureFile(flowNetDrawing(state), path, options);
+}
+
+std::optional<std::string> writePictureFile(const PictureDrawing& picture, const std::string& path,
                                             const PictureFileOptions& options) {
   const QString name = QString::fromStdString(path);
   const QString type = QFileInfo(name).suffix().toLower();
@@ -70,7 +79,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
   bool drawn = false;
   const QSize size(options.width, options.height);
   if (type == "png") {
-    const QImage image = renderPicture(state, size, {}, options.smooth);
+    const QImage image = renderPicture(picture, size, {}, options.smooth);
     drawn = !image.isNull() && image.save(&file, "PNG");
   } else if (type == "svg") {
     QSvgGenerator generator;
@@ -81,7 +90,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
     if (!options.description.empty()) generator.setDescription(QString::fromStdString(options.description));
     QPainter painter;
     if (painter.begin(&generator)) {
-      drawOn(painter, QRect(QPoint(0, 0), size), state, false);
+      drawOn(painter, QRect(QPoint(0, 0), size), picture, false);
       drawn = painter.end();
     }
   } else {
@@ -93,7 +102,7 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
     if (!options.title.empty()) writer.setTitle(QString::fromStdString(options.title));
     QPainter painter;
     if (painter.begin(&writer)) {
-      drawOn(painter, QRect(0, 0, writer.width(), writer.height()), state, true);
+      drawOn(painter, QRect(0, 0, writer.width(), writer.height()), picture, true);
       drawn = painter.end();
     }
   }

@@ -9,6 +9,7 @@
 
 #include "model/problem_state.h"
 #include "plot/flow_net_drawing.h"
+#include "plot/picture_drawing.h"
 
 namespace quorlan {
 
@@ -33,6 +34,12 @@ std::optional<std::string> writePictureFile(const ProblemState& state, const std
 // The picture drawn on a white image of the given size (RGB32), smoothed when
 // asked. An empty size gives a null image.
 QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {},
+                     bool smooth = false);
+
+// The same for any picture (a zoomed view): the file in black on white.
+std::optional<std::string> writePictureFile(const PictureDrawing& picture, const std::string& path,
+                                            const PictureFileOptions& options);
+QImage renderPicture(const PictureDrawing& picture, QSize size, const PictureColors& colors = {},
                      bool smooth = false);
 
 }  // namespace quorlan

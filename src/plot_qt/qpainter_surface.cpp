@@ -1,6 +1,8 @@
 #include "plot_qt/qpainter_surface.h"
 
 #include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
@@ -33,10 +35,23 @@ int64_t scaleTruncated(int32_t value, int32_t size, int32_t window) {
 // Device pixels used when a font request asks for no particular size.
 constexpr int kDefaultCellHeight = 12;
 
+// Whether lines are set pixel by pixel: on a raster target drawn 1:1, where a
+// point of the painter is one pixel of the picture.
+bool paintsPixels(const QPainter& painter) {
+  const QPaintEngine* engine = painter.paintEngine();
+  const QPaintDevice* device = painter.device();
+  return engine != nullptr && device != nullptr && engine->type() == QPaintEngine::Raster &&
+         device->devicePixelRatioF() == 1.0 && painter.combinedTransform().type() <= QTransform::TxTranslate;
+}
+
 }  // namespace
 
 QPainterSurface::QPainterSurface(QPainter& painter, QRect target, bool printing, Rendering rendering)
-    : painter_(painter), target_(target), printing_(printing), smooth_(rendering == Rendering::smooth) {
+    : painter_(painter),
+      target_(target),
+      printing_(printing),
+      smooth_(rendering == Rendering::smooth),
+      paintsPixels_(!smooth_ && paintsPixels(painter)) {
   painter_.save();
   painter_.setRenderHint(QPainter::Antialiasing, smooth_);
   painter_.setRenderHint(QPainter::TextAntialiasing, smooth_);
@@ -60,9 +75,33 @@ void QPainterSurface::flush() {
     QPen pen(toQColor(pen_.color), 0, Qt::SolidLine);
     pen.setCosmetic(true);
     painter_.setPen(pen);
-    painter_.drawPolyline(pending_);
+    if (paintsPixels_) {
+      drawPixels();
+    } else {
+      painter_.drawPolyline(pending_);
+    }
   }
   pending_.clear();
+}
+
+void QPainterSurface::drawPixels() {
+  // Qt's aliased cosmetic polylines leave out an end pixel now and then (the first
+  // after a segment of no length, the last after a short one running left or up),
+  // and the tracer hands long lines over in pieces that meet at just those pixels.
+  // Set here, each segment keeps both ends, so the pieces join without a gap.
+  const QPoint offset = painter_.combinedTransform().map(QPoint(0, 0));
+  const PixelBounds bounds{-offset.x(), -offset.y(), painter_.device()->width() - 1 - offset.x(),
+                           painter_.device()->height() - 1 - offset.y()};
+  pixels_.clear();
+  for (qsizetype i = 1; i < pending_.size(); ++i) {
+    const QPoint from = pending_[i - 1];
+    const QPoint to = pending_[i];
+    appendLinePixels({from.x(), from.y()}, {to.x(), to.y()}, bounds, pixels_);
+  }
+  points_.resize(static_cast<qsizetype>(pixels_.size()));
+  for (size_t i = 0; i < pixels_.size(); ++i)
+    points_[static_cast<qsizetype>(i)] = QPoint(pixels_[i].x, pixels_[i].y);
+  if (!points_.isEmpty()) painter_.drawPoints(points_);
 }
 
 void QPainterSurface::MoveTo(int32_t x, int32_t y) {

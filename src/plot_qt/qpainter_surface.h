@@ -15,8 +15,10 @@
 #include <QPoint>
 #include <QPolygon>
 #include <QRect>
+#include <vector>
 
 #include "plot/drawing_surface.h"
+#include "plot/line_pixels.h"
 
 namespace quorlan {
 
@@ -51,11 +53,13 @@ class QPainterSurface : public DrawingSurface {
 
  private:
   QFont makeFont() const;
+  void drawPixels();
 
   QPainter& painter_;
   QRect target_;
   bool printing_;
   bool smooth_;
+  bool paintsPixels_;
   int32_t windowWidth_ = 0;  // 0: no logical window yet, logical = device units
   int32_t windowHeight_ = 0;
   Pen pen_;
@@ -64,6 +68,8 @@ class QPainterSurface : public DrawingSurface {
   Color bkColor_ = kWhite;
   QPoint current_;
   QPolygon pending_;
+  std::vector<Pixel> pixels_;  // reused by every line set pixel by pixel
+  QPolygon points_;
 };
 
 }  // namespace quorlan

@@ -102,7 +102,8 @@ std::optional<std::string> layeredFlowRefusal(const ProblemDefinition& p) {
     const std::string label = "Hydraulic conductivity of layer " + formatD(layer + 1);
     const std::string field = indexed("layerConductivity", layer);
     QUORLAN_REFUSE_IF(notFinite(p.layerConductivity[layer], label, field));
-    if (p.layerConductivity[layer] == 0.0f) return named(label, field) + " is 0; it must not be 0.";
+    if (!(p.layerConductivity[layer] > 0.0f))
+      return named(label, field) + " is " + formatG(p.layerConductivity[layer], 6) + "; it must be above 0.";
   }
   if (p.slopeCount() < 1)
     return "The water table has no segments (slopeCount is " + formatD(p.slopeCount()) +

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "solvers/grid_sweep.h"
-#include "solvers/hyperbolic.h"
-#include "solvers/interleaved_series.h"
 #include "solvers/layered_terms.h"
 
 namespace quorlan {
@@ -48,13 +46,14 @@ std::vector<int8_t> layeredRowLayers(int32_t nz) {
 
 LayeredFlowSolution::LayeredFlowSolution(const ProblemDefinition& problem, int threads)
     : length_(problem.domainLength), geometry_(layeredGeometry(problem)), terms_(kTerms) {
-  // Each term costs a cosine per breakpoint and six hyperbolic values; only many
+  // Each term costs a cosine per breakpoint and three exponentials; only many
   // segments make the terms worth sharing out.
   const int64_t termsPerChunk = std::max<int64_t>(16, 65536 / (problem.slopeCount() + 12));
   parallelChunks(kTerms, termsPerChunk, threads, nullptr, [&](int64_t begin, int64_t end) {
     for (int64_t t = begin; t < end; ++t)
       terms_[t] = layeredTerm(problem, geometry_, static_cast<int>(t + 1));
   });
+  scales_ = layeredSeriesScales(terms_, geometry_);
 }
 
 HeadAndPsi LayeredFlowSolution::at(float x, float z) const {
@@ -68,68 +67,81 @@ HeadAndPsi LayeredFlowSolution::at(float x, float z) const {
   return value;
 }
 
+namespace {
+
+// A row's terms: A * F and A * G side by side, as many as its series sums.
+struct RowSeries {
+  std::vector<double> factors;
+  int terms() const { return static_cast<int>(factors.size() / 2); }
+};
+
+// Adds terms [from, to) of a row to its node, rounding both sums to single
+// precision after every term.
+inline void addTerms(const double* factors, const double* cosTheta, const double* sinTheta, int from, int to,
+                     float& h, float& p) {
+  for (int t = from; t < to; ++t) {
+    h = static_cast<float>(h + factors[2 * t] * cosTheta[t]);
+    p = static_cast<float>(p - factors[2 * t + 1] * sinTheta[t]);
+  }
+}
+
+}  // namespace
+
 bool LayeredFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridView out,
                                        const CalculationOptions& options) const {
   const int nx = static_cast<int>(grid.xs.size());
   const int nz = static_cast<int>(grid.zs.size());
   if (nx <= 0 || nz <= 0) return true;
   const double length = length_;
+  const LayeredGeometry& geometry = geometry_;
+  const LayeredSeriesScales& scales = scales_;
   const std::vector<LayeredTerm>& terms = terms_;
   const std::vector<int8_t> layersFromZ =
-      grid.rowLayers.empty() ? layersOfRows(grid.zs, geometry_) : std::vector<int8_t>{};
+      grid.rowLayers.empty() ? layersOfRows(grid.zs, geometry) : std::vector<int8_t>{};
   const int8_t* layers = grid.rowLayers.empty() ? layersFromZ.data() : grid.rowLayers.data();
 
-  // Per row, for each term before its depth factor breaks down: A * F and A * G
-  // side by side, F and G the depth factors of head and stream function. Only the
-  // terms a row can use are kept, which is usually a few tens of the 999.
-  std::vector<std::vector<double>> rowFactors;
+  // The stop depends on the row alone, so each row's table holds exactly the terms
+  // its nodes sum: a few tens of the 999 but for the rows nearest the water table.
+  std::vector<RowSeries> rowSeries;
   int tableBegin = 0;
   const float* zCoords = grid.zs.data();
   const float* xCoords = grid.xs.data();
-  const float h0 = static_cast<float>(geometry_.h0);
+  const float h0 = static_cast<float>(geometry.h0);
 
   GridSweep sweep;
   sweep.nx = nx;
   sweep.nz = nz;
-  sweep.rowTableBytes = 2 * kTerms * sizeof(double) + sizeof(std::vector<double>);
+  sweep.rowTableBytes = 2 * kTerms * sizeof(double) + sizeof(RowSeries);
   sweep.rowsPerChunk = 16;
   sweep.beginBlock = [&](int begin, int end) {
     tableBegin = begin;
-    rowFactors.assign(static_cast<size_t>(end - begin), {});
+    rowSeries.assign(static_cast<size_t>(end - begin), {});
   };
   sweep.prepareRows = [&](int begin, int end) {
-    std::vector<double> factors;
-    factors.reserve(2 * kTerms);
     for (int j = begin; j < end; ++j) {
-      const double kz = kLayeredPi / length * zCoords[j];
-      const int layer = layers[j] - 1;
-      factors.clear();
+      const double z = zCoords[j];
+      const int layer = layers[j];
+      std::vector<double>& factors = rowSeries[static_cast<size_t>(j - tableBegin)].factors;
+      LayeredRowGuard guard(geometry.h0);
       for (int t = 0; t < kTerms; ++t) {
-        const double bz = (t + 1) * kz;
-        const double sz = clampedSinh(bz);
-        const double cz = clampedCosh(bz);
-        const double f = terms[t].f[layer];
-        const double g = terms[t].g[layer];
-        const double depthFactor = f * cz + g * sz;
-        const double a = terms[t].a;
-        const double head = a * depthFactor;
-        const double psi = a * (f * sz + g * cz);
-        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(head) ||
-            !std::isfinite(psi))
-          break;
+        const LayeredDepthFactors d = layeredDepthFactors(terms[t], geometry, z, layer);
+        const double head = terms[t].a * d.head;
+        const double psi = terms[t].a * d.psi;
+        if (!guard.admits(d, head, psi)) break;
         factors.push_back(head);
         factors.push_back(psi);
+        if (layeredSeriesEndsAfter(scales, t + 1, d)) break;
       }
-      rowFactors[static_cast<size_t>(j - tableBegin)] = factors;
     }
   };
   sweep.evaluateColumn = [&](int i, int begin, int end) {
-    // Filled as far as a node of the column needs, in steps of kColumnTableStep.
+    // Filled as far as a row of the column needs, in steps of kColumnTableStep.
     double cosTheta[kTerms];
     double sinTheta[kTerms];
     int filled = 0;
     const double kx = kLayeredPi / length * xCoords[i];
     auto extendTo = [&](int count) {
+      if (count <= filled) return;
       const int target = std::min(kTerms, std::max(count, filled + kColumnTableStep));
       for (int t = filled; t < target; ++t) {
         const double theta = (t + 1) * kx;
@@ -138,42 +150,49 @@ bool LayeredFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridVie
       }
       filled = target;
     };
-    struct Node {
-      const double* factors;  // A * F and A * G of each term
-      const double* cosTheta;
-      const double* sinTheta;
-      int usable;
-      float h, p;
-      double previousEnvelope;
-      bool step(int t) {
-        if (t >= usable) return false;
-        const double head = factors[2 * t];
-        const double psi = factors[2 * t + 1];
-        const float nextHead = static_cast<float>(h + head * cosTheta[t]);
-        const float nextPsi = static_cast<float>(p - psi * sinTheta[t]);
-        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) return false;
-        h = nextHead;
-        p = nextPsi;
-        const double envelope = std::max(std::fabs(head), std::fabs(psi));
-        if (t > 0 && previousEnvelope + envelope < 0.001 * std::fabs(h)) return false;
-        previousEnvelope = envelope;
-        return true;
-      }
+    auto store = [&](int j, float h, float p) {
+      const size_t n = nodeIndex(i, j, out.rows);
+      out.head[n] = h;
+      out.psi[n] = p;
     };
-    sumRowsInterleaved<kLanes>(
-        begin, end, kTerms,
-        [&](int j) {
-          const std::vector<double>& row = rowFactors[static_cast<size_t>(j - tableBegin)];
-          return Node{row.data(), cosTheta, sinTheta, static_cast<int>(row.size() / 2), h0, 0.0f, 0.0};
-        },
-        [&](int j, const Node& node) {
-          const size_t n = nodeIndex(i, j, out.rows);
-          out.head[n] = node.h;
-          out.psi[n] = node.p;
-        },
-        [&](int t) {
-          if (t >= filled) extendTo(t + 1);
-        });
+    // Neighbouring rows sum nearly as many terms: kLanes of them side by side over
+    // the terms they all take, so that their independent chains of roundings overlap.
+    int j = begin;
+    for (; j + kLanes <= end; j += kLanes) {
+      const double* factors[kLanes];
+      int count[kLanes];
+      int common = kTerms, most = 0;
+      for (int q = 0; q < kLanes; ++q) {
+        const RowSeries& row = rowSeries[static_cast<size_t>(j + q - tableBegin)];
+        factors[q] = row.factors.data();
+        count[q] = row.terms();
+        common = std::min(common, count[q]);
+        most = std::max(most, count[q]);
+      }
+      extendTo(most);
+      float h[kLanes], p[kLanes];
+      for (int q = 0; q < kLanes; ++q) h[q] = h0, p[q] = 0.0f;
+      for (int t = 0; t < common; ++t) {
+        const double c = cosTheta[t];
+        const double s = sinTheta[t];
+#pragma GCC unroll 8
+        for (int q = 0; q < kLanes; ++q) {
+          h[q] = static_cast<float>(h[q] + factors[q][2 * t] * c);
+          p[q] = static_cast<float>(p[q] - factors[q][2 * t + 1] * s);
+        }
+      }
+      for (int q = 0; q < kLanes; ++q) {
+        addTerms(factors[q], cosTheta, sinTheta, common, count[q], h[q], p[q]);
+        store(j + q, h[q], p[q]);
+      }
+    }
+    for (; j < end; ++j) {
+      const RowSeries& row = rowSeries[static_cast<size_t>(j - tableBegin)];
+      extendTo(row.terms());
+      float h = h0, p = 0.0f;
+      addTerms(row.factors.data(), cosTheta, sinTheta, 0, row.terms(), h, p);
+      store(j, h, p);
+    }
   };
   return runGridSweep(sweep, options);
 }

@@ -33,10 +33,10 @@ class LayeredFlowSolution : public FlowSolution {
   explicit LayeredFlowSolution(const ProblemDefinition& problem, int threads = 0);
 
   // The constant term is D' + M, the mean of the prescribed top head, so that the
-  // top row shows D' + g(x). A node's series stops once two consecutive term
-  // envelopes fall below a thousandth of the head, or, without adding the term,
-  // once the depth factor breaks down numerically (exceeds 1 in size or is not
-  // finite).
+  // top row shows D' + g(x). A row's series stops once the bound of what it leaves
+  // falls below its share of each field's scale (layeredSeriesEndsAfter), after at
+  // most 999 terms, or, without adding the term, once its depth factor exceeds 1 in
+  // size or a partial sum could leave single precision (LayeredRowGuard).
   bool evaluateGrid(const GridCoordinates& grid, FieldGridView out,
                     const CalculationOptions& options = {}) const override;
 
@@ -47,6 +47,7 @@ class LayeredFlowSolution : public FlowSolution {
   double length_;
   LayeredGeometry geometry_;
   std::vector<LayeredTerm> terms_;
+  LayeredSeriesScales scales_;
 };
 
 }  // namespace quorlan

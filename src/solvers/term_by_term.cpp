@@ -88,38 +88,29 @@ void solveLayeredFlowSystem(ProblemState& state) {
   const double length = state.problem.domainLength;
   const LayeredGeometry geometry = layeredGeometry(state.problem);
   const std::vector<int8_t> layers = layeredRowLayers(nz);
+  // The scales of the stop belong to the problem, not to a node: formed once.
+  std::vector<LayeredTerm> allTerms;
+  for (int l = 1; l < kLayeredLastTerm + 1; ++l) allTerms.push_back(layeredTerm(state.problem, geometry, l));
+  const LayeredSeriesScales scales = layeredSeriesScales(allTerms, geometry);
   for (int i = 0; i < nx; ++i) {
     for (int j = 0; j < nz; ++j) {
       const size_t p = nodeIndex(i, j, nz);
       const double kx = kLayeredPi / length * state.result.xCoords[i];
-      const double kz = kLayeredPi / length * state.result.zCoords[j];
+      const double z = state.result.zCoords[j];
       state.result.headGrid[p] = static_cast<float>(geometry.h0);
       state.result.psiGrid[p] = 0.0f;
-      const int layer = layers[j] - 1;
-      double previousEnvelope = 0.0;
+      LayeredRowGuard guard(geometry.h0);
       for (int l = 1; l < kLayeredLastTerm + 1; ++l) {
         const LayeredTerm t = layeredTerm(state.problem, geometry, l);
-        const double bz = l * kz;
-        const double sz = clampedSinh(bz);
-        const double cz = clampedCosh(bz);
-        const double f = t.f[layer];
-        const double g = t.g[layer];
+        const LayeredDepthFactors d = layeredDepthFactors(t, geometry, z, layers[j]);
+        const double headFactor = t.a * d.head;
+        const double psiFactor = t.a * d.psi;
+        if (!guard.admits(d, headFactor, psiFactor)) break;
         const double theta = l * kx;
-        const double depthFactor = f * cz + g * sz;
-        const double headFactor = t.a * depthFactor;
-        const double psiFactor = t.a * (f * sz + g * cz);
-        if (!(std::fabs(depthFactor) <= kLayeredDepthFactorLimit) || !std::isfinite(headFactor) ||
-            !std::isfinite(psiFactor))
-          break;
-        const double term = headFactor * std::cos(theta);
-        const float nextHead = static_cast<float>(state.result.headGrid[p] + term);
-        const float nextPsi = static_cast<float>(state.result.psiGrid[p] - psiFactor * std::sin(theta));
-        if (!std::isfinite(nextHead) || !std::isfinite(nextPsi)) break;
-        state.result.headGrid[p] = nextHead;
-        state.result.psiGrid[p] = nextPsi;
-        const double envelope = std::max(std::fabs(headFactor), std::fabs(psiFactor));
-        if (l > 1 && previousEnvelope + envelope < 0.001 * std::fabs(state.result.headGrid[p])) break;
-        previousEnvelope = envelope;
+        state.result.headGrid[p] =
+            static_cast<float>(state.result.headGrid[p] + headFactor * std::cos(theta));
+        state.result.psiGrid[p] = static_cast<float>(state.result.psiGrid[p] - psiFactor * std::sin(theta));
+        if (layeredSeriesEndsAfter(scales, l, d)) break;
       }
     }
   }

@@ -122,6 +122,7 @@ struct PrintFailureCase {
   QStringList arguments;  // "FILE" stands for the document
   QString defaultPrinter;
   std::string error;
+  QStringList printers{"Office"};
 };
 void PrintTo(const PrintFailureCase& c, std::ostream* os) {
   *os << c.name;
@@ -134,12 +135,14 @@ TEST_P(PrintFailureTest, SaysWhyOnTheErrorStreamAndEndsWithStatusOne) {
   const QString path = testing::writeCalculatedDocument(home, "doc.qlf");
   AppHarness harness(home);
   harness.printers.defaultName = GetParam().defaultPrinter;
+  harness.printers.names = GetParam().printers;
   QStringList arguments = GetParam().arguments;
   arguments.replaceInStrings("FILE", path);
   EXPECT_EQ(harness.start(arguments), 1);
   EXPECT_EQ(QString::fromStdString(harness.err.str()),
             QString::fromStdString(GetParam().error).replace("FILE", path));
   EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_TRUE(harness.dialogs.saveRequests.empty()) << "no PDF file is offered";
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
 }
 
@@ -153,7 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintFailureCase{"UnknownPrinter",
                                        {"/pt", "FILE", "Basement", "winspool", "LPT1:"},
                                        "Office",
-                                       "printer not found: Basement\n"}),
+                                       "printer not found: Basement\n"},
+                      PrintFailureCase{"NoPrinterAtAll", {"/p", "FILE"}, "", "no default printer\n", {}},
+                      PrintFailureCase{"NoPrinterAtAllForPrintTo",
+                                       {"/pt", "FILE", "Basement", "winspool", "LPT1:"},
+                                       "",
+                                       "printer not found: Basement\n",
+                                       {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppStartup, PrintToFlagPrintsOnTheNamedPrinter) {

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 #include "model/document_file.h"
 #include "support/calculated_start_problem.h"
@@ -18,6 +19,8 @@ struct ProcessWideHome {
     if (!dir.isValid()) return;
     qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    // An installed package's desktop entry would keep the program from registering.
+    qputenv("XDG_DATA_DIRS", dir.filePath("system-data").toUtf8());
   }
   QTemporaryDir dir;
 };
@@ -26,11 +29,15 @@ const ProcessWideHome processWideHome;
 }  // namespace
 
 TemporaryHome::TemporaryHome(bool changeWorkingDirectory)
-    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldData_(qgetenv("XDG_DATA_HOME")) {
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")),
+      oldData_(qgetenv("XDG_DATA_HOME")),
+      oldDataDirs_(qgetenv("XDG_DATA_DIRS")) {
   QDir().mkpath(configHome());
   QDir().mkpath(dataHome());
+  QDir().mkpath(systemDataDirs());
   qputenv("XDG_CONFIG_HOME", configHome().toUtf8());
   qputenv("XDG_DATA_HOME", dataHome().toUtf8());
+  qputenv("XDG_DATA_DIRS", systemDataDirs().toUtf8());
   if (changeWorkingDirectory) {
     oldWorkingDirectory_ = QDir::currentPath();
     QDir::setCurrent(dir_.path());
@@ -41,6 +48,7 @@ TemporaryHome::~TemporaryHome() {
   if (!oldWorkingDirectory_.isEmpty()) QDir::setCurrent(oldWorkingDirectory_);
   qputenv("XDG_CONFIG_HOME", oldConfig_);
   qputenv("XDG_DATA_HOME", oldData_);
+  qputenv("XDG_DATA_DIRS", oldDataDirs_);
 }
 
 QString TemporaryHome::writeFile(const QString& name, const QByteArray& contents) const {
@@ -58,6 +66,21 @@ bool FakeLauncher::startDetached(const QString& program, const QStringList& argu
   return startSucceeds;
 }
 
+bool FakeLauncher::startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                                std::function<void(const QString& reason)> failed, QString* error) {
+  if (!startDetached(program, arguments, error)) return false;
+  watchContext_ = context;
+  watchFailed_ = std::move(failed);
+  return true;
+}
+
+void FakeLauncher::endWatched(int exitCode) {
+  const auto failed = std::exchange(watchFailed_, {});
+  if (!watchContext_ || !failed || exitCode == 0) return;
+  failed(exitCode < 0 ? QStringLiteral("crashed")
+                      : QStringLiteral("ended with exit status %1").arg(exitCode));
+}
+
 bool FakeLauncher::openWithDesktop(const QUrl& url) {
   opened.push_back(url);
   return desktopSucceeds;
@@ -73,7 +96,7 @@ AppHarness::AppHarness(const TemporaryHome& home)
 }
 
 std::optional<int> AppHarness::start(const QStringList& arguments) {
-  return app->InitInstance(arguments, QStringLiteral("/opt/quorlan/bin/quorlan"));
+  return app->InitInstance(arguments, programPath);
 }
 
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax) {

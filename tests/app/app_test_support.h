@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,8 +19,9 @@
 
 namespace quorlan::testing {
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at folders of a temporary directory for
-// the lifetime of the object, and optionally makes it the working directory.
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_DATA_DIRS at folders of a temporary
+// directory for the lifetime of the object, and optionally makes it the working
+// directory.
 class TemporaryHome {
  public:
   explicit TemporaryHome(bool changeWorkingDirectory = false);
@@ -26,6 +29,7 @@ class TemporaryHome {
   QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
   QString configHome() const { return dir_.filePath("config"); }
   QString dataHome() const { return dir_.filePath("data"); }
+  QString systemDataDirs() const { return dir_.filePath("system-data"); }  // where packages install
   // Writes a file below the temporary directory and returns its full path.
   QString writeFile(const QString& name, const QByteArray& contents) const;
 
@@ -33,6 +37,7 @@ class TemporaryHome {
   QTemporaryDir dir_;
   QByteArray oldConfig_;
   QByteArray oldData_;
+  QByteArray oldDataDirs_;
   QString oldWorkingDirectory_;
 };
 
@@ -44,14 +49,25 @@ struct LaunchedProgram {
 class FakeLauncher : public ProcessLauncher {
  public:
   bool startDetached(const QString& program, const QStringList& arguments, QString* error) override;
+  // Records the start like startDetached; the program then "runs" until a test
+  // ends it with endWatched.
+  bool startWatched(const QString& program, const QStringList& arguments, QObject* context,
+                    std::function<void(const QString& reason)> failed, QString* error) override;
   bool openWithDesktop(const QUrl& url) override;
   QString findExecutable(const QString& name) override;
+
+  // Ends the last watched program with `exitCode` (-1: it crashed).
+  void endWatched(int exitCode);
 
   bool startSucceeds = true;
   bool desktopSucceeds = true;
   QStringList executables{"update-mime-database", "update-desktop-database"};
   std::vector<LaunchedProgram> started;
   std::vector<QUrl> opened;
+
+ private:
+  QPointer<QObject> watchContext_;
+  std::function<void(const QString&)> watchFailed_;
 };
 
 class FakeKeyboard : public KeyboardStateSource {
@@ -73,6 +89,7 @@ struct AppHarness {
   std::ostringstream err;
   AppServices services;
   std::unique_ptr<CQuorlanApp> app;
+  QString programPath = QStringLiteral("/opt/quorlan/bin/quorlan");
 };
 
 // A document file of a calculated problem, written through the document writer.

@@ -8,7 +8,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +21,8 @@
 #include "app/main_frame.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
+#include "app/report_presenter.h"
+#include "app/report_window.h"
 #include "app_test_support.h"
 #include "model/document_file.h"
 #include "solvers/calculate.h"
@@ -299,52 +304,152 @@ TEST_F(DocumentCommandsTest, PictureCommandsOfTheMenusReachTheView) {
   for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
 }
 
-class ReportTest : public DocumentCommandsTest {};
+class ReportTest : public DocumentCommandsTest {
+ protected:
+  QString reportPath() const { return QDir::current().absoluteFilePath("test.rep"); }
+  ReportWindow* window() { return doc().reports().window(); }
+  bool windowShown() { return window() != nullptr && window()->isVisible(); }
+  void setViewer(const QString& viewer) {
+    QSettings(AppSettings::filePath(), QSettings::IniFormat).setValue("Settings/ReportViewer", viewer);
+    harness.launcher.started.clear();  // the desktop databases refreshed at start
+  }
+  QByteArray reportBytes() const {
+    QFile file(reportPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
 
-TEST_F(ReportTest, WritesTheReportAndHandsItToTheDesktopWithoutWaiting) {
+TEST_F(ReportTest, WithoutAViewerTheReportIsShownInTheProgramsOwnWindow) {
+  harness.launcher.started.clear();  // the desktop databases refreshed at start
   trigger(kReport);
-  const QString report = QDir::current().absoluteFilePath("test.rep");
-  ASSERT_TRUE(QFileInfo::exists(report));
-  QFile file(report);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().startsWith(" REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS"));
-  ASSERT_EQ(harness.launcher.opened.size(), 1u);
-  EXPECT_EQ(harness.launcher.opened[0], QUrl::fromLocalFile(report));
+  ASSERT_TRUE(reportBytes().startsWith(" REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS"));
+  ASSERT_TRUE(windowShown());
+  EXPECT_EQ(window()->windowTitle(), reportPath());
+  EXPECT_TRUE(window()->text()->isReadOnly());
+  EXPECT_TRUE(QFontInfo(window()->text()->font()).fixedPitch());
+  EXPECT_EQ(window()->text()->toPlainText(), QString::fromLatin1(reportBytes()));
+  EXPECT_TRUE(window()->note()->isHidden());
+  EXPECT_TRUE(harness.launcher.started.empty());
+  EXPECT_TRUE(harness.launcher.opened.empty());
   EXPECT_TRUE(harness.dialogs.messages.empty());
+
+  // The next report shows in the same window.
+  ReportWindow* first = window();
+  state().problem.problemType = 0;
+  trigger(kReport);
+  EXPECT_EQ(window(), first);
+  EXPECT_TRUE(window()->text()->toPlainText().contains("Domenico and Palciauskas Solution"));
 }
 
-TEST_F(ReportTest, StartsTheConfiguredViewerWithTheFileAsItsOneArgument) {
-  QSettings(AppSettings::filePath(), QSettings::IniFormat)
-      .setValue("Settings/ReportViewer", "/usr/bin/mousepad");
-  harness.launcher.started.clear();  // the desktop databases refreshed at start
+TEST_F(ReportTest, AConfiguredViewerGetsTheFileAndTheWindowStaysAwayWhileItRunsOrEndsWell) {
+  setViewer("/usr/bin/mousepad");
   trigger(kReport);
   ASSERT_EQ(harness.launcher.started.size(), 1u);
   EXPECT_EQ(harness.launcher.started[0].program, "/usr/bin/mousepad");
-  EXPECT_EQ(harness.launcher.started[0].arguments, QStringList{QDir::current().absoluteFilePath("test.rep")});
-  EXPECT_TRUE(harness.launcher.opened.empty());
+  EXPECT_EQ(harness.launcher.started[0].arguments, QStringList{reportPath()});
+  EXPECT_EQ(window(), nullptr);
+  harness.launcher.endWatched(0);
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
 }
 
-TEST_F(ReportTest, SaysSoWhenTheViewerCannotBeStartedOrTheReportCannotBeWritten) {
-  harness.launcher.desktopSucceeds = false;
+TEST_F(ReportTest, AViewerThatCannotStartOrEndsWithAnErrorLeavesTheReportToTheOwnWindow) {
+  struct Case {
+    bool starts;
+    int exitCode;
+    const char* note;
+  };
+  const Case cases[] = {
+      {false, 0,
+       "The viewer no-such-viewer could not be started (No such file or directory), so the report "
+       "is shown here."},
+      {true, 3, "The viewer no-such-viewer ended with exit status 3, so the report is shown here."},
+      {true, -1, "The viewer no-such-viewer crashed, so the report is shown here."},
+  };
+  setViewer("no-such-viewer");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    if (window()) window()->close();
+    harness.launcher.startSucceeds = c.starts;
+    trigger(kReport);
+    if (c.starts) {
+      EXPECT_FALSE(windowShown()) << "not while the viewer runs";
+      harness.launcher.endWatched(c.exitCode);
+    }
+    ASSERT_TRUE(windowShown());
+    EXPECT_EQ(window()->windowTitle(), reportPath());
+    EXPECT_EQ(window()->note()->text(), c.note);
+    EXPECT_FALSE(window()->note()->isHidden());
+    EXPECT_FALSE(window()->text()->toPlainText().isEmpty());
+  }
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+TEST_F(ReportTest, AReportThatCannotBeWrittenIsSaidSoAndShownNowhere) {
+  ASSERT_TRUE(QDir().mkdir("test.rep"));  // a folder where the report should go
   trigger(kReport);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
   EXPECT_TRUE(harness.dialogs.messages[0].text.contains("test.rep"));
-
-  QSettings(AppSettings::filePath(), QSettings::IniFormat)
-      .setValue("Settings/ReportViewer", "no-such-viewer");
-  harness.launcher.startSucceeds = false;
+  EXPECT_EQ(window(), nullptr);
+  setViewer("/usr/bin/mousepad");
   trigger(kReport);
+  EXPECT_EQ(harness.dialogs.messages.size(), 2u);
+  EXPECT_TRUE(harness.launcher.started.empty());
+  EXPECT_EQ(window(), nullptr);
+}
+
+TEST_F(ReportTest, TheWindowSavesAWholeCopyAndSaysWhenItCannot) {
+  trigger(kReport);
+  ASSERT_TRUE(windowShown());
+  const QString copy = home.path("copy.rep");
+  harness.dialogs.answerSave(copy);
+  window()->OnFileSaveAs();
+  ASSERT_EQ(harness.dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(harness.dialogs.saveRequests[0].defaultSuffix, "rep");
+  QFile saved(copy);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), reportBytes());
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+
+  for (const QString& target : {home.path("no-folder/copy.rep"), home.path()}) {
+    harness.dialogs.answerSave(target);
+    window()->OnFileSaveAs();
+  }
   ASSERT_EQ(harness.dialogs.messages.size(), 2u);
-  EXPECT_TRUE(harness.dialogs.messages[1].text.contains("no-such-viewer"));
-  EXPECT_TRUE(harness.dialogs.messages[1].text.contains("No such file or directory"));
+  EXPECT_TRUE(harness.dialogs.messages[0].text.contains("no-folder/copy.rep"));
+  EXPECT_TRUE(harness.dialogs.messages[1].text.contains(home.path()));
+  EXPECT_FALSE(QFileInfo::exists(home.path("no-folder")));
 
-  ASSERT_TRUE(QFile::remove("test.rep"));
-  ASSERT_TRUE(QDir().mkdir("test.rep"));  // a folder where the report should go
-  const size_t startedBefore = harness.launcher.started.size();
+  harness.dialogs.answerSave(QString());  // cancelled
+  window()->OnFileSaveAs();
+  EXPECT_EQ(harness.dialogs.messages.size(), 2u);
+}
+
+TEST_F(ReportTest, TheWindowPrintsOnThePrinterOrIntoAPdfFileWithoutOne) {
   trigger(kReport);
-  ASSERT_EQ(harness.dialogs.messages.size(), 3u);
-  EXPECT_TRUE(harness.dialogs.messages[2].text.contains("test.rep"));
-  EXPECT_EQ(harness.launcher.started.size(), startedBefore);
+  ASSERT_TRUE(windowShown());
+  window()->OnFilePrint();
+  EXPECT_EQ(harness.printers.printDialogs, 1);
+  EXPECT_TRUE(QFile::exists(harness.printers.outputFor("Office")));
+
+  TemporaryHome other(true);
+  AppHarness bare(other);
+  bare.printers.names.clear();
+  bare.printers.defaultName.clear();
+  ASSERT_EQ(bare.start(), std::nullopt);
+  bare.app->mainFrame()->action(kReport)->trigger();
+  ReportWindow* shown = bare.app->document()->reports().window();
+  ASSERT_NE(shown, nullptr);
+  const QString pdf = other.path("report.pdf");
+  bare.dialogs.answerSave(pdf);
+  shown->OnFilePrint();
+  EXPECT_EQ(bare.printers.printDialogs, 0);
+  ASSERT_EQ(bare.dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(bare.dialogs.saveRequests[0].proposedName, "test.pdf");
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+  EXPECT_TRUE(bare.dialogs.messages.empty());
 }
 
 }  // namespace

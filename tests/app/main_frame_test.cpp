@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -15,9 +16,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
+#include <set>
 
 #include "app/command_ids.h"
+#include "app/help_window.h"
 #include "app_test_support.h"
+#include "forms/field_help.h"
 
 namespace quorlan {
 namespace {
@@ -80,6 +84,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&File / ---", 0, "", true},
       {"&File / Recent File", kFileMruFirst, "", false},
       {"&File / ---", 0, "", true},
+      {"&File / Exa&mples / No examples installed", 0, "", false},
       {"&File / E&xit", kAppExit, "", true},
       {"&Edit / &Undo", kEditUndo, "Ctrl+Z", false},
       {"&Edit / ---", 0, "", true},
@@ -94,9 +99,14 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
       {"&View / Annotations...", kAnnotations, "", true},
+      {"&View / ---", 0, "", true},
+      {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
+      {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
+      {"&View / Zoom &out", kZoomOut, "Ctrl+-", true},
+      {"&View / &Fill the frame", kFillFrame, "", true},
       {"Quorlan / Options", kOptions, "", true},
       {"Quorlan / Input", kInput, "", true},
-      {"Quorlan / calculate", kCalculate, "", true},
+      {"Quorlan / calculate", kCalculate, "F5", true},
       {"Quorlan / Report", kReport, "", true},
       {"&Help / &Help Topics", kHelpFinder, "", true},
       {"&Help / ---", 0, "", true},
@@ -120,7 +130,8 @@ TEST_F(MainFrameTest, AcceleratorsReachTheirCommandsAndTheUnhandledOnesStayDisab
       {"Ctrl+X", kEditCut, false},      {"Shift+Del", kEditCut, false}, {"Ctrl+C", kEditCopy, false},
       {"Ctrl+Ins", kEditCopy, false},   {"Ctrl+V", kEditPaste, false},  {"Shift+Ins", kEditPaste, false},
       {"F6", kNextPane, false},         {"Shift+F6", kPrevPane, false}, {"F1", kHelp, true},
-      {"Shift+F1", kContextHelp, true},
+      {"Shift+F1", kContextHelp, true}, {"F5", kCalculate, true},      {"Ctrl+0", kZoomToFit, true},
+      {"Ctrl++", kZoomIn, true},        {"Ctrl+=", kZoomIn, true},        {"Ctrl+-", kZoomOut, true},
   };
   for (const AcceleratorCase& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -143,6 +154,9 @@ TEST_F(MainFrameTest, KeysReachTheirCommandsInTheWindow) {
   EXPECT_EQ(frame().windowTitle(), "keys.qlf - QUORLAN");
   QTest::keyClick(&frame(), Qt::Key_N, Qt::ControlModifier);
   EXPECT_EQ(frame().windowTitle(), "Untitled - QUORLAN");
+  harness.app->state().display.headReady.set(false);
+  QTest::keyClick(&frame(), Qt::Key_F5);  // calculate
+  EXPECT_TRUE(harness.app->state().display.headReady.isOn());
   EXPECT_TRUE(harness.dialogs.messages.empty());
 }
 
@@ -257,6 +271,40 @@ TEST_F(MainFrameTest, HelpTopicsOpensTheBundledGuideAndAboutShowsTheVersion) {
   frame().action(kAppAbout)->trigger();
   EXPECT_EQ(title, "About QUORLAN");
   EXPECT_EQ(version, "QUORLAN  Version 1.0");
+}
+
+TEST_F(MainFrameTest, F1InADialogOpensTheGuideAtItsSectionUsableWhileTheDialogIsOpen) {
+  bool shownOverTheDialog = false;
+  QString fragment;
+  bool anchorInTheGuide = false;
+  harness.dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+    auto* help = dialog.findChild<HelpWindow*>();
+    if (help == nullptr) return;
+    shownOverTheDialog = help->isVisible() && help->parentWidget() == &dialog;
+    fragment = help->browser()->source().fragment();
+    anchorInTheGuide = help->browser()->toHtml().contains("name=\"" + fragment + "\"");
+    dialog.reject();
+  });
+  frame().action(kInput)->trigger();  // the wells form of the start problem
+  EXPECT_TRUE(shownOverTheDialog);
+  EXPECT_EQ(fragment, "wells-flow");
+  EXPECT_TRUE(anchorInTheGuide);
+}
+
+TEST(UserGuide, HasASectionForEveryDialog) {
+  QFile guide(":/quorlan/help/guide.html");
+  ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(guide.readAll());
+  std::set<std::string> dialogs;
+  for (const FieldHelp& help : fieldHelpTexts()) dialogs.insert(std::string(help.dialog));
+  for (const std::string& dialog : dialogs) {
+    const QString anchor = QString::fromStdString(dialogGuideSection(dialog));
+    EXPECT_TRUE(html.contains("<a name=\"" + anchor + "\">")) << dialog;
+  }
+  EXPECT_TRUE(html.contains("<a name=\"report\">"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QProgressDialog>
@@ -21,6 +22,7 @@
 #include "plot/flow_net_drawing.h"
 #include "plot_qt/picture_files.h"
 #include "solvers/calculate.h"
+#include "solvers/flow_solution.h"
 
 namespace quorlan {
 namespace {
@@ -149,17 +151,28 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   EXPECT_FALSE(readoutAt(state, width, height, px, py));
 }
 
-TEST(CursorReadout, InterpolatesBetweenNodes) {
-  ProblemState state;
-  resizeGrids(state, 2, 2);
-  state.result.xCoords = {0.0f, 10.0f};
-  state.result.zCoords = {0.0f, 20.0f};
-  state.result.headGrid = {0.0f, 2.0f, 4.0f, 6.0f};  // column 0: rows 0, 1; column 1: rows 0, 1
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 5.0, 10.0), 3.0);
-  EXPECT_DOUBLE_EQ(*interpolateGrid(state, state.result.headGrid, 10.0, 0.0), 4.0);
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 10.5, 0.0));
-  state.result.headGrid.resize(3);  // shorter than its layout: nothing is read
-  EXPECT_FALSE(interpolateGrid(state, state.result.headGrid, 5.0, 5.0));
+TEST(CursorReadout, BetweenNodesGivesTheSolutionAtThePointNotAnInterpolation) {
+  for (int type : {1, 2, 3}) {
+    SCOPED_TRACE(type);
+    ProblemState state;
+    state.problem.problemType = type;
+    ASSERT_EQ(calculate(state), std::nullopt);
+    const auto transform = plotTransform(state);
+    ASSERT_TRUE(transform);
+    const std::unique_ptr<FlowSolution> solution = prepareSolution(state.problem);
+    // A device point a third of the way between two columns and two rows.
+    const LogicalRect& frame = transform->plotFrame;
+    const double lx = frame.left + 0.37 * frame.width(), ly = frame.bottom + 0.61 * frame.height();
+    const auto readout = readoutAt(state, *transform, solution.get(), 1200, 1000, lx, 1000 - ly);
+    ASSERT_TRUE(readout);
+    const WorldPosition world = transform->toWorld(lx, ly);
+    EXPECT_DOUBLE_EQ(readout->x, world.x);
+    EXPECT_DOUBLE_EQ(readout->y, world.z);
+    const HeadAndPsi value = solution->at(static_cast<float>(world.x), static_cast<float>(world.z));
+    EXPECT_EQ(readout->head, value.head);
+    EXPECT_EQ(readout->psi, value.psi);
+    EXPECT_FALSE(readoutAt(state, *transform, nullptr, 1200, 1000, lx, 1000 - ly)->head);
+  }
 }
 
 TEST_F(ViewTest, StatusBarReadoutFollowsThePointer) {
@@ -206,21 +219,65 @@ TEST_F(ViewTest, ALargePictureIsTracedBehindAProgressDialogBeforePrinting) {
   EXPECT_TRUE(harness.app->pictureCache().holdsPicture());
 }
 
-TEST_F(ViewTest, CancelledPrintDialogPrintsNothingAndNoPrinterIsSaidPlainly) {
+TEST_F(ViewTest, CancelledPrintDialogPrintsNothing) {
   harness.printers.confirmDialogs = false;
   frame().action(kFilePrint)->trigger();
   EXPECT_FALSE(QFile::exists(harness.printers.outputFor("Office")));
+}
+
+// The media box of a PDF's page: its width and height in points.
+QSizeF pdfPageSize(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString text = QString::fromLatin1(file.readAll());
+  const QRegularExpressionMatch box =
+      QRegularExpression("/MediaBox\\s*\\[\\s*0\\s+0\\s+([0-9.]+)\\s+([0-9.]+)").match(text);
+  return box.hasMatch() ? QSizeF(box.captured(1).toDouble(), box.captured(2).toDouble()) : QSizeF();
+}
+
+TEST_F(ViewTest, WithoutAPrinterPrintPutsThePaperPageIntoAPdfFile) {
+  frame().action(kCalculate)->trigger();
+  frame().action(kFilePrint)->trigger();
+  const QSizeF paper = pdfPageSize(harness.printers.outputFor("Office"));
+  ASSERT_GT(paper.width(), paper.height()) << "landscape";
 
   TemporaryHome other;
   AppHarness bare(other);
   bare.printers.names.clear();
   bare.printers.defaultName.clear();
   ASSERT_EQ(bare.start(), std::nullopt);
-  bare.app->mainFrame()->action(kFilePrint)->trigger();
-  bare.app->mainFrame()->action(kFilePrintSetup)->trigger();
-  ASSERT_EQ(bare.dialogs.messages.size(), 2u);
-  EXPECT_TRUE(bare.dialogs.messages[0].text.contains("No printers"));
+  CMainFrame& bareFrame = *bare.app->mainFrame();
+  bareFrame.action(kCalculate)->trigger();
+
+  bare.dialogs.answerSave(QString());  // cancelled: nothing is printed
+  bareFrame.action(kFilePrint)->trigger();
+  ASSERT_EQ(bare.dialogs.saveRequests.size(), 1u);
+  EXPECT_EQ(bare.dialogs.saveRequests[0].proposedName, "Untitled.pdf");
+  EXPECT_EQ(bare.dialogs.saveRequests[0].defaultSuffix, "pdf");
+
+  const QString pdf = other.path("flow net.pdf");
+  bare.dialogs.answerSave(pdf);
+  bareFrame.action(kFilePrint)->trigger();
   EXPECT_EQ(bare.printers.printDialogs, 0);
+  EXPECT_TRUE(bare.dialogs.messages.empty());
+  EXPECT_EQ(pdfPageSize(pdf), paper);
+  QFile file(pdf);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromLatin1(file.readAll()).count(QRegularExpression("/Type\\s*/Page(?!s)")), 1);
+  EXPECT_EQ(QDir(other.path()).entryList({"*.pdf"}), QStringList{"flow net.pdf"});
+
+  // A folder as the file: said so, naming it, and nothing written.
+  bare.dialogs.answerSave(other.path());
+  bareFrame.action(kFilePrint)->trigger();
+  ASSERT_EQ(bare.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(bare.dialogs.messages[0].text.contains(other.path()))
+      << bare.dialogs.messages[0].text.toStdString();
+
+  // Print Setup sets up that PDF page.
+  bareFrame.action(kFilePrintSetup)->trigger();
+  EXPECT_EQ(bare.printers.pageSetupDialogs, 1);
+  EXPECT_EQ(bare.printers.orientationInDialog, QPageLayout::Landscape);
+  EXPECT_EQ(bare.dialogs.messages.size(), 1u);
 }
 
 TEST_F(ViewTest, PrintSetupWorksOnThePrinterPrintUses) {

@@ -89,6 +89,14 @@ TEST(ArgumentParserTest, WellsKeepTheirOrderAndNoWellsGivesAnEmptyList) {
   EXPECT_TRUE(none.wells->empty());
 }
 
+TEST(ArgumentParserTest, ExamplesAreNamedOrListed) {
+  EXPECT_EQ(parsed({"--example", "toth-local", "--picture", "a.png"}).exampleName, "toth-local");
+  EXPECT_EQ(parsed({"--example=doublet"}).exampleName, "doublet");
+  EXPECT_TRUE(parsed({"--list-examples"}).listExamples);
+  EXPECT_NE(usageText().find("--example NAME"), std::string::npos);
+  EXPECT_NE(usageText().find("--list-examples"), std::string::npos);
+}
+
 TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsed({"--help"}).help);
   EXPECT_TRUE(parsed({"-h"}).help);
@@ -96,6 +104,13 @@ TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_NE(usageText().find("zDisplayScale"), std::string::npos);
   for (const char* option : {"--annotate ", "--smooth ", "--equal-discharge "})
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
+  EXPECT_NE(usageText().find("--view XMIN,XMAX,ZMIN,ZMAX"), std::string::npos);
+}
+
+TEST(ArgumentParserTest, ViewTakesFourBoundsForThePictureOrTheContours) {
+  EXPECT_EQ(parsed({"--view", "1,2.5,-3,4", "--picture", "p.png"}).view, (WorldRect{1, 2.5, -3, 4}));
+  EXPECT_EQ(parsed({"--view=1,2,3,4", "--contours", "c.geojson"}).view, (WorldRect{1, 2, 3, 4}));
+  EXPECT_FALSE(parsed({"--picture", "p.png"}).view);
 }
 
 struct RefusalCase {
@@ -141,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--set", "nz=1"}, "--set nz: must be from 2"},
         RefusalCase{{"--set", "layerThickness=10,20"}, "expected three comma-separated numbers"},
         RefusalCase{{"--set", "layerConductivity=1,2,x"}, "--set layerConductivity"},
+        RefusalCase{{"--set", "layerConductivity=1,0,2"},
+                    "--set layerConductivity: layer 2 must be above 0, got '1,0,2'"},
+        RefusalCase{{"--set", "layerConductivity=1,2,-0.5"}, "layer 3 must be above 0"},
+        RefusalCase{{"--set", "layerConductivity=0.0,2,3"}, "layer 1 must be above 0"},
         RefusalCase{{"--set", "zDisplayScale=0"}, "--set zDisplayScale: must be above 0"},
         RefusalCase{{"--set", "yDisplayScale=-2"}, "must be above 0"},
         RefusalCase{{"--well", "1,2"}, "--well: expected X,Y,RATE"},
@@ -157,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--annotate", "--contours", "c.geojson"}, "--annotate needs --picture or --save"},
         RefusalCase{{"--equal-discharge", "--report", "r.rep"}, "--equal-discharge needs --picture"},
         RefusalCase{{"--annotate=all", "--save", "a.qlf"}, "--annotate takes no value"},
+        RefusalCase{{"--example", "doublet", "--open", "a.qlf"}, "--example and --open cannot be combined"},
+        RefusalCase{{"--example", ""}, "--example: empty file name"},
+        RefusalCase{{"--list-examples=yes"}, "--list-examples takes no value"},
+        RefusalCase{{"--view", "0,1,0,1", "--view", "0,2,0,2", "--picture", "a.png"},
+                    "--view given more than once"},
         RefusalCase{{"--grid", "out/a", "--save", "out//a"}, "--grid and --save name the same file"}));
 
 TEST(ArgumentParserTest, WellAndSegmentCountsAreCapped) {

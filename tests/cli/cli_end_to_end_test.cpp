@@ -13,7 +13,9 @@
 #include "cli_process.h"
 #include "model/document_file.h"
 #include "output/report.h"
+#include "plot/geojson_contours.h"
 #include "solvers/calculate.h"
+#include "solvers/window_evaluation.h"
 #include "temporary_folder.h"
 
 namespace quorlan::cli {
@@ -365,6 +367,38 @@ TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
   EXPECT_NE(readFile(again), readFile(plain));
 }
 
+TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNothingElse) {
+  const auto run = [&](const std::string& tag, std::vector<std::string> extra) {
+    std::vector<std::string> arguments{"--picture",  folder.file(tag + ".png"),
+                                       "--contours", folder.file(tag + ".geojson"),
+                                       "--grid",     folder.file(tag + ".csv")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    expectSuccess(runCli(arguments));
+  };
+  run("whole", {});
+  run("zoomed", {"--view", "150,250,450,550"});
+  run("widened", {"--view", "-500,3000,-1,1001"});  // takes in the whole domain
+
+  EXPECT_EQ(readFile(folder.file("zoomed.csv")), readFile(folder.file("whole.csv")));
+  EXPECT_NE(readFile(folder.file("zoomed.png")), readFile(folder.file("whole.png")));
+  EXPECT_EQ(readFile(folder.file("widened.png")), readFile(folder.file("whole.png")));
+  EXPECT_EQ(readFile(folder.file("widened.geojson")), readFile(folder.file("whole.geojson")));
+
+  // The contours are those of the window evaluated anew.
+  ProblemState state;
+  ASSERT_FALSE(calculate(state));
+  const auto window = evaluateWindow(state, WorldRect{150, 250, 450, 550});
+  ASSERT_TRUE(window);
+  std::ostringstream expected;
+  writeContoursGeoJson(window->state, expected, &window->window);
+  EXPECT_EQ(readFile(folder.file("zoomed.geojson")), expected.str());
+  for (const QJsonValue& feature : jsonOf(expected.str())["features"].toArray())
+    for (const QJsonValue& point : feature.toObject()["geometry"].toObject()["coordinates"].toArray()) {
+      const double x = point.toArray()[0].toDouble(), y = point.toArray()[1].toDouble();
+      EXPECT_TRUE(x >= 150.0 && x <= 250.0 && y >= 450.0 && y <= 550.0) << x << ", " << y;
+    }
+}
+
 TEST_F(CliEndToEndTest, HelpPrintsUsage) {
   const CliResult result = runCli({"--help"});
   expectSuccess(result);
@@ -413,22 +447,28 @@ TEST_P(CliFailureTest, FailsWithOneLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CliFailureTest,
-    ::testing::Values(FailureCase{{"--bogus"}, "unknown option '--bogus'"},
-                      FailureCase{{"--set", "nx=abc"}, "--set nx: 'abc' is not an integer"},
-                      FailureCase{{"--set", "color=red"}, "unknown field 'color'"},
-                      FailureCase{{"--set", "domainLength=nan"}, "'nan' is not a number"},
-                      FailureCase{{"--problem", "single", "--set", "domainLength=0"}, "calculation refused"},
-                      FailureCase{{"--set", "uniformVelocity=1e38"}, "calculation refused"},
-                      FailureCase{{"--open", "@/missing.qlf"}, "missing.qlf"},
-                      FailureCase{{"--open", "@/garbage.qlf"}, "garbage.qlf\": Unexpected file format."},
-                      FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
-                      FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
-                      FailureCase{{"--contours", "@/dir"}, "Is a directory"},
-                      FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"},
-                      FailureCase{{"--picture", "@/p.svg", "--smooth"},
-                                  "--smooth applies to .png pictures only"},
-                      FailureCase{{"--problem", "wells", "--equal-discharge"},
-                                  "--equal-discharge applies to the layered problem only"}));
+    ::testing::Values(
+        FailureCase{{"--bogus"}, "unknown option '--bogus'"},
+        FailureCase{{"--set", "nx=abc"}, "--set nx: 'abc' is not an integer"},
+        FailureCase{{"--set", "color=red"}, "unknown field 'color'"},
+        FailureCase{{"--set", "domainLength=nan"}, "'nan' is not a number"},
+        FailureCase{{"--problem", "single", "--set", "domainLength=0"}, "calculation refused"},
+        FailureCase{{"--set", "uniformVelocity=1e38"}, "calculation refused"},
+        FailureCase{{"--open", "@/missing.qlf"}, "missing.qlf"},
+        FailureCase{{"--open", "@/garbage.qlf"}, "garbage.qlf\": Unexpected file format."},
+        FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
+        FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
+        FailureCase{{"--contours", "@/dir"}, "Is a directory"},
+        FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"},
+        FailureCase{{"--picture", "@/p.svg", "--smooth"}, "--smooth applies to .png pictures only"},
+        FailureCase{{"--problem", "wells", "--equal-discharge"},
+                    "--equal-discharge applies to the layered problem only"},
+        FailureCase{{"--view", "1,2,3", "--picture", "@/p.png"}, "--view: expected XMIN"},
+        FailureCase{{"--view", "5,1,0,1", "--picture", "@/p.png"}, "is inverted"},
+        FailureCase{{"--view", "1,1,0,1", "--contours", "@/c.json"}, "is empty"},
+        FailureCase{{"--view", "1e99,2,0,1", "--picture", "@/p.png"}, "must be finite"},
+        FailureCase{{"--view", "2e3,3e3,0,9", "--picture", "@/p.png"}, "outside the domain (x 0"},
+        FailureCase{{"--view", "0,10,0,10"}, "--view needs --picture or --contours"}));
 
 TEST_F(CliEndToEndTest, LinksNoWidgets) {
   FILE* pipe = ::popen(("ldd '" + std::string(QUORLAN_CLI_PATH) + "'").c_str(), "r");

@@ -97,7 +97,7 @@ struct CellCase {
 
 class CellNumberTest : public ::testing::TestWithParam<CellCase> {};
 
-TEST_P(CellNumberTest, ReadsAsAtof) {
+TEST_P(CellNumberTest, ReadsOneNumberAndEmptyAsZero) {
   const CellCase& c = GetParam();
   const std::optional<float> got = parseCellNumber(c.text);
   ASSERT_EQ(got.has_value(), c.value.has_value()) << '"' << c.text << '"';
@@ -107,11 +107,14 @@ TEST_P(CellNumberTest, ReadsAsAtof) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CellNumberTest,
-                         ::testing::Values(CellCase{"  200.0000", 200.0f}, CellCase{"12abc", 12.0f},
-                                           CellCase{"abc", 0.0f}, CellCase{"", 0.0f}, CellCase{"inf", 0.0f},
-                                           CellCase{"nan", 0.0f}, CellCase{"0x1A", 0.0f},
-                                           CellCase{"-5e1x", -50.0f}, CellCase{"1e39", std::nullopt},
-                                           CellCase{"-1e400", std::nullopt}));
+                         ::testing::Values(CellCase{"  200.0000", 200.0f}, CellCase{"   -0.0000", -0.0f},
+                                           CellCase{"\t7 ", 7.0f}, CellCase{"-5e1", -50.0f},
+                                           CellCase{".5", 0.5f}, CellCase{"", 0.0f}, CellCase{"  \t", 0.0f},
+                                           CellCase{"12abc", std::nullopt}, CellCase{"abc", std::nullopt},
+                                           CellCase{"1 2", std::nullopt}, CellCase{"-", std::nullopt},
+                                           CellCase{".", std::nullopt}, CellCase{"inf", std::nullopt},
+                                           CellCase{"nan", std::nullopt}, CellCase{"0x1A", std::nullopt},
+                                           CellCase{"1e39", std::nullopt}, CellCase{"-1e400", std::nullopt}));
 
 TEST(FieldTextTest, MessagesByKind) {
   EXPECT_STREQ(conversionMessage(FieldKind::Real), "Please enter a number.");

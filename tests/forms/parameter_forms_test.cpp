@@ -80,7 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFieldCase{ParameterForm::LayeredFlow,
                      {{"layerThickness[2]", "nan"}, {"layerThickness[1]", "0x1"}},
                      "layerThickness[1]",
-                     kNumber}));
+                     kNumber},
+        // Conductivities must be above 0; the text is converted first, and the first
+        // conductivity not above 0 comes before the grid size.
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerConductivity[1]", "-2"}},
+                     "layerConductivity[1]",
+                     "Hydraulic conductivity of layer 2 must be above 0."},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerConductivity[2]", "-5"}, {"layerConductivity[0]", "0"}, {"nx", "1"}},
+                     "layerConductivity[0]",
+                     "Hydraulic conductivity of layer 1 must be above 0."},
+        BadFieldCase{
+            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kInteger}));
 
 TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
   ProblemState state;

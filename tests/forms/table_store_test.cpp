@@ -47,21 +47,33 @@ TEST(TableStoreTest, OkReadsEveryCellBackRoundedToFourDecimals) {
   EXPECT_EQ(state.problem.wells[1].y, 500.0f);
 }
 
-TEST(TableStoreTest, CellsReadAsAtof) {
+TEST(TableStoreTest, EmptyCellsStoreZero) {
   ProblemState state;
-  const Texts texts{"12abc", "abc", "", " -3.5", "inf", "0x1A"};
+  const Texts texts{"12", "", "  ", " -3.5", "\t", "0"};
   ASSERT_FALSE(storeTableTexts(TableKind::Wells, texts, state));
   EXPECT_EQ(wellXs(state), (std::vector<float>{12.0f, -3.5f}));
   EXPECT_EQ(wellYs(state), (std::vector<float>{0.0f, 0.0f}));
   EXPECT_EQ(wellRates(state), (std::vector<float>{0.0f, 0.0f}));
 }
 
-TEST(TableStoreTest, ACellBeyondSinglePrecisionIsRefusedAndNothingStored) {
+TEST(TableStoreTest, TheFirstCellThatIsNotANumberIsRefusedAndNothingStored) {
+  struct Case {
+    Texts texts;
+    size_t refused;
+  };
+  const Case cases[] = {
+      {{"1", "2", "abc", "4", "5", "6"}, 2},   {{"1", "2", "3", "4", "1e39", "6"}, 4},
+      {{"12abc", "2", "3", "4", "x", "6"}, 0}, {{"1", "2", "3", "4", "5", "inf"}, 5},
+      {{"1", "0x1A", "3", "4", "5", "6"}, 1},  {{"1", "2", "3", "-", "5", "6"}, 3},
+  };
+  for (const Case& c : cases) {
+    ProblemState state;
+    const ProblemState before = state;
+    EXPECT_EQ(storeTableTexts(TableKind::Wells, c.texts, state), std::optional<size_t>(c.refused));
+    EXPECT_TRUE(state == before);
+  }
   ProblemState state;
-  const ProblemState before = state;
-  const Texts texts{"1", "2", "3", "4", "1e39", "6"};
-  EXPECT_EQ(storeTableTexts(TableKind::Wells, texts, state), std::optional<size_t>(4));
-  EXPECT_TRUE(state == before);
+  EXPECT_EQ(storeTableTexts(TableKind::Slopes, {"150", "slope"}, state), std::optional<size_t>(1));
 }
 
 TEST(TableStoreTest, SlopesFillAndStore) {

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <algorithm>
 
 #include "forms/parameter_forms.h"
@@ -178,6 +177,28 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
   EXPECT_EQ(state.problem.nz, 41);
 }
 
+TEST(FormCommandsTest, AConductivityNotAbove0IsRefusedOnItsField) {
+  ProblemState state = calculatedLooking(2);
+  const ProblemState before = state;
+  ScriptedDialogs dialogs;
+  std::vector<QString> focused;
+  dialogs.then([&](QDialog& dialog) {
+    dialog.show();
+    for (const char* text : {"-1", "0"}) {
+      setText(dialog, "layerConductivity[1]", text);
+      pressOk(dialog);
+      focused.push_back(dialog.focusWidget() ? dialog.focusWidget()->objectName() : QString());
+    }
+    pressCancel(dialog);
+  });
+  OnInput(state, dialogs, nullptr);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  for (const auto& message : dialogs.messages)
+    EXPECT_EQ(message.text, "Hydraulic conductivity of layer 2 must be above 0.");
+  EXPECT_EQ(focused, (std::vector<QString>{"layerConductivity[1]", "layerConductivity[1]"}));
+  EXPECT_EQ(state.problem, before.problem);
+}
+
 TEST(FormCommandsTest, OptionsStoresTheCheckedTypeAndClearsTheContoursEitherWay) {
   ProblemState state = calculatedLooking(3);
   ScriptedDialogs dialogs;
@@ -330,7 +351,7 @@ TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
   EXPECT_TRUE(state.display.equalDischarge);
 }
 
-// Every annotation has its box, named after its setting, with a What's This text.
+// Every annotation has its box, named after its setting.
 const char* const kAnnotationBoxes[] = {"contourLabels", "wellMarkers",         "waterTable",
                                         "hingePoints",   "layerConductivities", "legend",
                                         "scaleBar",      "axisTitles",          "smoothRendering"};
@@ -344,19 +365,15 @@ TEST(FormCommandsTest, AnnotationsStoreTheChoicesOnOkOnly) {
     for (const char* name : kAnnotationBoxes) {
       auto* box = dialog.findChild<QCheckBox*>(name);
       ASSERT_NE(box, nullptr) << name;
-      EXPECT_FALSE(box->whatsThis().isEmpty()) << name;
       EXPECT_EQ(box->isChecked(), std::string(name) == "legend") << name;
     }
-    auto* every = dialog.findChild<QSpinBox*>("labelEvery");
+    QLineEdit* every = lineEdit(dialog, "labelEvery");
     ASSERT_NE(every, nullptr);
-    EXPECT_EQ(every->value(), 5);
+    EXPECT_EQ(every->text(), "5");
     EXPECT_FALSE(every->isEnabled());  // asked for only with the labels
-    EXPECT_EQ(every->minimum(), 1);
-    EXPECT_EQ(every->maximum(), 100);
-    EXPECT_FALSE(every->whatsThis().isEmpty());
     dialog.findChild<QCheckBox*>("contourLabels")->setChecked(true);
     EXPECT_TRUE(every->isEnabled());
-    every->setValue(2);
+    setText(dialog, "labelEvery", "2");
     dialog.findChild<QCheckBox*>("legend")->setChecked(false);
     dialog.findChild<QCheckBox*>("smoothRendering")->setChecked(true);
     pressOk(dialog);
@@ -375,6 +392,30 @@ TEST(FormCommandsTest, AnnotationsStoreTheChoicesOnOkOnly) {
   });
   EXPECT_EQ(OnAnnotations(state, dialogs, nullptr), std::nullopt);
   EXPECT_EQ(state, before);
+}
+
+TEST(FormCommandsTest, AnnotationsRefuseASpacingThatIsNoWholeNumberFrom1To100) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "Contour lines per label must be from 1 to 100."},
+      {"101", "Contour lines per label must be from 1 to 100."},
+      {"five", "Please enter an integer."},
+      {"2.5", "Please enter an integer."},
+  };
+  for (const auto& [text, message] : cases) {
+    ProblemState state;
+    const ProblemState before = state;
+    ScriptedDialogs dialogs;
+    dialogs.then([text = text](QDialog& dialog) {
+      dialog.findChild<QCheckBox*>("legend")->setChecked(true);
+      setText(dialog, "labelEvery", text);
+      pressOk(dialog);
+    });
+    EXPECT_EQ(OnAnnotations(state, dialogs, nullptr), std::nullopt) << text;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << text;
+    EXPECT_EQ(dialogs.messages[0].text, message) << text;
+    EXPECT_EQ(dialogs.leftOpen.size(), 1u) << text;
+    EXPECT_EQ(state, before) << text;
+  }
 }
 
 TEST(FormCommandsTest, AnnotationsShowAllAndNoneLeaveTheRestAlone) {

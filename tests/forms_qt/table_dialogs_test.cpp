@@ -165,33 +165,44 @@ TEST_F(WellTable, TextNotCommittedWhenOkIsClickedIsNotStored) {
   EXPECT_EQ(state.problem.wells[0].x, 200.0f);
 }
 
-TEST_F(WellTable, OkStoresCommittedCellsAsAtofReadsThem) {
+TEST_F(WellTable, OkStoresCommittedCellsAndAnEmptyCellAsZero) {
   select(1, 1);
   QTest::keyClick(grid(), Qt::Key_1);
-  QTest::keyClicks(grid()->editor(), "2abc");
+  QTest::keyClicks(grid()->editor(), "2.5 ");
   QTest::keyClick(grid()->editor(), Qt::Key_Return);
   select(2, 3);
-  QTest::keyClick(grid(), Qt::Key_A);
+  QTest::keyClick(grid(), Qt::Key_Return);
+  QTest::keyClick(grid()->editor(), Qt::Key_Backspace);
   QTest::keyClick(grid()->editor(), Qt::Key_Return);
+  ASSERT_EQ(table->cellTexts()[5], "");
   QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  EXPECT_EQ(wellXs(state), (std::vector<float>{12.0f, 800.0f}));
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(table->isVisible());
+  EXPECT_EQ(wellXs(state), (std::vector<float>{12.5f, 800.0f}));
   EXPECT_EQ(wellRates(state), (std::vector<float>{200.0f, 0.0f}));
 }
 
-TEST_F(WellTable, ANumberBeyondSinglePrecisionIsRefusedOnItsCell) {
-  select(2, 2);
-  QTest::keyClick(grid(), Qt::Key_1);
-  QTest::keyClicks(grid()->editor(), "e39");
-  QTest::keyClick(grid()->editor(), Qt::Key_Return);
-  select(1, 1);
-  QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].text, "Please enter a number.");
-  EXPECT_TRUE(table->isVisible());
-  EXPECT_EQ(grid()->gridRow(), 2);
-  EXPECT_EQ(grid()->gridCol(), 2);
-  EXPECT_TRUE(grid()->hasFocus());
-  EXPECT_EQ(state.problem.wells[1].y, 500.0f);
+TEST_F(WellTable, ACellThatIsNotANumberIsRefusedOnItsCell) {
+  // Text, a number with more after it, and one beyond single precision.
+  const char* const typed[] = {"abc", "12abc", "1e39"};
+  for (const char* text : typed) {
+    SCOPED_TRACE(text);
+    select(2, 3);
+    QTest::keyClicks(grid(), QString(text).left(1));
+    QTest::keyClicks(grid()->editor(), QString(text).mid(1));
+    QTest::keyClick(grid()->editor(), Qt::Key_Return);
+    ASSERT_EQ(table->cellTexts()[5], text);
+    select(1, 1);
+    const size_t shown = dialogs.messages.size();
+    QTest::mouseClick(table->findChild<QPushButton*>("ok"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), shown + 1);
+    EXPECT_EQ(dialogs.messages.back().text, "Please enter a number.");
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(grid()->gridRow(), 2);
+    EXPECT_EQ(grid()->gridCol(), 3);
+    EXPECT_TRUE(grid()->hasFocus());
+    EXPECT_EQ(wellRates(state), (std::vector<float>{200.0f, -200.0f}));
+  }
 }
 
 TEST_F(WellTable, EditsAreLostAfterTheCountFormEvenWhenItIsCancelled) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QSvgGenerator>
+#include <cmath>
 #include <set>
+#include <vector>
 
 #include "plot/flow_net_drawing.h"
+#include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
 #include "solvers/calculate.h"
 
@@ -197,6 +202,104 @@ TEST(QPainterSurface, SmoothRenderingIsAntialiasedAndExactRenderingIsNot) {
   EXPECT_EQ(exact, (std::set<QRgb>{0x000000, 0x0000ff, 0xff0000, 0xffffff}));
   const std::set<QRgb> smooth = colours(renderPicture(state, QSize(600, 500), {}, true));
   EXPECT_GT(smooth.size(), 50u);
+}
+
+// A section 1000 by 1000 on a fine grid whose head is the distance from its
+// centre: the one level 300 is a circle the tracer hands over in many pieces,
+// leaving and entering them in every direction.
+ProblemState circleOnAFineGrid() {
+  constexpr int kNodes = 1001;
+  ProblemState state;
+  state.problem.problemType = 0;
+  state.result.plotXMin = 0.0f;
+  state.result.plotXMax = 1000.0f;
+  state.result.plotZMin = 0.0f;
+  state.result.plotZMax = 1000.0f;
+  resizeGrids(state, kNodes, kNodes);
+  for (int i = 0; i < kNodes; ++i) {
+    state.result.xCoords[i] = static_cast<float>(i);
+    state.result.zCoords[i] = static_cast<float>(i);
+  }
+  for (int i = 0; i < kNodes; ++i)
+    for (int j = 0; j < kNodes; ++j)
+      state.result.headGrid[j + i * kNodes] = static_cast<float>(std::hypot(i - 500.0, j - 500.0));
+  state.levels.headLevelCount = 1;
+  state.levels.headLevels = {300.0f};
+  state.display.headReady.set(true);
+  state.display.showLabels.set(false);
+  return state;
+}
+
+// The 8-connected groups of the image's pixels of one colour.
+int connectedRuns(const QImage& image, QRgb colour) {
+  const int width = image.width();
+  const int height = image.height();
+  std::vector<char> seen(static_cast<size_t>(width) * height, 0);
+  auto isLine = [&](int x, int y) { return (image.pixel(x, y) & 0xffffff) == colour; };
+  int runs = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!isLine(x, y) || seen[static_cast<size_t>(y) * width + x]) continue;
+      ++runs;
+      std::vector<QPoint> open{QPoint(x, y)};
+      seen[static_cast<size_t>(y) * width + x] = 1;
+      while (!open.empty()) {
+        const QPoint p = open.back();
+        open.pop_back();
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = p.x() + dx;
+            const int ny = p.y() + dy;
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height || !isLine(nx, ny)) continue;
+            char& mark = seen[static_cast<size_t>(ny) * width + nx];
+            if (mark) continue;
+            mark = 1;
+            open.push_back(QPoint(nx, ny));
+          }
+      }
+    }
+  return runs;
+}
+
+TEST(QPainterSurface, LongContourOnAFineGridIsOneRunOfPixels) {
+  const ProblemState state = circleOnAFineGrid();
+  RecordingSurface recording;
+  drawFlowNet(state, recording);
+  size_t pieces = 0;
+  for (const DrawOp& op : recording.lineOps()) pieces += op.kind == DrawOpKind::moveTo;
+  ASSERT_GT(pieces, 20u) << "the circle must reach the picture in many pieces";
+
+  for (const QSize size : {QSize(1200, 1000), QSize(613, 587), QSize(2400, 2000)}) {
+    const QImage image = renderPicture(state, size);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(connectedRuns(image, 0x0000ff), 1) << size.width() << " x " << size.height();
+  }
+}
+
+TEST(QPainterSurface, VectorTargetsReceiveEachPieceAsOnePolyline) {
+  // Lines reach SVG, PDF and the printer as the polylines they were drawn as.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator generator;
+  generator.setOutputDevice(&buffer);
+  generator.setSize(QSize(1200, 1000));
+  generator.setViewBox(QRect(0, 0, 1200, 1000));
+  {
+    QPainter painter(&generator);
+    QPainterSurface surface(painter, QRect(0, 0, 1200, 1000));
+    surface.SetLogicalWindow(1200, 1000);
+    surface.SelectPen(kHeadPen);
+    surface.MoveTo(100, 100);
+    surface.LineTo(100, 100);
+    surface.LineTo(200, 150);
+    surface.LineTo(300, 100);
+    surface.MoveTo(300, 100);
+    surface.LineTo(400, 400);
+  }
+  const QByteArray svg = buffer.data();
+  EXPECT_EQ(svg.count("<polyline"), 2);
+  EXPECT_TRUE(svg.contains("points=\"100,900 100,900 200,850 300,900 \"")) << svg.toStdString();
+  EXPECT_TRUE(svg.contains("points=\"300,900 400,600 \"")) << svg.toStdString();
 }
 
 }  // namespace

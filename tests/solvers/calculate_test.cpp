@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartFigures{"single", 0, 20.02f, 39.98f, -2.001f, 0.0f, 0.001f, 0.2153f, 92, 9, 51},
         StartFigures{"multiple", 1, 20.056f, 44.944f, 0.0f, 2.5965f, 0.001f, 0.26946f, 92, 9, 51},
-        StartFigures{"layered", 2, 30.533f, 128.988f, 0.0f, 53.67f, 0.002f, 1.4914f, 66, 35, 51},
+        // The top row within 0.06 of the water table's 30 and 130, psi up to its
+        // converged 53.707.
+        StartFigures{"layered", 2, 30.0575f, 129.9425f, 0.0f, 53.707f, 0.002f, 1.5058f, 66, 35, 51},
         StartFigures{"wells", 3, -47.356f, 27.356f, -20.0f, 0.0f, 0.001f, 0.92855f, 80, 21, 52}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -72,12 +72,52 @@ TEST(LayeredFlowSystem, StartCoefficientsAreTheCosineSeriesOfTheSlope) {
   }
 }
 
-TEST(LayeredFlowSystem, TopRowRisesWithTheWaterTable) {
+TEST(LayeredFlowSystem, TopRowFollowsTheWaterTableToATwoThousandthOfItsRelief) {
+  // The stop bounds what the series leaves on the top row too, where its terms fall
+  // slowest; the corners, where they add up, included.
   const ProblemState s = calculated(2);
-  // 100 up to the cut-off at the corners, where the relative stop leaves about 0.8.
-  const float rise = headAt(s, 50, 50) - headAt(s, 0, 50);
-  EXPECT_NEAR(rise, 100.0f, 2.0f);
-  for (int i = 5; i < 46; ++i) EXPECT_NEAR(headAt(s, i, 50), 30.0 + 0.5 * s.result.xCoords[i], 0.5) << i;
+  for (int i = 0; i < 51; ++i) EXPECT_NEAR(headAt(s, i, 50), 30.0 + 0.5 * s.result.xCoords[i], 0.2) << i;
+}
+
+TEST(LayeredFlowSystem, StopScalesAreTheWaterTablesAndTheStreamFunctionsOwn) {
+  ProblemState s = calculated(2);
+  const LayeredGeometry g = layeredGeometry(s.problem);
+  std::vector<LayeredTerm> terms;
+  for (int l = 1; l <= kLayeredLastTerm; ++l) terms.push_back(layeredTerm(s.problem, g, l));
+  const LayeredSeriesScales scales = layeredSeriesScales(terms, g);
+  // A_l = -4 L c / (l pi)^2 for odd l, 0 for even l; a ramp of rise 100 has the root
+  // mean square 100 / sqrt(12) about its mean.
+  EXPECT_NEAR(scales.coefficientBound, 4 * 200 * 0.5 / (kLayeredPi * kLayeredPi), 1e-9);
+  EXPECT_NEAR(scales.head, 100 / std::sqrt(12.0), 1e-3);
+  // The largest root mean square of psi along a layer's top: the calculated rows
+  // there, integrated by the trapezoidal rule.
+  const int m = s.result.resultNz / 3;
+  double largest = 0.0;
+  for (int row : {m - 1, 2 * m - 1, s.result.resultNz - 1}) {
+    double squares = 0.0;
+    for (int i = 0; i < 51; ++i)
+      squares += (i == 0 || i == 50 ? 0.5 : 1.0) * psiAt(s, i, row) * psiAt(s, i, row);
+    largest = std::max(largest, std::sqrt(squares / 50));
+  }
+  EXPECT_NEAR(scales.psi, largest, 0.002 * largest);
+  EXPECT_LT(scales.psi, s.result.psiMax - s.result.psiMin);
+}
+
+TEST(LayeredFlowSystem, MirroredSectionMirrorsTheFlowNet) {
+  // A negative length with its breakpoints and slopes negated is the same section
+  // seen from the other side: the same heads, and stream functions of opposite sign.
+  const ProblemState s = calculated(2, [](ProblemState& p) {
+    testing::setSegments(p, {{{70.0f, 0.3f}}, {{200.0f, -0.1f}}});
+  });
+  const ProblemState mirrored = calculated(2, [](ProblemState& p) {
+    p.problem.domainLength = -200.0f;
+    testing::setSegments(p, {{{-70.0f, -0.3f}}, {{-200.0f, 0.1f}}});
+  });
+  ASSERT_EQ(mirrored.result.xCoords[50], -200.0f);
+  for (size_t n = 0; n < s.result.headGrid.size(); ++n) {
+    ASSERT_EQ(mirrored.result.headGrid[n], s.result.headGrid[n]) << n;
+    ASSERT_EQ(mirrored.result.psiGrid[n], -s.result.psiGrid[n]) << n;
+  }
 }
 
 TEST(LayeredFlowSystem, HeadIsContinuousAndStreamFunctionJumpsByTheConductivityRatio) {
@@ -107,8 +147,8 @@ TEST(LayeredFlowSystem, FlatWaterTableGivesTheConstantEverywhere) {
 }
 
 TEST(LayeredFlowSystem, LayersThinBesideTheLengthStillFollowTheWaterTable) {
-  // sinh of the interface arguments is exactly 0 for the first terms; the layer
-  // coefficients take their limits instead of 0 / 0.
+  // k times a thickness is about 1e-17 for the first terms: the depth functions of
+  // the layers above must not turn into 0 / 0.
   const ProblemState s = calculated(2, [](ProblemState& p) {
     testing::setGrid(p, 11, 11);
     p.problem.domainLength = 1e19f;
@@ -133,8 +173,8 @@ void PrintTo(const BreakdownCase& c, std::ostream* os) {
 class LayeredBreakdown : public ::testing::TestWithParam<BreakdownCase> {};
 
 TEST_P(LayeredBreakdown, HeadsStayWithinTheWaterTable) {
-  // Where the depth factors of the high terms cancel into noise, the head near 0 of
-  // a falling table used to reach 1e19; it must stay within the prescribed top head.
+  // Where the depth factors of the high terms cancelled into noise, the head near 0
+  // of a falling table reached 1e19; it must stay within the prescribed top head.
   const BreakdownCase& c = GetParam();
   const ProblemState s = calculated(2, [&](ProblemState& p) {
     testing::setSegments(p, c.segments);
@@ -194,9 +234,9 @@ TEST_P(LayerOfARoundedRow, KeepsKTimesPsiContinuousAcrossBothInterfaces) {
       const double below = f.kBelow * psiAt(s, i, f.below);
       const double above = f.kAbove * psiAt(s, i, f.above);
       const double nextRow = f.kAbove * psiAt(s, i, f.above + 1) - above;
-      // One row's change, and what the truncated series leaves; a row in the wrong
+      // One row's change, and what the series' stop leaves; a row in the wrong
       // layer is off by the conductivity ratio.
-      EXPECT_LE(std::fabs(above - below), 3.0 * std::fabs(nextRow) + 0.05 * (high - low))
+      EXPECT_LE(std::fabs(above - below), 3.0 * std::fabs(nextRow) + 0.005 * (high - low))
           << "thickness " << t << " column " << i << " rows " << f.below << "/" << f.above;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver_test_support.h"
+#include "solvers/layered_flow.h"
 #include "support/list_columns.h"
 
 namespace quorlan {
@@ -74,8 +75,10 @@ Field multipleFlowReference(const ProblemState& s) {
   return f;
 }
 
-// Three layers, all of its 999 terms, with each layer's depth function written
-// as e^(kz) (A + C e^(-2k(z - base))), so that nothing overflows or cancels.
+// Three layers summed until the terms vanish, with each layer's depth function
+// written as e^(kz) (alpha + gamma e^(-2k(z - base))) and divided by its top value
+// written the same way, so that nothing overflows however many terms a row needs.
+// The top row is left out: there the terms fall only like 1 / l^2.
 Field layeredReference(const ProblemState& s) {
   const double length = s.problem.domainLength;
   const double t1 = s.problem.layerThickness[0], t2 = s.problem.layerThickness[1],
@@ -89,105 +92,151 @@ Field layeredReference(const ProblemState& s) {
   double mean = slope[segments - 1] * length / 2;
   for (int i = 0; i + 1 < segments; ++i)
     mean += (x[i] * x[i] / (2 * length) - x[i]) * (slope[i + 1] - slope[i]);
+  const int nx = s.result.resultNx, nz = s.result.resultNz;
   Field f{std::vector<double>(s.result.headGrid.size(), top + mean),
           std::vector<double>(s.result.psiGrid.size(), 0.0)};
 
-  for (int l = 1; l <= 999; ++l) {
-    const double a = l * pi;
-    double c = std::cos(a) * slope[segments - 1] - slope[0];
-    for (int i = 0; i + 1 < segments; ++i) c += std::cos(x[i] * a / length) * (slope[i] - slope[i + 1]);
-    const double coefficient = 2 * length * c / (a * a);
-    const double k = a / length;
-    // Layer 3 from the base: cosh(kz) = e^(kz) (1/2 + 1/2 e^(-2kz)).
-    const double a3 = 0.5, c3 = 0.5;
-    auto next = [k](double a, double c, double thickness, double ratio, double& aUp, double& cUp) {
-      const double e = std::exp(-2 * k * thickness);
-      const double value = a + c * e, slopeValue = a - c * e;
-      aUp = 0.5 * (value + ratio * slopeValue);
-      cUp = 0.5 * (value - ratio * slopeValue);
-    };
-    double a2, c2, a1, c1;
-    next(a3, c3, zb, k3 / k2, a2, c2);
-    next(a2, c2, zm - zb, k2 / k1, a1, c1);
-    const double topValue = a1 + c1 * std::exp(-2 * k * (top - zm));
-    for (int j = 0; j < s.result.resultNz; ++j) {
-      const double z = s.result.zCoords[j];
+  // A layer above an interface takes the value and ratio times the slope of the one below.
+  auto next = [](double a, double c, double e, double ratio, double& aUp, double& cUp) {
+    const double value = a + c * e, slopeValue = a - c * e;
+    aUp = 0.5 * (value + ratio * slopeValue);
+    cUp = 0.5 * (value - ratio * slopeValue);
+  };
+  const std::vector<int8_t> layers = layeredRowLayers(nz);
+  for (int j = 0; j + 1 < nz; ++j) {
+    const double z = s.result.zCoords[j];
+    for (int l = 1; l <= 1000000; ++l) {
+      const double a = l * pi;
+      double c = std::cos(a) * slope[segments - 1] - slope[0];
+      for (int i = 0; i + 1 < segments; ++i) c += std::cos(x[i] * a / length) * (slope[i] - slope[i + 1]);
+      const double coefficient = 2 * length * c / (a * a);
+      const double k = a / length;
+      // Layer 3 from the base: cosh(kz) = e^(kz) (1/2 + 1/2 e^(-2kz)).
+      const double a3 = 0.5, c3 = 0.5;
+      double a2, c2, a1, c1;
+      next(a3, c3, std::exp(-2 * k * zb), k3 / k2, a2, c2);
+      next(a2, c2, std::exp(-2 * k * (zm - zb)), k2 / k1, a1, c1);
+      const double topValue = a1 + c1 * std::exp(-2 * k * (top - zm));
       double layerA = a1, layerC = c1, base = zm;
-      if (z <= zb) {
+      if (layers[j] == 3) {
         layerA = a3, layerC = c3, base = 0.0;
-      } else if (z <= zm) {
+      } else if (layers[j] == 2) {
         layerA = a2, layerC = c2, base = zb;
       }
       const double scale = std::exp(k * (z - top)) / topValue;
       const double e = std::exp(-2 * k * (z - base));
       const double headFactor = scale * (layerA + layerC * e);
       const double psiFactor = scale * (layerA - layerC * e);
-      for (int i = 0; i < s.result.resultNx; ++i) {
-        const size_t n = j + static_cast<size_t>(i) * s.result.resultNz;
+      for (int i = 0; i < nx; ++i) {
+        const size_t n = j + static_cast<size_t>(i) * nz;
         f.head[n] += coefficient * headFactor * std::cos(k * s.result.xCoords[i]);
         f.psi[n] -= coefficient * psiFactor * std::sin(k * s.result.xCoords[i]);
       }
+      // The coefficients fall like 1 / l^2 and the depth factors with l, so what is
+      // left is below max(F, G) / l of the coefficients' scale.
+      if (std::max(std::fabs(headFactor), std::fabs(psiFactor)) < 1e-13 * l) break;
     }
   }
   return f;
 }
 
+// Largest difference below the top row as a fraction of the reference's range there.
+double worstRelativeErrorBelowTheTop(const std::vector<float>& grid, const std::vector<double>& reference,
+                                     int nx, int nz) {
+  double low = INFINITY, high = -INFINITY, worst = 0.0;
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j + 1 < nz; ++j) {
+      const size_t n = j + static_cast<size_t>(i) * nz;
+      low = std::min(low, reference[n]);
+      high = std::max(high, reference[n]);
+      worst = std::max(worst, std::fabs(grid[n] - reference[n]));
+    }
+  return worst / (high - low);
+}
+
 struct ConvergenceCase {
   const char* name;
-  int problemType;
   std::function<void(ProblemState&)> edit;
-  double tolerance;  // fraction of each field's range
 };
 
 void PrintTo(const ConvergenceCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class SeriesStop : public ::testing::TestWithParam<ConvergenceCase> {};
+class MultipleFlowSeriesStop : public ::testing::TestWithParam<ConvergenceCase> {};
 
-TEST_P(SeriesStop, StaysCloseToTheConvergedSeriesAtEveryNode) {
-  const ConvergenceCase& c = GetParam();
-  const ProblemState s = testing::calculated(c.problemType, c.edit);
-  const Field reference = c.problemType == 1 ? multipleFlowReference(s) : layeredReference(s);
-  EXPECT_LT(worstRelativeError(s.result.headGrid, reference.head), c.tolerance);
-  EXPECT_LT(worstRelativeError(s.result.psiGrid, reference.psi), c.tolerance);
+TEST_P(MultipleFlowSeriesStop, StaysWithinHalfAPercentOfTheFullSeriesAtEveryNode) {
+  const ProblemState s = testing::calculated(1, GetParam().edit);
+  const Field reference = multipleFlowReference(s);
+  EXPECT_LT(worstRelativeError(s.result.headGrid, reference.head), 0.005);
+  EXPECT_LT(worstRelativeError(s.result.psiGrid, reference.psi), 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, MultipleFlowSeriesStop,
+                         ::testing::Values(ConvergenceCase{"Start", {}},
+                                           ConvergenceCase{"PureRelief",
+                                                           [](ProblemState& s) {
+                                                             s.problem.rightHead = 0.0f;
+                                                             s.problem.slopeOrAmplitude = 5.0f;
+                                                           }},
+                                           ConvergenceCase{"FractionalWaves",
+                                                           [](ProblemState& s) {
+                                                             s.problem.sineWaveCount = 2.7f;
+                                                             s.problem.slopeOrAmplitude = 3.0f;
+                                                           }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LayeredSeriesStop : public ::testing::TestWithParam<ConvergenceCase> {};
+
+TEST_P(LayeredSeriesStop, KeepsEveryNodeBelowTheTopWithinItsShareOfEachRange) {
+  const ProblemState s = testing::calculated(2, GetParam().edit);
+  const Field reference = layeredReference(s);
+  const int nx = s.result.resultNx, nz = s.result.resultNz;
+  EXPECT_LT(worstRelativeErrorBelowTheTop(s.result.headGrid, reference.head, nx, nz), 0.002);
+  EXPECT_LT(worstRelativeErrorBelowTheTop(s.result.psiGrid, reference.psi, nx, nz), 0.005);
+}
+
+void setConductivities(ProblemState& s, float k1, float k2, float k3) {
+  s.problem.layerConductivity = {k1, k2, k3};
+}
+
+// Thicknesses t, t, t under the start water table stretched over the length.
+void setSection(ProblemState& s, float thickness, float length) {
+  s.problem.layerThickness = {thickness, thickness, thickness};
+  s.problem.domainLength = length;
+  testing::setSegments(s, {{{length, 0.5f}}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Problems, SeriesStop,
-    ::testing::Values(ConvergenceCase{"MultipleStart", 1, {}, 0.005},
-                      ConvergenceCase{"MultiplePureRelief", 1,
-                                      [](ProblemState& s) {
-                                        s.problem.rightHead = 0.0f;
-                                        s.problem.slopeOrAmplitude = 5.0f;
-                                      },
-                                      0.005},
-                      ConvergenceCase{"MultipleFractionalWaves", 1,
-                                      [](ProblemState& s) {
-                                        s.problem.sineWaveCount = 2.7f;
-                                        s.problem.slopeOrAmplitude = 3.0f;
-                                      },
-                                      0.005},
-                      ConvergenceCase{"LayeredStart", 2, {}, 0.015},
-                      ConvergenceCase{"LayeredThickLayers", 2,
-                                      [](ProblemState& s) {
-                                        s.problem.layerThickness = {30.0f, 30.0f, 30.0f};
-                                      },
-                                      0.015},
-                      ConvergenceCase{"LayeredFallingTable", 2,
-                                      [](ProblemState& s) {
-                                        testing::setSegments(s, {{{200.0f, -0.3f}}});
-                                      },
-                                      0.015},
-                      ConvergenceCase{
-                          "LayeredSeveralSegments", 2,
-                          [](ProblemState& s) {
-                            testing::setSegments(s, {{{50.0f, 0.4f}}, {{120.0f, -0.2f}}, {{200.0f, 0.1f}}});
-                            s.problem.layerConductivity = {2.0f, 8.0f, 0.5f};
-                          },
-                          // The stop at a thousandth of the head (about 50 here) leaves a
-                          // tail of about 0.7 near the top against a range of only 20.
-                          0.04}),
+    Sections, LayeredSeriesStop,
+    ::testing::Values(
+        ConvergenceCase{"Start", {}},
+        ConvergenceCase{"ConductiveTop", [](ProblemState& s) { setConductivities(s, 10.0f, 1.0f, 1.0f); }},
+        ConvergenceCase{"VeryConductiveTop",
+                        [](ProblemState& s) { setConductivities(s, 100.0f, 1.0f, 1.0f); }},
+        ConvergenceCase{"VeryConductiveMiddle",
+                        [](ProblemState& s) { setConductivities(s, 1.0f, 100.0f, 1.0f); }},
+        ConvergenceCase{"ConductiveBase", [](ProblemState& s) { setConductivities(s, 5.0f, 0.5f, 20.0f); }},
+        ConvergenceCase{"Homogeneous", [](ProblemState& s) { setConductivities(s, 1.0f, 1.0f, 1.0f); }},
+        ConvergenceCase{"Deep", [](ProblemState& s) { setSection(s, 100.0f, 200.0f); }},
+        ConvergenceCase{"DeepAndShort", [](ProblemState& s) { setSection(s, 100.0f, 20.0f); }},
+        ConvergenceCase{"Shallow", [](ProblemState& s) { setSection(s, 1.0f, 200.0f); }},
+        ConvergenceCase{"ShallowAndShort", [](ProblemState& s) { setSection(s, 1.0f, 20.0f); }},
+        ConvergenceCase{"ThreeSegments",
+                        [](ProblemState& s) {
+                          testing::setSegments(s, {{{50.0f, 0.4f}}, {{120.0f, -0.2f}}, {{200.0f, 0.1f}}});
+                        }},
+        ConvergenceCase{"ThreeSegmentsAndContrasts",
+                        [](ProblemState& s) {
+                          testing::setSegments(s, {{{50.0f, 0.4f}}, {{120.0f, -0.2f}}, {{200.0f, 0.1f}}});
+                          setConductivities(s, 2.0f, 8.0f, 0.5f);
+                        }},
+        ConvergenceCase{"ThickLayers", [](ProblemState& s) { setSection(s, 30.0f, 200.0f); }},
+        ConvergenceCase{"ThinLayers", [](ProblemState& s) { setSection(s, 3.0f, 200.0f); }},
+        ConvergenceCase{"FallingTable",
+                        [](ProblemState& s) {
+                          testing::setSegments(s, {{{200.0f, -0.3f}}});
+                        }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -129,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
                           s.problem.layerThickness = {30.0f, 30.0f, 30.0f};
                           setGrid(s, 25, 5);
                         }},
+        EquivalenceCase{"LayeredDeepUnderAConductiveTop", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerThickness = {100.0f, 100.0f, 100.0f};
+                          s.problem.layerConductivity = {100.0f, 1.0f, 1.0f};
+                          setGrid(s, 29, 33);
+                        }},
+        // Rows near the water table of a section this shallow sum all 999 terms.
+        EquivalenceCase{"LayeredShallowToTheLastTerm", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerThickness = {0.1f, 0.1f, 0.1f};
+                          setGrid(s, 21, 30);
+                        }},
+        // No flow net, but rows whose depth factors leave [-1, 1] end early.
+        EquivalenceCase{"LayeredMixedSignConductivities", 2,
+                        [](ProblemState& s) {
+                          s.problem.layerConductivity = {1.0f, -3.0f, 2.0f};
+                          setGrid(s, 23, 26);
+                        }},
         EquivalenceCase{"WellsStart", 3, {}},
         EquivalenceCase{"WellsAngledWithMany", 3,
                         [](ProblemState& s) {

@@ -1,0 +1,84 @@
+// The pieces of the quorlan Python module, one file per bound area:
+//   problem_binding.cpp  Problem: construction, problem type, wells, segments, calculate
+//   problem_fields.cpp   Problem's parameter properties, one per settable field
+//   result_binding.cpp   Result: read-only numpy views of a calculation's results
+//   file_binding.cpp     save, load, report and picture
+//   gui_application.cpp  the QGuiApplication pictures are drawn with
+//
+// Every binding is a thin front over the core libraries: parameters are checked
+// by the same rules as the batch command's --set, calculations run through
+// calculate(), and files are written by the same writers as the batch command's.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/problem_state.h"
+
+namespace quorlan::python {
+
+namespace py = pybind11;
+
+// A calculation or a document reader refused; raised in Python as quorlan.Refused,
+// a subclass of ValueError, with the program's message.
+class Refused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The results of one calculation or one read document, frozen: every Result and
+// every array view shares it, so it lives as long as any of them.
+struct ResultData {
+  int32_t problemType = 3;
+  FlowResult result;
+  ContourLevels levels;
+};
+
+// What a Python Problem holds: its own problem state, and the frozen copy of its
+// results while they are current (null before a calculation and after a change of
+// a parameter, as the drawing of old results is switched off then).
+struct ProblemHolder {
+  ProblemState state;
+  std::shared_ptr<const ResultData> result;
+};
+
+// The results of `state` when they may be drawn and its lists hold the whole grid,
+// otherwise null.
+std::shared_ptr<const ResultData> currentResult(const ProblemState& state);
+
+// A parameter changed: the old results are no longer drawn or offered.
+void parametersChanged(ProblemHolder& holder);
+
+// "slopeOrAmplitude" -> "slope_or_amplitude", "wellDomainXMin" -> "well_domain_x_min".
+std::string snakeCase(const std::string& camelCase);
+
+// A Python number as a stored real: finite and within single precision. `what`
+// names the field in the messages of the TypeError and ValueError it raises.
+float storedReal(const py::handle& value, const std::string& what);
+// A sequence of exactly `count` such reals; `shape` describes it ("(x, y, rate)").
+std::vector<float> realTuple(const py::handle& item, size_t count, const std::string& what,
+                             const std::string& shape);
+// A Python integer (anything with __index__, but not a bool).
+long long storedInteger(const py::handle& value, const std::string& what);
+
+// The name a problem type is spelled with ("single", ..., "wells").
+std::string problemTypeName(int32_t problemType);
+
+py::class_<ProblemHolder> bindProblem(py::module_& m);
+void bindProblemFields(py::class_<ProblemHolder>& problem);
+void bindResult(py::module_& m);
+void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
+
+// A py::object of the Result class for `data`.
+py::object makeResult(std::shared_ptr<const ResultData> data);
+
+// Makes sure a QGuiApplication exists for drawing: the running one, or one created
+// on the offscreen platform that lives until the interpreter ends. Throws
+// std::runtime_error when another kind of Qt application already runs.
+void ensureGuiApplication();
+
+}  // namespace quorlan::python

@@ -1,0 +1,131 @@
+// Files: the document (save, load), the report and the picture, written by the
+// same code as the batch command's --save, --report and --picture.
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "bindings.h"
+#include "cli/batch_outputs.h"
+#include "cli/batch_plan.h"
+#include "model/document_file.h"
+#include "output/report.h"
+
+namespace quorlan::python {
+
+namespace {
+
+// A path as Python gives it: str or os.PathLike.
+std::string pathText(const py::object& path) {
+  const py::object text = py::module_::import("os").attr("fspath")(path);
+  if (!py::isinstance<py::str>(text)) throw py::type_error("path: expected str or os.PathLike, got bytes");
+  std::string result = text.cast<std::string>();
+  if (result.empty()) throw py::value_error("path: empty file name");
+  return result;
+}
+
+[[noreturn]] void raiseOSError(const std::string& message) {
+  PyErr_SetString(PyExc_OSError, message.c_str());
+  throw py::error_already_set();
+}
+
+void save(const ProblemHolder& self, const py::object& path) {
+  const std::string file = pathText(path);
+  std::optional<std::string> error;
+  {
+    py::gil_scoped_release release;
+    error = saveDocumentFile(file, self.state);
+  }
+  if (error) raiseOSError(*error);
+}
+
+void report(const ProblemHolder& self, const py::object& path) {
+  const std::string file = pathText(path);
+  std::optional<std::string> error;
+  {
+    py::gil_scoped_release release;
+    error = writeReportFile(self.state, file);
+  }
+  if (error) raiseOSError(*error);
+}
+
+int pictureSide(const py::handle& value, const char* which) {
+  const long long side = storedInteger(value, std::string("size ") + which);
+  if (side < 1 || side > cli::kMaxPictureSide)
+    throw py::value_error(std::string("size: ") + which + " must be from 1 to " +
+                          std::to_string(cli::kMaxPictureSide) + " pixels, got " + std::to_string(side));
+  return static_cast<int>(side);
+}
+
+void picture(const ProblemHolder& self, const py::object& path, const py::object& size) {
+  cli::BatchPlan plan;
+  plan.picturePath = pathText(path);
+  if (!cli::pictureFormatOf(*plan.picturePath))
+    throw py::value_error("picture \"" + *plan.picturePath +
+                          "\": unknown picture type (use .png, .svg, .pdf, .bmp or .emf)");
+  if (!py::isinstance<py::sequence>(size) || py::len(size) != 2)
+    throw py::value_error("size: expected (width, height) in pixels");
+  const auto sides = py::reinterpret_borrow<py::sequence>(size);
+  plan.pictureWidth = pictureSide(sides[0], "width");
+  plan.pictureHeight = pictureSide(sides[1], "height");
+  ensureGuiApplication();
+  if (auto error = cli::writeOutputFiles(plan, self.state)) raiseOSError(*error);
+}
+
+ProblemHolder load(const py::object& path) {
+  const std::string file = pathText(path);
+  {
+    // A file that cannot be opened raises the OSError subclass of its reason.
+    errno = 0;
+    std::ifstream probe(file, std::ios::binary);
+    if (!probe) {
+      PyErr_SetFromErrnoWithFilename(PyExc_OSError, file.c_str());
+      throw py::error_already_set();
+    }
+  }
+  ProblemHolder holder;
+  std::optional<std::string> error;
+  {
+    py::gil_scoped_release release;
+    error = openDocumentFile(file, holder.state);
+  }
+  if (error && *error == kUnexpectedFileFormat) throw Refused("\"" + file + "\": " + *error);
+  if (error) raiseOSError(*error);
+  holder.result = currentResult(holder.state);
+  return holder;
+}
+
+}  // namespace
+
+void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem) {
+  problem
+      .def("save", &save, py::arg("path"), R"doc(
+Saves the problem with its results as a document (.qlf), byte for byte what the
+program and the batch command's --save write. The file is replaced only by a
+complete new one. Raises OSError naming the file and the reason.
+)doc")
+      .def("report", &report, py::arg("path"), R"doc(
+Writes the calculation report: the inputs, then the head and stream-function
+grids. Raises OSError naming the file and the reason.
+)doc")
+      .def("picture", &picture, py::arg("path"), py::kw_only(), py::arg("size") = py::make_tuple(1200, 1000),
+           R"doc(
+Draws the flow net into a picture file chosen by its extension: .png, .svg, .pdf,
+.bmp (8-bit) or .emf, the same bytes as the batch command's --picture. size is
+(width, height) in pixels, each from 1 to 8192. Only results that are current
+are drawn, as in the program: before a calculation the picture shows the frame
+alone. Uses the running QGuiApplication, or starts one on the offscreen platform.
+Raises ValueError for an unknown extension or size, OSError when the file cannot
+be written.
+)doc");
+  m.def("load", &load, py::arg("path"), R"doc(
+Reads a document (.qlf) into a new Problem, with the results it holds. Raises
+OSError (FileNotFoundError, PermissionError, ...) when the file cannot be read,
+and quorlan.Refused with the reader's message when it is not a QUORLAN document.
+)doc");
+}
+
+}  // namespace quorlan::python

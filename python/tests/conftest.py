@@ -1,0 +1,22 @@
+"""Shared helpers: the batch command the module is compared with, and scratch files."""
+
+import os
+import subprocess
+
+import pytest
+
+PROBLEM_TYPES = ["single", "multiple", "layered", "wells"]
+
+
+@pytest.fixture(scope="session")
+def cli():
+    """Runs quorlan-cli with the given arguments and returns its standard output."""
+    path = os.environ.get("QUORLAN_CLI")
+    assert path and os.access(path, os.X_OK), "QUORLAN_CLI must name the built quorlan-cli"
+
+    def run(*arguments):
+        done = subprocess.run([path, *map(str, arguments)], capture_output=True, text=True, timeout=120)
+        assert done.returncode == 0, done.stderr
+        return done.stdout
+
+    return run

@@ -1,0 +1,114 @@
+"""Documents, reports and pictures: the same bytes as the batch command, and clear failures."""
+
+import os
+
+import numpy as np
+import pytest
+
+import quorlan
+from conftest import PROBLEM_TYPES
+
+
+def changed_wells():
+    p = quorlan.Problem("wells")
+    p.nx, p.nz = 41, 31
+    p.uniform_velocity = 0.03
+    p.flow_angle = 15
+    p.wells = [(200, 500, 200), (800, 400, -200), (500, 700, -50)]
+    return p
+
+
+CHANGED_WELLS_OPTIONS = ["--problem", "wells", "--set", "nx=41", "--set", "nz=31", "--set", "uniformVelocity=0.03",
+                         "--set", "flowAngle=15", "--well", "200,500,200", "--well", "800,400,-200",
+                         "--well", "500,700,-50"]
+
+
+@pytest.mark.parametrize("problem_type", PROBLEM_TYPES)
+def test_a_saved_document_equals_the_batch_commands(problem_type, cli, tmp_path):
+    cli("--problem", problem_type, "--save", tmp_path / "cli.qlf")
+    p = quorlan.Problem(problem_type)
+    p.calculate()
+    p.save(tmp_path / "python.qlf")
+    assert (tmp_path / "python.qlf").read_bytes() == (tmp_path / "cli.qlf").read_bytes()
+
+
+def test_outputs_of_a_changed_problem_equal_the_batch_commands(cli, tmp_path):
+    cli(*CHANGED_WELLS_OPTIONS, "--save", tmp_path / "cli.qlf", "--report", tmp_path / "cli.rep",
+        "--picture", tmp_path / "cli.png", "--size", "640x480")
+    for extension in ["svg", "bmp"]:
+        cli(*CHANGED_WELLS_OPTIONS, "--picture", tmp_path / f"cli.{extension}")
+    p = changed_wells()
+    p.calculate()
+    p.save(str(tmp_path / "python.qlf"))
+    p.report(tmp_path / "python.rep")
+    p.picture(tmp_path / "python.png", size=(640, 480))
+    p.picture(tmp_path / "python.svg")
+    p.picture(tmp_path / "python.bmp")
+    for name in ["qlf", "rep", "png", "svg", "bmp"]:
+        assert (tmp_path / f"python.{name}").read_bytes() == (tmp_path / f"cli.{name}").read_bytes(), name
+
+
+def test_load_gives_back_the_problem_and_its_results(tmp_path):
+    p = changed_wells()
+    r = p.calculate()
+    p.save(tmp_path / "case.qlf")
+    q = quorlan.load(tmp_path / "case.qlf")
+    assert q.problem_type == "wells"
+    assert q.wells == p.wells and q.nx == p.nx and q.flow_angle == p.flow_angle
+    # The document keeps eight significant digits of each value.
+    assert np.allclose(q.result.head, r.head, rtol=1e-7, atol=0)
+    assert np.allclose(q.result.psi, r.psi, rtol=1e-7, atol=1e-30)
+    assert q.result.psi_bands == r.psi_bands
+    q.save(tmp_path / "again.qlf")
+    assert (tmp_path / "again.qlf").read_bytes() == (tmp_path / "case.qlf").read_bytes()
+
+
+def test_an_uncalculated_document_loads_without_a_result(tmp_path):
+    p = quorlan.Problem("layered")
+    p.save(tmp_path / "plain.qlf")
+    assert quorlan.load(tmp_path / "plain.qlf").result is None
+
+
+def test_unreadable_documents(tmp_path):
+    with pytest.raises(FileNotFoundError) as missing:
+        quorlan.load(tmp_path / "missing.qlf")
+    assert missing.value.filename == str(tmp_path / "missing.qlf")
+    with pytest.raises(OSError, match="Is a directory"):
+        quorlan.load(tmp_path)
+    bad = tmp_path / "bad.qlf"
+    bad.write_bytes(b"\x05hello")
+    with pytest.raises(quorlan.Refused, match='bad.qlf": Unexpected file format.'):
+        quorlan.load(bad)
+
+
+@pytest.mark.parametrize("write", [
+    lambda p, path: p.save(path),
+    lambda p, path: p.report(path),
+    lambda p, path: p.picture(path),
+], ids=["save", "report", "picture"])
+def test_write_failures_raise_oserror_naming_the_file(write, tmp_path):
+    p = quorlan.Problem("single")
+    p.calculate()
+    folder = tmp_path / "folder.png"
+    folder.mkdir()
+    missing = tmp_path / "no" / "such" / "out.png"
+    for target, reason in [(missing, "No such file or directory"), (folder, "Is a directory")]:
+        with pytest.raises(OSError) as raised:
+            write(p, target)
+        assert str(raised.value) == f'Could not write "{target}": {reason}.'
+    assert os.listdir(tmp_path) == ["folder.png"]
+    assert os.listdir(folder) == []
+
+
+@pytest.mark.parametrize("path, size, message", [
+    ("net.gif", (100, 100), 'net.gif": unknown picture type'),
+    ("net.png", (0, 100), "size: width must be from 1 to 8192 pixels, got 0"),
+    ("net.png", (100, 9000), "size: height must be from 1 to 8192 pixels, got 9000"),
+    ("net.png", (100,), "size: expected (width, height)"),
+    ("", (100, 100), "path: empty file name"),
+])
+def test_bad_picture_requests(path, size, message, tmp_path):
+    with pytest.raises(ValueError) as raised:
+        quorlan.Problem().picture(str(tmp_path / path) if path else path, size=size)
+    assert message in str(raised.value)
+    assert os.listdir(tmp_path) == []

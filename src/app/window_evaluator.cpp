@@ -1,0 +1,98 @@
+#include "app/window_evaluator.h"
+
+#include <QMetaObject>
+
+#include "solvers/window_evaluation.h"
+
+namespace quorlan {
+
+WindowEvaluator::~WindowEvaluator() {
+  cancelRunning();
+  if (worker_.joinable()) worker_.join();
+}
+
+std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState& state,
+                                                              const WorldRect& visible,
+                                                              const PictureColors& colors,
+                                                              const std::atomic<bool>* cancel) {
+  CalculationOptions options;
+  options.cancel = cancel;
+  const std::optional<EvaluatedWindow> window = evaluateWindow(state, visible, options);
+  if (!window || (cancel != nullptr && cancel->load())) return nullptr;
+  return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
+    DrawOptions drawing;
+    drawing.colors = colors;
+    drawing.window = &window->window;
+    drawFlowNet(window->state, surface, drawing);
+  }));
+}
+
+void WindowEvaluator::request(const ProblemState& state, const WorldRect& visible,
+                              const PictureColors& colors) {
+  if (requested_ == visible) return;
+  requested_ = visible;
+  picture_.reset();
+  Job job{std::make_shared<const ProblemState>(withoutGrids(state)), visible, colors, ++generation_,
+          std::make_shared<std::atomic<bool>>(false)};
+  if (worker_.joinable()) {
+    cancelRunning();
+    waiting_ = std::move(job);  // started when the cancelled work has stopped
+    return;
+  }
+  launch(std::move(job));
+}
+
+void WindowEvaluator::invalidate() {
+  ++generation_;
+  cancelRunning();
+  waiting_.reset();
+  requested_.reset();
+  picture_.reset();
+}
+
+void WindowEvaluator::install(const WorldRect& visible, std::shared_ptr<const RecordedPicture> picture) {
+  invalidate();
+  requested_ = visible;
+  picture_ = std::move(picture);
+}
+
+void WindowEvaluator::cancelRunning() {
+  if (runningCancel_) runningCancel_->store(true);
+}
+
+void WindowEvaluator::launch(Job job) {
+  runningCancel_ = job.cancel;
+  worker_ = std::thread([this, job = std::move(job), hook = hook_] {
+    std::shared_ptr<const RecordedPicture> picture;
+    try {
+      if (hook) hook();
+      picture = trace(*job.state, job.visible, job.colors, job.cancel.get());
+    } catch (...) {
+      // Out of memory: nothing is handed over; a later request tries again.
+    }
+    const int generation = job.generation;
+    QMetaObject::invokeMethod(
+        this, [this, generation, picture] { finished(generation, picture); }, Qt::QueuedConnection);
+  });
+}
+
+void WindowEvaluator::finished(int generation, std::shared_ptr<const RecordedPicture> picture) {
+  worker_.join();
+  runningCancel_.reset();
+  if (waiting_) {
+    Job next = std::move(*waiting_);
+    waiting_.reset();
+    launch(std::move(next));
+    return;
+  }
+  if (generation != generation_) return;  // superseded or invalidated meanwhile
+  if (!picture) {
+    requested_.reset();  // the next paint asks again
+    emit failed();
+    return;
+  }
+  picture_ = std::move(picture);
+  emit ready();
+}
+
+}  // namespace quorlan
