@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in build/ and runs every test.
-#   ./test.sh                    the whole suite
+#   ./test.sh                    the whole suite, after building the Qt-free
+#                                libraries alone without Qt (build-qt-free/)
 #   ./test.sh --sanitize         the whole suite built with ASan and UBSan (build-sanitize/)
 #   ./test.sh --sanitize --core  only the Qt-free suites, sanitized
 #   ./test.sh --package          the whole suite, then the Debian package built and
 #                                checked (lintian, unpacked and run)
-# Further arguments go to ctest (e.g. -R Tracer).
+# Further arguments go to ctest (e.g. -R Tracer). Sanitized, each test program
+# runs as four shards (`-R plot_tests`); pick cases with GTEST_FILTER='*Tracer*'.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,13 +20,15 @@ if [ "${1:-}" = "--package" ]; then
   package=true
   shift
 fi
+sanitize=false
 if [ "${1:-}" = "--sanitize" ]; then
   if $package; then
     echo "--package checks the normal build; the sanitized build has no package" >&2
     exit 2
   fi
+  sanitize=true
   build_dir=build-sanitize
-  cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug)
+  cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_TEST_SHARDS=4)
   shift
   if [ "${1:-}" = "--core" ]; then
     build_target=core_tests
@@ -35,6 +39,13 @@ fi
 
 tools/install-deps.sh
 jobs=$(nproc)
+if ! $sanitize; then
+  # The Qt-free libraries must build where Qt cannot even be found. Unoptimised:
+  # this build only proves the separation.
+  cmake -S . -B build-qt-free -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF -DQUORLAN_BENCHMARKS=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_BUILD_TYPE=None >/dev/null
+  cmake --build build-qt-free -j "$jobs"
+fi
 cmake -S . -B "$build_dir" "${cmake_flags[@]}" >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target "$build_target"
 export QT_QPA_PLATFORM=offscreen

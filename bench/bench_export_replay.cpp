@@ -14,7 +14,7 @@
 #include "output/emf_surface.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "plot_qt/qpainter_surface.h"
 #include "solvers/calculate.h"
 

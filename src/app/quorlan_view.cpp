@@ -14,7 +14,8 @@
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
+#include "plot_qt/printed_page.h"
 #include "plot_qt/qpainter_surface.h"
 
 namespace quorlan {
@@ -218,15 +219,11 @@ bool CQuorlanView::ensurePrinter() {
 }
 
 void CQuorlanView::OnPrepareDC(QPrinter& printer) {
-  printer.setPageOrientation(QPageLayout::Landscape);
+  preparePrintedPage(printer);
 }
 
 bool CQuorlanView::printPage(QPrinter& printer) {
-  OnPrepareDC(printer);
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-  OnDraw(painter, QRect(0, 0, printer.width(), printer.height()), true);
-  return painter.end();
+  return printPicturePage(printer, picture_.picture(doc_.state()), picture_.colors());
 }
 
 CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printerName) {
@@ -273,12 +270,8 @@ void CQuorlanView::OnFilePrintPreview() {
     ensurePrinter();
     QPrinter& printer = printerSettings();
     OnPrepareDC(printer);
-    const int shown =
-        services_.printers.runPreview(printer, window(), previewPages_, [this](QPrinter* target) {
-          OnPrepareDC(*target);
-          QPainter painter(target);
-          OnDraw(painter, QRect(0, 0, target->width(), target->height()), true);
-        });
+    const int shown = services_.printers.runPreview(printer, window(), previewPages_,
+                                                    [this](QPrinter* target) { printPage(*target); });
     if (shown != previewPages_ && !(previewPages_ == 0 && shown == 1)) {
       previewPages_ = shown;
       emit previewPagesChanged(shown);
@@ -296,7 +289,7 @@ void CQuorlanView::OnFilePrintSetup() {
   });
 }
 
-void CQuorlanView::picture(StateCommand fromState, PictureCommand fromPicture) {
+void CQuorlanView::picture(const StateCommand& fromState, const PictureCommand& fromPicture) {
   guardCommand(services_.dialogs, window(), [&] {
     if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
     const ProblemState& state = doc_.state();
@@ -326,10 +319,20 @@ void CQuorlanView::OnFileExportMetafile() {
   picture(&quorlan::OnFileExportMetafile, &quorlan::OnFileExportMetafile);
 }
 void CQuorlanView::OnFileExportSvg() {
-  picture(&quorlan::OnFileExportSvg, &quorlan::OnFileExportSvg);
+  const QString title = doc_.title();
+  picture([title](const ProblemState& state, QWidget* view,
+                  DialogProvider& dialogs) { quorlan::OnFileExportSvg(state, view, dialogs, title); },
+          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
+            quorlan::OnFileExportSvg(traced, view, dialogs, title);
+          });
 }
 void CQuorlanView::OnFileExportPdf() {
-  picture(&quorlan::OnFileExportPdf, &quorlan::OnFileExportPdf);
+  const QString title = doc_.title();
+  picture([title](const ProblemState& state, QWidget* view,
+                  DialogProvider& dialogs) { quorlan::OnFileExportPdf(state, view, dialogs, title); },
+          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
+            quorlan::OnFileExportPdf(traced, view, dialogs, title);
+          });
 }
 void CQuorlanView::OnFileExportPng() {
   // A smooth window exports a smooth PNG.

@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "app/app_seams.h"
@@ -107,11 +108,15 @@ class CQuorlanView : public QWidget {
   // The last frame shown, while a newer picture is traced.
   void paintShownPicture(QPainter& painter);
   void showNoPrinter();
-  using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
-  using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
+  using StateCommand = std::function<void(const ProblemState&, QWidget*, DialogProvider&)>;
+  using PictureCommand = std::function<void(const RecordedPicture&, QWidget*, DialogProvider&)>;
   // Runs an export or copy on the window's traced picture, waiting for a large
   // one behind the progress dialog first; Cancel there ends the command.
-  void picture(StateCommand fromState, PictureCommand fromPicture);
+  void picture(const StateCommand& fromState, const PictureCommand& fromPicture);
+  void picture(void (*fromState)(const ProblemState&, QWidget*, DialogProvider&),
+               void (*fromPicture)(const RecordedPicture&, QWidget*, DialogProvider&)) {
+    picture(StateCommand(fromState), PictureCommand(fromPicture));
+  }
 
   CQuorlanDoc& doc_;
   PictureCache& picture_;

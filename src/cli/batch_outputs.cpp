@@ -1,8 +1,5 @@
 #include "cli/batch_outputs.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QScreen>
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -12,10 +9,7 @@
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
-#include "output/dib_writer.h"
-#include "output/emf_surface.h"
 #include "output/report.h"
-#include "output/rgb_image.h"
 #include "plot/geojson_contours.h"
 #include "plot_qt/picture_files.h"
 
@@ -33,43 +27,18 @@ std::string lowerExtension(const std::string& path) {
   return extension;
 }
 
-// The reference device of a metafile: the screen when there is a real one,
-// otherwise 96 dots per inch.
-EmfFrame metafileFrame(int32_t width, int32_t height) {
-  if (QGuiApplication::instance() != nullptr && QGuiApplication::platformName() != "offscreen") {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QSize pixels = screen->size() * screen->devicePixelRatio();
-      const QSizeF millimetres = screen->physicalSize();
-      EmfFrame frame{width,
-                     height,
-                     pixels.width(),
-                     pixels.height(),
-                     static_cast<int32_t>(millimetres.width()),
-                     static_cast<int32_t>(millimetres.height())};
-      if (!emfFrameError(frame)) return frame;
-    }
-  }
-  return emfFrameAt96Dpi(width, height);
-}
-
-// The same formats for a zoomed picture.
-std::optional<std::string> writeWindowPicture(const BatchPlan& plan, const EvaluatedWindow& zoomed,
-                                              const std::string& path) {
+// The picture in the format its extension names; a zoomed view (--view) or the
+// whole state, through the same writers. A PNG is smooth when --smooth or the
+// document asks for it.
+std::optional<std::string> writePicture(const BatchPlan& plan, const PictureSource& picture,
+                                        const AnnotationSettings& annotations, const std::string& path) {
   const int32_t width = plan.pictureWidth;
   const int32_t height = plan.pictureHeight;
-  const PictureDrawing picture = windowDrawing(zoomed.state, zoomed.window);
   switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
-    case PictureFormat::kBmp: {
-      const QImage image = renderPicture(picture, QSize(width, height));
-      if (image.isNull())
-        return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels.";
-      const RgbImage rgb =
-          rgbImageFromXrgb32(image.constBits(), image.width(), image.height(), image.bytesPerLine());
-      return writeDib8File(rgb, path);
-    }
+    case PictureFormat::kBmp:
+      return writeBitmapPictureFile(picture, path, width, height);
     case PictureFormat::kEmf:
-      return writeEmfFile(picture, path, metafileFrame(width, height));
+      return writeMetafilePictureFile(picture, path, width, height);
     case PictureFormat::kPng:
     case PictureFormat::kSvg:
     case PictureFormat::kPdf:
@@ -78,37 +47,9 @@ std::optional<std::string> writeWindowPicture(const BatchPlan& plan, const Evalu
   PictureFileOptions options;
   options.width = width;
   options.height = height;
-  options.smooth = plan.smooth || zoomed.state.display.annotations.smoothRendering;
+  options.title = pictureTitleOf(plan);
+  options.smooth = plan.smooth || annotations.smoothRendering;
   return writePictureFile(picture, path, options);
-}
-
-std::optional<std::string> writePicture(const BatchPlan& plan, const ProblemState& state,
-                                        const EvaluatedWindow* zoomed, const std::string& path) {
-  const int32_t width = plan.pictureWidth;
-  const int32_t height = plan.pictureHeight;
-  if (zoomed != nullptr) return writeWindowPicture(plan, *zoomed, path);
-  switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
-    case PictureFormat::kBmp: {
-      const QImage image = renderPicture(state, QSize(width, height));
-      if (image.isNull())
-        return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-               " pixels.";
-      const RgbImage rgb =
-          rgbImageFromXrgb32(image.constBits(), image.width(), image.height(), image.bytesPerLine());
-      return writeDib8File(rgb, path);
-    }
-    case PictureFormat::kEmf:
-      return writeEmfFile(state, path, metafileFrame(width, height));
-    case PictureFormat::kPng:
-    case PictureFormat::kSvg:
-    case PictureFormat::kPdf:
-      break;
-  }
-  PictureFileOptions options;
-  options.width = width;
-  options.height = height;
-  options.smooth = plan.smooth || state.display.annotations.smoothRendering;
-  return writePictureFile(state, path, options);
 }
 
 struct Output {
@@ -128,7 +69,10 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
                        }});
   if (plan.picturePath)
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed](const std::string& path) {
-                         return writePicture(plan, state, zoomed, path);
+                         const AnnotationSettings& annotations = state.display.annotations;
+                         if (zoomed == nullptr) return writePicture(plan, state, annotations, path);
+                         return writePicture(plan, windowDrawing(zoomed->state, zoomed->window), annotations,
+                                             path);
                        }});
   if (plan.contoursPath)
     outputs.push_back({*plan.contoursPath, [&state, zoomed](const std::string& path) {
@@ -150,6 +94,13 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state,
 }
 
 }  // namespace
+
+std::string pictureTitleOf(const BatchPlan& plan) {
+  if (!plan.openPath) return {};
+  const std::string name = fileNameOf(*plan.openPath);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
 
 std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
   const std::string extension = lowerExtension(path);

@@ -15,6 +15,10 @@ namespace quorlan::cli {
 enum class PictureFormat { kPng, kSvg, kPdf, kBmp, kEmf };
 std::optional<PictureFormat> pictureFormatOf(const std::string& path);
 
+// The title of the picture's SVG or PDF document: the file name of --open without
+// folder and extension; empty, which the picture calls "Untitled", without one.
+std::string pictureTitleOf(const BatchPlan& plan);
+
 // Checks every output target before anything is computed, so a run that could
 // not write its files fails before spending time on the calculation.
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan);

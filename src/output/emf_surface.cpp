@@ -347,23 +347,22 @@ std::vector<uint8_t> EmfSurface::finish() {
   return bytes_;
 }
 
+EmfDescription exportedMetafileDescription() {
+  return EmfDescription{"TORVA", "save"};
+}
+
 namespace {
 
-std::optional<std::string> writeRecordedEmf(const PictureDrawing& picture, const std::string& path,
-                                            const EmfFrame& frame, const PictureColors& colors,
-                                            const SaveSystemCalls& calls) {
-  if (auto why = emfFrameError(frame)) return "Could not record the metafile " + path + ": " + *why;
-  // Record first: the file is only touched once the picture is complete.
-  EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
+std::vector<uint8_t> recordPicture(const PictureDrawing& picture, const EmfFrame& frame,
+                                   const PictureColors& colors) {
+  EmfSurface surface(frame, exportedMetafileDescription());
   picture(surface, colors);
-  const std::vector<uint8_t> bytes = surface.finish();
-  return saveExportFile(
-      path,
-      [&](std::ostream& out) {
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return static_cast<bool>(out);
-      },
-      calls);
+  return surface.finish();
+}
+
+bool writeBytes(std::ostream& out, const std::vector<uint8_t>& bytes) {
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -371,11 +370,7 @@ std::optional<std::string> writeRecordedEmf(const PictureDrawing& picture, const
 bool writeEmf(const ProblemState& state, std::ostream& out, const EmfFrame& frame,
               const PictureColors& colors) {
   if (emfFrameError(frame)) return false;
-  EmfSurface surface(frame, EmfDescription{"TORVA", "save"});
-  drawFlowNet(state, surface, colors);
-  const std::vector<uint8_t> bytes = surface.finish();
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return writeBytes(out, recordPicture(flowNetDrawing(state), frame, colors));
 }
 
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
@@ -386,12 +381,17 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
                                         const SaveSystemCalls& calls) {
-  return writeRecordedEmf(flowNetDrawing(state), path, frame, colors, calls);
+  return writeEmfFile(flowNetDrawing(state), path, frame, colors, calls);
 }
 
 std::optional<std::string> writeEmfFile(const PictureDrawing& picture, const std::string& path,
-                                        const EmfFrame& frame) {
-  return writeRecordedEmf(picture, path, frame, PictureColors{}, SaveSystemCalls{});
+                                        const EmfFrame& frame, const PictureColors& colors,
+                                        const SaveSystemCalls& calls) {
+  if (auto why = emfFrameError(frame)) return "Could not record the metafile " + path + ": " + *why;
+  // Record first: the file is only touched once the picture is complete.
+  const std::vector<uint8_t> bytes = recordPicture(picture, frame, colors);
+  return saveExportFile(
+      path, [&](std::ostream& out) { return writeBytes(out, bytes); }, calls);
 }
 
 }  // namespace quorlan

@@ -72,6 +72,9 @@ struct EmfDescription {
   std::string picture;      // e.g. "save"
 };
 
+// The description of an exported metafile: application "TORVA", picture "save".
+EmfDescription exportedMetafileDescription();
+
 class EmfSurface : public DrawingSurface {
  public:
   // The frame must pass emfFrameError. Text is taken as UTF-8.
@@ -125,8 +128,9 @@ std::optional<std::string> writeEmfFile(const ProblemState& state, const std::st
 std::optional<std::string> writeEmfFile(const ProblemState& state, const std::string& path,
                                         const EmfFrame& frame, const PictureColors& colors,
                                         const SaveSystemCalls& calls = {});
-// The same for any picture (a zoomed view), in black on white.
+// The same for any picture (a zoomed view).
 std::optional<std::string> writeEmfFile(const PictureDrawing& picture, const std::string& path,
-                                        const EmfFrame& frame);
+                                        const EmfFrame& frame, const PictureColors& colors = {},
+                                        const SaveSystemCalls& calls = {});
 
 }  // namespace quorlan

@@ -1,6 +1,5 @@
 #include "output_qt/picture_commands.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,7 +17,10 @@
 #include "output/dib_writer.h"
 #include "output/emf_surface.h"
 #include "output/export_file.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
+#include "plot_qt/ostream_device.h"
+#include "plot_qt/picture_rendering.h"
+#include "plot_qt/screen_reference.h"
 
 namespace quorlan {
 namespace {
@@ -58,27 +60,28 @@ void guarded(QWidget* view, DialogProvider& dialogs, const std::function<void()>
   }
 }
 
-std::optional<std::string> saveBytes(const std::string& path, const QByteArray& bytes) {
-  return saveExportFile(path, [&](std::ostream& out) {
-    out.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(out);
-  });
-}
-
-// The file exports in other formats: draw after the dialog, then save atomically.
+// The file exports in other formats: draw after the dialog, straight into the
+// file being saved.
 void exportFile(QWidget* view, DialogProvider& dialogs, const QString& proposedName, const QString& filter,
                 const QString& suffix,
-                const std::function<QByteArray(QSize, const PictureColors&, const QScreen*)>& render) {
+                const std::function<bool(QIODevice&, QSize, const PictureColors&, const QScreen*)>& write) {
   const std::string path = askForFile(view, dialogs, proposedName, {filter, kAllFiles}, suffix);
   if (path.empty()) return;
   const QSize size = pictureSize(view);
-  const QByteArray bytes = render(size, pictureColors(view), pictureScreen(view));
-  if (bytes.isEmpty()) {
+  if (size.isEmpty()) {
     showFailure(view, dialogs,
                 "Could not draw the picture for " + path + ": the window has no area to draw.");
     return;
   }
-  if (auto failure = saveBytes(path, bytes)) showFailure(view, dialogs, *failure);
+  bool drawingFailed = false;
+  const auto failure = saveExportFile(path, [&](std::ostream& out) {
+    OstreamDevice device(out);
+    const bool written = write(device, size, pictureColors(view), pictureScreen(view));
+    drawingFailed = !written && static_cast<bool>(out);
+    return written;
+  });
+  if (failure)
+    showFailure(view, dialogs, drawingFailed ? "Could not draw the picture for " + path + "." : *failure);
 }
 
 // The clipboard, or a message when there is none.
@@ -101,16 +104,14 @@ void exportBmp(const PictureSource& source, QWidget* view, DialogProvider& dialo
   guarded(view, dialogs, [&] {
     // The picture is drawn before the dialog opens, as the window shows it now.
     const PictureColors colors = pictureColors(view);
-    const QImage picture = renderScreenImage(source, pictureSize(view), colors, 32);
+    const QImage picture = renderPicture(source, pictureSize(view), colors);
     const std::string path =
         askForFile(view, dialogs, QStringLiteral("test.bmp"),
                    {QStringLiteral("BMP Files (*.bmp)"), QStringLiteral("DIB Files (*.dib)"), kAllFiles},
                    QStringLiteral("wtf"));
     if (path.empty()) return;
-    const QImage rgb32 = picture.isNull() ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    const RgbImage image =
-        rgbImageFromXrgb32(rgb32.constBits(), rgb32.width(), rgb32.height(), rgb32.bytesPerLine());
-    if (auto failure = writeDib8File(image, path, makeDibPalette(colors.text, colors.background)))
+    if (auto failure =
+            writeDib8File(toRgbImage(picture), path, makeDibPalette(colors.text, colors.background)))
       showFailure(view, dialogs, *failure);
   });
 }
@@ -137,21 +138,26 @@ void exportMetafile(const PictureSource& source, QWidget* view, DialogProvider& 
   });
 }
 
-void exportSvg(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
+void exportSvg(const PictureSource& source, QWidget* view, DialogProvider& dialogs,
+               const QString& documentTitle) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.svg"), QStringLiteral("SVG Files (*.svg)"),
-               QStringLiteral("svg"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
-                 return renderSvg(source, size, colors, QStringLiteral("TORVA"), QStringLiteral("save"),
-                                  screenDotsPerInch(screen));
+               QStringLiteral("svg"),
+               [&](QIODevice& device, QSize size, const PictureColors& colors, const QScreen* screen) {
+                 return writeSvg(device, source, size, colors, documentPictureMetadata(documentTitle),
+                                 screenDotsPerInch(screen));
                });
   });
 }
 
-void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
+void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialogs,
+               const QString& documentTitle) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.pdf"), QStringLiteral("PDF Files (*.pdf)"),
-               QStringLiteral("pdf"), [&](QSize size, const PictureColors& colors, const QScreen* screen) {
-                 return renderPdf(source, size, colors, screenDotsPerInch(screen));
+               QStringLiteral("pdf"),
+               [&](QIODevice& device, QSize size, const PictureColors& colors, const QScreen* screen) {
+                 return writePdf(device, source, size, colors, documentPictureMetadata(documentTitle),
+                                 screenDotsPerInch(screen));
                });
   });
 }
@@ -159,14 +165,10 @@ void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialo
 void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs, bool smooth = false) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.png"), QStringLiteral("PNG Files (*.png)"),
-               QStringLiteral("png"), [&](QSize size, const PictureColors& colors, const QScreen*) {
-                 QByteArray bytes;
-                 const QImage image = renderScreenImage(source, size, colors, 32, smooth);
-                 if (image.isNull()) return bytes;
-                 QBuffer buffer(&bytes);
-                 buffer.open(QIODevice::WriteOnly);
-                 if (!image.save(&buffer, "PNG")) bytes.clear();
-                 return bytes;
+               QStringLiteral("png"),
+               [&](QIODevice& device, QSize size, const PictureColors& colors, const QScreen*) {
+                 const QImage image = renderPicture(source, size, colors, smooth);
+                 return !image.isNull() && image.save(&device, "PNG");
                });
   });
 }
@@ -174,8 +176,8 @@ void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialo
 void copyBmp(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     const QScreen* screen = pictureScreen(view);
-    const QImage image =
-        renderScreenImage(source, pictureSize(view), pictureColors(view), screen ? screen->depth() : 32);
+    const QImage image = atScreenDepth(renderPicture(source, pictureSize(view), pictureColors(view)),
+                                       screen ? screen->depth() : 32);
     if (image.isNull()) {
       dialogs.message(view, QMessageBox::Warning, kCommandFailed);
       return;
@@ -190,8 +192,10 @@ void copyBmp(const PictureSource& source, QWidget* view, DialogProvider& dialogs
 void copyMetafile(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
   guarded(view, dialogs, [&] {
     const QSize size = pictureSize(view);
-    const QByteArray svg = renderSvg(source, size, pictureColors(view), QStringLiteral("ImageName"),
-                                     QStringLiteral("Copy"), screenDotsPerInch(pictureScreen(view)));
+    // The clipboard's vector picture keeps the description of the copied metafile.
+    const PictureMetadata copied{QStringLiteral("ImageName"), QStringLiteral("Copy")};
+    const QByteArray svg =
+        renderSvg(source, size, pictureColors(view), copied, screenDotsPerInch(pictureScreen(view)));
     if (svg.isEmpty()) {
       dialogs.message(view, QMessageBox::Warning, kCommandFailed);
       return;
@@ -224,17 +228,33 @@ void OnFileExportMetafile(const RecordedPicture& picture, QWidget* view, DialogP
 }
 
 void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
-  exportSvg(state, view, dialogs);
+  exportSvg(state, view, dialogs, QString());
 }
 void OnFileExportSvg(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
-  exportSvg(picture, view, dialogs);
+  exportSvg(picture, view, dialogs, QString());
+}
+void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle) {
+  exportSvg(state, view, dialogs, documentTitle);
+}
+void OnFileExportSvg(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle) {
+  exportSvg(picture, view, dialogs, documentTitle);
 }
 
 void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
-  exportPdf(state, view, dialogs);
+  exportPdf(state, view, dialogs, QString());
 }
 void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
-  exportPdf(picture, view, dialogs);
+  exportPdf(picture, view, dialogs, QString());
+}
+void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle) {
+  exportPdf(state, view, dialogs, documentTitle);
+}
+void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle) {
+  exportPdf(picture, view, dialogs, documentTitle);
 }
 
 void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {

@@ -12,6 +12,7 @@
 // when the picture was traced from the state in the view's colours.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace quorlan {
@@ -26,11 +27,21 @@ void OnFileExportBmp(const RecordedPicture& picture, QWidget* view, DialogProvid
 // "Metafile file": an enhanced metafile with the screen's physical size in its frame.
 void OnFileExportMetafile(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
 void OnFileExportMetafile(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
-// "SVG file", "PDF file", "PNG file": the same picture in these formats.
+// "SVG file", "PDF file", "PNG file": the same picture in these formats. The SVG
+// and PDF files are titled with the document's title ("Untitled" when it is
+// empty or not given) and described "QUORLAN flow net".
 void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
 void OnFileExportSvg(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
+void OnFileExportSvg(const ProblemState& state, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle);
+void OnFileExportSvg(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle);
 void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
 void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
+void OnFileExportPdf(const ProblemState& state, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle);
+void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs,
+                     const QString& documentTitle);
 void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
 void OnFileExportPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
 // The same PNG with antialiased lines and text, as a smooth window shows it.

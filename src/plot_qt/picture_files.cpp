@@ -1,69 +1,68 @@
 #include "plot_qt/picture_files.h"
 
 #include <QFileInfo>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
-#include <QSvgGenerator>
+#include <functional>
 
-#include "plot_qt/qpainter_surface.h"
+#include "model/safe_save.h"
+#include "output/dib_writer.h"
+#include "output/emf_surface.h"
+#include "plot_qt/ostream_device.h"
+#include "plot_qt/picture_rendering.h"
+#include "plot_qt/printed_page.h"
+#include "plot_qt/screen_reference.h"
 
 namespace quorlan {
-
 namespace {
 
 constexpr int kMaxSide = 16384;
-
-void drawOn(QPainter& painter, QRect target, const PictureDrawing& picture, bool printing) {
-  painter.fillRect(target, Qt::white);
-  QPainterSurface surface(painter, target, printing);
-  picture(surface, PictureColors{});
-}
+// The resolution an SVG file declares its millimetre size at when no screen is
+// asked (Qt's own default for SVG documents).
+constexpr int kSvgFileDotsPerInch = 72;
 
 std::string quoted(const std::string& path) {
   return "\"" + path + "\"";
 }
 
+// The system's reason from a failed save's message, which names the file itself.
+std::string reasonOf(const std::string& saveMessage, const std::string& path) {
+  const std::string prefix = "Could not write " + quoted(path) + ": ";
+  return saveMessage.rfind(prefix, 0) == 0 ? saveMessage.substr(prefix.size()) : saveMessage;
+}
+
+PictureMetadata metadataOf(const PictureFileOptions& options) {
+  PictureMetadata metadata = documentPictureMetadata(QString::fromStdString(options.title));
+  if (!options.description.empty()) metadata.description = QString::fromStdString(options.description);
+  return metadata;
+}
+
+// Saves what `draw` writes into the device; a drawing that fails on a sound
+// stream is told apart from a file that cannot be written.
+std::optional<std::string> savePicture(const std::string& path, const std::function<bool(QIODevice&)>& draw) {
+  bool drawingFailed = false;
+  const std::optional<std::string> failure = saveFileAtomically(path, [&](std::ostream& out) {
+    OstreamDevice device(out);
+    const bool drawn = draw(device);
+    drawingFailed = !drawn && static_cast<bool>(out);
+    return drawn;
+  });
+  if (!failure) return std::nullopt;
+  if (drawingFailed) return "Cannot write the picture " + quoted(path) + ": drawing failed.";
+  return "Cannot write the picture " + quoted(path) + ": " + reasonOf(*failure, path);
+}
+
 }  // namespace
 
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors, bool smooth) {
-  return renderPicture(flowNetDrawing(state), size, colors, smooth);
-}
-
-QImage renderPicture(const PictureDrawing& picture, QSize size, const PictureColors& colors, bool smooth) {
-  if (size.width() <= 0 || size.height() <= 0) return QImage();
-  QImage image(size, QImage::Format_RGB32);
-  if (image.isNull()) return image;
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  {
-    QPainterSurface surface(painter, QRect(QPoint(0, 0), size), false,
-                            smooth ? QPainterSurface::Rendering::smooth : QPainterSurface::Rendering::exact);
-    picture(surface, colors);
-  }
-  painter.end();
-  return image;
-}
-
-std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path, int width,
+std::optional<std::string> writePictureFile(const PictureSource& picture, const std::string& path, int width,
                                             int height) {
   PictureFileOptions options;
   options.width = width;
   options.height = height;
-  return writePictureFile(state, path, options);
+  return writePictureFile(picture, path, options);
 }
 
-std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+std::optional<std::string> writePictureFile(const PictureSource& picture, const std::string& path,
                                             const PictureFileOptions& options) {
-  return writePictureFile(flowNetDrawing(state), path, options);
-}
-
-std::optional<std::string> writePictureFile(const PictureDrawing& picture, const std::string& path,
-                                            const PictureFileOptions& options) {
-  const QString name = QString::fromStdString(path);
-  const QString type = QFileInfo(name).suffix().toLower();
+  const QString type = QFileInfo(QString::fromStdString(path)).suffix().toLower();
   if (type != "png" && type != "svg" && type != "pdf")
     return "Cannot write the picture " + quoted(path) + ": unknown file type (use .png, .svg or .pdf).";
   if (options.width < 1 || options.height < 1 || options.width > kMaxSide || options.height > kMaxSide)
@@ -71,48 +70,37 @@ std::optional<std::string> writePictureFile(const PictureDrawing& picture, const
            " x " + std::to_string(options.height) + " is not between 1 and " + std::to_string(kMaxSide) +
            " pixels.";
 
-  // The file is written beside its target and takes its place only when complete.
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly))
-    return "Cannot write the picture " + quoted(path) + ": " + file.errorString().toStdString();
-
-  bool drawn = false;
   const QSize size(options.width, options.height);
-  if (type == "png") {
-    const QImage image = renderPicture(picture, size, {}, options.smooth);
-    drawn = !image.isNull() && image.save(&file, "PNG");
-  } else if (type == "svg") {
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    generator.setSize(size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    if (!options.title.empty()) generator.setTitle(QString::fromStdString(options.title));
-    if (!options.description.empty()) generator.setDescription(QString::fromStdString(options.description));
-    QPainter painter;
-    if (painter.begin(&generator)) {
-      drawOn(painter, QRect(QPoint(0, 0), size), picture, false);
-      drawn = painter.end();
-    }
-  } else {
-    QPdfWriter writer(&file);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("QUORLAN"));
-    if (!options.title.empty()) writer.setTitle(QString::fromStdString(options.title));
-    QPainter painter;
-    if (painter.begin(&writer)) {
-      drawOn(painter, QRect(0, 0, writer.width(), writer.height()), picture, true);
-      drawn = painter.end();
-    }
-  }
-  if (!drawn) {
-    file.cancelWriting();
-    return "Cannot write the picture " + quoted(path) + ": drawing failed.";
-  }
-  if (!file.commit())
-    return "Cannot write the picture " + quoted(path) + ": " + file.errorString().toStdString();
-  return std::nullopt;
+  const PictureMetadata metadata = metadataOf(options);
+  const PictureColors colors;  // black on white
+  if (type == "png")
+    return savePicture(path, [&](QIODevice& device) {
+      const QImage image = renderPicture(picture, size, colors, options.smooth);
+      return !image.isNull() && image.save(&device, "PNG");
+    });
+  if (type == "svg")
+    return savePicture(path, [&](QIODevice& device) {
+      return writeSvg(device, picture, size, colors, metadata, kSvgFileDotsPerInch);
+    });
+  return savePicture(path,
+                     [&](QIODevice& device) { return writePrintedPdf(device, picture, colors, metadata); });
+}
+
+std::optional<std::string> writeBitmapPictureFile(const PictureSource& picture, const std::string& path,
+                                                  int width, int height) {
+  const QImage image = renderPicture(picture, QSize(width, height));
+  if (image.isNull())
+    return "Could not draw the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels.";
+  return writeDib8File(toRgbImage(image), path);
+}
+
+std::optional<std::string> writeMetafilePictureFile(const PictureSource& picture, const std::string& path,
+                                                    int width, int height) {
+  const PictureDrawing drawing = [&picture](DrawingSurface& surface, const PictureColors& colors) {
+    picture.draw(surface, colors);
+  };
+  return writeEmfFile(drawing, path, screenFrame(QSize(width, height), displayScreen()));
 }
 
 }  // namespace quorlan

@@ -1,45 +1,46 @@
-// The flow-net picture as a file or an image, without widgets (QtGui only), for
-// the batch command and the export commands.
+// A picture (the flow net of a state, a zoomed view, a recorded picture) as a
+// file, for a program without windows (the batch command): every file is drawn by picture_rendering.h or printed_page.h and
+// written through saveFileAtomically, so an existing file is replaced only by a
+// complete new one. None of these changes the state; each returns std::nullopt
+// on success, else a message naming the file and what is wrong.
+//
+// The interface uses no Qt types, but drawing needs a QGuiApplication while these
+// run.
 #pragma once
 
-#include <QImage>
-#include <QSize>
 #include <optional>
 #include <string>
 
-#include "model/problem_state.h"
-#include "plot/flow_net_drawing.h"
-#include "plot/picture_drawing.h"
+#include "plot_qt/picture_source.h"
 
 namespace quorlan {
 
 struct PictureFileOptions {
   int width = 1200;  // pixels of a .png; the size .svg declares
   int height = 1000;
-  std::string title;        // .svg <title>, optional
-  std::string description;  // .svg <desc>, optional
+  std::string title;        // .svg <title> and .pdf title; empty: "Untitled"
+  std::string description;  // .svg <desc> and .pdf description; empty: "QUORLAN flow net"
   bool smooth = false;      // antialiased lines and text; .png only
 };
 
 // Renders the picture to the file chosen by its extension (case-insensitive):
-// .png, .svg, or .pdf (one landscape page, the picture stretched over it). Returns
-// std::nullopt on success, else a message naming the file and what is wrong; an
-// unknown extension, a bad size or an unwritable path writes nothing, and an
-// existing file is replaced only by a complete new one. Never changes the state.
-std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+// .png, .svg, or .pdf (the printed page: one landscape page, the picture
+// stretched over it). An unknown extension, a bad size or an unwritable path
+// writes nothing.
+std::optional<std::string> writePictureFile(const PictureSource& picture, const std::string& path,
                                             int width = 1200, int height = 1000);
-std::optional<std::string> writePictureFile(const ProblemState& state, const std::string& path,
+std::optional<std::string> writePictureFile(const PictureSource& picture, const std::string& path,
                                             const PictureFileOptions& options);
 
-// The picture drawn on a white image of the given size (RGB32), smoothed when
-// asked. An empty size gives a null image.
-QImage renderPicture(const ProblemState& state, QSize size, const PictureColors& colors = {},
-                     bool smooth = false);
+// The picture of `width` x `height` pixels as the exact 8-bit bitmap file of the
+// bitmap export, whatever the extension.
+std::optional<std::string> writeBitmapPictureFile(const PictureSource& picture, const std::string& path,
+                                                  int width, int height);
 
-// The same for any picture (a zoomed view): the file in black on white.
-std::optional<std::string> writePictureFile(const PictureDrawing& picture, const std::string& path,
-                                            const PictureFileOptions& options);
-QImage renderPicture(const PictureDrawing& picture, QSize size, const PictureColors& colors = {},
-                     bool smooth = false);
+// The picture as a metafile of a `width` x `height` picture, recorded against the
+// display's screen (displayScreen), else at 96 dots per inch, whatever the
+// extension.
+std::optional<std::string> writeMetafilePictureFile(const PictureSource& picture, const std::string& path,
+                                                    int width, int height);
 
 }  // namespace quorlan

@@ -17,7 +17,7 @@
 #include "app/quorlan_view.h"
 #include "app_test_support.h"
 #include "model/document_file.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 
 namespace quorlan {
 namespace {

@@ -21,8 +21,9 @@
 #include "app_test_support.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
 #include "plot/recording_surface.h"
+#include "support/document_metadata.h"
 
 namespace quorlan {
 namespace {
@@ -205,6 +206,33 @@ TEST_F(PictureExportTest, CancelWhileWaitingWritesAndCopiesNothing) {
   EXPECT_TRUE(harness.dialogs.messages.empty());
   // The trace still finishes for the window.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !view().tracingInBackground(); }, 5000));
+}
+
+TEST_F(PictureExportTest, SvgAndPdfFilesAreTitledWithTheDocument) {
+  const auto exportedTitles = [&](const char* name) {
+    std::vector<fixtures::DocumentMetadata> found;
+    for (int id : {kExportSvg, kExportPdf}) {
+      const QString file = home.path(QString(name) + (id == kExportSvg ? ".svg" : ".pdf"));
+      harness.dialogs.saveAnswers.push_back(file);
+      frame().action(id)->trigger();
+      QFile written(file);
+      if (!written.open(QIODevice::ReadOnly)) ADD_FAILURE() << "nothing written to " << file.toStdString();
+      const QByteArray bytes = written.readAll();
+      found.push_back(id == kExportSvg ? fixtures::svgMetadata(bytes) : fixtures::pdfMetadata(bytes));
+    }
+    return found;
+  };
+  for (const fixtures::DocumentMetadata& m : exportedTitles("unnamed")) {
+    EXPECT_EQ(m.title, QStringLiteral("Untitled"));
+    EXPECT_EQ(m.description, QStringLiteral("QUORLAN flow net"));
+  }
+  ASSERT_TRUE(harness.app->document()->saveDocument(home.path("Case one.qlf")));
+  ASSERT_EQ(harness.app->document()->title(), QStringLiteral("Case one.qlf"));
+  for (const fixtures::DocumentMetadata& m : exportedTitles("named")) {
+    EXPECT_EQ(m.title, QStringLiteral("Case one.qlf"));
+    EXPECT_EQ(m.description, QStringLiteral("QUORLAN flow net"));
+  }
+  for (const auto& m : harness.dialogs.messages) ADD_FAILURE() << m.text.toStdString();
 }
 
 }  // namespace

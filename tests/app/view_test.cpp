@@ -20,7 +20,7 @@
 #include "app/quorlan_view.h"
 #include "app_test_support.h"
 #include "plot/flow_net_drawing.h"
-#include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
 #include "solvers/flow_solution.h"
 

@@ -24,6 +24,21 @@ TEST(PictureFormatTest, ByExtensionInAnyCase) {
   EXPECT_FALSE(pictureFormatOf("dir.png/picture"));
 }
 
+TEST(PictureTitleTest, IsTheOpenedFilesNameWithoutFolderAndExtension) {
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, ""},                      // nothing opened: "Untitled"
+      {"case.qlf", "case"},                    //
+      {"/data/run 2/Case.v2.qlf", "Case.v2"},  // only the last extension goes
+      {"dir.v2/case", "case"},                 // a dot in a folder is no extension
+      {".qlf", ".qlf"},                        // a name that is all extension keeps it
+  };
+  for (const auto& [open, title] : cases) {
+    BatchPlan plan;
+    plan.openPath = open;
+    EXPECT_EQ(pictureTitleOf(plan), title) << open.value_or("(none)");
+  }
+}
+
 TEST(BatchOutputsTest, AnOutputThatFailsLeavesEveryTargetAsItWas) {
   TemporaryFolder folder;
   writeFile(folder.file("grid.csv"), "old grid");

@@ -16,6 +16,7 @@
 #include "plot/geojson_contours.h"
 #include "solvers/calculate.h"
 #include "solvers/window_evaluation.h"
+#include "support/document_metadata.h"
 #include "temporary_folder.h"
 
 namespace quorlan::cli {
@@ -310,6 +311,24 @@ TEST_F(CliEndToEndTest, PicturesShowResultsOnlyWhileTheyBelongToTheParameters) {
   // The start state before any calculation has nothing to draw.
   expectSuccess(runCli({"--no-calculate", "--picture", folder.file("start.png"), "--size", "300x250"}));
   EXPECT_EQ(contourPixelsOf(folder.file("start.png")).blue, 0);
+}
+
+TEST_F(CliEndToEndTest, SvgAndPdfAreTitledWithTheOpenedDocumentsName) {
+  const std::string saved = folder.file("Case.v2.qlf");
+  expectSuccess(runCli({"--save", saved, "--picture", folder.file("start.svg")}));
+  const auto metadataOf = [&](const std::string& file) {
+    const QByteArray bytes = QByteArray::fromStdString(readFile(folder.file(file)));
+    return file.ends_with(".svg") ? fixtures::svgMetadata(bytes) : fixtures::pdfMetadata(bytes);
+  };
+  EXPECT_EQ(metadataOf("start.svg").title, "Untitled");
+  for (const char* file : {"opened.svg", "opened.pdf"}) {
+    SCOPED_TRACE(file);
+    expectSuccess(runCli({"--open", saved, "--no-calculate", "--picture", folder.file(file)}));
+    const fixtures::DocumentMetadata metadata = metadataOf(file);
+    EXPECT_EQ(metadata.title, "Case.v2");
+    EXPECT_EQ(metadata.description, "QUORLAN flow net");
+  }
+  EXPECT_EQ(metadataOf("opened.pdf").informationTitle, "Case.v2");
 }
 
 TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {

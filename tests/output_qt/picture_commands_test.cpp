@@ -22,9 +22,13 @@
 #include <functional>
 
 #include "model/problem_state.h"
-#include "output_qt/picture_rendering.h"
+#include "output_qt/view_picture.h"
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
+#include "plot_qt/screen_reference.h"
+#include "support/document_metadata.h"
+#include "support/scripted_dialogs.h"
 #include "support/head_lines_state.h"
 #include "support/scripted_dialogs.h"
 
@@ -340,15 +344,39 @@ TEST(ScreenFrame, UsesTheScreensPixelsAndMillimetres) {
   EXPECT_EQ(emfPictureFrame(none), emfPictureFrame(emfFrameAt96Dpi(640, 480)));
 }
 
-TEST_F(PictureCommandsTest, SvgFileCarriesTheMetafileTitleAndDescription) {
-  dialogs_.answerSave(path("picture.svg"));
+TEST_F(PictureCommandsTest, SvgAndPdfFilesCarryTheDocumentsTitleAndTheDescription) {
+  struct Case {
+    const char* file;
+    QString documentTitle;  // as the window gives it; empty: an unnamed document
+    QString expectedTitle;
+  };
+  for (const Case& c : {Case{"untitled", QString(), QStringLiteral("Untitled")},
+                        Case{"named", QStringLiteral("Tóth & <Freeze> \"ab\" (x).qlf"),
+                             QStringLiteral("Tóth & <Freeze> \"ab\" (x).qlf")}}) {
+    SCOPED_TRACE(c.file);
+    const QString svgPath = path(QString(c.file) + ".svg"), pdfPath = path(QString(c.file) + ".pdf");
+    dialogs_.answerSave(svgPath);
+    OnFileExportSvg(state_, &view_, dialogs_, c.documentTitle);
+    dialogs_.answerSave(pdfPath);
+    OnFileExportPdf(state_, &view_, dialogs_, c.documentTitle);
+    ASSERT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().value(0).toStdString();
+
+    const QByteArray svg = readFile(svgPath);
+    const fixtures::DocumentMetadata fromSvg = fixtures::svgMetadata(svg);
+    EXPECT_EQ(fromSvg.title, c.expectedTitle);
+    EXPECT_EQ(fromSvg.description, QStringLiteral("QUORLAN flow net"));
+    EXPECT_TRUE(svg.contains("viewBox=\"0 0 640 480\""));
+    EXPECT_TRUE(QSvgRenderer(svg).isValid());
+
+    const fixtures::DocumentMetadata fromPdf = fixtures::pdfMetadata(readFile(pdfPath));
+    EXPECT_EQ(fromPdf.informationTitle, c.expectedTitle);
+    EXPECT_EQ(fromPdf.title, c.expectedTitle);
+    EXPECT_EQ(fromPdf.description, QStringLiteral("QUORLAN flow net"));
+  }
+  // Without a title the commands export as for an unnamed document.
+  dialogs_.answerSave(path("plain.svg"));
   OnFileExportSvg(state_, &view_, dialogs_);
-  const QByteArray svg = readFile(path("picture.svg"));
-  EXPECT_TRUE(svg.contains("<title>TORVA</title>"));
-  EXPECT_TRUE(svg.contains("<desc>save</desc>"));
-  EXPECT_TRUE(svg.contains("viewBox=\"0 0 640 480\""));
-  QSvgRenderer renderer(svg);
-  EXPECT_TRUE(renderer.isValid());
+  EXPECT_EQ(fixtures::svgMetadata(readFile(path("plain.svg"))).title, QStringLiteral("Untitled"));
 }
 
 TEST_F(PictureCommandsTest, PdfFileIsOnePageOfThePicturesShape) {

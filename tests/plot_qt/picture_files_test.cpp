@@ -6,8 +6,14 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <sstream>
+#include <streambuf>
 
+#include "plot_qt/ostream_device.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
+#include "support/document_metadata.h"
 
 namespace quorlan {
 namespace {
@@ -66,6 +72,68 @@ TEST_F(PictureFiles, PdfIsOneLandscapePage) {
       pdf.mid(at, 60).split('[').value(1).split(']').value(0).simplified().split(' ');
   ASSERT_EQ(box.size(), 4);
   EXPECT_GT(box[2].toDouble(), box[3].toDouble());
+}
+
+TEST_F(PictureFiles, SvgAndPdfAreUntitledFlowNetsUnlessTitled) {
+  ASSERT_EQ(writePictureFile(state_, path("plain.svg")), std::nullopt);
+  ASSERT_EQ(writePictureFile(state_, path("plain.pdf")), std::nullopt);
+  PictureFileOptions titled;
+  titled.title = "Case 7";
+  ASSERT_EQ(writePictureFile(state_, path("titled.pdf"), titled), std::nullopt);
+
+  const fixtures::DocumentMetadata svg = fixtures::svgMetadata(read(path("plain.svg")));
+  EXPECT_EQ(svg.title, "Untitled");
+  EXPECT_EQ(svg.description, "QUORLAN flow net");
+  const fixtures::DocumentMetadata pdf = fixtures::pdfMetadata(read(path("plain.pdf")));
+  EXPECT_EQ(pdf.informationTitle, "Untitled");
+  EXPECT_EQ(pdf.title, "Untitled");
+  EXPECT_EQ(pdf.description, "QUORLAN flow net");
+  const fixtures::DocumentMetadata named = fixtures::pdfMetadata(read(path("titled.pdf")));
+  EXPECT_EQ(named.informationTitle, "Case 7");
+  EXPECT_EQ(named.title, "Case 7");
+  EXPECT_EQ(named.description, "QUORLAN flow net");
+}
+
+// A stream that takes `room` bytes and then fails, as a full disk does.
+class FullStreamBuffer : public std::streambuf {
+ public:
+  explicit FullStreamBuffer(std::streamsize room) : room_(room) {}
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    const std::streamsize taken = std::min(count, room_);
+    room_ -= taken;
+    return taken;
+  }
+  int_type overflow(int_type c) override { return room_-- > 0 ? c : traits_type::eof(); }
+
+ private:
+  std::streamsize room_;
+};
+
+TEST(OstreamDevice, PassesTheBytesOnAndReportsAFailingStream) {
+  FullStreamBuffer full(5);
+  std::ostream out(&full);
+  OstreamDevice device(out);
+  EXPECT_EQ(device.write("abc", 3), 3);
+  EXPECT_EQ(device.write("defg", 4), -1);  // the disk filled up
+  EXPECT_EQ(device.write("h", 1), -1);     // and stays full
+  EXPECT_FALSE(out);
+
+  // A whole picture written into a failing stream leaves it failed, which is
+  // what the atomic save refuses the file on.
+  ProblemState state;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  FullStreamBuffer tiny(100);
+  std::ostream failing(&tiny);
+  OstreamDevice svg(failing);
+  writeSvg(svg, state, QSize(300, 200), {}, documentPictureMetadata({}), 96);
+  EXPECT_FALSE(failing);
+
+  std::ostringstream whole;
+  OstreamDevice png(whole);
+  ASSERT_TRUE(renderPicture(state, QSize(300, 200)).save(&png, "PNG"));
+  EXPECT_EQ(whole.str().substr(1, 3), "PNG");
 }
 
 struct Refusal {

@@ -12,6 +12,7 @@
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {

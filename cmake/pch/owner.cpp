@@ -1,0 +1,1 @@
+// The target a shared precompiled header is built for (quorlan_shared_pch).
