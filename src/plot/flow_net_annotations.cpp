@@ -276,7 +276,7 @@ std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow*
     return lines;
   }
   if (drawsEqualDischarge(s)) {
-    const double interval = dischargeLevels(s, dischargeGrid(s, window)).interval;
+    const double interval = dischargeLevels(s, window).interval;
     if (interval > 0.0)
       lines.push_back("Streamlines (red): K·Δψ = " + number(interval) + " m²/day per metre");
     return lines;
@@ -313,7 +313,7 @@ ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTr
   const std::span<const float> head = levelList(s.levels.headLevelCount, s.levels.headLevels);
   add("head", head, levelStep(head));
   if (drawsEqualDischarge(s)) {
-    const DischargeLevels discharge = dischargeLevels(s, dischargeGrid(s, window));
+    const DischargeLevels discharge = dischargeLevels(s, window);
     add("discharge", discharge.levels, discharge.interval);
   } else {
     const std::span<const float> psi = levelList(s.levels.psiLevelCount, s.levels.psiLevels);

@@ -134,7 +134,7 @@ void traceField(const ProblemState& s, FlowNetField field, const PictureWindow* 
   if (drawsEqualDischarge(s)) {
     // K * psi is continuous across the interfaces: one band over every row.
     const std::vector<float> discharge = dischargeGrid(s, window);
-    const DischargeLevels levels = dischargeLevels(s, discharge);
+    const DischargeLevels levels = dischargeLevels(s, window);
     sink.beginField("discharge");
     const NumberedBand whole{{0, s.result.resultNz}, 0};
     tracing.trace(samplesOf(s, discharge), std::span<const NumberedBand>(&whole, 1), levels.levels,

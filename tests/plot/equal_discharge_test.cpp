@@ -13,6 +13,7 @@
 #include "plot/flow_net_contours.h"
 #include "plot/section_geometry.h"
 #include "solvers/flow_solution.h"
+#include "solvers/window_evaluation.h"
 #include "support/calculated_start_problem.h"
 
 namespace quorlan {
@@ -56,7 +57,7 @@ TEST(EqualDischarge, EveryLineCrossesEachInterfaceWithTheDischargeContinuousAlon
   LinesByLevel traced;
   traceFieldContours(s, FlowNetField::psi, traced);
 
-  const DischargeLevels levels = dischargeLevels(s, dischargeGrid(s));
+  const DischargeLevels levels = dischargeLevels(s);
   ASSERT_EQ(levels.levels.size(), 9u);
   ASSERT_EQ(traced.lines.size(), 9u);
   EXPECT_TRUE(std::all_of(traced.fields.begin(), traced.fields.end(),
@@ -98,7 +99,7 @@ TEST(EqualDischarge, LevelsDivideTheFlowIntoEqualTubes) {
   ProblemState s = layeredSection();
   s.levels.psiLevelCount = 4;
   const std::vector<float> grid = dischargeGrid(s);
-  const DischargeLevels levels = dischargeLevels(s, grid);
+  const DischargeLevels levels = dischargeLevels(s);
   const auto [low, high] = std::minmax_element(grid.begin(), grid.end());
   ASSERT_EQ(levels.levels.size(), 4u);
   EXPECT_NEAR(levels.interval, (*high - *low) / 5.0, 1e-6 * (*high - *low));
@@ -110,6 +111,28 @@ TEST(EqualDischarge, LevelsDivideTheFlowIntoEqualTubes) {
   const int column = r.resultNx / 3;
   EXPECT_NEAR(grid[r.node(column, m - 1)], grid[r.node(column, m)], 0.05 * levels.interval);
   EXPECT_GT(std::fabs(r.psi(column, m - 1) - r.psi(column, m)), 0.5 * std::fabs(r.psi(column, m - 1)));
+}
+
+// Looking closer at a part of the section shows the same streamlines, running on
+// across the interfaces inside it.
+TEST(EqualDischarge, AZoomedViewKeepsTheLinesOfTheWholePicture) {
+  const ProblemState document = layeredSection();
+  const DischargeLevels whole = dischargeLevels(document);
+  const std::optional<EvaluatedWindow> zoomed = evaluateWindow(document, WorldRect{20, 120, 15, 29});
+  ASSERT_TRUE(zoomed);
+  EXPECT_EQ(dischargeLevels(zoomed->state, &zoomed->window), whole);
+  LinesByLevel traced;
+  traceFieldContours(zoomed->state, FlowNetField::psi, traced, {}, &zoomed->window);
+  ASSERT_FALSE(traced.lines.empty());
+  const std::array<double, 3> tops = layerTops(document.problem);
+  int crossing = 0;
+  for (const auto& [level, pieces] : traced.lines) {
+    EXPECT_NE(std::find(whole.levels.begin(), whole.levels.end(), level), whole.levels.end()) << level;
+    for (const std::vector<WorldPoint>& line : pieces)
+      for (size_t k = 1; k < line.size(); ++k)
+        crossing += (line[k - 1].z - tops[1]) * (line[k].z - tops[1]) < 0;
+  }
+  EXPECT_GT(crossing, 0);  // the upper interface lies inside the view
 }
 
 TEST(EqualDischarge, OnlyTheLayeredProblemDrawsIt) {

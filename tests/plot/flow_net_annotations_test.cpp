@@ -14,6 +14,7 @@
 #include "plot/recording_surface.h"
 #include "plot/section_geometry.h"
 #include "solvers/flow_solution.h"
+#include "solvers/window_evaluation.h"
 #include "support/calculated_start_problem.h"
 
 namespace quorlan {
@@ -112,10 +113,7 @@ class AnnotatedPicture : public ::testing::TestWithParam<PictureCase> {};
 
 // Every text of the picture (tick labels, titles, labels, rates, conductivities,
 // legend, scale) keeps clear of every other, and none lies across the frame line.
-TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
-  const ProblemState state = annotated(GetParam().type, GetParam().edit);
-  const Drawn drawn = draw(state);
-  const LogicalRect frame = *plotFrame(state);
+void expectTextsClearOfEachOtherAndTheFrame(const Drawn& drawn, const LogicalRect& frame) {
   ASSERT_FALSE(textsIn(drawn, kHeadPen.color).empty());
   ASSERT_FALSE(textsIn(drawn, kStreamPen.color).empty());
   for (size_t a = 0; a < drawn.texts.size(); ++a) {
@@ -130,26 +128,54 @@ TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartProblemsAndAZoomedView, AnnotatedPicture,
-    ::testing::Values(PictureCase{"single", 0, {}}, PictureCase{"multiple", 1, {}},
-                      PictureCase{"layered", 2, {}}, PictureCase{"wells", 3, {}},
-                      // The wells evaluated afresh over a small window around the left well.
-                      PictureCase{"wellsZoomed", 3,
-                                  [](ProblemState& s) {
-                                    s.problem.wellDomainXMin = 150.0f;
-                                    s.problem.wellDomainXMax = 250.0f;
-                                    s.problem.wellDomainYMin = 450.0f;
-                                    s.problem.wellDomainYMax = 550.0f;
-                                  }},
-                      PictureCase{"layeredEqualDischargeAtScale4", 2,
-                                  [](ProblemState& s) {
-                                    s.display.equalDischarge = true;
-                                    s.display.zDisplayScale = 4.0f;
-                                  }},
-                      PictureCase{"everyLineLabelled", 1,
-                                  [](ProblemState& s) { s.display.annotations.labelEvery = 1; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
+  const ProblemState state = annotated(GetParam().type, GetParam().edit);
+  expectTextsClearOfEachOtherAndTheFrame(draw(state), *plotFrame(state));
+}
+
+// A zoomed view: the fields evaluated anew over the visible rectangle, drawn in
+// the whole domain's frame.
+TEST(AnnotatedPicture, ZoomedViewsKeepTheirTextsClear) {
+  const struct {
+    int type;
+    WorldRect visible;
+    bool equalDischarge;
+  } cases[] = {{3, {150, 250, 450, 550}, false}, {2, {40, 120, 5, 25}, true}, {1, {20, 90, 0, 20}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const ProblemState document =
+        annotated(c.type, [&](ProblemState& s) { s.display.equalDischarge = c.equalDischarge; });
+    const std::optional<EvaluatedWindow> zoomed = evaluateWindow(document, c.visible);
+    ASSERT_TRUE(zoomed);
+    DrawOptions options;
+    options.window = &zoomed->window;
+    const Drawn drawn = draw(zoomed->state, options);
+    expectTextsClearOfEachOtherAndTheFrame(drawn, plotTransform(zoomed->state, &zoomed->window)->plotFrame);
+    EXPECT_TRUE(has(drawn, "x (m)"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartProblemsAndMore, AnnotatedPicture,
+                         ::testing::Values(PictureCase{"single", 0, {}}, PictureCase{"multiple", 1, {}},
+                                           PictureCase{"layered", 2, {}}, PictureCase{"wells", 3, {}},
+                                           // The wells calculated over a small plan around the left well.
+                                           PictureCase{"wellsClose", 3,
+                                                       [](ProblemState& s) {
+                                                         s.problem.wellDomainXMin = 150.0f;
+                                                         s.problem.wellDomainXMax = 250.0f;
+                                                         s.problem.wellDomainYMin = 450.0f;
+                                                         s.problem.wellDomainYMax = 550.0f;
+                                                       }},
+                                           PictureCase{"layeredEqualDischargeAtScale4", 2,
+                                                       [](ProblemState& s) {
+                                                         s.display.equalDischarge = true;
+                                                         s.display.zDisplayScale = 4.0f;
+                                                       }},
+                                           PictureCase{"everyLineLabelled", 1,
+                                                       [](ProblemState& s) {
+                                                         s.display.annotations.labelEvery = 1;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A label stands on a line of its colour and says the value of the field there.
 TEST(ContourLabels, SitOnTheirLinesAndSayTheirValue) {
@@ -318,7 +344,7 @@ std::string g3(double v) {
 }
 
 double dischargeLevelsInterval(const ProblemState& s) {
-  return dischargeLevels(s, dischargeGrid(s)).interval;
+  return dischargeLevels(s).interval;
 }
 
 TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
