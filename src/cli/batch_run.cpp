@@ -89,6 +89,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (openPath)
     if (auto error = openDocument(*openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
+  if (auto error = applyDisplayOptions(plan, state)) return reportError(err, *error), kExitFailure;
 
   std::optional<double> calculateMs;
   if (plan.calculate) {
