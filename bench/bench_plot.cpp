@@ -30,6 +30,7 @@ class CountingSurface : public DrawingSurface {
   void MoveTo(int32_t, int32_t) override { ++moves; }
   void LineTo(int32_t, int32_t) override { ++lines; }
   void TextOut(int32_t, int32_t, const std::string&) override {}
+  void Ellipse(const LogicalRect&, bool) override {}
   Pen SelectPen(const Pen& pen) override { return pen; }
   FontRequest SelectFont(const FontRequest& font) override { return font; }
   void SetTextColor(Color) override {}

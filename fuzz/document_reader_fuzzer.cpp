@@ -66,8 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               reread.problem.slopeCount() == state.problem.slopeCount() &&
               reread.levels.levelCount == state.levels.levelCount &&
               reread.fileOnly.wellRow == state.fileOnly.wellRow &&
-              reread.result.psiBandEnd == state.result.psiBandEnd && reread.plotReady == state.plotReady &&
+              reread.result.psiBandEnd == state.result.psiBandEnd &&
+              quorlan::storedPlotReady(reread) == quorlan::storedPlotReady(state) &&
               reread.fileOnly.reportFileName == state.fileOnly.reportFileName,
           "a saved document reads back different counts");
+  // The extension block's settings come back exactly.
+  require(reread.display.annotations == state.display.annotations &&
+              reread.display.equalDischarge == state.display.equalDischarge,
+          "a saved document reads back other extension settings");
   return 0;
 }

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   wells.fileOnly.psiBandCutY = {250.0f, 500.0f, 750.0f, 0.0f};
   quorlan::resizeGrids(wells, 2, 6);
   fillGrids(wells);
-  wells.display.headReady = wells.display.psiReady.set(true);
+  wells.display.headReady.set(true);
+  wells.display.psiReady.set(true);
   save(folder, "wells_bands.qlf", document(wells));
 
   ProblemState layered = small;
@@ -61,6 +62,14 @@ int main(int argc, char** argv) {
   layered.result.psiBandCount = 1;
   layered.fileOnly.reportFileName = std::string(300, 'r') + ".rep";  // a 255 + 16-bit length record
   save(folder, "layered_long_name.qlf", document(layered));
+
+  // The same with the extension block after the last record.
+  ProblemState extended = layered;
+  extended.fileOnly.reportFileName = "test.rep";
+  extended.display.annotations.showAll();
+  extended.display.annotations.labelEvery = 3;
+  extended.display.equalDischarge = true;
+  save(folder, "layered_extension.qlf", document(extended));
 
   ProblemState empty = small;
   quorlan::resizeGrids(empty, 0, 0);

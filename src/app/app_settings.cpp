@@ -9,6 +9,25 @@ namespace {
 
 const QString kRecentGroup = QStringLiteral("Recent File List");
 const QString kSettingsGroup = QStringLiteral("Settings");
+const QString kAnnotationsGroup = QStringLiteral("Annotations");
+
+// The yes/no annotation settings by their keys in the settings file.
+struct AnnotationKey {
+  const char* key;
+  bool AnnotationSettings::*field;
+};
+constexpr AnnotationKey kAnnotationKeys[] = {
+    {"ContourLabels", &AnnotationSettings::contourLabels},
+    {"WellMarkers", &AnnotationSettings::wellMarkers},
+    {"WaterTable", &AnnotationSettings::waterTable},
+    {"HingePoints", &AnnotationSettings::hingePoints},
+    {"LayerConductivities", &AnnotationSettings::layerConductivities},
+    {"Legend", &AnnotationSettings::legend},
+    {"ScaleBar", &AnnotationSettings::scaleBar},
+    {"AxisTitles", &AnnotationSettings::axisTitles},
+    {"SmoothRendering", &AnnotationSettings::smoothRendering},
+};
+const QString kLabelEveryKey = QStringLiteral("LabelEvery");
 
 QSettings open() {
   return QSettings(AppSettings::filePath(), QSettings::IniFormat);
@@ -55,6 +74,32 @@ int AppSettings::previewPages() {
 void AppSettings::setPreviewPages(int pages) {
   QSettings settings = open();
   settings.setValue(kSettingsGroup + QStringLiteral("/PreviewPages"), pages);
+  settings.sync();
+}
+
+AnnotationSettings AppSettings::annotationDefaults() {
+  QSettings settings = open();
+  settings.beginGroup(kAnnotationsGroup);
+  AnnotationSettings defaults;
+  for (const AnnotationKey& entry : kAnnotationKeys) {
+    const QString value = settings.value(QString::fromLatin1(entry.key)).toString().trimmed().toLower();
+    if (value == "true" || value == "1") defaults.*entry.field = true;
+    if (value == "false" || value == "0") defaults.*entry.field = false;
+  }
+  bool isNumber = false;
+  const int every = settings.value(kLabelEveryKey).toString().trimmed().toInt(&isNumber);
+  if (isNumber && every >= AnnotationSettings::kMinLabelEvery && every <= AnnotationSettings::kMaxLabelEvery)
+    defaults.labelEvery = every;
+  return defaults;
+}
+
+void AppSettings::setAnnotationDefaults(const AnnotationSettings& defaults) {
+  QSettings settings = open();
+  settings.beginGroup(kAnnotationsGroup);
+  for (const AnnotationKey& entry : kAnnotationKeys)
+    settings.setValue(QString::fromLatin1(entry.key), defaults.*entry.field);
+  settings.setValue(kLabelEveryKey, defaults.labelEvery);
+  settings.endGroup();
   settings.sync();
 }
 

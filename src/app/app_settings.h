@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/annotation_settings.h"
+
 namespace quorlan {
 
 inline constexpr const char* kOrganisationName = "KORVELIN Applications";
@@ -23,6 +25,11 @@ class AppSettings {
   // Pages print preview shows side by side; 0 when never set.
   static int previewPages();
   static void setPreviewPages(int pages);
+
+  // The annotations of new documents (group "Annotations"); start values for keys
+  // that are missing or do not hold a value the setting takes.
+  static AnnotationSettings annotationDefaults();
+  static void setAnnotationDefaults(const AnnotationSettings& defaults);
 
   // The program that shows reports ("" for the desktop's default application).
   static QString reportViewer();

@@ -45,6 +45,7 @@ enum Id : int {
   kExportPdf = 32788,
   kExportPng = 32789,
   kEditWells = 32790,
+  kAnnotations = 32791,
   kZoomToFit = 32800,
   kZoomIn = 32801,
   kZoomOut = 32802,

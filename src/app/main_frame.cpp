@@ -160,6 +160,7 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kScale]);
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
+  viewMenu->addAction(actions_[kAnnotations]);
   viewMenu->addSeparator();
   for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
   viewMenu->addSeparator();
@@ -235,6 +236,7 @@ void CMainFrame::connectCommands() {
   connect(actions_[kScale], &QAction::triggered, &doc_, &CQuorlanDoc::OnScale);
   connect(actions_[kDisplay], &QAction::triggered, &doc_, &CQuorlanDoc::OnDisplay);
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
+  connect(actions_[kAnnotations], &QAction::triggered, &doc_, &CQuorlanDoc::OnAnnotations);
   connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "app/app_settings.h"
 #include "app/picture_cache.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
@@ -27,7 +28,14 @@ void CQuorlanDoc::OnNewDocument() {
   path_.clear();
   history_.clear();
   emit titleChanged(title_);
-  emit changed();  // the state is kept, and so is its traced picture
+  // The problem is kept, and so is its traced picture unless the annotations differ.
+  const AnnotationSettings defaults = AppSettings::annotationDefaults();
+  if (defaults == state_.display.annotations) {
+    emit changed();
+    return;
+  }
+  state_.display.annotations = defaults;
+  updateAllViews();
 }
 
 bool CQuorlanDoc::commit(std::unique_ptr<StateChangeCommand> command) {
@@ -208,6 +216,19 @@ CQuorlanDoc::Recalculation CQuorlanDoc::recalculate(ProblemState& working) {
   outcome.refusal = run.refusal;
   outcome.calculated = !run.cancelled && !run.refusal;
   return outcome;
+}
+
+void CQuorlanDoc::OnAnnotations() {
+  guardCommand(services_.dialogs, dialogParent_, [this] {
+    // The dialog works on a copy; what it leaves is one step.
+    ProblemState draft = state_;
+    const std::optional<AnnotationSettings> chosen =
+        quorlan::OnAnnotations(draft, services_.dialogs, dialogParent_);
+    if (!chosen) return;
+    AppSettings::setAnnotationDefaults(*chosen);
+    commit(std::make_unique<DisplaySettingsCommand>(*this, StateChange::between(state_, draft),
+                                                    QStringLiteral("Annotations")));
+  });
 }
 
 void CQuorlanDoc::OnFillFrame() {

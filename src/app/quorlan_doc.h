@@ -62,7 +62,8 @@ class CQuorlanDoc : public QObject, public StateTarget {
   // from the command line); nullptr for message boxes.
   void setMessageStream(std::ostream* stream) { messageStream_ = stream; }
 
-  // New: the same state under the title "Untitled" and no path, with no history.
+  // New: the same state under the title "Untitled" and no path, with no history
+  // and the annotations of new documents from the settings file.
   void OnNewDocument();
 
   // Whether `path` names the document that is open.
@@ -114,6 +115,9 @@ class CQuorlanDoc : public QObject, public StateTarget {
   void OnScale();
   void OnDisplay();
   void OnContours();
+  // View > Annotations: OK keeps the choices for this document and, in the
+  // settings file, for new ones.
+  void OnAnnotations();
   // View > Fill the frame: the display scale at which the picture's frame fills
   // the plot area, stored as Scale would store it.
   void OnFillFrame();

@@ -65,12 +65,18 @@ PictureColors CQuorlanView::systemColors(const QPalette& palette) {
 void CQuorlanView::OnDraw(QPainter& painter, const QRect& target, bool printing) {
   const Color background = picture_.colors().background;
   painter.fillRect(target, QColor(background.red, background.green, background.blue));
-  QPainterSurface surface(painter, target, printing);
+  QPainterSurface surface(painter, target, printing, screenRendering(printing));
   if (zoom_->window()) {
     if (const auto zoomed = zoomedPicture(picture_.colors())) zoomed->replay(surface);
     return;
   }
   picture_.picture(doc_.state()).replay(surface);
+}
+
+QPainterSurface::Rendering CQuorlanView::screenRendering(bool printing) const {
+  // Smoothing is for the screen; a page is printed exact.
+  return doc_.state().display.annotations.smoothRendering && !printing ? QPainterSurface::Rendering::smooth
+                                                                       : QPainterSurface::Rendering::exact;
 }
 
 void CQuorlanView::stateChanged() {
@@ -165,7 +171,7 @@ void CQuorlanView::paintShownPicture(QPainter& painter) {
   const Color background = picture_.colors().background;
   painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
   if (shownPicture_) {
-    QPainterSurface surface(painter, rect(), false);
+    QPainterSurface surface(painter, rect(), false, screenRendering(false));
     shownPicture_->replay(surface);
   }
 }
@@ -411,6 +417,11 @@ void CQuorlanView::OnFileExportPdf() {
           });
 }
 void CQuorlanView::OnFileExportPng() {
+  // A smooth window exports a smooth PNG.
+  if (doc_.state().display.annotations.smoothRendering) {
+    picture(&quorlan::OnFileExportSmoothPng, &quorlan::OnFileExportSmoothPng);
+    return;
+  }
   picture(&quorlan::OnFileExportPng, &quorlan::OnFileExportPng);
 }
 void CQuorlanView::OnEditCopyBmp() {

@@ -15,6 +15,7 @@
 #include "app/picture_tracer.h"
 #include "app/window_evaluator.h"
 #include "plot/flow_net_drawing.h"
+#include "plot_qt/qpainter_surface.h"
 
 class QPainter;
 
@@ -111,6 +112,7 @@ class CQuorlanView : public QWidget {
   void paintPicture(QPainter& painter);
   void paintWellMarkers(QPainter& painter);
   void showPointer(QPointF at);
+  QPainterSurface::Rendering screenRendering(bool printing) const;
   // Print without a printer: asks for a PDF file and prints the page into it.
   void printToPdf();
   // The last frame shown, while a newer picture is traced.

@@ -48,8 +48,9 @@ bool allDecimalNumbers(std::string_view text, size_t count) {
 constexpr std::array<std::string_view, 14> kValueOptions{
     "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
     "--picture", "--size",    "--contours", "--save", "--report",  "--example", "--view"};
-constexpr std::array<std::string_view, 6> kFlagOptions{"--no-wells", "--no-calculate", "--summary", "--help",
-                                                       "-h",         "--list-examples"};
+constexpr std::array<std::string_view, 9> kFlagOptions{
+    "--no-wells",        "--no-calculate", "--summary", "--annotate",     "--smooth",
+    "--equal-discharge", "--help",         "-h",        "--list-examples"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -108,6 +109,12 @@ class Parser {
       plan.calculate = false;
     } else if (name == "--summary") {
       plan.summary = true;
+    } else if (name == "--annotate") {
+      plan.annotate = true;
+    } else if (name == "--smooth") {
+      plan.smooth = true;
+    } else if (name == "--equal-discharge") {
+      plan.equalDischarge = true;
     } else if (name == "--list-examples") {
       plan.listExamples = true;
     }
@@ -221,6 +228,11 @@ class Parser {
     if (plan.exampleName && plan.openPath) return "--example and --open cannot be combined";
     if (noWells && wellGiven) return "--well and --no-wells cannot be combined";
     if (sizeGiven && !plan.picturePath) return "--size needs --picture";
+    if (plan.smooth && !plan.picturePath) return "--smooth needs --picture";
+    // Choices of how the flow net is drawn need something that shows or keeps them.
+    if (plan.annotate && !plan.picturePath && !plan.savePath) return "--annotate needs --picture or --save";
+    if (plan.equalDischarge && !plan.picturePath && !plan.contoursPath && !plan.savePath)
+      return "--equal-discharge needs --picture, --contours or --save";
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
@@ -282,6 +294,10 @@ std::string usageText() {
       "  --grid FILE.csv        every node: i,j,x,z,head,psi\n"
       "  --picture FILE         the flow net as .png, .svg, .pdf, .bmp or .emf\n"
       "  --size WxH             picture size in pixels (default 1200x1000)\n"
+      "  --annotate             contour labels, well markers, water table, layer\n"
+      "                         conductivities, legend, scale bar and axis titles\n"
+      "  --smooth               antialiased lines and text (.png pictures only)\n"
+      "  --equal-discharge      layered problem: streamlines of equal discharge (K*psi)\n"
       "  --contours FILE        every contour line as GeoJSON\n"
       "  --view XMIN,XMAX,ZMIN,ZMAX\n"
       "                         --picture and --contours show only that rectangle (in a\n"

@@ -32,9 +32,10 @@ std::string lowerExtension(const std::string& path) {
 }
 
 // The picture in the format its extension names; a zoomed view (--view) or the
-// whole state, through the same writers.
+// whole state, through the same writers. A PNG is smooth when --smooth or the
+// document asks for it.
 std::optional<std::string> writePicture(const BatchPlan& plan, const PictureSource& picture,
-                                        const std::string& path) {
+                                        const AnnotationSettings& annotations, const std::string& path) {
   const int32_t width = plan.pictureWidth;
   const int32_t height = plan.pictureHeight;
   switch (pictureFormatOf(*plan.picturePath).value_or(PictureFormat::kPng)) {
@@ -51,6 +52,7 @@ std::optional<std::string> writePicture(const BatchPlan& plan, const PictureSour
   options.width = width;
   options.height = height;
   options.title = pictureTitleOf(plan);
+  options.smooth = plan.smooth || annotations.smoothRendering;
   return writePictureFile(picture, path, options);
 }
 
@@ -71,13 +73,16 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                        }});
   if (plan.picturePath)
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
+                         const AnnotationSettings& annotations = state.display.annotations;
+                         if (zoomed == nullptr && overlay == nullptr)
+                           return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          DrawOptions drawn;
                          drawn.overlay = overlay;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
-                         if (zoomed == nullptr && overlay == nullptr) return writePicture(plan, state, path);
-                         return writePicture(
-                             plan, flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn), path);
+                         return writePicture(plan,
+                                             flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn),
+                                             annotations, path);
                        }});
   if (plan.contoursPath)
     outputs.push_back({*plan.contoursPath, [&state, zoomed](const std::string& path) {
@@ -137,6 +142,8 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   if (plan.picturePath && !pictureFormatOf(*plan.picturePath))
     return "--picture \"" + *plan.picturePath +
            "\": unknown picture type (use .png, .svg, .pdf, .bmp or .emf)";
+  if (plan.smooth && pictureFormatOf(*plan.picturePath) != PictureFormat::kPng)
+    return "--smooth applies to .png pictures only, not \"" + *plan.picturePath + "\"";
   // A trial staging shows a missing folder, a directory as target or a file that
   // may not be written; the staged files go again when `trial` ends.
   StagedOutputs trial;

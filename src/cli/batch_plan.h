@@ -78,6 +78,12 @@ struct BatchPlan {
   bool calculate = true;
   int32_t threads = 0;  // 0: every core
 
+  // Picture choices: every annotation on; a smooth PNG; the layered problem's
+  // streamlines of equal discharge.
+  bool annotate = false;
+  bool smooth = false;
+  bool equalDischarge = false;
+
   bool summary = false;
   std::optional<std::string> gridPath;
   std::optional<std::string> picturePath;

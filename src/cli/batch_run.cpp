@@ -91,6 +91,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (openPath)
     if (auto error = openDocument(*openPath, state)) return reportError(err, *error), kExitFailure;
   if (auto error = applyParameters(plan, state)) return reportError(err, *error), kExitFailure;
+  if (auto error = applyDisplayOptions(plan, state)) return reportError(err, *error), kExitFailure;
 
   // The analysis options are checked against the problem before the calculation
   // spends any time.

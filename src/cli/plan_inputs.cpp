@@ -5,6 +5,7 @@
 
 #include "cli/settable_fields.h"
 #include "model/limits.h"
+#include "model/problem_kind.h"
 #include "model/problem_lists.h"
 
 namespace quorlan::cli {
@@ -65,6 +66,16 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     state.display.headReady.set(false);
     state.display.psiReady.set(false);
   }
+  return std::nullopt;
+}
+
+std::optional<std::string> applyDisplayOptions(const BatchPlan& plan, ProblemState& state) {
+  if (plan.equalDischarge) {
+    if (problemKindOf(state.problem.problemType) != ProblemKind::layered)
+      return "--equal-discharge applies to the layered problem only (use --problem layered)";
+    state.display.equalDischarge = true;
+  }
+  if (plan.annotate) state.display.annotations.showAll();
   return std::nullopt;
 }
 

@@ -97,13 +97,14 @@ std::optional<FieldRefusal> confirmScale(const FieldTexts& texts, ProblemState& 
 
 DisplayChoices loadDisplayChoices(const ProblemState& state) {
   return {state.display.showHeadLines.isOn(), state.display.showLabels.isOn(),
-          state.display.showStreamLines.isOn()};
+          state.display.showStreamLines.isOn(), state.display.equalDischarge};
 }
 
 void storeDisplayChoices(const DisplayChoices& choices, ProblemState& state) {
   state.display.showHeadLines.set(choices.headLines);
   state.display.showLabels.set(choices.labels);
   state.display.showStreamLines.set(choices.streamLines);
+  state.display.equalDischarge = choices.equalDischarge;
 }
 
 const std::vector<FieldSpec>& contourFields() {

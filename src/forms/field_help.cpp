@@ -19,6 +19,7 @@ constexpr std::string_view kWellRate = "Well Rate";
 constexpr std::string_view kScale = "Scale";
 constexpr std::string_view kDisplay = "Display Options";
 constexpr std::string_view kContours = "Contours";
+constexpr std::string_view kAnnotations = "Annotations";
 
 // The head and stream function are in metres in the sections; in the plan of the
 // wells problem they are a potential and a stream function in m²/d.
@@ -151,6 +152,11 @@ const std::vector<FieldHelp> kTexts = {
      "Display head contour lines: draws the equipotentials, the blue lines of equal hydraulic head"},
     {kDisplay, "plotShow[2]",
      "Display stream lines: draws the streamlines, the red lines of equal stream function"},
+    {kDisplay, "equalDischarge",
+     "Streamlines of equal discharge (three layers): draws the stream function of the three-layer problem "
+     "as the discharge K·ψ (m²/d per metre of section) over the whole section, evenly spaced, so that "
+     "neighbouring streamlines carry the same flow in every layer and run on across the layer boundaries, "
+     "bending there; off, each layer shows its own ψ per unit conductivity"},
 
     {kContours, "headMin",
      "Minimum value: the lowest hydraulic head of the last calculation " QUORLAN_FIELD_UNIT},
@@ -176,6 +182,38 @@ const std::vector<FieldHelp> kTexts = {
     {kContours, "psiContourMax",
      "Maximum contour: streamlines are drawn from the minimum contour up to below this level; one above the "
      "maximum value is lowered to it " QUORLAN_FIELD_UNIT},
+
+    {kAnnotations, "contourLabels",
+     "Values along the contour lines: writes the value of every k-th equipotential and streamline on the "
+     "line, counted from the first level, placed so that no two labels overlap and none touches the frame"},
+    {kAnnotations, "labelEvery",
+     "Contour lines per label: 1 labels every line, 5 every fifth; from 1 to 100 (lines)"},
+    {kAnnotations, "wellMarkers",
+     "Wells with their rates (plan): a filled circle for an extracting well, an open one for an injecting "
+     "well, each with its rate in m³/d"},
+    {kAnnotations, "waterTable",
+     "Water table (sections): draws the water table the section lies under, at its height above the base"},
+    {kAnnotations, "hingePoints",
+     "Hinge points (sections): marks where recharge turns into discharge along the water table, once the "
+     "analysis has found these points"},
+    {kAnnotations, "layerConductivities",
+     "Conductivity of each layer (three layers): writes each layer's hydraulic conductivity in m/d inside "
+     "it"},
+    {kAnnotations, "legend",
+     "Legend: below the picture, the intervals of the equipotentials and streamlines with their units "
+     "(sections: h and ψ in m, the discharge between two streamlines K·Δψ in m²/d per metre; plan: Φ and Ψ "
+     "in m²/d)"},
+    {kAnnotations, "scaleBar",
+     "Scale bar: a bar of a round length in metres below the picture, with the vertical exaggeration of a "
+     "section not drawn at scale 1"},
+    {kAnnotations, "axisTitles",
+     "Axis titles with units: names the axes x (m) and z (m), y (m) in the plan, instead of X and Y; while "
+     "any annotation is on, an axis whose tick labels would overlap shows fewer ticks"},
+    {kAnnotations, "showAll", "Show all: ticks every annotation above"},
+    {kAnnotations, "showNone", "Show none: clears every annotation above"},
+    {kAnnotations, "smoothRendering",
+     "Smooth lines and text (screen and PNG): draws the picture antialiased in the window and in PNG files; "
+     "printing, the metafile and the 8-bit bitmap stay exact"},
 };
 
 #undef QUORLAN_FIELD_UNIT
@@ -186,13 +224,13 @@ struct GuideSection {
 };
 
 const GuideSection kSections[] = {
-    {kOptions, "options"},        {kSingle, "single-flow"},
-    {kMultiple, "multiple-flow"}, {kLayered, "layered-flow"},
-    {kWells, "wells-flow"},       {kWellTable, "well-table"},
-    {kSlopeTable, "slope-table"}, {kWellCount, "well-table"},
-    {kSlopeCount, "slope-table"}, {kScale, "scale"},
-    {kDisplay, "display"},        {kContours, "contours"},
-    {kWellRate, "well-rate"},
+    {kOptions, "options"},         {kSingle, "single-flow"},
+    {kMultiple, "multiple-flow"},  {kLayered, "layered-flow"},
+    {kWells, "wells-flow"},        {kWellTable, "well-table"},
+    {kSlopeTable, "slope-table"},  {kWellCount, "well-table"},
+    {kSlopeCount, "slope-table"},  {kScale, "scale"},
+    {kDisplay, "display"},         {kContours, "contours"},
+    {kWellRate, "well-rate"},      {kAnnotations, "annotations"},
 };
 
 }  // namespace

@@ -36,19 +36,23 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
       state_(state),
       labels_(new QCheckBox(QStringLiteral("Display labels"), this)),
       headLines_(new QCheckBox(QStringLiteral("Display head contour lines"), this)),
-      streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)) {
+      streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)),
+      equalDischarge_(new QCheckBox(QStringLiteral("Streamlines of equal discharge (three layers)"), this)) {
   setWindowTitle(QStringLiteral("Display Options"));
   labels_->setObjectName(QStringLiteral("plotShow[0]"));
   headLines_->setObjectName(QStringLiteral("plotShow[1]"));
   streamLines_->setObjectName(QStringLiteral("plotShow[2]"));
+  equalDischarge_->setObjectName(QStringLiteral("equalDischarge"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(labels_);
   layout->addWidget(headLines_);
   layout->addWidget(streamLines_);
+  layout->addWidget(equalDischarge_);
   const DisplayChoices choices = loadDisplayChoices(state);
   labels_->setChecked(choices.labels);
   headLines_->setChecked(choices.headLines);
   streamLines_->setChecked(choices.streamLines);
+  equalDischarge_->setChecked(choices.equalDischarge);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -68,7 +72,9 @@ void CDisplayDlg::reject() {
 
 void CDisplayDlg::onOk() {
   accepted_ = 1;
-  storeDisplayChoices({headLines_->isChecked(), labels_->isChecked(), streamLines_->isChecked()}, state_);
+  storeDisplayChoices({headLines_->isChecked(), labels_->isChecked(), streamLines_->isChecked(),
+                       equalDischarge_->isChecked()},
+                      state_);
   accept();
 }
 

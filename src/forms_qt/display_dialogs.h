@@ -22,7 +22,8 @@ class CScaleDlg : public FieldFormDialog {
   std::optional<FieldRefusal> confirm(const FieldTexts& texts) override;
 };
 
-// "Display Options": three check boxes, named after the plotShow entry they edit.
+// "Display Options": three check boxes, named after the plotShow entry they edit,
+// and "equalDischarge" for the layered problem's streamlines of equal discharge.
 class CDisplayDlg : public QDialog {
   Q_OBJECT
 
@@ -38,6 +39,7 @@ class CDisplayDlg : public QDialog {
   QCheckBox* labels_;
   QCheckBox* headLines_;
   QCheckBox* streamLines_;
+  QCheckBox* equalDischarge_;
   int accepted_ = -1;
 };
 

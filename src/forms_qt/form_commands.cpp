@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "forms/command_flags.h"
+#include "forms_qt/annotations_dialog.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/parameter_dialogs.h"
@@ -77,6 +78,17 @@ void OnDisplay(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
 void OnContours(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
   runDialog<CContoursDlg>(state, dialogs, parent);
   setContoursFlags(state);
+}
+
+std::optional<AnnotationSettings> OnAnnotations(ProblemState& state, DialogProvider& dialogs,
+                                                QWidget* parent) {
+  std::optional<AnnotationSettings> chosen;
+  guardCommand(dialogs, parent, [&] {
+    CAnnotationsDlg dialog(state, dialogs, parent);
+    // OK stores only once every field converted; a refusal leaves the dialog open.
+    if (dialogs.exec(dialog) == QDialog::Accepted) chosen = state.display.annotations;
+  });
+  return chosen;
 }
 
 }  // namespace quorlan

@@ -12,6 +12,8 @@
 // message box through `dialogs`.
 #pragma once
 
+#include <optional>
+
 #include "forms_qt/dialog_provider.h"
 #include "model/problem_state.h"
 
@@ -24,5 +26,10 @@ void OnInput(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 void OnScale(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 void OnDisplay(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
 void OnContours(ProblemState& state, DialogProvider& dialogs, QWidget* parent);
+// "Annotations": OK stores the dialog's choices into state.display.annotations and
+// returns them (so they can become the defaults for new documents); Cancel, or a
+// spacing the dialog refused, returns nothing and changes nothing.
+std::optional<AnnotationSettings> OnAnnotations(ProblemState& state, DialogProvider& dialogs,
+                                                QWidget* parent);
 
 }  // namespace quorlan

@@ -105,7 +105,8 @@ void TableDialog::onCount() {
 void TableDialog::onOk() {
   accepted_ = 1;
   std::optional<size_t> refused;
-  if (!guardCommand(dialogs_, this, [this, &refused] { refused = storeTableTexts(kind_, cellTexts_, state_); }))
+  if (!guardCommand(dialogs_, this,
+                    [this, &refused] { refused = storeTableTexts(kind_, cellTexts_, state_); }))
     return;
   if (refused) {
     const int dataCols = tableDataColumns(kind_);

@@ -1,5 +1,6 @@
 #include "model/archive_records.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -79,6 +80,12 @@ bool RecordReader::bytes(void* out, uint64_t count) {
   if (got != static_cast<std::streamsize>(count)) return false;
   consumed_ += count;
   return true;
+}
+
+std::string RecordReader::raw(uint64_t count) {
+  std::string taken(static_cast<size_t>(std::min(count, remaining())), '\0');
+  if (!bytes(taken.data(), taken.size())) taken.clear();
+  return taken;
 }
 
 bool RecordReader::length(uint64_t& value, bool& wide) {

@@ -32,6 +32,10 @@ class RecordReader {
   // prefix is malformed.
   bool next(std::string& text);
 
+  // Up to `count` raw bytes, fewer where the input ends: for a block that is
+  // recognised by its leading bytes.
+  std::string raw(uint64_t count);
+
   // Bytes not yet read; every further record takes at least one.
   uint64_t remaining() const { return size_ - consumed_; }
 

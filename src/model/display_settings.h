@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "model/annotation_settings.h"
+
 namespace quorlan {
 
 // A yes/no choice as the document file stores it, as a 32-bit integer: 1 means
@@ -42,6 +44,12 @@ struct DisplaySettings {
   StoredFlag showStreamLines{true};
   // Set by every calculation and by Contours; nothing reads it.
   StoredFlag resultsShown{true};
+
+  // Kept in the document's extension block, not in its records.
+  AnnotationSettings annotations;
+  // The layered problem's streamlines as K_layer * psi over the whole section,
+  // evenly spaced in discharge, instead of psi layer by layer.
+  bool equalDischarge = false;
 
   bool operator==(const DisplaySettings&) const = default;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/archive_records.h"
+#include "model/document_extension.h"
 #include "model/limits.h"
 #include "model/number_text.h"
 
@@ -95,6 +96,17 @@ class DocumentReader {
   std::string textRecord() {
     next();
     return record_;
+  }
+
+  // Whether the next bytes are the record `text` as the program writes it; a file
+  // that ends inside those bytes holds a cut copy of it.
+  enum class Ahead { absent, present, cut };
+  Ahead recordAhead(std::string_view text) {
+    std::string expected;
+    appendRecord(expected, text);
+    const std::string bytes = records_.raw(expected.size());
+    if (bytes.empty() || expected.compare(0, bytes.size(), bytes) != 0) return Ahead::absent;
+    return bytes.size() == expected.size() ? Ahead::present : Ahead::cut;
   }
 
   // A count in [low, high] whose records fit the bytes still unread.
@@ -236,6 +248,42 @@ void readInto(DocumentReader& in, ProblemState& s) {
   for (size_t k = 8; k-- > 0;) s.fileOnly.reservedValues[k] = in.real();
 }
 
+// The extension block after the last record (see document_extension.h). Other
+// bytes there are ignored, as they always were.
+void readExtension(DocumentReader& in, ProblemState& s) {
+  resetExtensionFields(s);
+  switch (in.recordAhead(kExtensionTag)) {
+    case DocumentReader::Ahead::absent:
+      return;
+    case DocumentReader::Ahead::cut:
+      throw FormatError{};
+    case DocumentReader::Ahead::present:
+      break;
+  }
+  if (in.integer() != kExtensionVersion) throw FormatError{};
+  const int32_t count = in.integer();
+  DocumentReader::requireRange(count, 0, kMaxExtensionEntries);
+  in.requireRecords(2 * int64_t{count});
+  std::vector<ExtensionEntry> entries(static_cast<size_t>(count));
+  for (ExtensionEntry& entry : entries) {
+    entry.name = in.textRecord();
+    entry.value = in.textRecord();
+  }
+  if (!applyExtensionEntries(entries, s)) throw FormatError{};
+}
+
+void writeExtension(DocumentWriter& w, const ProblemState& s) {
+  const std::vector<ExtensionEntry> entries = extensionEntries(s);
+  if (entries.empty()) return;
+  w.textRecord(kExtensionTag);
+  w.integer(kExtensionVersion);
+  w.integer(static_cast<int32_t>(entries.size()));
+  for (const ExtensionEntry& entry : entries) {
+    w.textRecord(entry.name);
+    w.textRecord(entry.value);
+  }
+}
+
 // A copy of everything in `state` except the lists that reading replaces
 // completely, so that a large open problem is not duplicated just to be
 // overwritten. The lists it keeps (wells, bands, segments) matter: their spare
@@ -265,6 +313,7 @@ std::optional<std::string> readSized(std::streambuf& in, uint64_t size, ProblemS
     ProblemState next = copyForReading(state);
     DocumentReader reader(in, size);
     readInto(reader, next);
+    readExtension(reader, next);
     state = std::move(next);
     return std::nullopt;
   } catch (const FormatError&) {
@@ -417,6 +466,7 @@ void writeDocument(const ProblemState& s, std::ostream& out) {
   w.textRecord(s.fileOnly.reportFileName);
   w.textRecord(s.fileOnly.gridFileName);
   for (size_t k = 8; k-- > 0;) w.real(s.fileOnly.reservedValues[k]);
+  writeExtension(w, s);
   w.flush();
 }
 

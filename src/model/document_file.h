@@ -5,7 +5,9 @@
 // texts use 255 + a 16-bit little-endian length, or 255 + 0xFFFF + a 32-bit
 // length; 255 + 0xFFFE marks a text of 16-bit characters followed by another
 // length prefix. Reals are written as "%20.7e\n" with a three-digit exponent,
-// integers as "%10d\n", the two file names as they are.
+// integers as "%10d\n", the two file names as they are. Settings the records
+// have no place for follow in one extension block (document_extension.h),
+// written only when one of them differs from its start value.
 //
 // Reading is all or nothing: it fills a copy and takes it over only after the
 // last record, so a truncated, corrupted or hostile file leaves the open problem
@@ -25,7 +27,8 @@ namespace quorlan {
 
 inline constexpr const char* kUnexpectedFileFormat = "Unexpected file format.";
 
-// Writes the 39 record groups of `state`. Does not change the state.
+// Writes the 39 record groups of `state`, and the extension block when it holds
+// anything. Does not change the state.
 void writeDocument(const ProblemState& state, std::ostream& out);
 
 // The file's two display records of ten entries, plotShow and plotReady: the

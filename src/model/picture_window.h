@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/layer_discharge.h"
 #include "model/world_rect.h"
 
 namespace quorlan {
@@ -19,6 +20,9 @@ struct PictureWindow {
   // interfaces). Empty for the other problems.
   std::vector<int8_t> rowLayers;
   std::array<double, 3> layerTops{};
+  // Layered problem with streamlines of equal discharge: the whole picture's
+  // levels, which the view of a part keeps.
+  DischargeLevels dischargeLevels;
 };
 
 }  // namespace quorlan

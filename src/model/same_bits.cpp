@@ -15,8 +15,10 @@ namespace {
 // one was.
 static_assert(sizeof(Well) == 3 * sizeof(float) && sizeof(Segment) == 2 * sizeof(float),
               "wells and segments are compared by their bytes");
-static_assert(sizeof(DisplaySettings) == 2 * sizeof(float) + 6 * sizeof(StoredFlag),
+static_assert(sizeof(DisplaySettings) ==
+                  2 * sizeof(float) + 6 * sizeof(StoredFlag) + sizeof(AnnotationSettings) + sizeof(int32_t),
               "compare the new display setting in sameBits");
+static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no floats; == compares them");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
@@ -86,7 +88,8 @@ bool sameBits(const DisplaySettings& a, const DisplaySettings& b) {
   return same(a.yDisplayScale, b.yDisplayScale) && same(a.zDisplayScale, b.zDisplayScale) &&
          same(a.headReady, b.headReady) && same(a.psiReady, b.psiReady) && same(a.showLabels, b.showLabels) &&
          same(a.showHeadLines, b.showHeadLines) && same(a.showStreamLines, b.showStreamLines) &&
-         same(a.resultsShown, b.resultsShown);
+         same(a.resultsShown, b.resultsShown) && a.annotations == b.annotations &&
+         a.equalDischarge == b.equalDischarge;
 }
 
 bool sameBits(const FileOnlyFields& a, const FileOnlyFields& b) {

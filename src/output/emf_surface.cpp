@@ -27,7 +27,9 @@ enum : uint32_t {
   kEmrMoveToEx = 27,
   kEmrSelectObject = 37,
   kEmrCreatePen = 38,
+  kEmrCreateBrushIndirect = 39,
   kEmrDeleteObject = 40,
+  kEmrEllipse = 42,
   kEmrLineTo = 54,
   kEmrExtCreateFontIndirectW = 82,
   kEmrExtTextOutW = 84,
@@ -41,6 +43,9 @@ constexpr uint32_t kBkModeOpaque = 2;
 constexpr uint32_t kTextAlignTopLeft = 0;
 constexpr uint32_t kGraphicsModeCompatible = 1;
 constexpr uint32_t kPenStyleSolid = 0;
+constexpr uint32_t kBrushStyleSolid = 0;
+constexpr uint32_t kStockWhiteBrush = 0x80000000;
+constexpr uint32_t kStockNullBrush = 0x80000005;
 constexpr uint32_t kStockBlackPen = 0x80000007;
 constexpr uint32_t kStockSystemFont = 0x8000000D;
 constexpr uint8_t kDefaultCharset = 1;
@@ -265,6 +270,26 @@ uint32_t EmfSurface::handleFor(const FontRequest& font) {
   return handle;
 }
 
+uint32_t EmfSurface::brushFor(Color color) {
+  for (const auto& [known, handle] : brushes_)
+    if (known == color) return handle;
+  const uint32_t handle = nextHandle_++;
+  append(Record(kEmrCreateBrushIndirect).u32(handle).u32(kBrushStyleSolid).u32(colorRef(color)).u32(0));
+  brushes_.emplace_back(color, handle);
+  return handle;
+}
+
+void EmfSurface::Ellipse(const LogicalRect& rect, bool filled) {
+  // The reader fills with the selected brush: the pen's colour, or the hollow stock brush.
+  const uint32_t brush = filled ? brushFor(pen_.color) : kStockNullBrush;
+  if (brush != brush_) {
+    append(Record(kEmrSelectObject).u32(brush));
+    brush_ = brush;
+  }
+  // The box in logical units, as left, top, right, bottom (top the larger y here).
+  append(Record(kEmrEllipse).i32(rect.left).i32(rect.top).i32(rect.right).i32(rect.bottom));
+}
+
 Pen EmfSurface::SelectPen(const Pen& pen) {
   append(Record(kEmrSelectObject).u32(handleFor(pen)));
   const Pen previous = pen_;
@@ -310,8 +335,10 @@ std::vector<uint8_t> EmfSurface::finish() {
   finished_ = true;
   append(Record(kEmrSelectObject).u32(kStockBlackPen));
   append(Record(kEmrSelectObject).u32(kStockSystemFont));
+  if (brush_ != 0) append(Record(kEmrSelectObject).u32(kStockWhiteBrush));
   for (const auto& entry : pens_) append(Record(kEmrDeleteObject).u32(entry.second));
   for (const auto& entry : fonts_) append(Record(kEmrDeleteObject).u32(entry.second));
+  for (const auto& entry : brushes_) append(Record(kEmrDeleteObject).u32(entry.second));
   append(Record(kEmrEof).u32(0).u32(16).u32(20));  // no palette; the last word is the record's size
   store32(bytes_, 48, static_cast<uint32_t>(bytes_.size()));
   store32(bytes_, 52, recordCount_);

@@ -8,7 +8,8 @@
 //   window and viewport origins and extents (the logical window stretched over
 //   the picture, y up), SETBKMODE opaque, SETTEXTALIGN top-left, SETTEXTCOLOR,
 //   SETBKCOLOR, CREATEPEN (solid, width 0), EXTCREATEFONTINDIRECTW (fixed pitch,
-//   modern family, no face name), SELECTOBJECT, DELETEOBJECT, MOVETOEX, LINETO,
+//   modern family, no face name), CREATEBRUSHINDIRECT (solid, for filled
+//   ellipses), SELECTOBJECT, DELETEOBJECT, MOVETOEX, LINETO, ELLIPSE,
 //   EXTTEXTOUTW, EOF.
 // Device units are the pixels of the reference device (the screen); the frame is
 // in hundredths of a millimetre.
@@ -82,6 +83,7 @@ class EmfSurface : public DrawingSurface {
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void Ellipse(const LogicalRect& rect, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;
@@ -99,6 +101,7 @@ class EmfSurface : public DrawingSurface {
   void append(const Record& record);
   uint32_t handleFor(const Pen& pen);
   uint32_t handleFor(const FontRequest& font);
+  uint32_t brushFor(Color color);
 
   EmfFrame frame_;
   std::vector<uint8_t> bytes_;
@@ -106,6 +109,8 @@ class EmfSurface : public DrawingSurface {
   uint32_t nextHandle_ = 1;  // index 0 is the metafile itself
   std::vector<std::pair<Pen, uint32_t>> pens_;
   std::vector<std::pair<FontRequest, uint32_t>> fonts_;
+  std::vector<std::pair<Color, uint32_t>> brushes_;
+  uint32_t brush_ = 0;  // the brush selected last; 0: the stock brush of a fresh context
   Pen pen_{kBlack};
   FontRequest font_{};
   bool finished_ = false;

@@ -162,12 +162,12 @@ void exportPdf(const PictureSource& source, QWidget* view, DialogProvider& dialo
   });
 }
 
-void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs) {
+void exportPng(const PictureSource& source, QWidget* view, DialogProvider& dialogs, bool smooth = false) {
   guarded(view, dialogs, [&] {
     exportFile(view, dialogs, QStringLiteral("test.png"), QStringLiteral("PNG Files (*.png)"),
                QStringLiteral("png"),
                [&](QIODevice& device, QSize size, const PictureColors& colors, const QScreen*) {
-                 const QImage image = renderPicture(source, size, colors);
+                 const QImage image = renderPicture(source, size, colors, smooth);
                  return !image.isNull() && image.save(&device, "PNG");
                });
   });
@@ -262,6 +262,13 @@ void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& d
 }
 void OnFileExportPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
   exportPng(picture, view, dialogs);
+}
+
+void OnFileExportSmoothPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {
+  exportPng(state, view, dialogs, true);
+}
+void OnFileExportSmoothPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs) {
+  exportPng(picture, view, dialogs, true);
 }
 
 void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs) {

@@ -44,6 +44,9 @@ void OnFileExportPdf(const RecordedPicture& picture, QWidget* view, DialogProvid
                      const QString& documentTitle);
 void OnFileExportPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
 void OnFileExportPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
+// The same PNG with antialiased lines and text, as a smooth window shows it.
+void OnFileExportSmoothPng(const ProblemState& state, QWidget* view, DialogProvider& dialogs);
+void OnFileExportSmoothPng(const RecordedPicture& picture, QWidget* view, DialogProvider& dialogs);
 
 // "BMP": the raster picture at the screen's depth on the clipboard.
 void OnEditCopyBmp(const ProblemState& state, QWidget* view, DialogProvider& dialogs);

@@ -21,7 +21,7 @@ struct RowBand {
 };
 
 struct ContourPiece {
-  const char* field = "";  // "head" or "psi"
+  const char* field = "";  // "head", "psi", or "discharge" (K * psi, see equal_discharge.h)
   float level = 0.0f;
   int band = 0;  // 1, 2, ... from the bottom; 0 where the field is not traced in bands
   std::span<const WorldPoint> points;

@@ -53,17 +53,6 @@ struct WorldPoint {
   bool operator==(const WorldPoint&) const = default;
 };
 
-// A rectangle in logical units, y pointing up (bottom < top).
-struct LogicalRect {
-  int32_t left = 0;
-  int32_t bottom = 0;
-  int32_t right = 0;
-  int32_t top = 0;
-  int32_t width() const { return right - left; }
-  int32_t height() const { return top - bottom; }
-  bool operator==(const LogicalRect&) const = default;
-};
-
 // How far from the origin a logical position may lie: thousands of windows away,
 // yet small enough that adding a frame offset, and every surface's scaling to its
 // device units, stays within 32 bits.

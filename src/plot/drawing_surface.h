@@ -39,6 +39,17 @@ struct FontRequest {
   bool operator==(const FontRequest&) const = default;
 };
 
+// A rectangle in logical units, y pointing up (bottom < top).
+struct LogicalRect {
+  int32_t left = 0;
+  int32_t bottom = 0;
+  int32_t right = 0;
+  int32_t top = 0;
+  int32_t width() const { return right - left; }
+  int32_t height() const { return top - bottom; }
+  bool operator==(const LogicalRect&) const = default;
+};
+
 // A rectangle in device units (top < bottom on the device).
 struct DeviceRect {
   int32_t left = 0;
@@ -60,6 +71,9 @@ class DrawingSurface {
   // Text in the current font and text colour on an opaque box of the background
   // colour, the upper-left corner of the text cell at (x, y).
   virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+  // The ellipse inscribed in `rect`, outlined with the current pen; filled with
+  // the pen's colour when `filled`, else hollow (what lies under it shows).
+  virtual void Ellipse(const LogicalRect& rect, bool filled) = 0;
 
   // Each returns the previous selection.
   virtual Pen SelectPen(const Pen& pen) = 0;

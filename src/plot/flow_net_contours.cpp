@@ -4,6 +4,7 @@
 #include <array>
 
 #include "model/problem_kind.h"
+#include "plot/equal_discharge.h"
 
 namespace quorlan {
 
@@ -128,6 +129,17 @@ void traceField(const ProblemState& s, FlowNetField field, const PictureWindow* 
     tracing.trace(samplesOf(s, s.result.headGrid), std::span<const NumberedBand>(&whole, 1),
                   levelsOf(s.levels.headLevelCount, s.levels.headLevels), "head", sink);
     sink.endField("head");
+    return;
+  }
+  if (drawsEqualDischarge(s)) {
+    // K * psi is continuous across the interfaces: one band over every row.
+    const std::vector<float> discharge = dischargeGrid(s, window);
+    const DischargeLevels levels = dischargeLevels(s, window);
+    sink.beginField("discharge");
+    const NumberedBand whole{{0, s.result.resultNz}, 0};
+    tracing.trace(samplesOf(s, discharge), std::span<const NumberedBand>(&whole, 1), levels.levels,
+                  "discharge", sink);
+    sink.endField("discharge");
     return;
   }
   sink.beginField("psi");

@@ -38,8 +38,10 @@ bool resultsLaidOut(const ProblemState& state);
 // beginField and endField: the head over all rows; the stream function of the
 // homogeneous sections over evenly spaced coordinates (as they have always been
 // drawn), of the layered problem layer by layer and of the wells problem band by
-// band. A problem type without a kind has no stream-function bands. Nothing when
-// the result is not laid out.
+// band. A problem type without a kind has no stream-function bands. With equal
+// discharge (equal_discharge.h) the layered problem's streamlines are the field
+// "discharge", K * psi over all rows as one band. Nothing when the result is not
+// laid out.
 // With `window` (a zoomed view, see DrawOptions::window) the layered problem's
 // stream function is traced over the window's layer bands.
 void traceFieldContours(const ProblemState& state, FlowNetField field, ContourSink& sink,

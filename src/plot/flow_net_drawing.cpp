@@ -5,6 +5,7 @@
 
 #include "model/number_text.h"
 #include "model/problem_kind.h"
+#include "plot/flow_net_annotations.h"
 #include "plot/flow_net_contours.h"
 #include "plot/nice_ticks.h"
 
@@ -29,36 +30,37 @@ double domainHeight(const ProblemState& s) {
 }
 
 // Draws the traced lines on the surface: each field in its pen, the layered
-// problem's layer boundaries before each layer's lines (in a zoomed view the
-// interfaces inside it, before all of them), every piece told to the observer
+// problem's layer boundaries before each layer's lines (in a zoomed view, and for
+// streamlines of equal discharge, which run through every layer, the boundaries
+// before all of them), every piece told to the observer and to the contour labels
 // before it is drawn.
 class DrawingSink : public ContourSink {
  public:
   DrawingSink(const ProblemState& state, DrawingSurface& surface, const PlotTransform& transform,
-              ContourSink* observer, const PictureWindow* window)
+              ContourSink* observer, ContourSink* labels, const PictureWindow* window)
       : state_(state),
         surface_(surface),
         transform_(transform),
         observer_(observer),
+        labels_(labels),
         window_(window),
         layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
 
   void beginField(const char* field) override {
     surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
-    if (layered_ && window_ != nullptr && std::string_view(field) == "psi") drawVisibleLayerTops();
+    const bool streamlines = std::string_view(field) == "psi" || std::string_view(field) == "discharge";
+    if (layered_ && streamlines && window_ != nullptr) drawVisibleLayerTops();
+    if (layered_ && std::string_view(field) == "discharge" && window_ == nullptr)
+      for (const RowBand& layer : layerPsiBands(state_)) drawBandTop(layer);
     if (observer_ != nullptr) observer_->beginField(field);
   }
   void beginBand(const char* field, int band, RowBand rows) override {
-    if (layered_ && window_ == nullptr && std::string_view(field) == "psi" && rows.count >= 1) {
-      const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
-      const int32_t y =
-          truncateToLogical(static_cast<double>(transform_.zScale) * top) + transform_.plotFrame.bottom;
-      drawBoundary(y);
-    }
+    if (layered_ && window_ == nullptr && std::string_view(field) == "psi") drawBandTop(rows);
     if (observer_ != nullptr) observer_->beginBand(field, band, rows);
   }
   void piece(const ContourPiece& piece) override {
     if (observer_ != nullptr) observer_->piece(piece);
+    if (labels_ != nullptr) labels_->piece(piece);
     const std::span<const WorldPoint> points = piece.points;
     surface_.MoveTo(transform_.mapX(points[0].x), transform_.mapZ(points[0].z));
     for (size_t i = 1; i < points.size(); ++i)
@@ -70,6 +72,16 @@ class DrawingSink : public ContourSink {
   }
 
  private:
+  // The line at the top row of a layer band. The height is measured from the
+  // plotted domain's bottom, 0 after every layered calculation, so that a layered
+  // document holding another extent still draws inside the window.
+  void drawBandTop(RowBand rows) {
+    if (rows.count < 1) return;
+    const float top = state_.result.zCoords[static_cast<size_t>(rows.first + rows.count - 1)];
+    const double aboveBottom = static_cast<double>(top) - transform_.plotZMin;
+    drawBoundary(truncateToLogical(static_cast<double>(transform_.zScale) * aboveBottom) +
+                 transform_.plotFrame.bottom);
+  }
   void drawBoundary(int32_t y) {
     const LogicalRect& frame = transform_.plotFrame;
     surface_.SelectPen(kFramePen);
@@ -91,6 +103,7 @@ class DrawingSink : public ContourSink {
   DrawingSurface& surface_;
   PlotTransform transform_;
   ContourSink* observer_;
+  ContourSink* labels_;
   const PictureWindow* window_;
   bool layered_;
 };
@@ -236,35 +249,54 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   const FontRequest oldFont = surface.SelectFont(font);
   const Pen oldPen = surface.SelectPen(kFramePen);
 
+  const AnnotationSettings& annotations = s.display.annotations;
   if (s.display.showLabels.isOn()) {
     surface.MoveTo(frame.left, frame.bottom);
     surface.LineTo(frame.right, frame.bottom);
     surface.LineTo(frame.right, frame.top);
     surface.LineTo(frame.left, frame.top);
     surface.LineTo(frame.left, frame.bottom);
-    const AxisLetters letters = axisLetters(frame);
-    surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
-    surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
+    if (annotations.axisTitles) {
+      for (const PlacedText& title : axisTitles(s, frame, font))
+        surface.TextOut(title.x, title.y, title.text);
+    } else {
+      const AxisLetters letters = axisLetters(frame);
+      surface.TextOut(letters.yLetterX, letters.yLetterY, "Y");
+      surface.TextOut(letters.xLetterX, letters.xLetterY, "X");
+    }
     const int32_t tickLength = kNominalWidth / 100;
     const WorldRect shown = extentOf(s.result);
     const bool zoomed = options.window != nullptr;
-    for (const AxisTick& tick : zoomed ? roundVerticalTicks(transform, shown.zMin, shown.zMax, font)
-                                       : verticalTicks(frame, transform.zScale, height, s.result.plotZMin)) {
+    std::vector<AxisTick> vertical = zoomed
+                                         ? roundVerticalTicks(transform, shown.zMin, shown.zMax, font)
+                                         : verticalTicks(frame, transform.zScale, height, s.result.plotZMin);
+    std::vector<AxisTick> horizontal =
+        zoomed ? roundHorizontalTicks(transform, shown.xMin, shown.xMax, font)
+               : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin);
+    if (annotations.anyShown()) {
+      vertical = thinnedTicks(std::move(vertical), font, true);
+      horizontal = thinnedTicks(std::move(horizontal), font, false);
+    }
+    for (const AxisTick& tick : vertical) {
       surface.MoveTo(frame.left, tick.position);
       surface.LineTo(frame.left - tickLength, tick.position);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
-    for (const AxisTick& tick : zoomed ? roundHorizontalTicks(transform, shown.xMin, shown.xMax, font)
-                                       : horizontalTicks(frame, transform.xScale, width, s.result.plotXMin)) {
+    for (const AxisTick& tick : horizontal) {
       surface.MoveTo(tick.position, frame.bottom);
       surface.LineTo(tick.position, frame.bottom - tickLength);
       surface.TextOut(tick.labelX, tick.labelY, tick.label);
     }
   }
 
-  DrawingSink lines(s, surface, transform, options.observer, options.window);
+  std::optional<ContourLabelCollector> labels;
+  if (annotations.contourLabels) labels.emplace(s, transform, options.window);
+  DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
   if (options.overlay != nullptr) drawOverlay(*options.overlay, transform, extentOf(s.result), surface);
+  static const AnnotationExtras kNoExtras;
+  drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr,
+                  options.annotations != nullptr ? *options.annotations : kNoExtras, options.window);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

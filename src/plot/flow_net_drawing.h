@@ -96,6 +96,9 @@ struct AxisLetters {
 };
 AxisLetters axisLetters(const LogicalRect& frame);
 
+// Hinge points and whatever else the picture is told rather than computes.
+struct AnnotationExtras;
+
 struct DrawOptions {
   PictureColors colors;
   ContourSink* observer = nullptr;  // told of every line before it is drawn
@@ -106,12 +109,14 @@ struct DrawOptions {
   // axes get ticks at round values; the layered problem's streamlines are traced
   // layer by layer over its runs of rows, with the interfaces inside the window.
   const PictureWindow* window = nullptr;
+  const AnnotationExtras* annotations = nullptr;  // none: nothing beyond what the state holds
   // Drawn on top of the flow net when given (pathlines, capture zones, ...),
   // within the shown rectangle.
   const FlowNetOverlay* overlay = nullptr;
 };
 
-// Draws the whole picture of the state on the surface. Never changes the state.
+// Draws the whole picture of the state on the surface, with the annotations its
+// display settings ask for (flow_net_annotations.h). Never changes the state.
 void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const DrawOptions& options);
 void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const PictureColors& colors = {},
                  ContourSink* observer = nullptr);

@@ -13,6 +13,8 @@ const char* toString(DrawOpKind kind) {
       return "LineTo";
     case DrawOpKind::textOut:
       return "TextOut";
+    case DrawOpKind::ellipse:
+      return "Ellipse";
     case DrawOpKind::selectPen:
       return "SelectPen";
     case DrawOpKind::selectFont:
@@ -56,6 +58,10 @@ std::string toString(const DrawOp& op) {
     case DrawOpKind::textOut:
       out << op.x << ", " << op.y << ", \"" << op.text << "\"";
       break;
+    case DrawOpKind::ellipse:
+      out << op.box.left << ", " << op.box.bottom << ", " << op.box.right << ", " << op.box.top << ", "
+          << (op.filled ? "filled" : "hollow");
+      break;
     case DrawOpKind::selectPen:
       out << colorText(op.pen.color);
       break;
@@ -71,31 +77,53 @@ std::string toString(const DrawOp& op) {
   return out.str();
 }
 
+namespace {
+
+DrawOp op(DrawOpKind kind, int32_t x = 0, int32_t y = 0) {
+  DrawOp made;
+  made.kind = kind;
+  made.x = x;
+  made.y = y;
+  return made;
+}
+
+}  // namespace
+
 void RecordingSurface::MoveTo(int32_t x, int32_t y) {
-  ops_.push_back({DrawOpKind::moveTo, x, y, {}, {}, {}, {}});
+  ops_.push_back(op(DrawOpKind::moveTo, x, y));
 }
 void RecordingSurface::LineTo(int32_t x, int32_t y) {
-  ops_.push_back({DrawOpKind::lineTo, x, y, {}, {}, {}, {}});
+  ops_.push_back(op(DrawOpKind::lineTo, x, y));
 }
 void RecordingSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
-  ops_.push_back({DrawOpKind::textOut, x, y, text, {}, {}, {}});
+  ops_.push_back(op(DrawOpKind::textOut, x, y));
+  ops_.back().text = text;
+}
+void RecordingSurface::Ellipse(const LogicalRect& rect, bool filled) {
+  ops_.push_back(op(DrawOpKind::ellipse));
+  ops_.back().box = rect;
+  ops_.back().filled = filled;
 }
 Pen RecordingSurface::SelectPen(const Pen& pen) {
-  ops_.push_back({DrawOpKind::selectPen, 0, 0, {}, pen, {}, {}});
+  ops_.push_back(op(DrawOpKind::selectPen));
+  ops_.back().pen = pen;
   return std::exchange(pen_, pen);
 }
 FontRequest RecordingSurface::SelectFont(const FontRequest& font) {
-  ops_.push_back({DrawOpKind::selectFont, 0, 0, {}, {}, font, {}});
+  ops_.push_back(op(DrawOpKind::selectFont));
+  ops_.back().font = font;
   return std::exchange(font_, font);
 }
 void RecordingSurface::SetTextColor(Color color) {
-  ops_.push_back({DrawOpKind::setTextColor, 0, 0, {}, {}, {}, color});
+  ops_.push_back(op(DrawOpKind::setTextColor));
+  ops_.back().color = color;
 }
 void RecordingSurface::SetBkColor(Color color) {
-  ops_.push_back({DrawOpKind::setBkColor, 0, 0, {}, {}, {}, color});
+  ops_.push_back(op(DrawOpKind::setBkColor));
+  ops_.back().color = color;
 }
 void RecordingSurface::SetLogicalWindow(int32_t width, int32_t height) {
-  ops_.push_back({DrawOpKind::setLogicalWindow, width, height, {}, {}, {}, {}});
+  ops_.push_back(op(DrawOpKind::setLogicalWindow, width, height));
 }
 
 std::string RecordingSurface::toText() const {
@@ -111,7 +139,7 @@ std::vector<DrawOp> RecordingSurface::lineOps() const {
   return lines;
 }
 
-// Recorder: pens and colours travel packed in `a`, texts and fonts by index.
+// Recorder: pens and colours travel packed in `a`, texts, fonts and ellipses by index.
 
 void RecordedPicture::Recorder::MoveTo(int32_t x, int32_t y) {
   picture_.ops_.push_back({DrawOpKind::moveTo, x, y});
@@ -123,6 +151,10 @@ void RecordedPicture::Recorder::TextOut(int32_t x, int32_t y, const std::string&
   picture_.ops_.push_back({DrawOpKind::textOut, x, y});
   picture_.ops_.push_back({DrawOpKind::textOut, static_cast<int32_t>(picture_.texts_.size()), 0});
   picture_.texts_.push_back(text);
+}
+void RecordedPicture::Recorder::Ellipse(const LogicalRect& rect, bool filled) {
+  picture_.ops_.push_back({DrawOpKind::ellipse, static_cast<int32_t>(picture_.ellipses_.size()), 0});
+  picture_.ellipses_.emplace_back(rect, filled);
 }
 Pen RecordedPicture::Recorder::SelectPen(const Pen& pen) {
   picture_.ops_.push_back({DrawOpKind::selectPen, static_cast<int32_t>(packColor(pen.color)), 0});
@@ -178,6 +210,11 @@ void RecordedPicture::replay(DrawingSurface& surface) const {
         surface.TextOut(op.a, op.b, texts_[static_cast<size_t>(ops_[i + 1].a)]);
         ++i;
         break;
+      case DrawOpKind::ellipse: {
+        const auto& [box, filled] = ellipses_[static_cast<size_t>(op.a)];
+        surface.Ellipse(box, filled);
+        break;
+      }
       case DrawOpKind::selectPen: {
         const Pen pen =
             i == lastPenOp_ && !firstPen ? targetPen : Pen{unpackColor(static_cast<uint32_t>(op.a))};
@@ -206,7 +243,8 @@ void RecordedPicture::replay(DrawingSurface& surface) const {
 }
 
 size_t RecordedPicture::memoryBytes() const {
-  size_t bytes = ops_.capacity() * sizeof(CompactOp) + fonts_.capacity() * sizeof(FontRequest);
+  size_t bytes = ops_.capacity() * sizeof(CompactOp) + fonts_.capacity() * sizeof(FontRequest) +
+                 ellipses_.capacity() * sizeof(ellipses_[0]);
   for (const std::string& text : texts_) bytes += sizeof(std::string) + text.capacity();
   return bytes;
 }

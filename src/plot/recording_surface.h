@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/drawing_surface.h"
@@ -16,6 +17,7 @@ enum class DrawOpKind : uint8_t {
   moveTo,
   lineTo,
   textOut,
+  ellipse,
   selectPen,
   selectFont,
   setTextColor,
@@ -25,7 +27,8 @@ enum class DrawOpKind : uint8_t {
 const char* toString(DrawOpKind kind);
 
 // One recorded call. x, y: positions and logical window size; text only for
-// textOut; pen, font and color only for their calls.
+// textOut; box and filled only for ellipse; pen, font and color only for their
+// calls.
 struct DrawOp {
   DrawOpKind kind = DrawOpKind::moveTo;
   int32_t x = 0;
@@ -34,6 +37,8 @@ struct DrawOp {
   Pen pen;
   FontRequest font;
   Color color;
+  LogicalRect box;
+  bool filled = false;
   bool operator==(const DrawOp&) const = default;
 };
 
@@ -48,6 +53,7 @@ class RecordingSurface : public DrawingSurface {
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void Ellipse(const LogicalRect& rect, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;
@@ -101,8 +107,9 @@ class RecordedPicture {
   std::vector<CompactOp> ops_;
   std::vector<std::string> texts_;
   std::vector<FontRequest> fonts_;
-  size_t lastPenOp_ = SIZE_MAX;   // the recorded drawing's restore of the original pen
-  size_t lastFontOp_ = SIZE_MAX;  // ... and of the original font
+  std::vector<std::pair<LogicalRect, bool>> ellipses_;  // box, filled
+  size_t lastPenOp_ = SIZE_MAX;                         // the recorded drawing's restore of the original pen
+  size_t lastFontOp_ = SIZE_MAX;                        // ... and of the original font
 };
 
 // The surface a RecordedPicture is recorded on.
@@ -112,6 +119,7 @@ class RecordedPicture::Recorder : public DrawingSurface {
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void Ellipse(const LogicalRect& rect, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;

@@ -75,7 +75,7 @@ std::optional<std::string> writePictureFile(const PictureSource& picture, const 
   const PictureColors colors;  // black on white
   if (type == "png")
     return savePicture(path, [&](QIODevice& device) {
-      const QImage image = renderPicture(picture, size, colors);
+      const QImage image = renderPicture(picture, size, colors, options.smooth);
       return !image.isNull() && image.save(&device, "PNG");
     });
   if (type == "svg")

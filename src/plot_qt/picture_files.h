@@ -20,6 +20,7 @@ struct PictureFileOptions {
   int height = 1000;
   std::string title;        // .svg <title> and .pdf title; empty: "Untitled"
   std::string description;  // .svg <desc> and .pdf description; empty: "QUORLAN flow net"
+  bool smooth = false;      // antialiased lines and text; .png only
 };
 
 // Renders the picture to the file chosen by its extension (case-insensitive):

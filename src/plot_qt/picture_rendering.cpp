@@ -14,9 +14,10 @@ namespace {
 
 // Fills `target` white and draws the picture over it; the surface flushes its
 // last lines before the caller ends the painter.
-void drawOnWhite(QPainter& painter, QRect target, const PictureSource& source, const PictureColors& colors) {
+void drawOnWhite(QPainter& painter, QRect target, const PictureSource& source, const PictureColors& colors,
+                 QPainterSurface::Rendering rendering = QPainterSurface::Rendering::exact) {
   painter.fillRect(target, Qt::white);
-  QPainterSurface surface(painter, target);
+  QPainterSurface surface(painter, target, false, rendering);
   source.draw(surface, colors);
 }
 
@@ -50,12 +51,13 @@ PictureMetadata documentPictureMetadata(const QString& documentTitle) {
                          QString::fromLatin1(kPictureDescription)};
 }
 
-QImage renderPicture(const PictureSource& source, QSize size, const PictureColors& colors) {
+QImage renderPicture(const PictureSource& source, QSize size, const PictureColors& colors, bool smooth) {
   if (size.width() <= 0 || size.height() <= 0) return QImage();
   QImage image(size, QImage::Format_RGB32);
   if (image.isNull()) return image;  // no memory for it
   QPainter painter(&image);
-  drawOnWhite(painter, QRect(QPoint(0, 0), size), source, colors);
+  drawOnWhite(painter, QRect(QPoint(0, 0), size), source, colors,
+              smooth ? QPainterSurface::Rendering::smooth : QPainterSurface::Rendering::exact);
   painter.end();
   return image;
 }

@@ -39,9 +39,10 @@ inline constexpr const char* kPictureDescription = "QUORLAN flow net";
 // own description (renderEmf).
 PictureMetadata documentPictureMetadata(const QString& documentTitle);
 
-// The picture on a white image of `size` (RGB32); a null image when the size is
-// empty or there is no memory for it.
-QImage renderPicture(const PictureSource& source, QSize size, const PictureColors& colors = {});
+// The picture on a white image of `size` (RGB32), antialiased when smooth; a null
+// image when the size is empty or there is no memory for it.
+QImage renderPicture(const PictureSource& source, QSize size, const PictureColors& colors = {},
+                     bool smooth = false);
 
 // The image's pixels as the bitmap writer takes them.
 RgbImage toRgbImage(const QImage& image);

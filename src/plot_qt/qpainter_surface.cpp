@@ -46,11 +46,15 @@ bool paintsPixels(const QPainter& painter) {
 
 }  // namespace
 
-QPainterSurface::QPainterSurface(QPainter& painter, QRect target, bool printing)
-    : painter_(painter), target_(target), printing_(printing), paintsPixels_(paintsPixels(painter)) {
+QPainterSurface::QPainterSurface(QPainter& painter, QRect target, bool printing, Rendering rendering)
+    : painter_(painter),
+      target_(target),
+      printing_(printing),
+      smooth_(rendering == Rendering::smooth),
+      paintsPixels_(!smooth_ && paintsPixels(painter)) {
   painter_.save();
-  painter_.setRenderHint(QPainter::Antialiasing, false);
-  painter_.setRenderHint(QPainter::TextAntialiasing, false);
+  painter_.setRenderHint(QPainter::Antialiasing, smooth_);
+  painter_.setRenderHint(QPainter::TextAntialiasing, smooth_);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
@@ -147,14 +151,31 @@ void QPainterSurface::SetLogicalWindow(int32_t width, int32_t height) {
 
 QFont QPainterSurface::makeFont() const {
   QFont font(QStringLiteral("DejaVu Sans Mono"));
-  font.setStyleHint(QFont::TypeWriter, QFont::NoAntialias);
-  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+  // The render hint alone does not stop glyphs from being smoothed.
+  const QFont::StyleStrategy edges = smooth_ ? QFont::PreferAntialias : QFont::NoAntialias;
+  font.setStyleHint(QFont::TypeWriter, edges);
+  font.setStyleStrategy(QFont::StyleStrategy(edges | QFont::PreferMatch));
   font.setFixedPitch(true);
   font.setWeight(QFont::Weight(std::clamp(font_.weight / 100 * 100, 100, 900)));
   font.setItalic(false);
   font.setUnderline(false);
   font.setStrikeOut(false);
   return font;
+}
+
+void QPainterSurface::Ellipse(const LogicalRect& rect, bool filled) {
+  flush();
+  // Corners mapped like every other point, so the ellipse sits where its box does.
+  const QPoint lowerLeft = toDevice(rect.left, rect.bottom);
+  const QPoint upperRight = toDevice(rect.right, rect.top);
+  const QRect box = QRect(lowerLeft, upperRight).normalized();
+  QPen pen(toQColor(pen_.color), 0, Qt::SolidLine);
+  pen.setCosmetic(true);
+  painter_.save();
+  painter_.setPen(pen);
+  painter_.setBrush(filled ? QBrush(toQColor(pen_.color)) : QBrush(Qt::NoBrush));
+  painter_.drawEllipse(box);
+  painter_.restore();
 }
 
 void QPainterSurface::TextOut(int32_t x, int32_t y, const std::string& text) {

@@ -6,7 +6,8 @@
 // Sans Mono), its cell height and average character width the font request's
 // logical units stretched by the mapping, on an opaque box of the background
 // colour with the upper-left corner of the cell at the point. Nothing is
-// antialiased, so a raster picture holds only the drawing's colours.
+// antialiased, so a raster picture holds only the drawing's colours, unless the
+// surface is made smooth: then lines, ellipses and text are antialiased.
 #pragma once
 
 #include <QFont>
@@ -23,14 +24,18 @@ namespace quorlan {
 
 class QPainterSurface : public DrawingSurface {
  public:
+  enum class Rendering { exact, smooth };
+
   // The painter must be active; target is the rectangle in device units the
   // logical window is stretched over.
-  QPainterSurface(QPainter& painter, QRect target, bool printing = false);
+  QPainterSurface(QPainter& painter, QRect target, bool printing = false,
+                  Rendering rendering = Rendering::exact);
   ~QPainterSurface() override;
 
   void MoveTo(int32_t x, int32_t y) override;
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
+  void Ellipse(const LogicalRect& rect, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;
@@ -53,6 +58,7 @@ class QPainterSurface : public DrawingSurface {
   QPainter& painter_;
   QRect target_;
   bool printing_;
+  bool smooth_;
   bool paintsPixels_;
   int32_t windowWidth_ = 0;  // 0: no logical window yet, logical = device units
   int32_t windowHeight_ = 0;

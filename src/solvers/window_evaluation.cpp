@@ -59,6 +59,12 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
   layOutEvenlySpacedGrid(w);
   const bool layered = kind->kind == ProblemKind::layered;
   if (layered) {
+    // Streamlines of equal discharge keep the levels of the whole picture.
+    if (w.display.equalDischarge)
+      out.window.dischargeLevels =
+          evenDischargeLevels(layerDischargeGrid(document.result, document.problem.layerConductivity,
+                                                 kind->rowLayers(document.result.resultNz)),
+                              document.levels.psiLevelCount);
     const LayeredGeometry geometry = layeredGeometry(w.problem);
     out.window.rowLayers = layersOfRows(
         std::span<const float>(w.result.zCoords.data(), static_cast<size_t>(w.result.resultNz)), geometry);

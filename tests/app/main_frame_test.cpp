@@ -100,6 +100,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Scale", kScale, "", true},
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
+      {"&View / Annotations...", kAnnotations, "", true},
       {"&View / ---", 0, "", true},
       {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
       {"&View / Zoom &in", kZoomIn, "Ctrl++", true},

@@ -105,6 +105,13 @@ const StepCase kSteps[] = {
        t.trigger(kDisplay);
      },
      "&Undo Display"},
+    {"Annotations",
+     [](UndoCommandsTest& t) {
+       t.harness.dialogs.then(
+           confirmed([](QDialog& form) { form.findChild<QAbstractButton*>("showAll")->click(); }));
+       t.trigger(kAnnotations);
+     },
+     "&Undo Annotations"},
     {"ContoursCancelledAfterAnInput",
      [](UndoCommandsTest& t) { t.trigger(kContours); },  // cancelled; the flags are set all the same
      "&Undo Contours", [](ProblemState& s) { s.display.headReady.set(false); }},

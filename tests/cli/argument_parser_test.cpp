@@ -48,7 +48,9 @@ TEST(ArgumentParserTest, ReadsEveryOptionInBothValueForms) {
                                  "--save",
                                  "out.qlf",
                                  "--report",
-                                 "r.rep"});
+                                 "r.rep",
+                                 "--annotate",
+                                 "--equal-discharge"});
   EXPECT_EQ(plan.openPath, "in.qlf");
   EXPECT_EQ(plan.problemType, 2);
   ASSERT_EQ(plan.assignments.size(), 3u);
@@ -67,6 +69,10 @@ TEST(ArgumentParserTest, ReadsEveryOptionInBothValueForms) {
   EXPECT_EQ(plan.contoursPath, "c.geojson");
   EXPECT_EQ(plan.savePath, "out.qlf");
   EXPECT_EQ(plan.reportPath, "r.rep");
+  EXPECT_TRUE(plan.annotate);
+  EXPECT_TRUE(plan.equalDischarge);
+  EXPECT_FALSE(plan.smooth);
+  EXPECT_TRUE(parsed({"--picture", "p.png", "--smooth"}).smooth);
 }
 
 TEST(ArgumentParserTest, ProblemTypesByNameOrNumber) {
@@ -96,6 +102,8 @@ TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsed({"-h"}).help);
   EXPECT_NE(usageText().find("--set FIELD=VALUE"), std::string::npos);
   EXPECT_NE(usageText().find("zDisplayScale"), std::string::npos);
+  for (const char* option : {"--annotate ", "--smooth ", "--equal-discharge "})
+    EXPECT_NE(usageText().find(option), std::string::npos) << option;
   EXPECT_NE(usageText().find("--view XMIN,XMAX,ZMIN,ZMAX"), std::string::npos);
 }
 
@@ -164,6 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--picture", "a.png", "--size", "0x10"}, "--size: width and height must be from 1"},
         RefusalCase{{"--picture", "a.png", "--size", "8193x10"}, "--size"},
         RefusalCase{{"--size", "640x480"}, "--size needs --picture"},
+        RefusalCase{{"--smooth", "--save", "a.qlf"}, "--smooth needs --picture"},
+        RefusalCase{{"--annotate", "--contours", "c.geojson"}, "--annotate needs --picture or --save"},
+        RefusalCase{{"--equal-discharge", "--report", "r.rep"}, "--equal-discharge needs --picture"},
+        RefusalCase{{"--annotate=all", "--save", "a.qlf"}, "--annotate takes no value"},
         RefusalCase{{"--example", "doublet", "--open", "a.qlf"}, "--example and --open cannot be combined"},
         RefusalCase{{"--example", ""}, "--example: empty file name"},
         RefusalCase{{"--list-examples=yes"}, "--list-examples takes no value"},

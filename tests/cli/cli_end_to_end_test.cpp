@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "cli_process.h"
@@ -348,6 +349,43 @@ TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
   EXPECT_TRUE(psi);
 }
 
+size_t colourCount(const QImage& image) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) seen.insert(image.pixel(x, y) & 0xffffff);
+  return seen.size();
+}
+
+// The picture options change the picture, the saved document and the contours;
+// the document keeps them for the next run, and a run that asks for none of them
+// draws exactly what it always did.
+TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
+  const std::string plain = folder.file("plain.png"), annotated = folder.file("annotated.png");
+  expectSuccess(runCli({"--problem", "layered", "--picture", plain}));
+  expectSuccess(runCli({"--problem", "layered", "--annotate", "--equal-discharge", "--smooth", "--picture",
+                        annotated, "--save", folder.file("a.qlf"), "--contours", folder.file("c.geojson")}));
+  EXPECT_LE(colourCount(QImage(QString::fromStdString(plain))), 6u);
+  EXPECT_GT(colourCount(QImage(QString::fromStdString(annotated))), 50u);
+
+  ProblemState saved;
+  ASSERT_EQ(openDocumentFile(folder.file("a.qlf"), saved), std::nullopt);
+  AnnotationSettings all;
+  all.showAll();
+  EXPECT_EQ(saved.display.annotations, all);  // --smooth is for the PNG only
+  EXPECT_TRUE(saved.display.equalDischarge);
+  const QJsonArray features = jsonOf(readFile(folder.file("c.geojson")))["features"].toArray();
+  ASSERT_FALSE(features.isEmpty());
+  for (const QJsonValue& feature : features) {
+    const QString field = feature.toObject()["properties"].toObject()["field"].toString();
+    EXPECT_TRUE(field == "head" || field == "discharge") << field.toStdString();
+  }
+
+  // The document's choices draw again without the options.
+  const std::string again = folder.file("again.png");
+  expectSuccess(runCli({"--open", folder.file("a.qlf"), "--picture", again, "--no-calculate"}));
+  EXPECT_NE(readFile(again), readFile(plain));
+}
+
 TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNothingElse) {
   const auto run = [&](const std::string& tag, std::vector<std::string> extra) {
     std::vector<std::string> arguments{"--picture",  folder.file(tag + ".png"),
@@ -428,25 +466,28 @@ TEST_P(CliFailureTest, FailsWithOneLineAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, CliFailureTest,
-    ::testing::Values(FailureCase{{"--bogus"}, "unknown option '--bogus'"},
-                      FailureCase{{"--set", "nx=abc"}, "--set nx: 'abc' is not an integer"},
-                      FailureCase{{"--set", "color=red"}, "unknown field 'color'"},
-                      FailureCase{{"--set", "domainLength=nan"}, "'nan' is not a number"},
-                      FailureCase{{"--problem", "single", "--set", "domainLength=0"}, "calculation refused"},
-                      FailureCase{{"--set", "uniformVelocity=1e38"}, "calculation refused"},
-                      FailureCase{{"--open", "@/missing.qlf"}, "missing.qlf"},
-                      FailureCase{{"--open", "@/garbage.qlf"}, "garbage.qlf\": Unexpected file format."},
-                      FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
-                      FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
-                      FailureCase{{"--contours", "@/dir"}, "Is a directory"},
-                      FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"},
-                      FailureCase{{"--view", "1,2,3", "--picture", "@/p.png"}, "--view: expected XMIN"},
-                      FailureCase{{"--view", "5,1,0,1", "--picture", "@/p.png"}, "is inverted"},
-                      FailureCase{{"--view", "1,1,0,1", "--contours", "@/c.json"}, "is empty"},
-                      FailureCase{{"--view", "1e99,2,0,1", "--picture", "@/p.png"}, "must be finite"},
-                      FailureCase{{"--view", "2e3,3e3,0,9", "--picture", "@/p.png"},
-                                  "outside the domain (x 0"},
-                      FailureCase{{"--view", "0,10,0,10"}, "--view needs --picture or --contours"}));
+    ::testing::Values(
+        FailureCase{{"--bogus"}, "unknown option '--bogus'"},
+        FailureCase{{"--set", "nx=abc"}, "--set nx: 'abc' is not an integer"},
+        FailureCase{{"--set", "color=red"}, "unknown field 'color'"},
+        FailureCase{{"--set", "domainLength=nan"}, "'nan' is not a number"},
+        FailureCase{{"--problem", "single", "--set", "domainLength=0"}, "calculation refused"},
+        FailureCase{{"--set", "uniformVelocity=1e38"}, "calculation refused"},
+        FailureCase{{"--open", "@/missing.qlf"}, "missing.qlf"},
+        FailureCase{{"--open", "@/garbage.qlf"}, "garbage.qlf\": Unexpected file format."},
+        FailureCase{{"--picture", "@/net.gif"}, "unknown picture type"},
+        FailureCase{{"--report", "@/nowhere/a.rep"}, "nowhere/a.rep"},
+        FailureCase{{"--contours", "@/dir"}, "Is a directory"},
+        FailureCase{{"--picture", "@/dir/../nowhere/p.png"}, "p.png"},
+        FailureCase{{"--picture", "@/p.svg", "--smooth"}, "--smooth applies to .png pictures only"},
+        FailureCase{{"--problem", "wells", "--equal-discharge"},
+                    "--equal-discharge applies to the layered problem only"},
+        FailureCase{{"--view", "1,2,3", "--picture", "@/p.png"}, "--view: expected XMIN"},
+        FailureCase{{"--view", "5,1,0,1", "--picture", "@/p.png"}, "is inverted"},
+        FailureCase{{"--view", "1,1,0,1", "--contours", "@/c.json"}, "is empty"},
+        FailureCase{{"--view", "1e99,2,0,1", "--picture", "@/p.png"}, "must be finite"},
+        FailureCase{{"--view", "2e3,3e3,0,9", "--picture", "@/p.png"}, "outside the domain (x 0"},
+        FailureCase{{"--view", "0,10,0,10"}, "--view needs --picture or --contours"}));
 
 TEST_F(CliEndToEndTest, LinksNoWidgets) {
   FILE* pipe = ::popen(("ldd '" + std::string(QUORLAN_CLI_PATH) + "'").c_str(), "r");

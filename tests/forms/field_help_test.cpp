@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/annotation_form.h"
 #include "forms/display_settings.h"
 #include "forms/parameter_forms.h"
 #include "forms/table_store.h"
@@ -31,6 +32,7 @@ std::vector<DialogFields> everyNumberField() {
                                                      {"headMax", "Maximum value"},
                                                      {"psiMin", "Minimum value"},
                                                      {"psiMax", "Maximum value"}});
+  all.push_back({"Annotations", annotationFields()});
   all.push_back({"No. of wells", countFields(TableKind::Wells)});
   all.push_back({"Number slopes", countFields(TableKind::Slopes)});
   for (TableKind kind : {TableKind::Wells, TableKind::Slopes}) {

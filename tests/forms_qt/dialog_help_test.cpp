@@ -20,6 +20,7 @@
 #include <set>
 
 #include "forms/field_help.h"
+#include "forms_qt/annotations_dialog.h"
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/parameter_dialogs.h"
 #include "forms_qt/table_dialogs.h"
@@ -60,6 +61,7 @@ const DialogCase kDialogs[] = {
      [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
        return std::make_unique<CWellRateDlg>(state, 1, dialogs);
      }},
+    dialogCase<CAnnotationsDlg>("Annotations"),
 };
 
 // Fields are what the user reads or edits: text fields, the values shown, check

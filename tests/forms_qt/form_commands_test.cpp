@@ -400,12 +400,104 @@ TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
     EXPECT_EQ(dialog.findChild<QCheckBox*>("plotShow[1]")->text(), "Display head contour lines");
     labels->setChecked(false);
     dialog.findChild<QCheckBox*>("plotShow[2]")->setChecked(false);
+    auto* equalDischarge = dialog.findChild<QCheckBox*>("equalDischarge");
+    ASSERT_NE(equalDischarge, nullptr);
+    EXPECT_FALSE(equalDischarge->isChecked());
+    EXPECT_FALSE(equalDischarge->whatsThis().isEmpty());
+    equalDischarge->setChecked(true);
     pressOk(dialog);
   });
   OnDisplay(state, dialogs, nullptr);
   EXPECT_EQ(state.display.showLabels.stored(), 0);
   EXPECT_EQ(state.display.showHeadLines.stored(), 1);
   EXPECT_EQ(state.display.showStreamLines.stored(), 0);
+  EXPECT_TRUE(state.display.equalDischarge);
+}
+
+// Every annotation has its box, named after its setting.
+const char* const kAnnotationBoxes[] = {"contourLabels", "wellMarkers",         "waterTable",
+                                        "hingePoints",   "layerConductivities", "legend",
+                                        "scaleBar",      "axisTitles",          "smoothRendering"};
+
+TEST(FormCommandsTest, AnnotationsStoreTheChoicesOnOkOnly) {
+  ProblemState state;
+  state.display.annotations.legend = true;
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Annotations");
+    for (const char* name : kAnnotationBoxes) {
+      auto* box = dialog.findChild<QCheckBox*>(name);
+      ASSERT_NE(box, nullptr) << name;
+      EXPECT_EQ(box->isChecked(), std::string(name) == "legend") << name;
+    }
+    QLineEdit* every = lineEdit(dialog, "labelEvery");
+    ASSERT_NE(every, nullptr);
+    EXPECT_EQ(every->text(), "5");
+    EXPECT_FALSE(every->isEnabled());  // asked for only with the labels
+    dialog.findChild<QCheckBox*>("contourLabels")->setChecked(true);
+    EXPECT_TRUE(every->isEnabled());
+    setText(dialog, "labelEvery", "2");
+    dialog.findChild<QCheckBox*>("legend")->setChecked(false);
+    dialog.findChild<QCheckBox*>("smoothRendering")->setChecked(true);
+    pressOk(dialog);
+  });
+  AnnotationSettings expected;
+  expected.contourLabels = true;
+  expected.labelEvery = 2;
+  expected.smoothRendering = true;
+  EXPECT_EQ(OnAnnotations(state, dialogs, nullptr), expected);
+  EXPECT_EQ(state.display.annotations, expected);
+
+  const ProblemState before = state;
+  dialogs.then([](QDialog& dialog) {
+    click(dialog, "showAll");
+    pressCancel(dialog);
+  });
+  EXPECT_EQ(OnAnnotations(state, dialogs, nullptr), std::nullopt);
+  EXPECT_EQ(state, before);
+}
+
+TEST(FormCommandsTest, AnnotationsRefuseASpacingThatIsNoWholeNumberFrom1To100) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"0", "Contour lines per label must be from 1 to 100."},
+      {"101", "Contour lines per label must be from 1 to 100."},
+      {"five", "Please enter an integer."},
+      {"2.5", "Please enter an integer."},
+  };
+  for (const auto& [text, message] : cases) {
+    ProblemState state;
+    const ProblemState before = state;
+    ScriptedDialogs dialogs;
+    dialogs.then([text = text](QDialog& dialog) {
+      dialog.findChild<QCheckBox*>("legend")->setChecked(true);
+      setText(dialog, "labelEvery", text);
+      pressOk(dialog);
+    });
+    EXPECT_EQ(OnAnnotations(state, dialogs, nullptr), std::nullopt) << text;
+    ASSERT_EQ(dialogs.messages.size(), 1u) << text;
+    EXPECT_EQ(dialogs.messages[0].text, message) << text;
+    EXPECT_EQ(dialogs.leftOpen.size(), 1u) << text;
+    EXPECT_EQ(state, before) << text;
+  }
+}
+
+TEST(FormCommandsTest, AnnotationsShowAllAndNoneLeaveTheRestAlone) {
+  for (const bool all : {true, false}) {
+    ProblemState state;
+    state.display.annotations.scaleBar = true;
+    state.display.annotations.labelEvery = 9;
+    ScriptedDialogs dialogs;
+    dialogs.then([all](QDialog& dialog) {
+      click(dialog, all ? "showAll" : "showNone");
+      pressOk(dialog);
+    });
+    const std::optional<AnnotationSettings> chosen = OnAnnotations(state, dialogs, nullptr);
+    ASSERT_TRUE(chosen);
+    AnnotationSettings expected;
+    expected.labelEvery = 9;
+    if (all) expected.showAll();
+    EXPECT_EQ(*chosen, expected) << all;
+  }
 }
 
 class ContoursCommandTest : public ::testing::Test {

@@ -112,6 +112,16 @@ std::string drawingProblem(const ProblemState& state, bool compareTracers, int64
   if (!surface.problem().empty()) return "picture: " + surface.problem();
   if (!observer.problem().empty()) return "traced line: " + observer.problem();
   lines += surface.lines();
+  // The same state with every annotation on: labels, markers, legend and scale stay
+  // sane whatever the numbers they show.
+  ProblemState annotated = state;
+  annotated.display.annotations.showAll();
+  annotated.display.annotations.labelEvery = 1;
+  annotated.display.equalDischarge = true;
+  CheckingSurface withAnnotations;
+  options.observer = nullptr;
+  drawFlowNet(annotated, withAnnotations, options);
+  if (!withAnnotations.problem().empty()) return "annotated picture: " + withAnnotations.problem();
   if (compareTracers) {
     CheckingSurface reference;
     options.observer = nullptr;

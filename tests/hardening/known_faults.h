@@ -16,8 +16,8 @@ struct KnownFault {
   const char* failureText;  // a failure whose text contains this shows the fault
 };
 
-// F1 to F9 are fixed (FINDINGS.md); add an entry here while a newly reported fault is open, e.g.
-//   {"F10", "text of the failure it gives"},
+// F1 to F10 are fixed (FINDINGS.md); add an entry here while a newly reported fault is open, e.g.
+//   {"F11", "text of the failure it gives"},
 inline constexpr std::array<KnownFault, 0> kOpenFaults{};
 
 // The open fault a failure shows, or nullptr.

@@ -134,6 +134,13 @@ const RegressionCase kCases[] = {
        s.result.plotXMax = 1.0f;
        s.result.plotZMax = 1.0f;
      }},
+    {"LayerLinesOfADocumentWithAnotherExtent", "F10",
+     [](ProblemState& s) {
+       s.problem.nx = 21;
+       s.problem.nz = 21;
+       s.problem.wellDomainYMin = 456.76f;  // a plotted extent that does not start at 0
+     },
+     nullptr, false, false, [](ProblemState& s) { s.problem.problemType = 2; }},
     {"WellsOnTheEvenRows", nullptr,
      [](ProblemState& s) {
        s.problem.nx = 11;

@@ -1,6 +1,7 @@
 #include "output/emf_surface.h"
 
 #include <gtest/gtest.h>
+#include <uemf.h>
 #include <uemf_safe.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -323,7 +325,65 @@ TEST(EmfSurface, EveryRecordPassesAnIndependentReader) {
         << "record type " << r.type << " at " << r.offset;
 }
 
-ProblemState stateWithHeadLines() { return fixtures::headLinesState(); }
+// The wells with their markers, read back by the independent reader: each ellipse
+// in the box the picture gave it, filled with a solid brush of the pen's colour
+// or hollow with the stock null brush, and the brushes released at the end.
+TEST(EmfSurface, EllipsesCarryTheirBoxAndBrush) {
+  ProblemState state;
+  state.problem.problemType = 3;
+  state.display.annotations.wellMarkers = true;
+  RecordingSurface view(DeviceRect{0, 0, 640, 480});
+  drawFlowNet(state, view);
+  std::vector<DrawOp> expected;
+  for (const DrawOp& op : view.ops())
+    if (op.kind == DrawOpKind::ellipse) expected.push_back(op);
+  ASSERT_EQ(expected.size(), 2u);
+
+  EmfSurface surface(kScreen, EmfDescription{"TORVA", "save"});
+  drawFlowNet(state, surface);
+  const std::vector<uint8_t> b = surface.finish();
+  const auto all = records(b);
+  std::map<uint32_t, U_LOGBRUSH> brushes;
+  uint32_t selectedBrush = 0x80000000;  // a fresh context's white brush
+  size_t drawn = 0;
+  for (const auto& r : all) {
+    const char* record = reinterpret_cast<const char*>(b.data() + r.offset);
+    ASSERT_NE(U_emf_record_safe(record), 0) << "record type " << r.type;
+    if (r.type == U_EMR_CREATEBRUSHINDIRECT) {
+      const auto* create = reinterpret_cast<const U_EMRCREATEBRUSHINDIRECT*>(record);
+      brushes[create->ihBrush] = create->lb;
+    }
+    if (r.type == U_EMR_SELECTOBJECT) {
+      const uint32_t handle = reinterpret_cast<const U_EMRSELECTOBJECT*>(record)->ihObject;
+      if (handle == 0x80000005u || handle == 0x80000000u || brushes.count(handle) != 0)
+        selectedBrush = handle;
+    }
+    if (r.type != U_EMR_ELLIPSE) continue;
+    ASSERT_LT(drawn, expected.size());
+    const DrawOp& want = expected[drawn++];
+    const U_RECTL box = reinterpret_cast<const U_EMRELLIPSE*>(record)->rclBox;
+    EXPECT_EQ(box.left, want.box.left);
+    EXPECT_EQ(box.right, want.box.right);
+    EXPECT_EQ(std::max(box.top, box.bottom), want.box.top);
+    EXPECT_EQ(std::min(box.top, box.bottom), want.box.bottom);
+    if (want.filled) {
+      ASSERT_EQ(brushes.count(selectedBrush), 1u);
+      EXPECT_EQ(brushes[selectedBrush].lbStyle, static_cast<uint32_t>(U_BS_SOLID));
+      EXPECT_EQ(brushes[selectedBrush].lbColor.Red, 0);  // the black pen of the markers
+    } else {
+      EXPECT_EQ(selectedBrush, 0x80000005u);  // the stock null brush
+    }
+  }
+  EXPECT_EQ(drawn, expected.size());
+  EXPECT_EQ(selectedBrush, 0x80000000u);  // the white brush back at the end
+  size_t deletedBrushes = 0;
+  for (const auto& r : ofType(all, kDeleteObject)) deletedBrushes += brushes.count(u32(b, r.offset + 8));
+  EXPECT_EQ(deletedBrushes, brushes.size());
+}
+
+ProblemState stateWithHeadLines() {
+  return fixtures::headLinesState();
+}
 
 TEST(EmfPicture, HoldsTheSameDrawingAsTheView) {
   const ProblemState state = stateWithHeadLines();

@@ -7,11 +7,12 @@
 #include <random>
 #include <set>
 
+#include "plot/null_surface.h"
 #include "plot/recording_surface.h"
 #include "solvers/calculate.h"
 #include "support/calculated_start_problem.h"
-#include "tracer_fixtures.h"
 #include "support/polyline_sink.h"
+#include "tracer_fixtures.h"
 
 namespace quorlan {
 namespace {
@@ -159,7 +160,7 @@ TEST(FlowNetDrawing, LayeredProblemDrawsTheLayerBoundariesWithTheStreamlines) {
     if (ops[i].kind == DrawOpKind::selectPen) current = ops[i].pen, inStreamlines |= current == kStreamPen;
     if (inStreamlines && current == kFramePen && ops[i].kind == DrawOpKind::moveTo) {
       EXPECT_EQ(ops[i].x, frame.left);
-      EXPECT_EQ(ops[i + 1], (DrawOp{DrawOpKind::lineTo, frame.right, ops[i].y, {}, {}, {}, {}}));
+      EXPECT_EQ(ops[i + 1], (DrawOp{DrawOpKind::lineTo, frame.right, ops[i].y, {}, {}, {}, {}, {}, false}));
       heights.push_back(ops[i].y);
     }
   }
@@ -376,14 +377,18 @@ TEST(FlowNetDrawing, ArbitraryStatesFromFilesNeverReadOutsideTheirLists) {
 }
 
 TEST(RecordedPicture, ReplayDrawsWhatTheDrawingDrew) {
-  const ProblemState state = calculated(2);
-  RecordingSurface direct;
-  drawFlowNet(state, direct);
-  const RecordedPicture picture = RecordedPicture::record([&](DrawingSurface& s) { drawFlowNet(state, s); });
-  RecordingSurface replayed;
-  picture.replay(replayed);
-  EXPECT_TRUE(replayed.ops() == direct.ops());
-  EXPECT_LT(picture.memoryBytes(), direct.ops().size() * 16 + 4096);
+  // The wells with every annotation on bring texts in several colours and ellipses.
+  for (const ProblemState& state :
+       {calculated(2), calculated(3, [](ProblemState& s) { s.display.annotations.showAll(); })}) {
+    RecordingSurface direct;
+    drawFlowNet(state, direct);
+    const RecordedPicture picture =
+        RecordedPicture::record([&](DrawingSurface& s) { drawFlowNet(state, s); });
+    RecordingSurface replayed;
+    picture.replay(replayed);
+    EXPECT_TRUE(replayed.ops() == direct.ops());
+    EXPECT_LT(picture.memoryBytes(), direct.ops().size() * 16 + 4096);
+  }
 }
 
 TEST(RecordedPicture, ReplayGivesTheTargetItsOwnPenAndFontBack) {
@@ -405,6 +410,25 @@ TEST(RecordedPicture, EmptyRecordingReplaysNothing) {
   picture.replay(target);
   EXPECT_TRUE(picture.empty());
   EXPECT_TRUE(target.ops().empty());
+}
+
+// A null surface takes the whole picture, markers included, and draws nothing; the
+// observer still sees every line, as when the picture is drawn.
+TEST(NullSurface, TakesThePictureWhileTheObserverSeesEveryLine) {
+  struct Counter : ContourSink {
+    int pieces = 0;
+    void piece(const ContourPiece&) override { ++pieces; }
+  };
+  const ProblemState state = calculated(3, [](ProblemState& s) { s.display.annotations.showAll(); });
+  Counter onNull, onRecording;
+  NullSurface none;
+  drawFlowNet(state, none, {}, &onNull);
+  RecordingSurface recording;
+  drawFlowNet(state, recording, {}, &onRecording);
+  EXPECT_GT(onNull.pieces, 0);
+  EXPECT_EQ(onNull.pieces, onRecording.pieces);
+  EXPECT_EQ(countKind(recording, DrawOpKind::ellipse), 2u);
+  EXPECT_EQ(none.SelectPen(kHeadPen), Pen{});  // the drawing left the pen as it found it
 }
 
 }  // namespace

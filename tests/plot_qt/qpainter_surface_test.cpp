@@ -170,6 +170,41 @@ TEST(QPainterSurface, TextCellStretchesWithTheTarget) {
   EXPECT_NEAR(boxWidth(2400), 240, 5);
 }
 
+TEST(QPainterSurface, EllipsesFillWithThePenColourOrStayHollow) {
+  QImage image(1200, 1000, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QPainterSurface surface(painter, image.rect());
+    surface.SetLogicalWindow(1200, 1000);
+    surface.SelectPen(kStreamPen);
+    surface.Ellipse(LogicalRect{100, 100, 300, 300}, true);  // device (100, 700) - (300, 900)
+    surface.Ellipse(LogicalRect{500, 100, 700, 300}, false);
+  }
+  auto at = [&](int x, int y) { return image.pixel(x, y) & 0xffffff; };
+  EXPECT_EQ(at(200, 800), 0xff0000u);  // inside the filled one
+  EXPECT_EQ(at(600, 800), 0xffffffu);  // inside the hollow one
+  EXPECT_EQ(at(105, 705), 0xffffffu);  // the corners of the box are outside the ellipse
+  // The hollow one's outline crosses its middle row at both sides.
+  int red = 0;
+  for (int x = 495; x <= 705; ++x) red += at(x, 800) == 0xff0000u;
+  EXPECT_GE(red, 2);
+  EXPECT_LE(red, 6);
+  EXPECT_EQ(colours(image), (std::set<QRgb>{0xff0000, 0xffffff}));
+}
+
+// Smooth rendering brings the in-between shades of antialiased edges; exact
+// rendering keeps the picture to the drawing's colours, annotations included.
+TEST(QPainterSurface, SmoothRenderingIsAntialiasedAndExactRenderingIsNot) {
+  ProblemState state;
+  state.display.annotations.showAll();
+  ASSERT_EQ(calculate(state), std::nullopt);
+  const std::set<QRgb> exact = colours(renderPicture(state, QSize(600, 500)));
+  EXPECT_EQ(exact, (std::set<QRgb>{0x000000, 0x0000ff, 0xff0000, 0xffffff}));
+  const std::set<QRgb> smooth = colours(renderPicture(state, QSize(600, 500), {}, true));
+  EXPECT_GT(smooth.size(), 50u);
+}
+
 // A section 1000 by 1000 on a fine grid whose head is the distance from its
 // centre: the one level 300 is a circle the tracer hands over in many pieces,
 // leaving and entering them in every direction.

@@ -33,6 +33,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
 #include "app/quorlan_app.h"
@@ -98,6 +99,7 @@ const CommandChoice kCommands[] = {
     {kScale, 4, Expect::form, "Scale"},
     {kDisplay, 4, Expect::form, "Display"},
     {kContours, 5, Expect::contours, "Contours"},
+    {kAnnotations, 3, Expect::form, "Annotations"},
     {kFileOpen, 9, Expect::open, "Open"},
     {kFileSave, 4, Expect::save, "Save"},
     {kFileSaveAs, 4, Expect::save, "Save As"},
@@ -208,6 +210,16 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
   auto messageShown = !log.messages.empty();
   switch (command.expect) {
     case Expect::unchanged:
+      if (command.id == kFileNew && !changed().empty()) {
+        // New keeps the problem and takes the annotations of new documents (unless
+        // the save prompt stopped it).
+        if (!(after.display.annotations == AppSettings::annotationDefaults()))
+          return "New did not take the annotations of new documents";
+        ProblemState kept = before;
+        kept.display.annotations = after.display.annotations;
+        if (std::string f = firstDifference(kept, after); !f.empty()) return "New changed " + f;
+        return {};
+      }
       if (std::string f = changed(); !f.empty()) return command.name + std::string(" changed ") + f;
       if (command.id == kReport) {
         // Written in the working directory, whatever became of the viewer; where a
@@ -342,8 +354,9 @@ struct HistoryMirror {
       if (countBefore != 0 && command.expect != Expect::open && command.expect != Expect::recent &&
           command.id != kFileNew)
         return std::string(command.name) + " cleared the history";
+      // New keeps the problem but takes the annotations of new documents.
       if (countBefore == 0 && !unchanged && command.expect != Expect::open &&
-          command.expect != Expect::recent)
+          command.expect != Expect::recent && command.id != kFileNew)
         return std::string(command.name) + " changed " + firstDifference(before, after) +
                " without an undo step";
       reset(after);

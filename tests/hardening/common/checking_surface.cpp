@@ -50,6 +50,14 @@ void CheckingSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
   if (font_.height <= 0 || font_.averageWidth <= 0) fail("TextOut with a font of no size");
 }
 
+void CheckingSurface::Ellipse(const LogicalRect& rect, bool filled) {
+  count(9, static_cast<uint32_t>(rect.left) ^ (uint64_t{static_cast<uint32_t>(rect.bottom)} << 32),
+        static_cast<uint32_t>(rect.right) ^ (uint64_t{static_cast<uint32_t>(rect.top)} << 32) ^ filled);
+  position("Ellipse", rect.left, rect.bottom, lineMargin_);
+  position("Ellipse", rect.right, rect.top, lineMargin_);
+  if (rect.left > rect.right || rect.bottom > rect.top) fail("Ellipse in an inverted box");
+}
+
 Pen CheckingSurface::SelectPen(const Pen& pen) {
   count(4, pen.color.red | (pen.color.green << 8) | (pen.color.blue << 16), 0);
   const Pen previous = pen_;

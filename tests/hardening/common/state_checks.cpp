@@ -30,6 +30,12 @@ bool same(const std::string& a, const std::string& b) {
 bool same(StoredFlag a, StoredFlag b) {
   return a.stored() == b.stored();
 }
+bool same(bool a, bool b) {
+  return a == b;
+}
+bool same(const AnnotationSettings& a, const AnnotationSettings& b) {
+  return a == b;
+}
 
 // Wells and segments are plain floats; compared by their bytes like the other lists.
 template <typename T>
@@ -143,6 +149,8 @@ std::string firstDifference(const ProblemState& a, const ProblemState& b) {
   QUORLAN_COMPARE(display.showHeadLines)
   QUORLAN_COMPARE(display.showStreamLines)
   QUORLAN_COMPARE(display.resultsShown)
+  QUORLAN_COMPARE(display.annotations)
+  QUORLAN_COMPARE(display.equalDischarge)
   QUORLAN_COMPARE(fileOnly.sineAmplitude)
   QUORLAN_COMPARE(fileOnly.spareScale)
   QUORLAN_COMPARE(fileOnly.wellRow)

@@ -1,0 +1,377 @@
+#include "plot/flow_net_annotations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "model/number_text.h"
+#include "model/problem_kind.h"
+#include "plot/equal_discharge.h"
+#include "plot/section_geometry.h"
+
+namespace quorlan {
+
+namespace {
+
+constexpr int32_t kNominalWidth = 970;   // width of kNominalFrame
+constexpr int32_t kNominalHeight = 700;  // height of kNominalFrame
+constexpr int32_t kGap = 6;              // between neighbouring annotations
+constexpr int32_t kFrameMargin = 2;      // texts inside the frame keep off its line
+constexpr int32_t kPageMargin = 20;      // the legend keeps off the picture's left edge
+
+std::string number(double value) {
+  return text::formatG(value, 3);
+}
+
+bool headDrawn(const ProblemState& s) {
+  return s.display.headReady.isOn() && s.display.showHeadLines.isOn();
+}
+bool psiDrawn(const ProblemState& s) {
+  return s.display.psiReady.isOn() && s.display.showStreamLines.isOn();
+}
+
+std::span<const float> levelList(int32_t count, const std::vector<float>& levels) {
+  return {levels.data(),
+          static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(levels.size())))};
+}
+
+// The spacing of evenly stepped levels, from the list itself: both level rules
+// give evenly stepped lists, and a list read from a document shows its own step.
+// 0 when there is no step to tell (one level, or levels that are not finite).
+double levelStep(std::span<const float> levels) {
+  if (levels.size() < 2) return 0.0;
+  const double step = std::fabs((static_cast<double>(levels.back()) - levels.front()) /
+                                static_cast<double>(levels.size() - 1));
+  return std::isfinite(step) ? step : 0.0;
+}
+
+LogicalPoint mapped(const PlotTransform& t, double x, double z) {
+  return {truncateToLogical((x - t.plotXMin) * t.xScale + t.plotFrame.left),
+          truncateToLogical((z - t.plotZMin) * t.zScale + t.plotFrame.bottom)};
+}
+
+bool occupiedBy(const std::vector<LogicalRect>& occupied, const LogicalRect& box) {
+  const LogicalRect padded = grown(box, 2);
+  return std::any_of(occupied.begin(), occupied.end(),
+                     [&](const LogicalRect& other) { return boxesOverlap(padded, other); });
+}
+
+void drawText(DrawingSurface& surface, const PlacedText& text) {
+  surface.TextOut(text.x, text.y, text.text);
+}
+
+// A polyline in logical units, not yet truncated, clipped to the logical window so
+// that a line far above a section ends at the picture's edge.
+void drawClipped(DrawingSurface& surface, const std::vector<std::pair<double, double>>& points) {
+  const LogicalRect window{0, 0, kLogicalWidth, kLogicalHeight};
+  bool drawing = false;
+  for (size_t k = 1; k < points.size(); ++k) {
+    ClippedSegment part{};
+    if (!clipSegment(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second, window,
+                     part)) {
+      drawing = false;
+      continue;
+    }
+    const int32_t x0 = truncateToLogical(part.x0), y0 = truncateToLogical(part.y0);
+    if (!drawing || part.x0 != points[k - 1].first || part.y0 != points[k - 1].second) surface.MoveTo(x0, y0);
+    surface.LineTo(truncateToLogical(part.x1), truncateToLogical(part.y1));
+    drawing = part.x1 == points[k].first && part.y1 == points[k].second;
+  }
+}
+
+// ---------------------------------------------------------------- the items
+
+void drawWaterTable(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t) {
+  const double left = std::max<double>(s.result.plotXMin, 0.0);
+  const double right = std::min<double>(s.result.plotXMax, s.problem.domainLength);
+  if (!(right > left)) return;
+  // One point per logical unit across the frame follows the sine relief smoothly.
+  const int32_t samples = std::clamp(t.plotFrame.width(), 2, 4000);
+  std::vector<std::pair<double, double>> points;
+  for (int32_t k = 0; k <= samples; ++k) {
+    const double x = left + (right - left) * k / samples;
+    const std::optional<double> z = waterTableElevation(s.problem, x);
+    if (!z || !std::isfinite(*z)) return;
+    points.emplace_back((x - t.plotXMin) * t.xScale + t.plotFrame.left,
+                        (*z - t.plotZMin) * t.zScale + t.plotFrame.bottom);
+  }
+  surface.SelectPen(kWaterTablePen);
+  drawClipped(surface, points);
+}
+
+void drawHingePoints(const PlotTransform& t, std::span<const WorldPoint> points, const FontRequest& font,
+                     DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
+  const int32_t radius = std::max(2, font.height / 4);
+  surface.SelectPen(kHingePointPen);
+  for (const WorldPoint& point : points) {
+    const LogicalPoint at = mapped(t, point.x, point.z);
+    const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
+    if (!boxWithin(box, LogicalRect{0, 0, kLogicalWidth, kLogicalHeight})) continue;
+    surface.Ellipse(box, true);
+    occupied.push_back(box);
+  }
+}
+
+void drawLayerConductivities(const ProblemState& s, const PlotTransform& t, const FontRequest& font,
+                             DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
+  const std::array<double, 3> tops = layerTops(s.problem);
+  const LogicalRect& frame = t.plotFrame;
+  for (int layer = 1; layer <= 3; ++layer) {
+    // Layer 1 is the top one; tops are listed from the bottom.
+    const size_t fromBottom = static_cast<size_t>(3 - layer);
+    const double low = fromBottom == 0 ? 0.0 : tops[fromBottom - 1];
+    const int32_t bottom = std::max(mapped(t, 0.0, low).y, frame.bottom);
+    const int32_t top = std::min(mapped(t, 0.0, tops[fromBottom]).y, frame.top);
+    const float conductivity = s.problem.layerConductivity[static_cast<size_t>(layer - 1)];
+    if (!std::isfinite(conductivity)) continue;  // a refused problem can hold one
+    const std::string text = "K" + std::to_string(layer) + " = " + number(conductivity) + " m/day";
+    const int32_t y = (bottom + top) / 2 + font.height / 2;
+    const PlacedText placed{frame.left + kGap, y, text, textBox(frame.left + kGap, y, text, font)};
+    if (placed.box.bottom < bottom + 1 || placed.box.top > top - 1)
+      continue;  // the layer is too thin to hold it
+    if (!boxWithin(placed.box, frame, kFrameMargin) || occupiedBy(occupied, placed.box)) continue;
+    drawText(surface, placed);
+    occupied.push_back(placed.box);
+  }
+}
+
+void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRequest& font,
+                     DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
+  const LogicalRect& frame = t.plotFrame;
+  const int32_t radius = std::max(2, font.height / 3);
+  struct Marker {
+    LogicalPoint at;
+    float rate;
+  };
+  std::vector<Marker> markers;
+  for (const Well& well : s.problem.wells) {
+    if (!std::isfinite(well.x) || !std::isfinite(well.y) || !std::isfinite(well.rate)) continue;
+    const LogicalPoint at = mapped(t, well.x, well.y);
+    const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
+    if (!boxWithin(box, frame, kFrameMargin)) continue;
+    markers.push_back({at, well.rate});
+    occupied.push_back(box);
+  }
+  surface.SelectPen(kWellMarkerPen);
+  // An extracting well (a sink, negative rate) is filled, an injecting one open.
+  for (const Marker& marker : markers)
+    surface.Ellipse({marker.at.x - radius, marker.at.y - radius, marker.at.x + radius, marker.at.y + radius},
+                    marker.rate < 0.0f);
+  for (const Marker& marker : markers) {
+    const std::string text = text::formatG(marker.rate, 4) + " m³/day";
+    const int32_t width = characterCount(text) * font.averageWidth;
+    const int32_t off = radius + kGap / 2;
+    const LogicalPoint tries[] = {{marker.at.x + off, marker.at.y + font.height / 2},
+                                  {marker.at.x - off - width, marker.at.y + font.height / 2},
+                                  {marker.at.x - width / 2, marker.at.y + off + font.height},
+                                  {marker.at.x - width / 2, marker.at.y - off}};
+    for (const LogicalPoint corner : tries) {
+      const PlacedText placed{corner.x, corner.y, text, textBox(corner.x, corner.y, text, font)};
+      if (!boxWithin(placed.box, frame, kFrameMargin) || occupiedBy(occupied, placed.box)) continue;
+      drawText(surface, placed);
+      occupied.push_back(placed.box);
+      break;
+    }
+  }
+}
+
+// The legend at the left and the scale bar at the right, in the band under the
+// horizontal axis; the bar moves under the legend when they would meet.
+void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const FontRequest& labelFont,
+                           const FontRequest& font, const PictureWindow* window, DrawingSurface& surface) {
+  const AnnotationSettings& a = s.display.annotations;
+  const LogicalRect& frame = t.plotFrame;
+  const int32_t lineHeight = font.height + 2;
+  const int32_t top = frame.bottom - kNominalHeight / 10 - labelFont.height - kGap;
+  std::vector<LogicalRect> legendBoxes;
+  if (a.legend) {
+    int32_t y = top;
+    for (const std::string& line : legendLines(s, window)) {
+      const PlacedText placed{kPageMargin, y, line, textBox(kPageMargin, y, line, font)};
+      drawText(surface, placed);
+      legendBoxes.push_back(placed.box);
+      y -= lineHeight;
+    }
+  }
+  if (!a.scaleBar) return;
+  const double width = static_cast<double>(s.result.plotXMax) - s.result.plotXMin;
+  if (!(width > 0.0) || !std::isfinite(width)) return;
+  const double length = niceLengthAtMost(width / 4);
+  const int32_t barLength = truncateToLogical(length * t.xScale);
+  if (barLength < 4) return;
+  std::vector<std::string> texts{number(length) + " m"};
+  const float scale = displayScale(s);
+  if (!isPlanProblem(s.problem.problemType) && scale != 1.0f)
+    texts.push_back("vertical exaggeration " + number(scale));
+  // The group: the bar with its end ticks, then its texts centred under it.
+  const int32_t tick = std::max(2, font.height / 4);
+  int32_t textWidth = barLength;
+  for (const std::string& text : texts)
+    textWidth = std::max(textWidth, characterCount(text) * font.averageWidth);
+  const int32_t right = frame.right;
+  const int32_t centre = right - textWidth / 2;
+  auto groupBox = [&](int32_t barY) {
+    return LogicalRect{right - textWidth,
+                       barY - tick - kGap / 2 - lineHeight * static_cast<int32_t>(texts.size()), right,
+                       barY + tick};
+  };
+  int32_t barY = top - font.height / 2;
+  if (std::any_of(legendBoxes.begin(), legendBoxes.end(),
+                  [&](const LogicalRect& box) { return boxesOverlap(groupBox(barY), box); }))
+    barY = legendBoxes.back().bottom - kGap - tick;
+  surface.SelectPen(kFramePen);
+  const int32_t left = centre - barLength / 2;
+  surface.MoveTo(left, barY);
+  surface.LineTo(left + barLength, barY);
+  for (const int32_t x : {left, left + barLength}) {
+    surface.MoveTo(x, barY - tick);
+    surface.LineTo(x, barY + tick);
+  }
+  int32_t y = barY - tick - kGap / 2;
+  for (const std::string& text : texts) {
+    surface.TextOut(centre - characterCount(text) * font.averageWidth / 2, y, text);
+    y -= lineHeight;
+  }
+}
+
+}  // namespace
+
+FontRequest annotationFont(const LogicalRect& frame) {
+  const FontRequest label = labelFont(frame);
+  return FontRequest{label.height * 4 / 5, label.averageWidth * 4 / 5, label.weight};
+}
+
+std::vector<PlacedText> axisTitles(const ProblemState& s, const LogicalRect& frame, const FontRequest& font) {
+  const std::string horizontal = "x (m)";
+  const std::string vertical = isPlanProblem(s.problem.problemType) ? "y (m)" : "z (m)";
+  const int32_t hx = frame.left + frame.width() / 2 - characterCount(horizontal) * font.averageWidth / 2;
+  const int32_t hy = frame.bottom - kNominalHeight / 10;
+  // Above the vertical axis's labels, whose top one stands height / 70 above the frame's top.
+  const int32_t vx = frame.left - kNominalWidth / 10;
+  const int32_t vy = frame.top + frame.height() / 70 + kGap + font.height;
+  return {{hx, hy, horizontal, textBox(hx, hy, horizontal, font)},
+          {vx, vy, vertical, textBox(vx, vy, vertical, font)}};
+}
+
+std::vector<AxisTick> thinnedTicks(std::vector<AxisTick> ticks, const FontRequest& font, bool vertical) {
+  std::vector<LogicalRect> boxes;
+  for (const AxisTick& tick : ticks) boxes.push_back(inkBox(tick.labelX, tick.labelY, tick.label, font));
+  const size_t step = tickStep(boxes, vertical, vertical ? 2 : font.averageWidth);
+  std::vector<AxisTick> kept;
+  for (size_t k = 0; k < ticks.size(); k += step) kept.push_back(std::move(ticks[k]));
+  return kept;
+}
+
+std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow* window) {
+  std::vector<std::string> lines;
+  const bool plan = isPlanProblem(s.problem.problemType);
+  const double headStep = levelStep(levelList(s.levels.headLevelCount, s.levels.headLevels));
+  const double psiStep = levelStep(levelList(s.levels.psiLevelCount, s.levels.psiLevels));
+  if (headDrawn(s) && headStep > 0.0)
+    lines.push_back(plan ? "Equipotentials (blue): ΔΦ = " + number(headStep) + " m²/day"
+                         : "Equipotentials (blue): Δh = " + number(headStep) + " m");
+  if (!psiDrawn(s)) return lines;
+  if (plan) {
+    if (psiStep > 0.0) lines.push_back("Streamlines (red): ΔΨ = " + number(psiStep) + " m²/day");
+    return lines;
+  }
+  if (drawsEqualDischarge(s)) {
+    const double interval = dischargeLevels(s, window).interval;
+    if (interval > 0.0)
+      lines.push_back("Streamlines (red): K·Δψ = " + number(interval) + " m²/day per metre");
+    return lines;
+  }
+  if (!(psiStep > 0.0)) return lines;
+  lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m");
+  const auto& k = s.problem.layerConductivity;
+  const bool layered = problemKindOf(s.problem.problemType) == ProblemKind::layered;
+  if (!layered || !std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) ||
+      !std::isfinite(k[2] * psiStep)) {
+    lines.push_back("Between two streamlines: K·Δψ m²/day per metre");
+    return lines;
+  }
+  lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
+  lines.push_back("layer 1: " + number(k[0] * psiStep) + ", layer 2: " + number(k[1] * psiStep) +
+                  ", layer 3: " + number(k[2] * psiStep));
+  return lines;
+}
+
+ContourLabelCollector::ContourLabelCollector(const ProblemState& s, const PlotTransform& transform,
+                                             const PictureWindow* window)
+    : transform_(transform) {
+  const int32_t every = std::max(s.display.annotations.labelEvery, 1);
+  auto add = [&](const char* field, std::span<const float> levels, double step) {
+    Labelled labelled{field, {}, {}};
+    const Color color = std::string_view(field) == "head" ? kHeadPen.color : kStreamPen.color;
+    for (size_t k = 0; k < levels.size(); k += static_cast<size_t>(every)) {
+      if (!std::isfinite(levels[k]) || labelled.indexOfLevel.count(levels[k]) != 0) continue;
+      labelled.indexOfLevel[levels[k]] = labelled.requests.size();
+      labelled.requests.push_back({levelLabel(levels[k], step * every), color, {}});
+    }
+    fields_.push_back(std::move(labelled));
+  };
+  const std::span<const float> head = levelList(s.levels.headLevelCount, s.levels.headLevels);
+  add("head", head, levelStep(head));
+  if (drawsEqualDischarge(s)) {
+    const DischargeLevels discharge = dischargeLevels(s, window);
+    add("discharge", discharge.levels, discharge.interval);
+  } else {
+    const std::span<const float> psi = levelList(s.levels.psiLevelCount, s.levels.psiLevels);
+    add("psi", psi, levelStep(psi));
+  }
+}
+
+void ContourLabelCollector::piece(const ContourPiece& piece) {
+  for (Labelled& labelled : fields_) {
+    if (labelled.field != piece.field) continue;
+    const auto found = labelled.indexOfLevel.find(piece.level);
+    if (found == labelled.indexOfLevel.end()) return;
+    std::vector<LogicalPoint> points;
+    points.reserve(piece.points.size());
+    for (const WorldPoint& p : piece.points) points.push_back({transform_.mapX(p.x), transform_.mapZ(p.z)});
+    labelled.requests[found->second].pieces.push_back(std::move(points));
+    return;
+  }
+}
+
+std::vector<LabelRequest> ContourLabelCollector::requests() const {
+  std::vector<LabelRequest> all;
+  for (const Labelled& labelled : fields_)
+    for (const LabelRequest& request : labelled.requests)
+      if (!request.pieces.empty()) all.push_back(request);
+  return all;
+}
+
+void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t,
+                     const PictureColors& colors, const ContourLabelCollector* labels,
+                     const AnnotationExtras& extras, const PictureWindow* window) {
+  const AnnotationSettings& a = s.display.annotations;
+  if (!a.anyShown()) return;
+  const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
+  const bool section = kind && *kind != ProblemKind::wells;
+  const FontRequest font = annotationFont(t.plotFrame);
+  const FontRequest oldFont = surface.SelectFont(font);
+  const Pen oldPen = surface.SelectPen(kFramePen);
+
+  std::vector<LogicalRect> occupied;
+  if (a.waterTable && section) drawWaterTable(s, surface, t);
+  if (a.hingePoints && section) drawHingePoints(t, extras.hingePoints, font, surface, occupied);
+  if (a.wellMarkers && kind == ProblemKind::wells) drawWellMarkers(s, t, font, surface, occupied);
+  if (a.layerConductivities && kind == ProblemKind::layered)
+    drawLayerConductivities(s, t, font, surface, occupied);
+  if (a.contourLabels && labels != nullptr) {
+    const std::vector<LabelRequest> requests = labels->requests();
+    const std::vector<PlacedText> placed = placeContourLabels(requests, t.plotFrame, font, occupied);
+    for (const PlacedText& label : placed) {
+      surface.SetTextColor(label.color);
+      drawText(surface, label);
+    }
+    if (!placed.empty()) surface.SetTextColor(colors.text);
+  }
+  if (a.legend || a.scaleBar) drawLegendAndScaleBar(s, t, labelFont(t.plotFrame), font, window, surface);
+
+  surface.SelectPen(oldPen);
+  surface.SelectFont(oldFont);
+}
+
+}  // namespace quorlan

@@ -1,0 +1,469 @@
+// The annotations of the picture, read back from what was drawn: where the texts
+// went, what they say, and the markers and lines beside them.
+#include "plot/flow_net_annotations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/number_text.h"
+#include "plot/equal_discharge.h"
+#include "plot/recording_surface.h"
+#include "plot/section_geometry.h"
+#include "solvers/flow_solution.h"
+#include "solvers/window_evaluation.h"
+#include "support/calculated_start_problem.h"
+
+namespace quorlan {
+namespace {
+
+using testing::calculated;
+
+// A text as drawn: where, in which font and colour.
+struct DrawnText {
+  std::string text;
+  LogicalRect ink;
+  Color color;
+};
+
+struct Drawn {
+  std::vector<DrawnText> texts;
+  std::vector<DrawOp> ellipses;  // with the pen of each in `pen`
+  RecordingSurface surface;
+};
+
+Drawn draw(const ProblemState& state, const DrawOptions& options = {}) {
+  Drawn drawn;
+  drawFlowNet(state, drawn.surface, options);
+  FontRequest font;
+  Color color;
+  Pen pen;
+  for (const DrawOp& op : drawn.surface.ops()) {
+    if (op.kind == DrawOpKind::selectFont) font = op.font;
+    if (op.kind == DrawOpKind::setTextColor) color = op.color;
+    if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+    if (op.kind == DrawOpKind::textOut)
+      drawn.texts.push_back({op.text, inkBox(op.x, op.y, op.text, font), color});
+    if (op.kind == DrawOpKind::ellipse) {
+      drawn.ellipses.push_back(op);
+      drawn.ellipses.back().pen = pen;
+    }
+  }
+  return drawn;
+}
+
+ProblemState annotated(int type, const std::function<void(ProblemState&)>& edit = {}) {
+  return calculated(type, [&](ProblemState& s) {
+    s.display.annotations.showAll();
+    if (edit) edit(s);
+  });
+}
+
+std::vector<DrawnText> textsIn(const Drawn& drawn, Color color) {
+  std::vector<DrawnText> some;
+  for (const DrawnText& t : drawn.texts)
+    if (t.color == color) some.push_back(t);
+  return some;
+}
+
+bool has(const Drawn& drawn, const std::string& text) {
+  return std::any_of(drawn.texts.begin(), drawn.texts.end(),
+                     [&](const DrawnText& t) { return t.text == text; });
+}
+
+double distanceToSegment(double px, double py, const DrawOp& a, const DrawOp& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+}
+
+// The shortest distance from a point to the lines drawn with `pen`.
+double distanceToLines(const RecordingSurface& surface, Pen pen, double x, double y) {
+  double best = INFINITY;
+  Pen current;
+  const DrawOp* last = nullptr;
+  for (const DrawOp& op : surface.ops()) {
+    if (op.kind == DrawOpKind::selectPen) current = op.pen;
+    if (op.kind == DrawOpKind::moveTo) last = &op;
+    if (op.kind == DrawOpKind::lineTo) {
+      if (last != nullptr && current == pen) best = std::min(best, distanceToSegment(x, y, *last, op));
+      last = &op;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------- placement
+
+struct PictureCase {
+  const char* name;
+  int type;
+  std::function<void(ProblemState&)> edit;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class AnnotatedPicture : public ::testing::TestWithParam<PictureCase> {};
+
+// Every text of the picture (tick labels, titles, labels, rates, conductivities,
+// legend, scale) keeps clear of every other, and none lies across the frame line.
+void expectTextsClearOfEachOtherAndTheFrame(const Drawn& drawn, const LogicalRect& frame) {
+  ASSERT_FALSE(textsIn(drawn, kHeadPen.color).empty());
+  ASSERT_FALSE(textsIn(drawn, kStreamPen.color).empty());
+  for (size_t a = 0; a < drawn.texts.size(); ++a) {
+    const DrawnText& t = drawn.texts[a];
+    const bool inside = boxWithin(t.ink, frame, 1);
+    const bool outside = t.ink.right <= frame.left || t.ink.left >= frame.right ||
+                         t.ink.top <= frame.bottom || t.ink.bottom >= frame.top;
+    EXPECT_TRUE(inside || outside) << "\"" << t.text << "\" lies across the frame";
+    for (size_t b = a + 1; b < drawn.texts.size(); ++b)
+      EXPECT_FALSE(boxesOverlap(t.ink, drawn.texts[b].ink))
+          << "\"" << t.text << "\" and \"" << drawn.texts[b].text << "\" overlap";
+  }
+}
+
+TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
+  const ProblemState state = annotated(GetParam().type, GetParam().edit);
+  expectTextsClearOfEachOtherAndTheFrame(draw(state), *plotFrame(state));
+}
+
+// A zoomed view: the fields evaluated anew over the visible rectangle, drawn in
+// the whole domain's frame.
+TEST(AnnotatedPicture, ZoomedViewsKeepTheirTextsClear) {
+  const struct {
+    int type;
+    WorldRect visible;
+    bool equalDischarge;
+  } cases[] = {{3, {150, 250, 450, 550}, false}, {2, {40, 120, 5, 25}, true}, {1, {20, 90, 0, 20}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const ProblemState document =
+        annotated(c.type, [&](ProblemState& s) { s.display.equalDischarge = c.equalDischarge; });
+    const std::optional<EvaluatedWindow> zoomed = evaluateWindow(document, c.visible);
+    ASSERT_TRUE(zoomed);
+    DrawOptions options;
+    options.window = &zoomed->window;
+    const Drawn drawn = draw(zoomed->state, options);
+    expectTextsClearOfEachOtherAndTheFrame(drawn, plotTransform(zoomed->state, &zoomed->window)->plotFrame);
+    EXPECT_TRUE(has(drawn, "x (m)"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartProblemsAndMore, AnnotatedPicture,
+                         ::testing::Values(PictureCase{"single", 0, {}}, PictureCase{"multiple", 1, {}},
+                                           PictureCase{"layered", 2, {}}, PictureCase{"wells", 3, {}},
+                                           // The wells calculated over a small plan around the left well.
+                                           PictureCase{"wellsClose", 3,
+                                                       [](ProblemState& s) {
+                                                         s.problem.wellDomainXMin = 150.0f;
+                                                         s.problem.wellDomainXMax = 250.0f;
+                                                         s.problem.wellDomainYMin = 450.0f;
+                                                         s.problem.wellDomainYMax = 550.0f;
+                                                       }},
+                                           PictureCase{"layeredEqualDischargeAtScale4", 2,
+                                                       [](ProblemState& s) {
+                                                         s.display.equalDischarge = true;
+                                                         s.display.zDisplayScale = 4.0f;
+                                                       }},
+                                           PictureCase{"everyLineLabelled", 1,
+                                                       [](ProblemState& s) {
+                                                         s.display.annotations.labelEvery = 1;
+                                                       }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A label stands on a line of its colour and says the value of the field there.
+TEST(ContourLabels, SitOnTheirLinesAndSayTheirValue) {
+  const ProblemState state = annotated(0);
+  const Drawn drawn = draw(state);
+  const PlotTransform t = *plotTransform(state);
+  const std::unique_ptr<FlowSolution> solution = prepareSolution(state.problem);
+  for (const Pen pen : {kHeadPen, kStreamPen}) {
+    const std::vector<DrawnText> labels = textsIn(drawn, pen.color);
+    ASSERT_GE(labels.size(), 2u);
+    for (const DrawnText& label : labels) {
+      SCOPED_TRACE(label.text);
+      const double cx = (label.ink.left + label.ink.right) / 2.0;
+      const double cy = (label.ink.bottom + label.ink.top) / 2.0;
+      EXPECT_LE(distanceToLines(drawn.surface, pen, cx, cy), 2.0);
+      const double x = (cx - t.plotFrame.left) / t.xScale + t.plotXMin;
+      const double z = (cy - t.plotFrame.bottom) / t.zScale + t.plotZMin;
+      const HeadAndPsi value = solution->at(static_cast<float>(x), static_cast<float>(z));
+      // Within the label's rounding and half an interval for the unit the mapping truncates.
+      const double field = pen == kHeadPen ? value.head : value.psi;
+      EXPECT_NEAR(std::stod(label.text), field, 0.05 + 0.5 * state.levels.headInterval);
+    }
+  }
+}
+
+TEST(ContourLabels, AreOnEveryKthLevelFromTheFirst) {
+  for (const int every : {1, 3, 5}) {
+    const ProblemState state =
+        annotated(1, [&](ProblemState& s) { s.display.annotations.labelEvery = every; });
+    const std::vector<DrawnText> labels = textsIn(draw(state), kHeadPen.color);
+    ASSERT_FALSE(labels.empty());
+    const std::vector<float>& levels = state.levels.headLevels;
+    for (const DrawnText& label : labels) {
+      const double value = std::stod(label.text);
+      const auto nearest =
+          std::min_element(levels.begin(), levels.begin() + state.levels.headLevelCount,
+                           [&](float a, float b) { return std::fabs(a - value) < std::fabs(b - value); });
+      EXPECT_EQ((nearest - levels.begin()) % every, 0) << label.text << " labelled every " << every;
+    }
+  }
+}
+
+TEST(ContourLabels, AreNotDrawnWhenOff) {
+  const ProblemState state =
+      annotated(1, [](ProblemState& s) { s.display.annotations.contourLabels = false; });
+  const Drawn drawn = draw(state);
+  EXPECT_TRUE(textsIn(drawn, kHeadPen.color).empty());
+  EXPECT_TRUE(textsIn(drawn, kStreamPen.color).empty());
+}
+
+// ---------------------------------------------------------------- markers and lines
+
+TEST(WellMarkers, ExtractingFilledInjectingOpenWithTheirRates) {
+  const ProblemState state = annotated(3);
+  const PlotTransform t = *plotTransform(state);
+  const Drawn drawn = draw(state);
+  ASSERT_EQ(drawn.ellipses.size(), state.problem.wells.size());
+  for (const Well& well : state.problem.wells) {
+    const auto marker = std::find_if(drawn.ellipses.begin(), drawn.ellipses.end(), [&](const DrawOp& op) {
+      return std::abs((op.box.left + op.box.right) / 2 - t.mapX(well.x)) <= 1 &&
+             std::abs((op.box.bottom + op.box.top) / 2 - t.mapZ(well.y)) <= 1;
+    });
+    ASSERT_NE(marker, drawn.ellipses.end()) << well.x << ", " << well.y;
+    EXPECT_EQ(marker->filled, well.rate < 0.0f);
+    EXPECT_EQ(marker->pen, kWellMarkerPen);
+    EXPECT_TRUE(has(drawn, text::formatG(well.rate, 4) + " m³/day"));
+  }
+}
+
+TEST(WellMarkers, OnlyForWellsInsideTheView) {
+  const ProblemState state = annotated(3, [](ProblemState& s) {
+    s.problem.wellDomainXMax = 500.0f;  // the well at x = 800 is outside
+  });
+  const Drawn drawn = draw(state);
+  ASSERT_EQ(drawn.ellipses.size(), 1u);
+  EXPECT_FALSE(drawn.ellipses[0].filled);
+  EXPECT_FALSE(has(drawn, "-200 m³/day"));
+}
+
+// The line follows the head the series give along the top row, where it is in the picture.
+TEST(WaterTable, IsTheHeadAlongTheTop) {
+  for (const int type : {0, 1, 2}) {
+    SCOPED_TRACE(type);
+    const ProblemState state = annotated(type);
+    const PlotTransform t = *plotTransform(state);
+    const Drawn drawn = draw(state);
+    const FlowResult& r = state.result;
+    int compared = 0;
+    for (int i = 1; i + 1 < r.resultNx; ++i) {
+      const double y = t.mapZ(r.head(i, r.resultNz - 1));
+      if (y > kLogicalHeight - 2) continue;  // above the picture: the line is cut at its edge
+      EXPECT_LE(distanceToLines(drawn.surface, kWaterTablePen, t.mapX(r.xCoords[i]), y), 2.5)
+          << "column " << i;
+      ++compared;
+    }
+    EXPECT_GT(compared, 5);
+  }
+}
+
+TEST(WaterTable, IsClippedToThePicture) {
+  const Drawn drawn = draw(annotated(2, [](ProblemState& s) { s.display.zDisplayScale = 10.0f; }));
+  Pen pen;
+  int lines = 0;
+  for (const DrawOp& op : drawn.surface.ops()) {
+    if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+    if (pen == kWaterTablePen && (op.kind == DrawOpKind::lineTo || op.kind == DrawOpKind::moveTo)) {
+      ++lines;
+      EXPECT_GE(op.y, 0);
+      EXPECT_LE(op.y, kLogicalHeight);
+    }
+  }
+  EXPECT_GT(lines, 0);
+}
+
+TEST(LayerConductivities, StandInsideTheirLayers) {
+  const ProblemState state = annotated(2, [](ProblemState& s) {
+    s.problem.layerConductivity = {2.5f, 40.0f, 0.5f};
+  });
+  const PlotTransform t = *plotTransform(state);
+  const Drawn drawn = draw(state);
+  const std::array<double, 3> tops = layerTops(state.problem);
+  const char* texts[] = {"K1 = 2.5 m/day", "K2 = 40 m/day", "K3 = 0.5 m/day"};
+  for (int layer = 0; layer < 3; ++layer) {
+    const auto found = std::find_if(drawn.texts.begin(), drawn.texts.end(),
+                                    [&](const DrawnText& d) { return d.text == texts[layer]; });
+    ASSERT_NE(found, drawn.texts.end()) << texts[layer];
+    const double low = layer == 2 ? 0.0 : tops[static_cast<size_t>(1 - layer)];
+    EXPECT_GE(found->ink.bottom, t.mapZ(static_cast<float>(low))) << texts[layer];
+    EXPECT_LE(found->ink.top, t.mapZ(static_cast<float>(tops[static_cast<size_t>(2 - layer)])))
+        << texts[layer];
+  }
+}
+
+TEST(HingePoints, AreDrawnWhereTheAnalysisPutsThemWhenAsked) {
+  const std::vector<WorldPoint> points{{60.0f, 20.0f}, {140.0f, 20.0f}};
+  const AnnotationExtras extras{points};
+  DrawOptions options;
+  options.annotations = &extras;
+  const ProblemState on = annotated(1);
+  const PlotTransform t = *plotTransform(on);
+  const Drawn drawn = draw(on, options);
+  ASSERT_EQ(drawn.ellipses.size(), 2u);
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_TRUE(drawn.ellipses[k].filled);
+    EXPECT_EQ(drawn.ellipses[k].pen, kHingePointPen);
+    EXPECT_NEAR((drawn.ellipses[k].box.left + drawn.ellipses[k].box.right) / 2, t.mapX(points[k].x), 1);
+    EXPECT_NEAR((drawn.ellipses[k].box.bottom + drawn.ellipses[k].box.top) / 2, t.mapZ(points[k].z), 1);
+  }
+  const ProblemState off = annotated(1, [](ProblemState& s) { s.display.annotations.hingePoints = false; });
+  EXPECT_TRUE(draw(off, options).ellipses.empty());
+  EXPECT_TRUE(draw(annotated(3, [](ProblemState& s) { s.display.annotations.wellMarkers = false; }), options)
+                  .ellipses.empty());
+}
+
+// ---------------------------------------------------------------- legend, scale, axes
+
+struct LegendCase {
+  const char* name;
+  int type;
+  std::function<void(ProblemState&)> edit;
+  std::vector<std::string> (*expected)(const ProblemState&);
+};
+
+std::string g3(double v) {
+  return text::formatG(v, 3);
+}
+
+double dischargeLevelsInterval(const ProblemState& s) {
+  return dischargeLevels(s).interval;
+}
+
+TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
+  const LegendCase cases[] = {
+      {"single",
+       0,
+       {},
+       [](const ProblemState& s) {
+         return std::vector<std::string>{"Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+                                         "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m",
+                                         "Between two streamlines: K·Δψ m²/day per metre"};
+       }},
+      {"layered",
+       2,
+       {},
+       [](const ProblemState& s) {
+         const double d = s.levels.psiInterval;
+         return std::vector<std::string>{
+             "Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+             "Streamlines (red): Δψ = " + g3(d) + " m", "Between two streamlines K·Δψ, m²/day per metre:",
+             "layer 1: " + g3(d) + ", layer 2: " + g3(10 * d) + ", layer 3: " + g3(d)};
+       }},
+      {"layeredEqualDischarge", 2, [](ProblemState& s) { s.display.equalDischarge = true; },
+       [](const ProblemState& s) {
+         return std::vector<std::string>{
+             "Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+             "Streamlines (red): K·Δψ = " + g3(dischargeLevelsInterval(s)) + " m²/day per metre"};
+       }},
+      {"wells",
+       3,
+       {},
+       [](const ProblemState& s) {
+         return std::vector<std::string>{
+             "Equipotentials (blue): ΔΦ = " + g3(s.levels.headInterval) + " m²/day",
+             "Streamlines (red): ΔΨ = " + g3(s.levels.psiInterval) + " m²/day"};
+       }},
+      {"wellsWithoutHeadLines", 3, [](ProblemState& s) { s.display.showHeadLines.set(false); },
+       [](const ProblemState& s) {
+         return std::vector<std::string>{"Streamlines (red): ΔΨ = " + g3(s.levels.psiInterval) + " m²/day"};
+       }},
+  };
+  for (const LegendCase& c : cases) {
+    const ProblemState state = annotated(c.type, c.edit);
+    const std::vector<std::string> expected = c.expected(state);
+    EXPECT_EQ(legendLines(state), expected) << c.name;
+    const Drawn drawn = draw(state);
+    for (const std::string& line : expected) EXPECT_TRUE(has(drawn, line)) << c.name << ": " << line;
+  }
+}
+
+TEST(ScaleBar, IsARoundLengthWithTheExaggeration) {
+  const ProblemState state = annotated(0, [](ProblemState& s) { s.display.zDisplayScale = 4.0f; });
+  const PlotTransform t = *plotTransform(state);
+  const Drawn drawn = draw(state);
+  EXPECT_TRUE(has(drawn, "50 m"));  // the largest of 1, 2, 5 x 10^k within a quarter of 200 m
+  EXPECT_TRUE(has(drawn, "vertical exaggeration 4"));
+  // The bar: the one horizontal line below the frame of that length.
+  const int32_t length = static_cast<int32_t>(50 * t.xScale);
+  bool found = false;
+  const std::vector<DrawOp> lines = drawn.surface.lineOps();
+  for (size_t k = 1; k < lines.size(); ++k)
+    if (lines[k].kind == DrawOpKind::lineTo && lines[k - 1].kind == DrawOpKind::moveTo &&
+        lines[k].y == lines[k - 1].y && lines[k].y < t.plotFrame.bottom - 50 &&
+        std::abs(lines[k].x - lines[k - 1].x - length) <= 1)
+      found = true;
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(has(draw(annotated(0)), "vertical exaggeration 1"));
+}
+
+TEST(AxisTitles, TakeTheLettersPlaceAndCrowdedAxesLoseTicks) {
+  // The start section at scale 1 is a strip 97 units high: eleven labels 17 units high overprint.
+  const ProblemState state = annotated(0);
+  const Drawn drawn = draw(state);
+  EXPECT_TRUE(has(drawn, "x (m)"));
+  EXPECT_TRUE(has(drawn, "z (m)"));
+  EXPECT_FALSE(has(drawn, "X"));
+  EXPECT_FALSE(has(drawn, "Y"));
+  for (const char* kept : {"    0", "    4", "   20"}) EXPECT_TRUE(has(drawn, kept)) << kept;
+  for (const char* dropped : {"    2", "   10", "   18"}) EXPECT_FALSE(has(drawn, dropped)) << dropped;
+  // Along x there is room for all eleven.
+  for (const char* label : {"0    ", "20   ", "100  ", "200  "}) EXPECT_TRUE(has(drawn, label)) << label;
+  EXPECT_TRUE(has(draw(annotated(3)), "y (m)"));
+
+  // Without annotations the axes stay as they always were.
+  const Drawn plain = draw(calculated(0));
+  EXPECT_TRUE(has(plain, "Y"));
+  EXPECT_TRUE(has(plain, "    2"));
+  EXPECT_FALSE(has(plain, "x (m)"));
+}
+
+// ---------------------------------------------------------------- layout pieces
+
+TEST(AnnotationLayout, LevelLabelsHaveOneDecimalMoreThanTheirStepNeeds) {
+  struct Case {
+    double value, step;
+    const char* text;
+  } const cases[] = {{32.9141, 1.37, "32.9"}, {32.9141, 12.0, "33"},  {0.26871, 0.05, "0.269"},
+                     {-0.0004, 0.5, "0.00"},  {-14.36, 4.6, "-14.4"}, {2.5e8, 1e7, "2.5e+008"}};
+  for (const Case& c : cases) EXPECT_EQ(levelLabel(c.value, c.step), c.text) << c.value << " step " << c.step;
+}
+
+TEST(AnnotationLayout, NiceLengthsAndTickSteps) {
+  for (const auto& [limit, nice] :
+       {std::pair{50.0, 50.0}, {49.0, 20.0}, {250.0, 200.0}, {0.7, 0.5}, {1.0, 1.0}})
+    EXPECT_DOUBLE_EQ(niceLengthAtMost(limit), nice) << limit;
+  // Eleven labels 27 high, 10 apart, one above the other: every fifth one fits (50 apart).
+  std::vector<LogicalRect> column;
+  for (int k = 0; k <= 10; ++k) column.push_back({0, 10 * k - 27, 80, 10 * k});
+  EXPECT_EQ(tickStep(column, true, 2), 5u);
+  // Side by side, 48 wide: 70 apart they fit, 30 apart every second one does.
+  for (const auto& [spacing, step] : {std::pair{70, 1u}, {30, 2u}}) {
+    std::vector<LogicalRect> row;
+    for (int k = 0; k <= 10; ++k) row.push_back({spacing * k, 0, spacing * k + 48, 27});
+    EXPECT_EQ(tickStep(row, false, 2), step) << spacing;
+  }
+  // All at one height: only the first stays.
+  std::vector<LogicalRect> stacked(11, LogicalRect{0, 0, 80, 27});
+  EXPECT_EQ(tickStep(stacked, true, 2), 20u);
+}
+
+}  // namespace
+}  // namespace quorlan
