@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "model/analysis_settings.h"
 #include "model/contour_levels.h"
 #include "model/display_settings.h"
 #include "model/flow_result.h"
@@ -53,6 +54,7 @@ struct ProblemState {
   FlowResult result;
   ContourLevels levels;
   DisplaySettings display;
+  AnalysisSettings analysis;
   FileOnlyFields fileOnly;
 
   bool operator==(const ProblemState&) const = default;

@@ -1,5 +1,6 @@
 #include "model/same_bits.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -18,6 +19,9 @@ static_assert(sizeof(Well) == 3 * sizeof(float) && sizeof(Segment) == 2 * sizeof
 static_assert(sizeof(DisplaySettings) ==
                   2 * sizeof(float) + 6 * sizeof(StoredFlag) + sizeof(AnnotationSettings) + sizeof(int32_t),
               "compare the new display setting in sameBits");
+#if defined(__GLIBCXX__) && defined(__x86_64__)
+static_assert(sizeof(AnalysisSettings) == 72, "compare the new analysis setting in sameBits");
+#endif
 static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no floats; == compares them");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
 // The sizes of the parts with the lists and texts of this library; a new field
@@ -100,9 +104,21 @@ bool sameBits(const FileOnlyFields& a, const FileOnlyFields& b) {
          same(a.gridFileName, b.gridFileName) && same(a.reservedValues, b.reservedValues);
 }
 
+bool sameBits(const AnalysisSettings& a, const AnalysisSettings& b) {
+  const auto samePoint = [](const PathlineStartPoint& p, const PathlineStartPoint& q) {
+    return same(p.x, q.x) && same(p.z, q.z) && p.backward == q.backward;
+  };
+  const bool samePoints =
+      std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(), samePoint);
+  return a.startMode == b.startMode && same(a.startCount, b.startCount) && samePoints &&
+         same(a.markerInterval, b.markerInterval) && same(a.timeLimit, b.timeLimit) &&
+         a.captureZones == b.captureZones && same(a.isochrones, b.isochrones);
+}
+
 bool sameBits(const ProblemState& a, const ProblemState& b) {
   return sameBits(a.problem, b.problem) && sameBits(a.display, b.display) &&
-         sameBits(a.fileOnly, b.fileOnly) && sameBits(a.levels, b.levels) && sameBits(a.result, b.result);
+         sameBits(a.analysis, b.analysis) && sameBits(a.fileOnly, b.fileOnly) &&
+         sameBits(a.levels, b.levels) && sameBits(a.result, b.result);
 }
 
 }  // namespace quorlan

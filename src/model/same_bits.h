@@ -11,6 +11,7 @@ bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b);
 bool sameBits(const FlowResult& a, const FlowResult& b);
 bool sameBits(const ContourLevels& a, const ContourLevels& b);
 bool sameBits(const DisplaySettings& a, const DisplaySettings& b);
+bool sameBits(const AnalysisSettings& a, const AnalysisSettings& b);
 bool sameBits(const FileOnlyFields& a, const FileOnlyFields& b);
 bool sameBits(const ProblemState& a, const ProblemState& b);
 

@@ -22,7 +22,7 @@ int64_t resultBytes(const FlowResult& r) {
 }  // namespace
 
 StateChange::Parts StateChange::partsOf(const ProblemState& state) {
-  return {state.problem, state.levels, state.display, state.fileOnly, nullptr};
+  return {state.problem, state.levels, state.display, state.analysis, state.fileOnly, nullptr};
 }
 
 StateChange StateChange::between(const ProblemState& before, const ProblemState& after) {
@@ -60,7 +60,7 @@ StateChange StateChange::joined(const StateChange& first, const StateChange& sec
 bool StateChange::isEmpty() const {
   return !changesResult() && sameBits(before_.problem, after_.problem) &&
          sameBits(before_.levels, after_.levels) && sameBits(before_.display, after_.display) &&
-         sameBits(before_.fileOnly, after_.fileOnly);
+         sameBits(before_.analysis, after_.analysis) && sameBits(before_.fileOnly, after_.fileOnly);
 }
 
 void StateChange::apply(ProblemState& state, ChangeSide side) const {
@@ -68,6 +68,7 @@ void StateChange::apply(ProblemState& state, ChangeSide side) const {
   state.problem = p.problem;
   state.levels = p.levels;
   state.display = p.display;
+  state.analysis = p.analysis;
   state.fileOnly = p.fileOnly;
   if (p.result) state.result = *p.result;
 }
@@ -79,6 +80,7 @@ int64_t StateChange::bytes() const {
     total +=
         listBytes(p->levels.headLevels) + listBytes(p->levels.psiLevels) + listBytes(p->levels.workLevels);
     total += listBytes(p->fileOnly.wellRow) + listBytes(p->fileOnly.psiBandCutY);
+    total += listBytes(p->analysis.points) + listBytes(p->analysis.isochrones);
     if (p->result) total += resultBytes(*p->result);
   }
   return total;

@@ -1,5 +1,5 @@
 // One change of the problem state as an undo step keeps it: the definition, the
-// levels, the display settings and the file's own fields before and after, and
+// levels, the display and analysis settings and the file's own fields before and after, and
 // the result only where the change touched it, so that a parameter change does
 // not keep two copies of the grids.
 //
@@ -42,6 +42,7 @@ class StateChange {
     ProblemDefinition problem;
     ContourLevels levels;
     DisplaySettings display;
+    AnalysisSettings analysis;
     FileOnlyFields fileOnly;
     std::shared_ptr<const FlowResult> result;  // null on both sides when the result stays
   };

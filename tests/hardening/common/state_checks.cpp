@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/limits.h"
+#include "model/same_bits.h"
 #include "plot/flow_net_drawing.h"
 #include "support/list_columns.h"
 
@@ -35,6 +36,9 @@ bool same(bool a, bool b) {
 }
 bool same(const AnnotationSettings& a, const AnnotationSettings& b) {
   return a == b;
+}
+bool same(const AnalysisSettings& a, const AnalysisSettings& b) {
+  return sameBits(a, b);
 }
 
 // Wells and segments are plain floats; compared by their bytes like the other lists.
@@ -151,6 +155,7 @@ std::string firstDifference(const ProblemState& a, const ProblemState& b) {
   QUORLAN_COMPARE(display.resultsShown)
   QUORLAN_COMPARE(display.annotations)
   QUORLAN_COMPARE(display.equalDischarge)
+  QUORLAN_COMPARE(analysis)
   QUORLAN_COMPARE(fileOnly.sineAmplitude)
   QUORLAN_COMPARE(fileOnly.spareScale)
   QUORLAN_COMPARE(fileOnly.wellRow)
