@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/analysis_geojson.h"
-#include "cli/analysis_overlay.h"
+#include "analysis/analysis_overlay.h"
 #include "cli/budget_report.h"
 #include "cli/grid_csv.h"
 #include "cli/staged_outputs.h"
@@ -160,7 +160,7 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
                                             const analysis::AnalysisResult* analysis) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
-  if (analysis != nullptr && plan.picturePath) overlay = analysisOverlay(*analysis);
+  if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
   const std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;

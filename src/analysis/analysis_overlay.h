@@ -5,8 +5,8 @@
 #include "analysis/analysis_run.h"
 #include "plot/flow_net_overlay.h"
 
-namespace quorlan::cli {
+namespace quorlan::analysis {
 
-FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result);
+FlowNetOverlay analysisOverlay(const AnalysisResult& result);
 
-}  // namespace quorlan::cli
+}  // namespace quorlan::analysis

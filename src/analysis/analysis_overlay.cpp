@@ -1,8 +1,8 @@
-#include "cli/analysis_overlay.h"
+#include "analysis/analysis_overlay.h"
 
 #include <algorithm>
 
-namespace quorlan::cli {
+namespace quorlan::analysis {
 
 namespace {
 
@@ -45,4 +45,4 @@ FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
   return overlay;
 }
 
-}  // namespace quorlan::cli
+}  // namespace quorlan::analysis
