@@ -19,7 +19,8 @@ flags=(-std=c++20 -g -O1 -I../src -ffp-contract=off
        -fsanitize=fuzzer,address,undefined,float-cast-overflow,float-divide-by-zero
        -fno-sanitize-recover=all)
 sources=(../src/model/archive_records.cpp ../src/model/document_file.cpp ../src/model/document_extension.cpp
-         ../src/model/number_text.cpp ../src/model/problem_state.cpp)
+         ../src/model/number_text.cpp ../src/model/problem_state.cpp
+         ../src/model/result_fingerprint.cpp)
 clang++ "${flags[@]}" document_reader_fuzzer.cpp "${sources[@]}" -o "$build/document_reader_fuzzer"
 
 if [ -z "$(ls -A corpus)" ]; then

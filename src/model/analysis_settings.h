@@ -5,6 +5,7 @@
 // what it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct AnalysisSettings {
 
   static constexpr float kDaysPerYear = 365.25f;
   static constexpr float kStartTimeLimit = 1e6f * kDaysPerYear;  // days
+  // The most the analysis takes, wherever the settings come from (a dialog, the
+  // batch command's options, a document).
+  static constexpr int32_t kMaxStartCount = 10000;  // along the water table, or per well
+  static constexpr size_t kMaxPoints = 100000;
+  static constexpr size_t kMaxIsochrones = 100;
 
   StartMode startMode = StartMode::points;
   int32_t startCount = 0;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/number_text.h"
+#include "model/result_fingerprint.h"
 
 namespace quorlan {
 
@@ -32,6 +33,77 @@ std::optional<int32_t> integerValue(std::string_view value, int32_t low, int32_t
   if (scanned.length == 0 || scanned.overflow || !onlySpaceAfter(value, scanned.length)) return std::nullopt;
   if (scanned.value < low || scanned.value > high) return std::nullopt;
   return static_cast<int32_t>(scanned.value);
+}
+
+std::string realText(float value) {
+  return text::formatE(static_cast<double>(value), 7, 20) + "\n";
+}
+
+std::optional<float> realValue(std::string_view value) {
+  const text::ScannedReal scanned = text::scanDecimalReal(value);
+  if (scanned.length == 0 || !onlySpaceAfter(value, scanned.length)) return std::nullopt;
+  return text::roundedToFloat(scanned.value);
+}
+
+// A list as --set takes it: values separated by commas, blanks around each
+// allowed; only blanks is the empty list. Written as "%.7e" values (flags and
+// other integers as "%d") with the line feed every number value ends with.
+std::vector<std::string_view> listParts(std::string_view value) {
+  std::vector<std::string_view> parts;
+  if (onlySpaceAfter(value, 0)) return parts;
+  for (size_t start = 0;;) {
+    const size_t comma = value.find(',', start);
+    parts.push_back(value.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+std::string listElement(float value) {
+  return text::formatE(static_cast<double>(value), 7);
+}
+
+// Isochrones: times above 0.
+std::string timesText(const std::vector<float>& times) {
+  std::string text;
+  for (const float t : times) text += (text.empty() ? "" : ",") + listElement(t);
+  return text + "\n";
+}
+
+std::optional<std::vector<float>> timesValue(std::string_view value) {
+  const std::vector<std::string_view> parts = listParts(value);
+  if (parts.size() > AnalysisSettings::kMaxIsochrones) return std::nullopt;
+  std::vector<float> times;
+  for (const std::string_view part : parts) {
+    const std::optional<float> t = realValue(part);
+    if (!t || !(*t > 0.0f)) return std::nullopt;
+    times.push_back(*t);
+  }
+  return times;
+}
+
+// Given pathline starts: x, z (plan: y) and the direction, 0 forward or 1
+// backward, for each start in the order given.
+std::string pointsText(const std::vector<PathlineStartPoint>& points) {
+  std::string text;
+  for (const PathlineStartPoint& p : points)
+    text +=
+        (text.empty() ? "" : ",") + listElement(p.x) + "," + listElement(p.z) + (p.backward ? ",1" : ",0");
+  return text + "\n";
+}
+
+std::optional<std::vector<PathlineStartPoint>> pointsValue(std::string_view value) {
+  const std::vector<std::string_view> parts = listParts(value);
+  if (parts.size() % 3 != 0 || parts.size() / 3 > AnalysisSettings::kMaxPoints) return std::nullopt;
+  std::vector<PathlineStartPoint> points;
+  for (size_t k = 0; k < parts.size(); k += 3) {
+    const std::optional<float> x = realValue(parts[k]);
+    const std::optional<float> z = realValue(parts[k + 1]);
+    const std::optional<int32_t> backward = integerValue(parts[k + 2], 0, 1);
+    if (!x || !z || !backward) return std::nullopt;
+    points.push_back({*x, *z, *backward == 1});
+  }
+  return points;
 }
 
 // ---------------------------------------------------------------- the table
@@ -67,7 +139,51 @@ ExtensionField integerField(std::string_view name, Get) {
           [](ProblemState& s) { Get{}(s) = Get{}(startState()); }};
 }
 
+// Every value a real field reads is finite; `Takes` says which of them it takes.
+template <typename Get, typename Takes>
+ExtensionField realField(std::string_view name, Get, Takes) {
+  return {name, [](const ProblemState& s) { return realText(Get{}(s)); },
+          [](ProblemState& s, std::string_view value) {
+            const std::optional<float> read = realValue(value);
+            if (!read || !Takes{}(*read)) return false;
+            Get{}(s) = *read;
+            return true;
+          },
+          [](ProblemState& s) { Get{}(s) = Get{}(startState()); }};
+}
+
+// A value with its own text and reading.
+template <typename Get, typename Write, typename Read>
+ExtensionField ownField(std::string_view name, Get, Write, Read) {
+  return {name, [](const ProblemState& s) { return Write{}(Get{}(s)); },
+          [](ProblemState& s, std::string_view value) {
+            auto read = Read{}(value);
+            if (read) Get{}(s) = std::move(*read);
+            return read.has_value();
+          },
+          [](ProblemState& s) { Get{}(s) = Get{}(startState()); }};
+}
+
+// The fingerprint of the results (result_fingerprint.h), kept only where an
+// analysis is to run from it: a document without analysis settings stays as it was.
+ExtensionField fingerprintField(std::string_view name) {
+  return {name,
+          [](const ProblemState& s) {
+            const std::optional<uint64_t>& fingerprint = s.result.parameterFingerprint;
+            return s.analysis.any() && fingerprint ? fingerprintText(*fingerprint) + "\n" : std::string();
+          },
+          [](ProblemState& s, std::string_view value) {
+            const size_t end = std::min(value.find_first_of(" \t\r\n"), value.size());
+            const std::optional<uint64_t> read = fingerprintFromText(value.substr(0, end));
+            if (!read || !onlySpaceAfter(value, end)) return false;
+            s.result.parameterFingerprint = read;
+            return true;
+          },
+          [](ProblemState& s) { s.result.parameterFingerprint.reset(); }};
+}
+
 using A = AnnotationSettings;
+using Mode = AnalysisSettings::StartMode;
 
 const std::vector<ExtensionField>& fields() {
   static const std::vector<ExtensionField> table{
@@ -95,6 +211,39 @@ const std::vector<ExtensionField>& fields() {
           [](auto& s) -> auto& { return s.display.annotations.smoothRendering; }),
       flagField(
           "display.equalDischarge", [](auto& s) -> auto& { return s.display.equalDischarge; }),
+      realField(
+          "problem.porosity", [](auto& s) -> auto& { return s.problem.porosity; },
+          [](float value) { return value > 0.0f && value <= 1.0f; }),
+      realField(
+          "problem.hydraulicConductivity", [](auto& s) -> auto& { return s.problem.hydraulicConductivity; },
+          [](float value) { return value > 0.0f; }),
+      ownField(
+          "analysis.startMode", [](auto& s) -> auto& { return s.analysis.startMode; },
+          [](Mode mode) { return integerText(static_cast<int32_t>(mode)); },
+          [](std::string_view value) -> std::optional<Mode> {
+            const std::optional<int32_t> read = integerValue(value, 0, 2);
+            if (!read) return std::nullopt;
+            return static_cast<Mode>(*read);
+          }),
+      integerField<0, AnalysisSettings::kMaxStartCount>(
+          "analysis.startCount", [](auto& s) -> auto& { return s.analysis.startCount; }),
+      ownField(
+          "analysis.pathlineStarts", [](auto& s) -> auto& { return s.analysis.points; },
+          [](const auto& points) { return pointsText(points); },
+          [](std::string_view value) { return pointsValue(value); }),
+      realField(
+          "analysis.markerInterval", [](auto& s) -> auto& { return s.analysis.markerInterval; },
+          [](float value) { return value >= 0.0f; }),
+      realField(
+          "analysis.timeLimit", [](auto& s) -> auto& { return s.analysis.timeLimit; },
+          [](float value) { return value > 0.0f; }),
+      flagField(
+          "analysis.captureZones", [](auto& s) -> auto& { return s.analysis.captureZones; }),
+      ownField(
+          "analysis.isochrones", [](auto& s) -> auto& { return s.analysis.isochrones; },
+          [](const auto& times) { return timesText(times); },
+          [](std::string_view value) { return timesValue(value); }),
+      fingerprintField("result.parameterFingerprint"),
   };
   return table;
 }

@@ -9,9 +9,13 @@
 //   N pairs of text records: a name, then its value
 // Values are written in the file's number formats: integers and yes/no choices
 // (0 or 1) as "%10d\n", reals as "%20.7e\n"; a list is its values separated by
-// commas, as --set takes them. A name is written only when its value differs
-// from its start value, and the block only when one is, so a document without
-// such settings is byte for byte what it was before the block existed.
+// commas, as --set takes them ("%.7e" reals, "%d" integers, then "\n"). The
+// given pathline starts are one list of x, z and 0 (forward) or 1 (backward) per
+// start. The results' fingerprint is 16 hexadecimal digits and "\n", kept only
+// with analysis settings that ask for something. A name is written only when its
+// value differs from its start value, and the block only when one is, so a
+// document without such settings is byte for byte what it was before the block
+// existed.
 //
 // Reading: every field of the table takes its start value (a file without the
 // block has them all), then each name of the block in turn. Unknown names are

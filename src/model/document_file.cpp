@@ -74,14 +74,9 @@ class DocumentReader {
 
   float real() {
     next();
-    const double value = text::scanDecimalReal(record_).value;
-    // Half a step or more beyond the largest float rounds to infinity; less than
-    // that rounds to the largest float.
-    constexpr float kLargest = std::numeric_limits<float>::max();
-    constexpr double kOverflow = 0x1.fffffep127 + 0x1p103;
-    if (!std::isfinite(value) || std::fabs(value) >= kOverflow) throw FormatError{};
-    if (std::fabs(value) > kLargest) return value > 0 ? kLargest : -kLargest;
-    return static_cast<float>(value);
+    const std::optional<float> value = text::roundedToFloat(text::scanDecimalReal(record_).value);
+    if (!value) throw FormatError{};
+    return *value;
   }
 
   int32_t integer() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quorlan {
@@ -41,6 +42,11 @@ struct FlowResult {
   // entry resultNz.
   int32_t psiBandCount = 2;
   std::vector<int32_t> psiBandEnd{1, 0, 0};  // >= psiBandCount entries
+
+  // The parameterFingerprint (result_fingerprint.h) of the problem these results
+  // were calculated from; empty before the first calculation and once the grids
+  // are cleared.
+  std::optional<uint64_t> parameterFingerprint;
 
   size_t node(int64_t column, int64_t row) const { return nodeIndex(column, row, resultNz); }
   float head(int64_t column, int64_t row) const { return headGrid[node(column, row)]; }

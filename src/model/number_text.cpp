@@ -123,4 +123,12 @@ ScannedInteger scanDecimalInteger(std::string_view text) {
   return out;
 }
 
+std::optional<float> roundedToFloat(double value) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  constexpr double kOverflow = 0x1.fffffep127 + 0x1p103;
+  if (!std::isfinite(value) || std::fabs(value) >= kOverflow) return std::nullopt;
+  if (std::fabs(value) > kLargest) return value > 0 ? kLargest : -kLargest;
+  return static_cast<float>(value);
+}
+
 }  // namespace quorlan::text

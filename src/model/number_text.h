@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,11 @@ struct ScannedInteger {
   bool overflow = false;
 };
 ScannedInteger scanDecimalInteger(std::string_view text);
+
+// A value read from a file, rounded to single precision: nullopt when it is not
+// finite or lies half a step or more beyond the largest float (what rounds to
+// infinity); less than that rounds to the largest float.
+std::optional<float> roundedToFloat(double value);
 
 // atof and atoi as the program's files and tables read numbers: 0 when there is none.
 inline double atofDecimal(std::string_view text) {

@@ -55,7 +55,8 @@ struct ProblemDefinition {
   std::vector<Well> wells{{200.0f, 500.0f, 200.0f}, {800.0f, 500.0f, -200.0f}};
 
   // Effective porosity of every problem: the seepage velocity is the Darcy flux
-  // divided by it. Neither it nor hydraulicConductivity is kept in the document.
+  // divided by it. It and hydraulicConductivity are kept in the document's
+  // extension block, having no record of their own.
   float porosity = 0.25f;
 
   int32_t wellCount() const { return static_cast<int32_t>(wells.size()); }

@@ -33,6 +33,7 @@ void resizeGrids(ProblemState& state, int32_t nxNew, int32_t nzNew) {
   r.psiGrid.assign(columns * rows, 0.0f);
   r.resultNx = nxNew;
   r.resultNz = nzNew;
+  r.parameterFingerprint.reset();  // zeros belong to no calculation
 }
 
 std::string checkInvariants(const ProblemState& s) {

@@ -62,8 +62,8 @@ struct ProblemState {
 
 // The one operation for a change of grid size: xCoords to nxNew and zCoords to
 // nzNew values (leading entries kept, new ones 0), both grids to nxNew * nzNew
-// zeros, resultNx := nxNew, resultNz := nzNew. The requested nx and nz are the
-// caller's to store.
+// zeros, resultNx := nxNew, resultNz := nzNew, and the results' fingerprint gone.
+// The requested nx and nz are the caller's to store.
 void resizeGrids(ProblemState& state, int32_t nxNew, int32_t nzNew);
 
 // Resizes a list to hold at least `count` entries (never shrinks); new entries 0.

@@ -27,7 +27,7 @@ static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no flo
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
 static_assert(sizeof(ProblemDefinition) == 152, "compare the new problem field in sameBits");
-static_assert(sizeof(FlowResult) == 168, "compare the new result field in sameBits");
+static_assert(sizeof(FlowResult) == 184, "compare the new result field in sameBits");
 static_assert(sizeof(ContourLevels) == 112, "compare the new level field in sameBits");
 static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in sameBits");
 #endif
@@ -76,7 +76,8 @@ bool sameBits(const FlowResult& a, const FlowResult& b) {
          same(a.headMin, b.headMin) && same(a.headMax, b.headMax) && same(a.psiMin, b.psiMin) &&
          same(a.psiMax, b.psiMax) && same(a.psiBandCount, b.psiBandCount) &&
          same(a.psiBandEnd, b.psiBandEnd) && same(a.xCoords, b.xCoords) && same(a.zCoords, b.zCoords) &&
-         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid);
+         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid) &&
+         a.parameterFingerprint == b.parameterFingerprint;
 }
 
 bool sameBits(const ContourLevels& a, const ContourLevels& b) {

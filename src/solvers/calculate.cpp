@@ -8,6 +8,7 @@
 #include "model/contour_levels.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
+#include "model/result_fingerprint.h"
 #include "solvers/calculation_refusal.h"
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
@@ -182,6 +183,8 @@ std::optional<std::string> calculateWithinMemory(ProblemState& state, const Calc
   work.display.resultsShown.set(true);
   work.display.headReady.set(true);
   work.display.showLabels.set(true);
+  // Of the problem as the calculation leaves it (the wells sorted, the layered depth summed).
+  work.result.parameterFingerprint = parameterFingerprint(work.problem);
   state = std::move(work);
   if (options.progress) options.progress(1.0);
   return std::nullopt;

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -39,6 +40,9 @@ bool same(const AnnotationSettings& a, const AnnotationSettings& b) {
 }
 bool same(const AnalysisSettings& a, const AnalysisSettings& b) {
   return sameBits(a, b);
+}
+bool same(const std::optional<uint64_t>& a, const std::optional<uint64_t>& b) {
+  return a == b;
 }
 
 // Wells and segments are plain floats; compared by their bytes like the other lists.
@@ -133,6 +137,7 @@ std::string firstDifference(const ProblemState& a, const ProblemState& b) {
   QUORLAN_COMPARE(result.psiMax)
   QUORLAN_COMPARE(result.psiBandCount)
   QUORLAN_COMPARE(result.psiBandEnd)
+  QUORLAN_COMPARE(result.parameterFingerprint)
   QUORLAN_COMPARE(levels.headLevelCount)
   QUORLAN_COMPARE(levels.headInterval)
   QUORLAN_COMPARE(levels.headContourMin)
