@@ -5,6 +5,7 @@
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "model/safe_save.h"
+#include "output/analysis_report.h"
 
 namespace quorlan {
 
@@ -120,7 +121,7 @@ void writeGrid(const ProblemState& s, const std::vector<float>& grid, std::ostre
 
 }  // namespace
 
-void writeReport(const ProblemState& state, std::ostream& out) {
+void writeReport(const ProblemState& state, std::ostream& out, const analysis::AnalysisResult* analysis) {
   if (isPlanProblem(state.problem.problemType))
     writeWellsSection(state, out);
   else
@@ -129,11 +130,13 @@ void writeReport(const ProblemState& state, std::ostream& out) {
   writeGrid(state, state.result.headGrid, out);
   out << "\n\n X, Y, Stream function value\n\n";
   writeGrid(state, state.result.psiGrid, out);
+  if (analysis != nullptr) writeAnalysisReport(state, *analysis, out);
 }
 
-std::optional<std::string> writeReportFile(const ProblemState& state, const std::string& path) {
-  return saveFileAtomically(path, [&state](std::ostream& out) {
-    writeReport(state, out);
+std::optional<std::string> writeReportFile(const ProblemState& state, const std::string& path,
+                                           const analysis::AnalysisResult* analysis) {
+  return saveFileAtomically(path, [&state, analysis](std::ostream& out) {
+    writeReport(state, out, analysis);
     return static_cast<bool>(out);
   });
 }
