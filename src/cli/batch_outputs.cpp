@@ -5,9 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "cli/analysis_geojson.h"
 #include "analysis/analysis_overlay.h"
-#include "cli/budget_report.h"
+#include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
@@ -97,17 +96,10 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
   if (plan.savePath)
     outputs.push_back(
         {*plan.savePath, [&state](const std::string& path) { return saveDocumentFile(path, state); }});
-  const bool budget = analysis != nullptr && analysis->budget.has_value();
-  if (plan.reportPath && !budget)
-    outputs.push_back(
-        {*plan.reportPath, [&state](const std::string& path) { return writeReportFile(state, path); }});
-  if (plan.reportPath && budget)
+  // With an analysis the report ends with its block.
+  if (plan.reportPath)
     outputs.push_back({*plan.reportPath, [&state, analysis](const std::string& path) {
-                         return saveFileAtomically(path, [&](std::ostream& out) {
-                           writeReport(state, out);
-                           writeBudgetReport(*analysis->budget, out);
-                           return static_cast<bool>(out);
-                         });
+                         return writeReportFile(state, path, analysis);
                        }});
   if (plan.analysis.analysisPath && analysis != nullptr)
     outputs.push_back({*plan.analysis.analysisPath, [&plan, analysis](const std::string& path) {

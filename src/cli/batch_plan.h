@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/analysis_settings.h"
 #include "model/problem_definition.h"
 #include "model/world_rect.h"
 
@@ -42,10 +43,11 @@ struct FluxLineOption {
   bool operator==(const FluxLineOption&) const = default;
 };
 
-// Most time markers a pathline may carry, and the most pathlines one run traces.
-inline constexpr int32_t kMaxPathlineCount = 10000;  // per --water-table-pathlines or per well
-inline constexpr int64_t kMaxPathlines = 100000;
-inline constexpr size_t kMaxIsochrones = 100;
+// The most pathlines one option asks for, the most one run traces and the most
+// isochrones: those a document may hold too.
+inline constexpr int32_t kMaxPathlineCount = AnalysisSettings::kMaxStartCount;  // per option or per well
+inline constexpr int64_t kMaxPathlines = static_cast<int64_t>(AnalysisSettings::kMaxPoints);
+inline constexpr size_t kMaxIsochrones = AnalysisSettings::kMaxIsochrones;
 
 // What the analysis options ask for; nothing when none was given.
 struct AnalysisOptions {

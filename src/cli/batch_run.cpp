@@ -14,6 +14,7 @@
 #include "cli/argument_parser.h"
 #include "cli/batch_outputs.h"
 #include "cli/plan_inputs.h"
+#include "cli/stored_analysis.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
 #include "model/number_text.h"
@@ -94,10 +95,18 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (auto error = applyDisplayOptions(plan, state)) return reportError(err, *error), kExitFailure;
 
   // The analysis options are checked against the problem before the calculation
-  // spends any time.
-  const bool analysing = plan.analysisRequested();
-  if (analysing)
+  // spends any time: the command line's, then those the document adds to them.
+  if (plan.analysisRequested())
     if (auto error = analysisFitRefusal(plan, state.problem)) return reportError(err, *error), kExitFailure;
+  storeAnalysisOptions(plan.analysis, state.analysis);
+  BatchPlan run = plan;
+  run.analysis = runAnalysisOptions(plan.analysis, state.analysis, state.problem);
+  const bool analysing = run.analysisRequested();
+  if (analysing && !(run.analysis == plan.analysis))
+    if (auto error = analysisFitRefusal(run, state.problem))
+      return reportError(err,
+                         "\"" + openPath.value_or("") + "\" holds an analysis that does not fit: " + *error),
+             kExitFailure;
 
   std::optional<double> calculateMs;
   if (plan.calculate) {
@@ -113,8 +122,8 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   // After the calculation, so that well indices are those of the sorted wells.
   std::optional<analysis::AnalysisResult> result;
   if (analysing) {
-    result = analysis::runAnalysis(state.problem, analysisRequest(plan));
-    if (auto error = analysisResultRefusal(plan, *result)) return reportError(err, *error), kExitFailure;
+    result = analysis::runAnalysis(state.problem, analysisRequest(run));
+    if (auto error = analysisResultRefusal(run, *result)) return reportError(err, *error), kExitFailure;
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
 
@@ -134,7 +143,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   // prints nothing a script could take for a result.
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
-  if (auto error = writeOutputFiles(plan, state, zoomed ? &*zoomed : nullptr, analysed))
+  if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed))
     return reportError(err, *error), kExitFailure;
   out << summary.str() << std::flush;
   return kExitSuccess;
