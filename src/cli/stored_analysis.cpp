@@ -1,5 +1,6 @@
 #include "cli/stored_analysis.h"
 
+#include "analysis/flow_field.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::cli {
@@ -29,8 +30,10 @@ AnalysisOptions runAnalysisOptions(const AnalysisOptions& given, const AnalysisS
   AnalysisOptions run = given;
   const bool plan = isPlanProblem(problem.problemType);
   run.pathlines.clear();
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   for (const PathlineStartPoint& point : settings.points)
-    run.pathlines.push_back({point.x, point.z, point.backward});
+    if (field == nullptr || field->domain().contains(point.x, point.z))
+      run.pathlines.push_back({point.x, point.z, point.backward});
   const bool counted = settings.startCount > 0;
   if (!plan && settings.startMode == Mode::waterTable && counted)
     run.waterTablePathlines = settings.startCount;

@@ -17,10 +17,11 @@ namespace quorlan::cli {
 void storeAnalysisOptions(const AnalysisOptions& given, AnalysisSettings& settings);
 
 // The options the run analyses with: the command line's, and besides them the
-// settings, as options. What the problem has no use for (a section's capture
-// zones, a plan's water-table starts) is left out, as the window leaves it out;
-// the time markers and limit come in only where there is something to analyse.
-// Nothing when neither asks for anything.
+// settings, as options. What the problem has no place for (a section's capture
+// zones, a plan's water-table starts, a start outside the domain a changed
+// parameter left it beyond) is left out of the run, as the window leaves it out,
+// and kept in the settings; the time markers and limit come in only where there
+// is something to analyse. Nothing when neither asks for anything.
 AnalysisOptions runAnalysisOptions(const AnalysisOptions& given, const AnalysisSettings& settings,
                                    const ProblemDefinition& problem);
 
