@@ -71,6 +71,26 @@ int main(int argc, char** argv) {
   extended.display.equalDischarge = true;
   save(folder, "layered_extension.qlf", document(extended));
 
+  // Analysis settings with the fingerprint of their results, in plan and in section.
+  ProblemState planAnalysis = wells;
+  planAnalysis.problem.porosity = 0.3f;
+  planAnalysis.analysis.startMode = quorlan::AnalysisSettings::StartMode::wells;
+  planAnalysis.analysis.startCount = 8;
+  planAnalysis.analysis.points = {{300.0f, 420.0f, false}, {700.0f, 600.0f, true}};
+  planAnalysis.analysis.captureZones = true;
+  planAnalysis.analysis.isochrones = {365.25f, 3652.5f};
+  planAnalysis.result.parameterFingerprint = 0x5eed5eed5eed5eedULL;
+  save(folder, "wells_analysis.qlf", document(planAnalysis));
+
+  ProblemState sectionAnalysis = layered;
+  sectionAnalysis.fileOnly.reportFileName = "test.rep";
+  sectionAnalysis.problem.hydraulicConductivity = 2.5e-4f;
+  sectionAnalysis.analysis.startMode = quorlan::AnalysisSettings::StartMode::waterTable;
+  sectionAnalysis.analysis.startCount = 20;
+  sectionAnalysis.analysis.markerInterval = 30.0f;
+  sectionAnalysis.analysis.timeLimit = 1e5f;
+  save(folder, "layered_analysis.qlf", document(sectionAnalysis));
+
   ProblemState empty = small;
   quorlan::resizeGrids(empty, 0, 0);
   empty.levels.headLevelCount = empty.levels.psiLevelCount = empty.levels.levelCount = 0;

@@ -1,6 +1,7 @@
 // The analysis through the built command: the summary's new figures, the
-// --analysis GeoJSON, the picture's overlay in every format, the report's budget,
-// and refusals that leave no file behind.
+// --analysis GeoJSON, the picture's overlay in every format, the report's
+// analysis block, the analysis a document keeps, and refusals that leave no file
+// behind.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -191,15 +192,90 @@ TEST_F(AnalysisEndToEnd, PicturesShowTheAnalysisInDarkGreen) {
   }
 }
 
-TEST_F(AnalysisEndToEnd, ReportEndsWithTheBudget) {
-  const std::string plain = folder.file("plain.rep"), budget = folder.file("budget.rep");
-  expectSuccess(runCli({"--problem", "multiple", "--report", plain}));
-  expectSuccess(runCli({"--problem", "multiple", "--report", budget, "--budget"}));
-  const std::string a = readFile(plain), b = readFile(budget);
-  ASSERT_GT(b.size(), a.size());
-  EXPECT_EQ(b.substr(0, a.size()), a);
-  EXPECT_NE(b.find("FLOW BUDGET", a.size()), std::string::npos);
-  EXPECT_NE(b.find("regional", a.size()), std::string::npos);
+TEST_F(AnalysisEndToEnd, ReportEndsWithTheAnalysisBlock) {
+  struct Case {
+    std::vector<std::string> problem, analysis;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {{"--problem", "multiple"},
+       {"--budget", "--water-table-pathlines", "2"},
+       {"Hydraulic conductivity:   1.000e+000 Meters Per Day", "Number of pathlines:          2",
+        "Number of flow systems:", "regional  ", "Total recharge:"}},
+      {{},
+       {"--capture-zones", "--pathline", "300,420"},
+       {"Number of pathlines:          1", " well 2\n", "Number of stagnation points:          2",
+        "Number of capture zones:          1", "    2      steady  "}},
+  };
+  for (const Case& c : cases) {
+    const std::string plain = folder.file("plain.rep"), analysed = folder.file("analysed.rep");
+    std::vector<std::string> arguments = c.problem;
+    arguments.insert(arguments.end(), {"--report", plain});
+    expectSuccess(runCli(arguments));
+    arguments.back() = analysed;
+    arguments.insert(arguments.end(), c.analysis.begin(), c.analysis.end());
+    expectSuccess(runCli(arguments));
+    const std::string a = readFile(plain), b = readFile(analysed);
+    ASSERT_GT(b.size(), a.size());
+    EXPECT_EQ(b.substr(0, a.size()), a);
+    EXPECT_EQ(b.substr(a.size(), 25), "\n\n ANALYSIS OF THE FLOW\n\n");
+    for (const char* line : c.lines) EXPECT_NE(b.find(line, a.size()), std::string::npos) << line;
+  }
+}
+
+// A document saved with analysis options keeps them: opened again, it is analysed
+// as if they were given, and the command line's starts replace the stored ones.
+TEST_F(AnalysisEndToEnd, ADocumentKeepsItsAnalysis) {
+  const std::string saved = folder.file("saved.qlf");
+  const CliResult first = runCli({"--pathline", "300,420", "--well-pathlines", "2", "--capture-zones",
+                                  "--set", "porosity=0.3", "--save", saved, "--summary"});
+  expectSuccess(first);
+  const QJsonObject original = jsonOf(first.out);
+
+  const CliResult reopened = runCli({"--open", saved, "--summary"});
+  expectSuccess(reopened);
+  const QJsonObject again = jsonOf(reopened.out);
+  EXPECT_EQ(again["pathlines"], original["pathlines"]);
+  EXPECT_EQ(again["captureZones"], original["captureZones"]);
+  EXPECT_EQ(again["porosity"].toDouble(), 0.3);
+
+  // Saved again without options: the same bytes, block and fingerprint included.
+  const std::string resaved = folder.file("resaved.qlf");
+  expectSuccess(runCli({"--open", saved, "--save", resaved}));
+  EXPECT_EQ(readFile(resaved), readFile(saved));
+
+  const CliResult replaced = runCli({"--open", saved, "--backward-pathline", "700,400", "--summary"});
+  expectSuccess(replaced);
+  const QJsonArray pathlines = jsonOf(replaced.out)["pathlines"].toArray();
+  ASSERT_EQ(pathlines.size(), 5);  // the new start, then the stored two around each well
+  EXPECT_EQ(pathlines[0].toObject()["start"].toArray(), (QJsonArray{700, 400}));
+  EXPECT_EQ(pathlines[0].toObject()["direction"].toString(), "backward");
+  EXPECT_EQ(jsonOf(replaced.out)["captureZones"], original["captureZones"]);
+
+  // A section has no place for the plan's starts and zones: they are left out of
+  // the run and kept in the document.
+  const std::string section = folder.file("section.qlf");
+  const CliResult other = runCli({"--open", saved, "--problem", "single", "--summary", "--save", section});
+  expectSuccess(other);
+  EXPECT_FALSE(jsonOf(other.out).contains("pathlines"));
+  const CliResult back = runCli({"--open", section, "--problem", "wells", "--summary"});
+  expectSuccess(back);
+  EXPECT_EQ(jsonOf(back.out)["pathlines"], original["pathlines"]);
+}
+
+TEST_F(AnalysisEndToEnd, AStoredAnalysisThatCannotRunNamesTheDocument) {
+  const std::string saved = folder.file("wells.qlf");
+  expectSuccess(runCli({"--well-pathlines", "10000", "--save", saved}));
+  // Thirty wells would make 300000 pathlines from the stored count.
+  std::vector<std::string> arguments{"--open", saved, "--summary"};
+  for (int w = 0; w < 30; ++w)
+    arguments.insert(arguments.end(), {"--well", std::to_string(30 * w + 10) + ",500,-10"});
+  const CliResult result = runCli(arguments);
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("\"" + saved + "\" holds an analysis that does not fit: --well-pathlines 10000"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 TEST_F(AnalysisEndToEnd, RefusalsWriteNothing) {

@@ -11,6 +11,7 @@
 #include "document_test_support.h"
 #include "model/archive_records.h"
 #include "model/document_file.h"
+#include "solvers/calculate.h"
 
 namespace quorlan {
 namespace {
@@ -49,6 +50,27 @@ ProblemState withSettings() {
   return s;
 }
 
+// Every value the block can hold away from its start.
+ProblemState withEverySetting() {
+  ProblemState s = smallFilledState();
+  s.display.annotations.showAll();
+  s.display.annotations.labelEvery = AnnotationSettings::kMaxLabelEvery;
+  s.display.annotations.smoothRendering = true;
+  s.display.equalDischarge = true;
+  s.problem.porosity = 0.3f;
+  s.problem.hydraulicConductivity = 2.5e-4f;
+  AnalysisSettings& a = s.analysis;
+  a.startMode = AnalysisSettings::StartMode::wells;
+  a.startCount = AnalysisSettings::kMaxStartCount;
+  a.points = {{150.0f, -2.5f, false}, {1e-3f, 7.0f, true}, {-0.0f, 3.4028235e38f, false}};
+  a.markerInterval = 365.25f;
+  a.timeLimit = 1e4f;
+  a.captureZones = true;
+  a.isochrones = {100.0f, 3652.5f};
+  s.result.parameterFingerprint = 0xfedcba9876543210ULL;
+  return s;
+}
+
 TEST(DocumentExtension, HoldsOnlyTheSettingsThatDifferFromTheirStart) {
   const std::string plain = documentBytes(smallFilledState());
   const std::string bytes = documentBytes(withSettings());
@@ -58,23 +80,37 @@ TEST(DocumentExtension, HoldsOnlyTheSettingsThatDifferFromTheirStart) {
                                                {"display.equalDischarge", "         1\n"}}));
 }
 
+TEST(DocumentExtension, HoldsTheAnalysisWithTheFingerprintOfItsResults) {
+  ProblemState s = smallFilledState();
+  s.analysis.points = {{150.0f, 12.5f, false}, {20.0f, 3.0f, true}};
+  s.analysis.isochrones = {365.25f};
+  s.result.parameterFingerprint = 0x00ff00ff00ff00ffULL;
+  const std::string plain = documentBytes(smallFilledState());
+  EXPECT_EQ(
+      documentBytes(s).substr(plain.size()),
+      block({{"analysis.pathlineStarts", "1.5000000e+002,1.2500000e+001,0,2.0000000e+001,3.0000000e+000,1\n"},
+             {"analysis.isochrones", "3.6525000e+002\n"},
+             {"result.parameterFingerprint", "00ff00ff00ff00ff\n"}}));
+}
+
 TEST(DocumentExtension, DocumentsWithoutSuchSettingsStayAsTheyWere) {
   ProblemState s = smallFilledState();
   s.display.annotations.labelEvery = 5;  // set, but to its start value
   s.display.annotations.legend = true;
   s.display.annotations.legend = false;
-  for (const ProblemState& state : {ProblemState{}, s}) {
+  s.analysis.markerInterval = 0.0f;
+  // Results with their fingerprint, but no analysis to run from them.
+  ProblemState calculated;
+  ASSERT_EQ(calculate(calculated), std::nullopt);
+  ASSERT_TRUE(calculated.result.parameterFingerprint.has_value());
+  for (const ProblemState& state : {ProblemState{}, s, calculated}) {
     EXPECT_TRUE(extensionEntries(state).empty());
     EXPECT_EQ(documentBytes(state).find("QUORLAN extension"), std::string::npos);
   }
 }
 
 TEST(DocumentExtension, EverySettingComesBack) {
-  ProblemState saved = smallFilledState();
-  saved.display.annotations.showAll();
-  saved.display.annotations.labelEvery = AnnotationSettings::kMaxLabelEvery;
-  saved.display.annotations.smoothRendering = true;
-  saved.display.equalDischarge = true;
+  const ProblemState saved = withEverySetting();
   ASSERT_EQ(extensionEntries(saved).size(), extensionNames().size());
   ProblemState opened;
   ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
@@ -83,11 +119,13 @@ TEST(DocumentExtension, EverySettingComesBack) {
 }
 
 TEST(DocumentExtension, AFileWithoutTheBlockOpensWithTheStartValues) {
-  ProblemState open = withSettings();
-  open.display.annotations.smoothRendering = true;
+  ProblemState open = withEverySetting();  // the open problem's settings do not stay
   ASSERT_EQ(readBytes(documentBytes(smallFilledState()), open), std::nullopt);
-  EXPECT_EQ(open.display.annotations, AnnotationSettings{});
-  EXPECT_FALSE(open.display.equalDischarge);
+  EXPECT_EQ(open, smallFilledState());
+  EXPECT_EQ(open.analysis, AnalysisSettings{});
+  EXPECT_EQ(open.problem.porosity, 0.25f);
+  EXPECT_EQ(open.problem.hydraulicConductivity, 1.0f);
+  EXPECT_FALSE(open.result.parameterFingerprint.has_value());
 }
 
 struct BlockCase {
@@ -153,9 +191,107 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The analysis entries: what each takes, and what fails the document.
+struct ValueCase {
+  const char* name;
+  Entries entries;
+  void (*expected)(ProblemState&);  // what the values change; nullptr: refused
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ReadingTheAnalysisEntries : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ReadingTheAnalysisEntries, TakeTheirValuesOrFailTheDocument) {
+  const ValueCase& c = GetParam();
+  ProblemState state = withEverySetting();  // the open problem
+  const ProblemState before = state;
+  const auto result = readBytes(documentBytes(smallFilledState()) + block(c.entries), state);
+  if (c.expected == nullptr) {
+    EXPECT_EQ(result, std::optional<std::string>(kUnexpectedFileFormat));
+    EXPECT_EQ(state, before);
+    return;
+  }
+  ASSERT_EQ(result, std::nullopt);
+  ProblemState expected = smallFilledState();
+  c.expected(expected);
+  EXPECT_EQ(state, expected);
+}
+
+using Mode = AnalysisSettings::StartMode;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingTheAnalysisEntries,
+    ::testing::Values(
+        ValueCase{"porosityAndConductivity",
+                  {{"problem.porosity", "      3.0000001e-001\n"},
+                   {"problem.hydraulicConductivity", "      1.0000000e-004\n"}},
+                  [](ProblemState& s) {
+                    s.problem.porosity = 0.30000001f;
+                    s.problem.hydraulicConductivity = 1e-4f;
+                  }},
+        ValueCase{
+            "aPorosityOfOne", {{"problem.porosity", "1"}}, [](ProblemState& s) { s.problem.porosity = 1; }},
+        ValueCase{"startsWithBlanksAroundTheirNumbers",
+                  {{"analysis.pathlineStarts", " 1.5e+002 , 2.5e1,1 ,3,-4,0\n"}},
+                  [](ProblemState& s) {
+                    s.analysis.points = {{150.0f, 25.0f, true}, {3.0f, -4.0f, false}};
+                  }},
+        ValueCase{"emptyLists",
+                  {{"analysis.pathlineStarts", "\n"}, {"analysis.isochrones", ""}},
+                  [](ProblemState&) {}},
+        ValueCase{"theStartModeAndCount",
+                  {{"analysis.startMode", "         1\n"}, {"analysis.startCount", "        12\n"}},
+                  [](ProblemState& s) {
+                    s.analysis.startMode = Mode::waterTable;
+                    s.analysis.startCount = 12;
+                  }},
+        ValueCase{"zonesMarkersAndTimes",
+                  {{"analysis.captureZones", "         1\n"},
+                   {"analysis.isochrones", "3.6525000e+002,3.6525000e+003\n"},
+                   {"analysis.markerInterval", "      3.0000000e+001\n"},
+                   {"analysis.timeLimit", "      1.0000000e+005\n"}},
+                  [](ProblemState& s) {
+                    s.analysis.captureZones = true;
+                    s.analysis.isochrones = {365.25f, 3652.5f};
+                    s.analysis.markerInterval = 30.0f;
+                    s.analysis.timeLimit = 1e5f;
+                  }},
+        ValueCase{"theFingerprint",
+                  {{"result.parameterFingerprint", "0123456789abcdef\n"}},
+                  [](ProblemState& s) { s.result.parameterFingerprint = 0x0123456789abcdefULL; }},
+        ValueCase{"noPorosity", {{"problem.porosity", "      0.0000000e+000\n"}}, nullptr},
+        ValueCase{"aPorosityAboveOne", {{"problem.porosity", "1.5"}}, nullptr},
+        ValueCase{"aNegativeConductivity", {{"problem.hydraulicConductivity", "-1"}}, nullptr},
+        ValueCase{"aConductivityBeyondSinglePrecision", {{"problem.hydraulicConductivity", "1e39"}}, nullptr},
+        ValueCase{"aPorosityInWords", {{"problem.porosity", "a quarter"}}, nullptr},
+        ValueCase{"anUnknownStartMode", {{"analysis.startMode", "3"}}, nullptr},
+        ValueCase{"moreStartsThanTheAnalysisTakes", {{"analysis.startCount", "10001"}}, nullptr},
+        ValueCase{"aStartWithoutItsDirection", {{"analysis.pathlineStarts", "1,2"}}, nullptr},
+        ValueCase{"aDirectionOfTwo", {{"analysis.pathlineStarts", "1,2,2"}}, nullptr},
+        ValueCase{"aStartThatIsNotANumber", {{"analysis.pathlineStarts", "nan,2,0"}}, nullptr},
+        ValueCase{"aCommaAtTheEnd", {{"analysis.pathlineStarts", "1,2,0,"}}, nullptr},
+        ValueCase{"anIsochroneOfNoTime", {{"analysis.isochrones", "365,0"}}, nullptr},
+        ValueCase{"moreIsochronesThanTheAnalysisTakes",
+                  {{"analysis.isochrones",
+                    [] {
+                      std::string times = "1";
+                      for (int k = 2; k <= 101; ++k) times += "," + std::to_string(k);
+                      return times;
+                    }()}},
+                  nullptr},
+        ValueCase{"aNegativeMarkerInterval", {{"analysis.markerInterval", "-1"}}, nullptr},
+        ValueCase{"noTimeLimit", {{"analysis.timeLimit", "0"}}, nullptr},
+        ValueCase{"aShortFingerprint", {{"result.parameterFingerprint", "0123456789abcde\n"}}, nullptr},
+        ValueCase{"aFingerprintInCapitals", {{"result.parameterFingerprint", "0123456789ABCDEF"}}, nullptr},
+        ValueCase{"aFingerprintWithMore", {{"result.parameterFingerprint", "0123456789abcdef0"}}, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(DocumentExtension, EveryPrefixThatCutsIntoTheBlockIsRefused) {
   const std::string plain = documentBytes(smallFilledState());
-  const std::string bytes = documentBytes(withSettings());
+  const std::string bytes = documentBytes(withEverySetting());
   ProblemState state;
   state.display.annotations.smoothRendering = true;  // the open problem, different from the file's
   const ProblemState before = state;
