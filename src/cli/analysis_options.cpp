@@ -232,7 +232,9 @@ const char* analysisUsage() {
          "  --analysis FILE        pathlines, markers, zones and stagnation points as\n"
          "                         GeoJSON\n"
          "They use porosity (every problem) and hydraulicConductivity (single and multiple\n"
-         "flow systems), which --set sets.\n";
+         "flow systems), which --set sets. --save keeps the starts and settings in the\n"
+         "document; opened, they count as given, and the first option of a kind replaces\n"
+         "the stored ones.\n";
 }
 
 }  // namespace quorlan::cli
