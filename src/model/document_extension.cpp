@@ -276,6 +276,13 @@ bool applyExtensionEntries(const std::vector<ExtensionEntry>& entries, ProblemSt
   return true;
 }
 
+std::optional<std::string> unreadableEntry(const ProblemState& state) {
+  ProblemState reader;  // the start state is small: the entries touch none of the grids
+  for (const ExtensionEntry& entry : extensionEntries(state))
+    if (!applyExtensionEntries({entry}, reader)) return entry.name;
+  return std::nullopt;
+}
+
 std::vector<std::string> extensionNames() {
   std::vector<std::string> names;
   for (const ExtensionField& field : fields()) names.emplace_back(field.name);

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ void resetExtensionFields(ProblemState& state);
 // Stores the entries read from a block; false when a known name appears twice or
 // holds a value it cannot take (the state is then partly changed: read into a copy).
 bool applyExtensionEntries(const std::vector<ExtensionEntry>& entries, ProblemState& state);
+
+// The name of the first entry of extensionEntries(state) that reading would
+// refuse (a porosity of 0, a start that is not a finite number), or nullopt: a
+// document must open again once saved.
+std::optional<std::string> unreadableEntry(const ProblemState& state);
 
 // The names the block knows, in table order.
 std::vector<std::string> extensionNames();

@@ -570,6 +570,8 @@ std::optional<std::string> documentProblem(const ProblemState& s) {
                  s.fileOnly.reservedValues[6],
                  s.fileOnly.reservedValues[7]});
   if (!finite) return std::string("the problem holds a value that is not a finite number");
+  if (const std::optional<std::string> entry = unreadableEntry(s))
+    return "the setting " + *entry + " holds a value the document cannot keep";
   return std::nullopt;
 }
 

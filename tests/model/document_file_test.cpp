@@ -557,6 +557,7 @@ TEST(DocumentFile, ReadsFromTheStreamsCurrentPosition) {
 struct UnsavableCase {
   const char* name;
   void (*spoil)(ProblemState&);
+  const char* named = "";  // what the reason names
 };
 
 class UnsavableState : public ::testing::TestWithParam<UnsavableCase> {};
@@ -568,6 +569,7 @@ TEST_P(UnsavableState, IsNamed) {
   const auto problem = documentProblem(state);
   ASSERT_TRUE(problem.has_value());
   EXPECT_FALSE(problem->empty());
+  EXPECT_NE(problem->find(GetParam().named), std::string::npos) << *problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -589,7 +591,23 @@ INSTANTIATE_TEST_SUITE_P(
         UnsavableCase{"NegativeResultSize", [](ProblemState& s) { s.result.resultNz = -1; }},
         UnsavableCase{"InfiniteGridValue", [](ProblemState& s) { s.result.psiGrid[7] = INFINITY; }},
         UnsavableCase{"NotANumberWell", [](ProblemState& s) { s.problem.wells[2].x = NAN; }},
-        UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.fileOnly.reservedValues[3] = -INFINITY; }}),
+        UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.fileOnly.reservedValues[3] = -INFINITY; }},
+        // The extension block's values must read back too.
+        UnsavableCase{"NoPorosity", [](ProblemState& s) { s.problem.porosity = 0.0f; },
+                      "the setting problem.porosity holds a value the document cannot keep"},
+        UnsavableCase{"NotANumberTimeLimit", [](ProblemState& s) { s.analysis.timeLimit = NAN; },
+                      "analysis.timeLimit"},
+        UnsavableCase{"InfiniteStart",
+                      [](ProblemState& s) {
+                        s.analysis.points = {{INFINITY, 1.0f, false}};
+                      }},
+        UnsavableCase{"TooManyStarts",
+                      [](ProblemState& s) { s.analysis.startCount = AnalysisSettings::kMaxStartCount + 1; },
+                      "analysis.startCount"},
+        UnsavableCase{"NegativeIsochrone",
+                      [](ProblemState& s) {
+                        s.analysis.isochrones = {365.0f, -1.0f};
+                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DocumentFile, ListsShorterThanTheirCountsAreSavedWithZeros) {
