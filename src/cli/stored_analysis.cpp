@@ -30,7 +30,8 @@ AnalysisOptions runAnalysisOptions(const AnalysisOptions& given, const AnalysisS
   AnalysisOptions run = given;
   const bool plan = isPlanProblem(problem.problemType);
   run.pathlines.clear();
-  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  const std::unique_ptr<analysis::FlowField> field =
+      settings.points.empty() ? nullptr : analysis::prepareFlowField(problem);
   for (const PathlineStartPoint& point : settings.points)
     if (field == nullptr || field->domain().contains(point.x, point.z))
       run.pathlines.push_back({point.x, point.z, point.backward});
