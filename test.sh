@@ -28,7 +28,9 @@ if [ "${1:-}" = "--sanitize" ]; then
   fi
   sanitize=true
   build_dir=build-sanitize
-  cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_TEST_SHARDS=4)
+  # Line tables are all a sanitizer's report needs of the debug information.
+  cmake_flags+=(-DQUORLAN_SANITIZE=ON -DQUORLAN_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Debug -DQUORLAN_TEST_SHARDS=4
+                -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
   shift
   if [ "${1:-}" = "--core" ]; then
     build_target=core_tests
