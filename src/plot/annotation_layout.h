@@ -43,7 +43,7 @@ struct PlacedText {
   int32_t y = 0;
   std::string text;
   LogicalRect box;
-  Color color;  // contour labels: their line's
+  Color color = kBlack;  // contour labels: their line's
 };
 
 // The text of `value` with one decimal more than values `step` apart need to

@@ -47,7 +47,7 @@ ProblemState withoutGrids(const ProblemState& document) {
 
 std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, const WorldRect& visible,
                                               const CalculationOptions& options) {
-  EvaluatedWindow out{withoutGrids(document), PictureWindow{extentOf(document.result), {}, {}}};
+  EvaluatedWindow out{withoutGrids(document), PictureWindow{extentOf(document.result), {}, {}, {}}};
   ProblemState& w = out.state;
   w.result.plotXMin = static_cast<float>(visible.xMin);
   w.result.plotXMax = static_cast<float>(visible.xMax);
