@@ -37,6 +37,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   TraceSettings settings;
   settings.timeLimit = request.timeLimit;
   settings.markerInterval = request.markerInterval;
+  settings.cancel = request.cancel;
   const PathlineTracer tracer(*field, settings);
 
   std::vector<PathlineStart> starts = request.starts;
@@ -48,6 +49,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
     TraceSettings budgetSettings;
     budgetSettings.timeLimit = request.timeLimit;
     budgetSettings.largestSpeed = tracer.largestSpeed();
+    budgetSettings.cancel = request.cancel;
     areas = result.budget = sectionBudget(*section, PathlineTracer(*field, budgetSettings), request.threads);
   } else if (section != nullptr && request.waterTablePathlines > 0) {
     areas = waterTableBudget(*section);

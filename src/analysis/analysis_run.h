@@ -25,6 +25,8 @@ struct AnalysisRequest {
   bool budget = false;              // sections
   std::vector<FluxLine> fluxLines;  // plan
   int threads = 0;                  // 0: every core; the results do not depend on it
+  // Once true, the run throws AnalysisCancelled (pathline.h) before its next pathline.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct StagnationPoint {

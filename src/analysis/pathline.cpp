@@ -127,6 +127,7 @@ PathlineTracer::PathlineTracer(const FlowField& field, const TraceSettings& sett
 }
 
 Pathline PathlineTracer::trace(const PathlineStart& start) const {
+  if (settings_.cancel != nullptr && settings_.cancel->load()) throw AnalysisCancelled();
   Pathline line;
   line.start = start;
   const auto* wellsField = dynamic_cast<const WellsField*>(&field_);

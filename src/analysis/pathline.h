@@ -15,7 +15,9 @@
 //    no longer advance).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -69,6 +71,12 @@ struct Pathline {
   bool operator==(const Pathline&) const = default;
 };
 
+// Thrown by a tracer whose cancel flag was set, so that whatever traces many
+// pathlines (zones, budgets) stops at once without half-made results.
+struct AnalysisCancelled : std::exception {
+  const char* what() const noexcept override { return "The analysis was cancelled."; }
+};
+
 struct TraceSettings {
   double timeLimit = kDefaultTimeLimit;  // days
   int64_t stepLimit = kStepLimit;
@@ -82,6 +90,8 @@ struct TraceSettings {
   // The speed the stagnation end is measured against (0: the field's largest,
   // sampled by the tracer).
   double largestSpeed = 0.0;
+  // Once true, every pathline not begun yet throws AnalysisCancelled.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 class PathlineTracer {

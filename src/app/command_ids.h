@@ -50,6 +50,10 @@ enum Id : int {
   kZoomIn = 32801,
   kZoomOut = 32802,
   kFillFrame = 32803,
+  kPathlines = 32810,
+  kCaptureZones = 32811,
+  kFlowBudget = 32812,
+  kShowAnalysis = 32813,
 };
 
 }  // namespace quorlan::command

@@ -1,5 +1,7 @@
 #include "app/cursor_readout.h"
 
+#include <cmath>
+
 #include "model/number_text.h"
 #include "plot/device_mapping.h"
 #include "solvers/calculation_refusal.h"
@@ -15,9 +17,17 @@ const FlowSolution* ReadoutProbe::solution(const ProblemState& state) {
   return solution_.get();
 }
 
+const analysis::FlowField* ReadoutProbe::flowField(const ProblemState& state) {
+  if (!fieldPrepared_) {
+    field_ = analysis::prepareFlowField(state.problem);
+    fieldPrepared_ = true;
+  }
+  return field_.get();
+}
+
 std::optional<CursorReadout> readoutAt(const ProblemState& state, const PlotTransform& transform,
                                        const FlowSolution* solution, int width, int height, double px,
-                                       double py) {
+                                       double py, const analysis::FlowField* field) {
   const bool headDrawn = state.display.headReady.isOn();
   const bool psiDrawn = state.display.psiReady.isOn();
   if ((!headDrawn && !psiDrawn) || width <= 0 || height <= 0) return std::nullopt;
@@ -34,6 +44,11 @@ std::optional<CursorReadout> readoutAt(const ProblemState& state, const PlotTran
     if (headDrawn) readout.head = value.head;
     if (psiDrawn) readout.psi = value.psi;
   }
+  if (field != nullptr && field->domain().contains(world.x, world.z)) {
+    const analysis::Vector2 v = field->velocity(world.x, world.z);
+    const double speed = std::hypot(v.x, v.z);
+    if (std::isfinite(speed)) readout.speed = speed;  // not at a well's centre
+  }
   return readout;
 }
 
@@ -49,6 +64,7 @@ std::string readoutText(const CursorReadout& readout) {
   std::string text = "X: " + text::formatG(readout.x, 6) + "  Y: " + text::formatG(readout.y, 6);
   if (readout.head) text += "  Head: " + text::formatG(*readout.head, 6);
   if (readout.psi) text += "  Stream function: " + text::formatG(*readout.psi, 6);
+  if (readout.speed) text += "  Speed: " + text::formatG(*readout.speed, 6) + " m/day";
   return text;
 }
 

@@ -16,13 +16,21 @@ LiveRecalculation::~LiveRecalculation() {
 }
 
 LiveFrame LiveRecalculation::buildFrame(ProblemState state, const PictureColors& colors,
-                                        const std::atomic<bool>* cancel) {
+                                        const std::atomic<bool>* cancel, bool showAnalysis) {
   LiveFrame frame;
   CalculationOptions options;
   options.cancel = cancel;
   frame.refusal = calculate(state, options);
   if (frame.refusal) return frame;
-  frame.picture = PictureCache::trace(state, colors);
+  if (AnalysisKeeper::wanted(state)) {
+    try {
+      frame.analysis = AnalysisKeeper::analyse(state, cancel);
+    } catch (const analysis::AnalysisCancelled&) {
+      return frame;  // dropped: a newer position follows
+    }
+    frame.overlay = AnalysisKeeper::overlayOf(*frame.analysis);
+  }
+  frame.picture = PictureCache::trace(state, colors, showAnalysis ? frame.overlay.get() : nullptr);
   frame.state = std::make_shared<ProblemState>(std::move(state));
   return frame;
 }
@@ -32,18 +40,19 @@ int LiveRecalculation::waitBeforeNext() const {
   return static_cast<int>(std::max<qint64>(0, kFrameInterval - sinceStart_.elapsed()));
 }
 
-bool LiveRecalculation::start(ProblemState state, const PictureColors& colors, int64_t tag) {
+bool LiveRecalculation::start(ProblemState state, const PictureColors& colors, int64_t tag,
+                              bool showAnalysis) {
   if (busy_) return false;
   if (worker_.joinable()) worker_.join();  // finished: its frame was delivered
   busy_ = true;
   sinceStart_.start();
   cancel_ = std::make_shared<std::atomic<bool>>(false);
   const int64_t generation = generation_;
-  worker_ =
-      std::thread([this, state = std::move(state), colors, tag, generation, cancel = cancel_]() mutable {
+  worker_ = std::thread(
+      [this, state = std::move(state), colors, tag, generation, cancel = cancel_, showAnalysis]() mutable {
         auto frame = std::make_shared<LiveFrame>();
         try {
-          *frame = buildFrame(std::move(state), colors, cancel.get());
+          *frame = buildFrame(std::move(state), colors, cancel.get(), showAnalysis);
         } catch (...) {
           frame->state.reset();  // out of memory: no frame, the drag goes on
           frame->refusal = "Out of memory.";

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/analysis_keeper.h"
 #include "model/problem_state.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
@@ -25,6 +26,8 @@ struct LiveFrame {
   std::shared_ptr<ProblemState> state;  // calculated; null when refused or cancelled
   std::optional<std::string> refusal;
   std::shared_ptr<const RecordedPicture> picture;
+  AnalysisPointer analysis;                       // of the calculated state, when it wants one
+  std::shared_ptr<const FlowNetOverlay> overlay;  // the analysis as drawn
 };
 
 class LiveRecalculation : public QObject {
@@ -40,18 +43,19 @@ class LiveRecalculation : public QObject {
 
   // Makes a frame of `state` (not calculated yet). One frame at a time: false,
   // and nothing started, while one is under way.
-  bool start(ProblemState state, const PictureColors& colors, int64_t tag);
+  // The picture shows the analysis when `showAnalysis`.
+  bool start(ProblemState state, const PictureColors& colors, int64_t tag, bool showAnalysis = true);
   bool busy() const { return busy_; }
   // Milliseconds until a frame may start.
   int waitBeforeNext() const;
   // The frame under way is dropped; its calculation is told to stop.
   void cancel();
 
-  // What one frame is: the calculation of `state`, then its picture. The analysis's
-  // pathlines, once there are any, are traced here from the calculated state too,
-  // so that they follow the drag with the flow net.
+  // What one frame is: the calculation of `state`, its analysis when it wants one
+  // (so that the pathlines and zones follow the drag with the flow net), then its
+  // picture with the analysis drawn.
   static LiveFrame buildFrame(ProblemState state, const PictureColors& colors,
-                              const std::atomic<bool>* cancel = nullptr);
+                              const std::atomic<bool>* cancel = nullptr, bool showAnalysis = true);
 
  signals:
   void frameReady(std::shared_ptr<const LiveFrame> frame);

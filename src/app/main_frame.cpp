@@ -28,6 +28,7 @@
 #include "app/toolbar_icons.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
+#include "model/problem_kind.h"
 
 namespace quorlan {
 
@@ -106,6 +107,8 @@ void CMainFrame::createActions() {
     actions_[id]->setChecked(true);
   }
   actions_[kEditWells]->setCheckable(true);
+  actions_[kShowAnalysis]->setCheckable(true);
+  actions_[kShowAnalysis]->setChecked(doc_.analysis().showing());
 
   // The recent documents take 57616 to 57619; the first shares its number with the
   // "Recent File" placeholder, which stands in while the list is empty.
@@ -161,6 +164,7 @@ void CMainFrame::createMenus() {
   viewMenu->addAction(actions_[kDisplay]);
   viewMenu->addAction(actions_[kContours]);
   viewMenu->addAction(actions_[kAnnotations]);
+  viewMenu->addAction(actions_[kShowAnalysis]);
   viewMenu->addSeparator();
   for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
   viewMenu->addSeparator();
@@ -168,6 +172,9 @@ void CMainFrame::createMenus() {
 
   QMenu* quorlanMenu = menuBar()->addMenu(QStringLiteral("Quorlan"));
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
+  // The analysis after the items of old, so that those keep their places.
+  quorlanMenu->addSeparator();
+  for (int id : {kPathlines, kCaptureZones, kFlowBudget}) quorlanMenu->addAction(actions_[id]);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(actions_[kHelpFinder]);
@@ -218,6 +225,7 @@ void CMainFrame::createStatusBar() {
     bar->addPermanentWidget(indicators_[i]);
   }
   connect(view_, &CQuorlanView::readoutChanged, readout_, &QLabel::setText);
+  connect(view_, &CQuorlanView::statusMessage, message_, &QLabel::setText);
 
   indicatorTimer_ = new QTimer(this);
   connect(indicatorTimer_, &QTimer::timeout, this, &CMainFrame::updateIndicators);
@@ -238,6 +246,11 @@ void CMainFrame::connectCommands() {
   connect(actions_[kContours], &QAction::triggered, &doc_, &CQuorlanDoc::OnContours);
   connect(actions_[kAnnotations], &QAction::triggered, &doc_, &CQuorlanDoc::OnAnnotations);
   connect(actions_[kFillFrame], &QAction::triggered, &doc_, &CQuorlanDoc::OnFillFrame);
+  connect(actions_[kPathlines], &QAction::triggered, &doc_, &CQuorlanDoc::OnPathlines);
+  connect(actions_[kCaptureZones], &QAction::triggered, &doc_, &CQuorlanDoc::OnCaptureZones);
+  connect(actions_[kFlowBudget], &QAction::triggered, &doc_, &CQuorlanDoc::OnFlowBudget);
+  connect(actions_[kShowAnalysis], &QAction::toggled, &doc_,
+          [this](bool on) { guardCommand(services_.dialogs, this, [&] { doc_.setShowingAnalysis(on); }); });
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
           [this] { setWindowModified(doc_.isModified()); });
@@ -316,6 +329,10 @@ void CMainFrame::updateEditWells() {
   QAction* editWells = actions_[kEditWells];
   if (!plan) editWells->setChecked(false);
   editWells->setEnabled(plan);
+  // Capture zones are the wells'; the budget is a section's.
+  const ProblemKindInfo* kind = problemKindInfo(doc_.state().problem.problemType);
+  actions_[kCaptureZones]->setEnabled(kind != nullptr && kind->plan);
+  actions_[kFlowBudget]->setEnabled(kind != nullptr && !kind->plan);
 }
 
 QString CMainFrame::idleText() const {

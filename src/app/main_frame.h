@@ -89,6 +89,7 @@ class CMainFrame : public QMainWindow {
   // The action of a command, made here unless `action` is given.
   QAction* addCommand(int id, QAction* action = nullptr);
   QAction* historyAction(bool undo);
+  // Edit Wells, Capture zones and Flow budget as the problem kind allows them.
   void updateEditWells();
   QString idleText() const;
 

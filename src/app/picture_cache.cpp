@@ -1,16 +1,33 @@
 #include "app/picture_cache.h"
 
+#include "analysis/hinge_marks.h"
+#include "plot/flow_net_annotations.h"
+
 namespace quorlan {
 
 std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& state,
-                                                           const PictureColors& colors) {
-  return std::make_shared<const RecordedPicture>(
-      RecordedPicture::record([&](DrawingSurface& surface) { drawFlowNet(state, surface, colors); }));
+                                                           const PictureColors& colors,
+                                                           const FlowNetOverlay* overlay) {
+  const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
+  const AnnotationExtras extras{hinges};
+  return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
+    DrawOptions options;
+    options.colors = colors;
+    options.overlay = overlay;
+    options.annotations = &extras;
+    drawFlowNet(state, surface, options);
+  }));
 }
 
 const RecordedPicture& PictureCache::picture(const ProblemState& state) {
-  if (!picture_) picture_ = trace(state, colors_);
+  if (!picture_) picture_ = trace(state, colors_, overlay_.get());
   return *picture_;
+}
+
+void PictureCache::setOverlay(std::shared_ptr<const FlowNetOverlay> overlay) {
+  if (overlay == overlay_) return;
+  overlay_ = std::move(overlay);
+  picture_.reset();
 }
 
 void PictureCache::setColors(const PictureColors& colors) {

@@ -10,8 +10,9 @@ PictureTracer::~PictureTracer() {
   if (worker_.joinable()) worker_.join();
 }
 
-void PictureTracer::start(const ProblemState& state, const PictureColors& colors) {
-  Request request{std::make_shared<const ProblemState>(state), colors};
+void PictureTracer::start(const ProblemState& state, const PictureColors& colors,
+                          std::shared_ptr<const FlowNetOverlay> overlay) {
+  Request request{std::make_shared<const ProblemState>(state), colors, std::move(overlay)};
   ++generation_;
   if (worker_.joinable()) {
     waiting_ = std::move(request);  // started when the running trace ends
@@ -25,7 +26,7 @@ void PictureTracer::launch(Request request) {
   worker_ = std::thread([this, request = std::move(request), generation] {
     std::shared_ptr<const RecordedPicture> picture;
     try {
-      picture = PictureCache::trace(*request.state, request.colors);
+      picture = PictureCache::trace(*request.state, request.colors, request.overlay.get());
     } catch (...) {
       // Out of memory: nothing is handed over; the next paint traces in place.
     }

@@ -22,8 +22,9 @@ class PictureTracer : public QObject {
   explicit PictureTracer(QObject* parent = nullptr) : QObject(parent) {}
   ~PictureTracer() override;  // waits for a trace still running
 
-  // Traces a copy of `state`.
-  void start(const ProblemState& state, const PictureColors& colors);
+  // Traces a copy of `state` with `overlay` on top.
+  void start(const ProblemState& state, const PictureColors& colors,
+             std::shared_ptr<const FlowNetOverlay> overlay);
   bool busy() const { return worker_.joinable(); }
 
  signals:
@@ -34,6 +35,7 @@ class PictureTracer : public QObject {
   struct Request {
     std::shared_ptr<const ProblemState> state;
     PictureColors colors;
+    std::shared_ptr<const FlowNetOverlay> overlay;
   };
   void launch(Request request);
   void finished(int generation, std::shared_ptr<const RecordedPicture> picture);

@@ -18,11 +18,13 @@
 #include <ostream>
 #include <string>
 
+#include "app/analysis_keeper.h"
 #include "app/app_seams.h"
 #include "app/calculation_runner.h"
 #include "app/report_presenter.h"
 #include "app/state_commands.h"
 #include "app/undo_history.h"
+#include "forms/analysis_forms.h"
 #include "model/problem_state.h"
 #include "plot/recording_surface.h"
 
@@ -54,6 +56,12 @@ class CQuorlanDoc : public QObject, public StateTarget {
   // Counts every change of the state, so a copy knows whether it is still current.
   int64_t changeCount() const { return changeCount_; }
   ReportPresenter& reports() { return reports_; }
+  // The analysis traced for the problem, and what of it the picture shows.
+  AnalysisKeeper& analysis() { return analysis_; }
+  const AnalysisKeeper& analysis() const { return analysis_; }
+  // View > Show analysis: the drawn pathlines, zones and stagnation points on or
+  // off; view state, never a change of the document.
+  void setShowingAnalysis(bool on);
 
   // The window dialogs and messages belong to.
   void setDialogParent(QWidget* parent) { dialogParent_ = parent; }
@@ -87,15 +95,22 @@ class CQuorlanDoc : public QObject, public StateTarget {
   // Save, Discard and Cancel when it is modified. true when the action may go on.
   bool SaveModified();
 
-  // Calculates `working` (a copy of the state) for a command, traced for the window,
-  // behind the progress dialog when it is long. Refusals are not shown.
+  // Calculates `working` (a copy of the state) for a command, analyses it when its
+  // settings ask for that and traces it for the window, behind one progress dialog
+  // when it is long. The analysis is kept (analysis()) before the step is made.
+  // Refusals are not shown.
   struct Recalculation {
     bool calculated = false;
     bool cancelled = false;
     std::optional<std::string> refusal;
     std::shared_ptr<const RecordedPicture> picture;
+    AnalysisPointer analysis;
   };
   Recalculation recalculate(ProblemState& working);
+
+  // A Ctrl+click's pathline from `start`: one step, traced first while results are
+  // drawn. What the status bar says about it (or that it was cancelled).
+  QString addPathline(const PathlineStartPoint& start);
 
   // Makes `command` the newest step; false (and nothing done) when it changes nothing.
   bool commit(std::unique_ptr<StateChangeCommand> command);
@@ -121,6 +136,10 @@ class CQuorlanDoc : public QObject, public StateTarget {
   // View > Fill the frame: the display scale at which the picture's frame fills
   // the plot area, stored as Scale would store it.
   void OnFillFrame();
+  // Quorlan > Pathlines..., Capture zones... (plan) and Flow budget (sections).
+  void OnPathlines();
+  void OnCaptureZones();
+  void OnFlowBudget();
 
  signals:
   void changed();
@@ -136,6 +155,17 @@ class CQuorlanDoc : public QObject, public StateTarget {
   using FormCommand = void (*)(ProblemState&, DialogProvider&, QWidget*);
   template <typename Command>
   void runForm(FormCommand form, const char* text);
+  // Traces the analysis `draft` wants when none is kept for it, behind the progress
+  // dialog when long; false when cancelled.
+  bool analyseBeforeChange(const ProblemState& draft);
+  // `draft` (the state with other analysis settings) as one step; nothing when
+  // its analysis was cancelled or nothing changed.
+  template <typename Command>
+  bool commitAnalysisSettings(const ProblemState& draft, const QString& text);
+  // After an open: the stored results' analysis, when they belong to the parameters.
+  void analyseOpened();
+  // The picture draws what the keeper shows for the state.
+  void refreshOverlay();
 
   ProblemState& state_;
   AppServices& services_;
@@ -144,6 +174,14 @@ class CQuorlanDoc : public QObject, public StateTarget {
   UndoHistory history_;
   int64_t changeCount_ = 0;
   ReportPresenter reports_;
+  AnalysisKeeper analysis_;
+  struct KeptBudget {
+    ProblemDefinition problem;
+    float timeLimit = 0.0f;
+    analysis::SectionBudget budget;
+  };
+  std::optional<KeptBudget> budget_;         // the last one shown
+  TimeUnit isochroneUnit_ = TimeUnit::days;  // as the Capture zones dialog was left
   QWidget* dialogParent_ = nullptr;
   std::ostream* messageStream_ = nullptr;
   QString title_ = QString::fromLatin1(kUntitled);

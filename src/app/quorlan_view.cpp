@@ -13,6 +13,7 @@
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
 #include "app/zoom_controller.h"
+#include "forms/pathline_clicks.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 #include "output_qt/picture_commands.h"
@@ -90,7 +91,7 @@ void CQuorlanView::stateChanged() {
 void CQuorlanView::zoomChanged() {
   if (const std::optional<WorldRect>& window = zoom_->window()) {
     // The last frame stays up until the new window's picture is ready.
-    windowEvaluator_.request(doc_.state(), *window, picture_.colors());
+    windowEvaluator_.request(doc_.state(), *window, picture_.colors(), picture_.overlay());
     return;
   }
   windowEvaluator_.invalidate();
@@ -102,7 +103,8 @@ std::shared_ptr<const RecordedPicture> CQuorlanView::zoomedPicture(const Picture
   const PictureColors& own = picture_.colors();
   const bool ownColors = colors.text == own.text && colors.background == own.background;
   if (ownColors && windowEvaluator_.picture()) return windowEvaluator_.picture();
-  std::shared_ptr<const RecordedPicture> traced = WindowEvaluator::trace(doc_.state(), window, colors);
+  std::shared_ptr<const RecordedPicture> traced =
+      WindowEvaluator::trace(doc_.state(), window, colors, nullptr, picture_.overlay().get());
   if (ownColors) windowEvaluator_.install(window, traced);
   return traced;
 }
@@ -120,11 +122,11 @@ bool CQuorlanView::pictureReadyForOutput() {
   const std::optional<WorldRect>& zoomed = zoom_->window();
   if (zoomed) {
     if (windowEvaluator_.picture() || nodes <= backgroundTraceNodes_) return true;
-    windowEvaluator_.request(state, *zoomed, picture_.colors());
+    windowEvaluator_.request(state, *zoomed, picture_.colors(), picture_.overlay());
   } else {
     if (picture_.holdsPicture() || nodes <= backgroundTraceNodes_) return true;
     if (!traceRequested_ || !tracer_.busy()) {
-      tracer_.start(state, picture_.colors());
+      tracer_.start(state, picture_.colors(), picture_.overlay());
       traceRequested_ = true;
     }
   }
@@ -149,7 +151,7 @@ void CQuorlanView::paintPicture(QPainter& painter) {
     if (const auto traced = windowEvaluator_.picture()) {
       shownPicture_ = traced;
     } else {
-      windowEvaluator_.request(state, *zoomed, picture_.colors());
+      windowEvaluator_.request(state, *zoomed, picture_.colors(), picture_.overlay());
     }
     paintShownPicture(painter);
     return;
@@ -157,7 +159,7 @@ void CQuorlanView::paintPicture(QPainter& painter) {
   const int64_t nodes = static_cast<int64_t>(state.result.resultNx) * state.result.resultNz;
   if (!picture_.holdsPicture() && nodes > backgroundTraceNodes_) {
     if (!traceRequested_) {
-      tracer_.start(state, picture_.colors());
+      tracer_.start(state, picture_.colors(), picture_.overlay());
       traceRequested_ = true;
     }
     paintShownPicture(painter);
@@ -223,8 +225,11 @@ void CQuorlanView::showPointer(QPointF at) {
     }
     const ProblemState& state = doc_.state();
     const std::optional<PlotTransform> transform = zoom_->transform();
+    // The speed while the analysis is shown, from the flow field at that point.
+    const analysis::FlowField* field =
+        doc_.analysis().shown(state) ? readoutProbe_.flowField(state) : nullptr;
     const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), width(),
-                                               height(), at.x(), at.y())
+                                               height(), at.x(), at.y(), field)
                                    : std::nullopt;
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
@@ -232,7 +237,31 @@ void CQuorlanView::showPointer(QPointF at) {
   }
 }
 
+void CQuorlanView::startPathline(QPointF at, bool backward) {
+  const std::optional<PlotTransform> transform = zoom_->transform();
+  const auto mapping = transform ? PictureMapping::of(*transform, width(), height()) : std::nullopt;
+  if (!mapping) {
+    emit statusMessage(QStringLiteral("No pathline: the picture has no frame to start one in."));
+    return;
+  }
+  const PathlineClick click = pathlineClickAt(doc_.state(), *mapping, {at.x(), at.y()}, backward);
+  if (!click.start) {
+    emit statusMessage(QString::fromStdString(click.refusal));
+    return;
+  }
+  emit statusMessage(doc_.addPathline(*click.start));
+}
+
 void CQuorlanView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
+    const QPointF at = event->position();
+    const bool backward = event->modifiers().testFlag(Qt::ShiftModifier);
+    pathlinePress_ = true;
+    guardCommand(services_.dialogs, window(), [&] { startPathline(at, backward); });
+    showPointer(at);
+    return;
+  }
+  pathlinePress_ = false;
   if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
     guardCommand(services_.dialogs, window(), [&] { wellEditor_->press(at); });
@@ -243,6 +272,10 @@ void CQuorlanView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CQuorlanView::mouseReleaseEvent(QMouseEvent* event) {
+  if (pathlinePress_ && event->button() == Qt::LeftButton) {
+    pathlinePress_ = false;
+    return;
+  }
   if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
     guardCommand(services_.dialogs, window(), [&] { wellEditor_->release(at); });
@@ -383,7 +416,11 @@ void CQuorlanView::picture(const StateCommand& fromState, const PictureCommand& 
     if (!(exportColors.text == picture_.colors().text &&
           exportColors.background == picture_.colors().background)) {
       // The palette's current colours are not those the window's picture was
-      // traced in: trace the export in its own.
+      // traced in: trace the export in its own, with the analysis shown.
+      if (const std::shared_ptr<const FlowNetOverlay>& overlay = picture_.overlay()) {
+        fromPicture(*PictureCache::trace(state, exportColors, overlay.get()), this, services_.dialogs);
+        return;
+      }
       fromState(state, this, services_.dialogs);
       return;
     }

@@ -1,7 +1,8 @@
 // The flow-net view: the only content of the main window. It paints the picture
 // of the problem state stretched over its client area (no scrolling), repaints on
 // the document's changed(), prints it on a landscape page, and carries the
-// picture export and clipboard commands.
+// picture export and clipboard commands. Ctrl+click starts a pathline forward
+// from the point under the pointer, Ctrl+Shift+click one backward, in any mode.
 #pragma once
 
 #include <QPrinter>
@@ -92,6 +93,8 @@ class CQuorlanView : public QWidget {
   // The readout under the pointer ("" outside the plot frame or without results).
   void readoutChanged(const QString& text);
   void previewPagesChanged(int pages);
+  // A message for the status bar's message pane (what a Ctrl+click did).
+  void statusMessage(const QString& text);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -112,6 +115,8 @@ class CQuorlanView : public QWidget {
   void paintPicture(QPainter& painter);
   void paintWellMarkers(QPainter& painter);
   void showPointer(QPointF at);
+  // Ctrl+click and Ctrl+Shift+click: a pathline from `at`, or why there is none.
+  void startPathline(QPointF at, bool backward);
   QPainterSurface::Rendering screenRendering(bool printing) const;
   // Print without a printer: asks for a PDF file and prints the page into it.
   void printToPdf();
@@ -137,6 +142,7 @@ class CQuorlanView : public QWidget {
   WindowEvaluator windowEvaluator_;
   ReadoutProbe readoutProbe_;
   bool traceRequested_ = false;
+  bool pathlinePress_ = false;  // the press started a pathline: its release is no edit
   int64_t backgroundTraceNodes_ = 1'000'000;
   std::unique_ptr<QPrinter> printer_;
   bool printerChosen_ = false;

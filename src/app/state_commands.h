@@ -75,6 +75,22 @@ class FillFrameCommand : public StateChangeCommand {
   std::unique_ptr<StateChangeCommand> clone() const override { return copy<FillFrameCommand>(); }
 };
 
+// Pathlines, Capture zones and Clear pathlines: the analysis settings.
+class AnalysisSettingsCommand : public StateChangeCommand {
+ public:
+  AnalysisSettingsCommand(StateTarget& target, StateChange change, const QString& text)
+      : StateChangeCommand(target, std::move(change), text) {}
+  std::unique_ptr<StateChangeCommand> clone() const override { return copy<AnalysisSettingsCommand>(); }
+};
+
+// A pathline started by Ctrl+click or Ctrl+Shift+click.
+class AddPathlineCommand : public StateChangeCommand {
+ public:
+  AddPathlineCommand(StateTarget& target, StateChange change, const QString& text)
+      : StateChangeCommand(target, std::move(change), text) {}
+  std::unique_ptr<StateChangeCommand> clone() const override { return copy<AddPathlineCommand>(); }
+};
+
 // A calculation: its results, levels and the wells it sorted.
 class CalculateCommand : public StateChangeCommand {
  public:

@@ -199,7 +199,7 @@ void WellEditor::requestFrame() {
   drag_->requestedIndex = sortedIndex(next.problem.wells, drag_->index);
   drag_->requestTag = nextTag_++;
   drag_->requested = drag_->target;
-  live_.start(std::move(next), doc_.pictureCache().colors(), drag_->requestTag);
+  live_.start(std::move(next), doc_.pictureCache().colors(), drag_->requestTag, doc_.analysis().showing());
 }
 
 void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
@@ -208,6 +208,8 @@ void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
   drag_->requested.reset();
   if (!frame->state) return;  // refused here: the next position may do
   const int32_t index = drag_->requestedIndex;
+  // The pathlines and zones follow the well: the frame's analysis is the step's.
+  if (frame->analysis) doc_.analysis().keep(*frame->state, frame->analysis, frame->overlay);
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), *frame->state),
                                                moveText(index), drag_->serial, index),
              {frame->picture, std::nullopt});

@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "analysis/hinge_marks.h"
+#include "plot/flow_net_annotations.h"
 #include "solvers/window_evaluation.h"
 
 namespace quorlan {
@@ -14,25 +16,34 @@ WindowEvaluator::~WindowEvaluator() {
 std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState& state,
                                                               const WorldRect& visible,
                                                               const PictureColors& colors,
-                                                              const std::atomic<bool>* cancel) {
+                                                              const std::atomic<bool>* cancel,
+                                                              const FlowNetOverlay* overlay) {
   CalculationOptions options;
   options.cancel = cancel;
   const std::optional<EvaluatedWindow> window = evaluateWindow(state, visible, options);
   if (!window || (cancel != nullptr && cancel->load())) return nullptr;
+  const std::vector<WorldPoint> hinges = analysis::hingePointMarks(window->state);
+  const AnnotationExtras extras{hinges};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions drawing;
     drawing.colors = colors;
     drawing.window = &window->window;
+    drawing.overlay = overlay;
+    drawing.annotations = &extras;
     drawFlowNet(window->state, surface, drawing);
   }));
 }
 
 void WindowEvaluator::request(const ProblemState& state, const WorldRect& visible,
-                              const PictureColors& colors) {
+                              const PictureColors& colors, std::shared_ptr<const FlowNetOverlay> overlay) {
   if (requested_ == visible) return;
   requested_ = visible;
   picture_.reset();
-  Job job{std::make_shared<const ProblemState>(withoutGrids(state)), visible, colors, ++generation_,
+  Job job{std::make_shared<const ProblemState>(withoutGrids(state)),
+          visible,
+          colors,
+          std::move(overlay),
+          ++generation_,
           std::make_shared<std::atomic<bool>>(false)};
   if (worker_.joinable()) {
     cancelRunning();
@@ -66,7 +77,7 @@ void WindowEvaluator::launch(Job job) {
     std::shared_ptr<const RecordedPicture> picture;
     try {
       if (hook) hook();
-      picture = trace(*job.state, job.visible, job.colors, job.cancel.get());
+      picture = trace(*job.state, job.visible, job.colors, job.cancel.get(), job.overlay.get());
     } catch (...) {
       // Out of memory: nothing is handed over; a later request tries again.
     }

@@ -26,15 +26,17 @@ class WindowEvaluator : public QObject {
   explicit WindowEvaluator(QObject* parent = nullptr) : QObject(parent) {}
   ~WindowEvaluator() override;  // cancels the work still running and waits for it
 
-  // The picture of the state over `visible`, traced on this thread; nullptr when
-  // `cancel` stopped it.
+  // The picture of the state over `visible` with `overlay` on top, traced on this
+  // thread; nullptr when `cancel` stopped it.
   static std::shared_ptr<const RecordedPicture> trace(const ProblemState& state, const WorldRect& visible,
                                                       const PictureColors& colors,
-                                                      const std::atomic<bool>* cancel = nullptr);
+                                                      const std::atomic<bool>* cancel = nullptr,
+                                                      const FlowNetOverlay* overlay = nullptr);
 
   // Asks for the picture of `visible`. Nothing new starts when that window is
   // already asked for (or held) since the last invalidate().
-  void request(const ProblemState& state, const WorldRect& visible, const PictureColors& colors);
+  void request(const ProblemState& state, const WorldRect& visible, const PictureColors& colors,
+               std::shared_ptr<const FlowNetOverlay> overlay);
   // The state or the colours changed: forgets the picture and cancels all work.
   void invalidate();
 
@@ -58,6 +60,7 @@ class WindowEvaluator : public QObject {
     std::shared_ptr<const ProblemState> state;
     WorldRect visible;
     PictureColors colors;
+    std::shared_ptr<const FlowNetOverlay> overlay;
     int generation = 0;
     std::shared_ptr<std::atomic<bool>> cancel;
   };

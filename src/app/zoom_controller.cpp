@@ -145,7 +145,8 @@ bool ZoomController::pressed(QMouseEvent& event) {
     dragStart_ = event.position();
     dragWindow_ = shown();
     dragTransform_ = *transform();
-  } else if (event.button() == Qt::LeftButton && (event.modifiers() & Qt::ShiftModifier)) {
+  } else if (event.button() == Qt::LeftButton && (event.modifiers() & Qt::ShiftModifier) &&
+             !(event.modifiers() & Qt::ControlModifier)) {  // Ctrl+Shift+click starts a pathline
     drag_ = Drag::rectangle;
     dragStart_ = event.position();
     if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, &view_);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "analysis/analysis_overlay.h"
+#include "analysis/hinge_marks.h"
+#include "plot/flow_net_annotations.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
 #include "cli/staged_outputs.h"
@@ -73,11 +75,14 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
   if (plan.picturePath)
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
-                         if (zoomed == nullptr && overlay == nullptr)
+                         const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty())
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
+                         const AnnotationExtras extras{hinges};
                          DrawOptions drawn;
                          drawn.overlay = overlay;
+                         drawn.annotations = &extras;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
                          return writePicture(plan,
                                              flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn),

@@ -20,10 +20,21 @@ constexpr std::string_view kScale = "Scale";
 constexpr std::string_view kDisplay = "Display Options";
 constexpr std::string_view kContours = "Contours";
 constexpr std::string_view kAnnotations = "Annotations";
+constexpr std::string_view kPathlines = "Pathlines";
+constexpr std::string_view kCaptureZones = "Capture zones";
+constexpr std::string_view kFlowBudget = "Flow budget";
 
 // The head and stream function are in metres in the sections; in the plan of the
 // wells problem they are a potential and a stream function in m²/d.
 #define QUORLAN_FIELD_UNIT "(m; m²/d in the wells problem)"
+
+// The same two properties in every form that has them.
+#define QUORLAN_POROSITY                                                                                 \
+  "Porosity: the effective porosity, the part of the volume through which the water moves; the seepage " \
+  "velocity of the pathlines is the Darcy flux divided by it; above 0 and at most 1 (fraction)"
+#define QUORLAN_CONDUCTIVITY                                                                        \
+  "Hydraulic conductivity: turns the head gradient into the Darcy flux the pathlines and the flow " \
+  "budget use; the flow net itself does not depend on it; above 0 (m/d)"
 
 const std::vector<FieldHelp> kTexts = {
     {kOptions, "problemType0",
@@ -50,6 +61,8 @@ const std::vector<FieldHelp> kTexts = {
     {kSingle, "nx", "Nx: the number of grid nodes along the length, both sides included; at least 2 (nodes)"},
     {kSingle, "nz",
      "Nz: the number of grid nodes from the base up to the top, both included; at least 2 (nodes)"},
+    {kSingle, "porosity", QUORLAN_POROSITY},
+    {kSingle, "hydraulicConductivity", QUORLAN_CONDUCTIVITY},
 
     {kMultiple, "rightHead",
      "Hydraulic head at right side: the rise of the water table over the length of the section, added to "
@@ -68,6 +81,8 @@ const std::vector<FieldHelp> kTexts = {
      "Nx: the number of grid nodes along the length, both sides included; at least 2 (nodes)"},
     {kMultiple, "nz",
      "Nz: the number of grid nodes from the base up to the top, both included; at least 2 (nodes)"},
+    {kMultiple, "porosity", QUORLAN_POROSITY},
+    {kMultiple, "hydraulicConductivity", QUORLAN_CONDUCTIVITY},
 
     {kLayered, "domainLength", "Length: the length of the section, from its left side to its right side (m)"},
     {kLayered, "nx",
@@ -92,6 +107,7 @@ const std::vector<FieldHelp> kTexts = {
     {kLayered, "slopeSpecification",
      "Slope Specification: opens the table of the straight segments that make the water table, where each "
      "ends and its slope"},
+    {kLayered, "porosity", QUORLAN_POROSITY},
 
     {kWells, "uniformVelocity",
      "Darcy velocity of uniform flow: the specific discharge of the regional flow before the wells are "
@@ -113,6 +129,7 @@ const std::vector<FieldHelp> kTexts = {
      "calculation adds two beside each well (nodes)"},
     {kWells, "wellsSpecification",
      "Wells specification: opens the table of the wells, with the position and the rate of each"},
+    {kWells, "porosity", QUORLAN_POROSITY},
 
     {kWellTable, "countButton", "Number of wells: how many wells there are; click to change the number"},
     {kWellTable, "grid",
@@ -211,12 +228,60 @@ const std::vector<FieldHelp> kTexts = {
      "any annotation is on, an axis whose tick labels would overlap shows fewer ticks"},
     {kAnnotations, "showAll", "Show all: ticks every annotation above"},
     {kAnnotations, "showNone", "Show none: clears every annotation above"},
+    {kPathlines, "clickedPoints",
+     "Clicked points only: traces the pathlines started by Ctrl+click (forward with the flow) and "
+     "Ctrl+Shift+click (backward against it) on the picture, and no others"},
+    {kPathlines, "waterTable",
+     "Along the water table (sections): also starts Count pathlines just below the water table, spread "
+     "evenly over the recharge areas, forward to where the water comes up again"},
+    {kPathlines, "aroundWells",
+     "Around each well (plan): also starts Count pathlines on a small circle around each well that pumps, "
+     "backward from an extracting well (where its water comes from) and forward from an injecting one"},
+    {kPathlines, "startCount",
+     "Count: how many pathlines start along the water table, or around each well; from 1 to 10000 "
+     "(pathlines)"},
+    {kPathlines, "markerInterval",
+     "Time markers every: a tick across each pathline at every multiple of this travel time; 0 draws "
+     "none (days)"},
+    {kPathlines, "timeLimit",
+     "Time limit: where a pathline stops that has not reached a well, the water table or the edge by "
+     "then; 365250000 days are a million years; above 0 (days)"},
+    {kPathlines, "clearPathlines",
+     "Clear pathlines: removes every pathline, the clicked ones and those along the water table or around "
+     "the wells, as one step that Undo takes back"},
+
+    {kCaptureZones, "captureZones",
+     "Steady capture zones: outlines for each extracting well the area whose water the well takes in the "
+     "end, however long it travels"},
+    {kCaptureZones, "isochrones",
+     "Isochrones: travel times, separated by commas, for each of which the area is outlined whose water "
+     "reaches an extracting well within that time; empty for none (days or years, as chosen beside)"},
+    {kCaptureZones, "isochroneDays", "Days: the isochrones are typed and shown in days"},
+    {kCaptureZones, "isochroneYears", "Years: the isochrones are typed and shown in years of 365.25 days"},
+
+    {kFlowBudget, "totals",
+     "Totals: the water that enters the section through the water table and the water that leaves it "
+     "there (m²/d per metre of section width)"},
+    {kFlowBudget, "areas",
+     "Recharge and discharge areas: the stretches of the water table, left to right, where the water goes "
+     "down into the section and where it comes up (m)"},
+    {kFlowBudget, "hingePoints",
+     "Hinge points: where recharge turns into discharge along the water table (m)"},
+    {kFlowBudget, "flowSystems",
+     "Flow systems: each group of streamlines that runs from one part of a recharge area to one discharge "
+     "area, local, intermediate or regional, with the water it carries (m and m²/d per metre)"},
+    {kFlowBudget, "copy",
+     "Copy: puts the tables on the clipboard as text with tabs between the cells, to paste into a "
+     "spreadsheet"},
+
     {kAnnotations, "smoothRendering",
      "Smooth lines and text (screen and PNG): draws the picture antialiased in the window and in PNG files; "
      "printing, the metafile and the 8-bit bitmap stay exact"},
 };
 
 #undef QUORLAN_FIELD_UNIT
+#undef QUORLAN_POROSITY
+#undef QUORLAN_CONDUCTIVITY
 
 struct GuideSection {
   std::string_view dialog;
@@ -224,13 +289,15 @@ struct GuideSection {
 };
 
 const GuideSection kSections[] = {
-    {kOptions, "options"},         {kSingle, "single-flow"},
-    {kMultiple, "multiple-flow"},  {kLayered, "layered-flow"},
-    {kWells, "wells-flow"},        {kWellTable, "well-table"},
-    {kSlopeTable, "slope-table"},  {kWellCount, "well-table"},
-    {kSlopeCount, "slope-table"},  {kScale, "scale"},
-    {kDisplay, "display"},         {kContours, "contours"},
-    {kWellRate, "well-rate"},      {kAnnotations, "annotations"},
+    {kOptions, "options"},        {kSingle, "single-flow"},
+    {kMultiple, "multiple-flow"}, {kLayered, "layered-flow"},
+    {kWells, "wells-flow"},       {kWellTable, "well-table"},
+    {kSlopeTable, "slope-table"}, {kWellCount, "well-table"},
+    {kSlopeCount, "slope-table"}, {kScale, "scale"},
+    {kDisplay, "display"},        {kContours, "contours"},
+    {kWellRate, "well-rate"},     {kAnnotations, "annotations"},
+    {kPathlines, "pathlines"},    {kCaptureZones, "capture-zones"},
+    {kFlowBudget, "flow-budget"},
 };
 
 }  // namespace

@@ -21,6 +21,8 @@ const std::vector<FieldSpec> kSingleFlowFields = {
     {"nx", "Nx", I},
     {"nz", "Nz", I},
     {"domainDepth", "Depth", R},
+    {"porosity", "Porosity", R},
+    {"hydraulicConductivity", "Hydraulic conductivity", R},
 };
 
 const std::vector<FieldSpec> kMultipleFlowFields = {
@@ -31,6 +33,8 @@ const std::vector<FieldSpec> kMultipleFlowFields = {
     {"nz", "Nz", I},
     {"domainLength", "Length", R},
     {"domainDepth", "Depth", R},
+    {"porosity", "Porosity", R},
+    {"hydraulicConductivity", "Hydraulic conductivity", R},
 };
 
 const std::vector<FieldSpec> kLayeredFlowFields = {
@@ -43,6 +47,7 @@ const std::vector<FieldSpec> kLayeredFlowFields = {
     {"domainLength", "Length", R},
     {"nx", "Nx", I},
     {"nz", "Nz", I},
+    {"porosity", "Porosity", R},
 };
 
 const std::vector<FieldSpec> kWellsFlowFields = {
@@ -55,10 +60,35 @@ const std::vector<FieldSpec> kWellsFlowFields = {
     {"wellDomainXMin", "Minimum x", R},
     {"wellDomainYMax", "Maximum y", R},
     {"wellDomainYMin", "Minimum y", R},
+    {"porosity", "Porosity", R},
 };
 
 void storeReal(ProblemState& state, const ConvertedFields& values, const char* name) {
   realField(state, name) = values.real(name);
+}
+
+bool hasField(const std::vector<FieldSpec>& fields, const std::string& name) {
+  for (const FieldSpec& field : fields)
+    if (field.name == name) return true;
+  return false;
+}
+
+// What the analysis needs of the flow: water moves through a porosity above 0 and
+// at most 1, and the sections' conductivity turns heads into fluxes.
+std::optional<FieldRefusal> checkFlowProperties(const std::vector<FieldSpec>& fields,
+                                                const ConvertedFields& v) {
+  const float porosity = v.real("porosity");
+  if (!(porosity > 0.0f && porosity <= 1.0f))
+    return FieldRefusal{"porosity", "Porosity must be above 0 and at most 1."};
+  if (hasField(fields, "hydraulicConductivity") && !(v.real("hydraulicConductivity") > 0.0f))
+    return FieldRefusal{"hydraulicConductivity", "Hydraulic conductivity must be above 0."};
+  return std::nullopt;
+}
+
+// Stored after the form's own fields, which keep their order.
+void storeFlowProperties(ProblemState& s, const std::vector<FieldSpec>& fields, const ConvertedFields& v) {
+  storeReal(s, v, "porosity");
+  if (hasField(fields, "hydraulicConductivity")) storeReal(s, v, "hydraulicConductivity");
 }
 
 // Resizes only when the size changed, so unchanged sizes keep the results.
@@ -210,6 +240,10 @@ std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& te
   if (form == ParameterForm::LayeredFlow)
     if (auto refusal = checkConductivities(values)) return refusal;
   if (auto refusal = checkGridSize(form, values.integer("nx"), values.integer("nz"), state)) return refusal;
+  if (form == ParameterForm::LayeredFlow)
+    if (auto refusal = checkLayerDepth(values)) return refusal;
+  const std::vector<FieldSpec>& fields = formFields(form);
+  if (auto refusal = checkFlowProperties(fields, values)) return refusal;
   switch (form) {
     case ParameterForm::SingleFlow:
       storeSingleFlow(state, values);
@@ -218,13 +252,13 @@ std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& te
       storeMultipleFlow(state, values);
       break;
     case ParameterForm::LayeredFlow:
-      if (auto refusal = checkLayerDepth(values)) return refusal;
       storeLayeredFlow(state, values);
       break;
     case ParameterForm::WellsFlow:
       storeWellsFlow(state, values);
       break;
   }
+  storeFlowProperties(state, fields, values);
   return std::nullopt;
 }
 

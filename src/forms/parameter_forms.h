@@ -3,9 +3,11 @@
 // A form opens with loadFormTexts, and its OK runs confirmForm: every field is
 // converted in the form's order (the first that fails is reported with "Please
 // enter a number." or "Please enter an integer."), then the layers' conductivities
-// (each must be above 0) and the grid size are checked,
-// and only then is anything written, in the form's own store order with its grid
-// resize. A refusal leaves the state untouched.
+// (each must be above 0), the grid size, the layers' total depth and, last, the
+// porosity (above 0, at most 1) and the sections' hydraulic conductivity (above
+// 0) are checked, and only then is anything written, in the form's own store
+// order with its grid resize, the porosity and conductivity after the rest. A
+// refusal leaves the state untouched.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,9 @@
 
 namespace quorlan {
 
-int WidgetDialogProvider::exec(QDialog& dialog) { return dialog.exec(); }
+int WidgetDialogProvider::exec(QDialog& dialog) {
+  return dialog.exec();
+}
 
 QMessageBox::StandardButton WidgetDialogProvider::message(QWidget* parent, QMessageBox::Icon icon,
                                                           const QString& text,

@@ -92,7 +92,10 @@ CSingleFlowDlg::CSingleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWi
   grid->addWidget(label("Simulation grid:", this), 2, 0);
   addLabelled(grid, 2, 1, "Nx", "nx");
   addLabelled(grid, 2, 3, "Nz", "nz");
-  finish(grid, 3);
+  grid->addWidget(label("Aquifer:", this), 3, 0);
+  addLabelled(grid, 3, 1, "Porosity", "porosity");
+  addLabelled(grid, 3, 3, "Hydraulic conductivity", "hydraulicConductivity");
+  finish(grid, 4);
 }
 
 CMultipleFlowDlg::CMultipleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
@@ -110,7 +113,10 @@ CMultipleFlowDlg::CMultipleFlowDlg(ProblemState& state, DialogProvider& dialogs,
   grid->addWidget(label("Simulation grid:", this), 4, 0);
   addLabelled(grid, 4, 1, "Nx", "nx");
   addLabelled(grid, 4, 3, "Nz", "nz");
-  finish(grid, 5);
+  grid->addWidget(label("Aquifer:", this), 5, 0);
+  addLabelled(grid, 5, 1, "Porosity", "porosity");
+  addLabelled(grid, 5, 3, "Hydraulic conductivity", "hydraulicConductivity");
+  finish(grid, 6);
 }
 
 CLayeredFlowDlg::CLayeredFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
@@ -135,6 +141,7 @@ CLayeredFlowDlg::CLayeredFlowDlg(ProblemState& state, DialogProvider& dialogs, Q
   slopes->setAutoDefault(false);
   connect(slopes, &QPushButton::clicked, this, &CLayeredFlowDlg::openSlopeTable);
   grid->addWidget(slopes, 6, 0, 1, 2);
+  addLabelled(grid, 6, 3, "Porosity", "porosity");
   finish(grid, 7);
 }
 
@@ -166,6 +173,7 @@ CWellsFlowDlg::CWellsFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidg
   wells->setAutoDefault(false);
   connect(wells, &QPushButton::clicked, this, &CWellsFlowDlg::openWellTable);
   grid->addWidget(wells, 6, 0, 1, 2);
+  addLabelled(grid, 6, 2, "Porosity", "porosity");
   finish(grid, 7);
 }
 

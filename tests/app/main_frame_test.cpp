@@ -101,6 +101,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Display", kDisplay, "", true},
       {"&View / Contours", kContours, "", true},
       {"&View / Annotations...", kAnnotations, "", true},
+      {"&View / Show &analysis", kShowAnalysis, "", true},
       {"&View / ---", 0, "", true},
       {"&View / &Zoom to fit", kZoomToFit, "Ctrl+0", true},
       {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
@@ -112,6 +113,10 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"Quorlan / Input", kInput, "", true},
       {"Quorlan / calculate", kCalculate, "F5", true},
       {"Quorlan / Report", kReport, "", true},
+      {"Quorlan / ---", 0, "", true},
+      {"Quorlan / Pathlines...", kPathlines, "", true},
+      {"Quorlan / Capture zones...", kCaptureZones, "", true},  // the start problem is the plan
+      {"Quorlan / Flow budget", kFlowBudget, "", false},
       {"&Help / &Help Topics", kHelpFinder, "", true},
       {"&Help / ---", 0, "", true},
       {"&Help / &About QUORLAN...", kAppAbout, "", true},

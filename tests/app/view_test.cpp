@@ -142,7 +142,8 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   ASSERT_TRUE(readout->head && readout->psi);
   EXPECT_NEAR(*readout->head, head, 1e-3 * std::max(1.0f, std::abs(head)));
   EXPECT_NEAR(*readout->psi, psi, 1e-3 * std::max(1.0f, std::abs(psi)));
-  EXPECT_EQ(readoutText(CursorReadout{500, 250, 12.5, std::nullopt}), "X: 500  Y: 250  Head: 12.5");
+  EXPECT_EQ(readoutText(CursorReadout{500, 250, 12.5, std::nullopt, std::nullopt}),
+            "X: 500  Y: 250  Head: 12.5");
 
   EXPECT_FALSE(readoutAt(state, width, height, frame->left - 5, py));
   EXPECT_FALSE(readoutAt(state, width, height, px, height - frame->top + -5));

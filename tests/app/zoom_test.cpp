@@ -23,12 +23,12 @@
 #include "app_test_support.h"
 #include "output_qt/picture_commands.h"
 #include "output_qt/view_picture.h"
-#include "plot_qt/picture_rendering.h"
 #include "plot/device_mapping.h"
 #include "plot/frame_filling.h"
 #include "plot/picture_drawing.h"
 #include "plot/zoom_window.h"
 #include "plot_qt/picture_files.h"
+#include "plot_qt/picture_rendering.h"
 #include "solvers/window_evaluation.h"
 
 namespace quorlan {
@@ -255,7 +255,7 @@ TEST_F(ZoomTest, TheReadoutFollowsTheZoomWithTheSolutionAtThePoint) {
 
   const std::unique_ptr<FlowSolution> solution = prepareSolution(state().problem);
   const HeadAndPsi value = solution->at(static_cast<float>(world.x), static_cast<float>(world.z));
-  CursorReadout expected{world.x, world.z, value.head, value.psi};
+  CursorReadout expected{world.x, world.z, value.head, value.psi, std::nullopt};
   EXPECT_EQ(frame().readoutText().toStdString(), readoutText(expected));
   EXPECT_NEAR(world.x, 202.5, 0.05);
   EXPECT_NEAR(world.z, 503.25, 0.05);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "forms/analysis_forms.h"
 #include "forms/annotation_form.h"
 #include "forms/display_settings.h"
 #include "forms/parameter_forms.h"
@@ -33,6 +34,8 @@ std::vector<DialogFields> everyNumberField() {
                                                      {"psiMin", "Minimum value"},
                                                      {"psiMax", "Maximum value"}});
   all.push_back({"Annotations", annotationFields()});
+  all.push_back({kPathlinesTitle, pathlineFields()});
+  all.push_back({kCaptureZonesTitle, {{kIsochronesField, "Isochrones"}}});
   all.push_back({"No. of wells", countFields(TableKind::Wells)});
   all.push_back({"Number slopes", countFields(TableKind::Slopes)});
   for (TableKind kind : {TableKind::Wells, TableKind::Slopes}) {

@@ -92,7 +92,40 @@ INSTANTIATE_TEST_SUITE_P(
                      "layerConductivity[0]",
                      "Hydraulic conductivity of layer 1 must be above 0."},
         BadFieldCase{
-            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kInteger}));
+            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kInteger},
+        // Porosity and conductivity: converted after every other field, with the same
+        // rules, and checked after the grid size.
+        BadFieldCase{ParameterForm::SingleFlow, {{"porosity", "x"}, {"nx", "1"}}, "porosity", kNumber},
+        BadFieldCase{
+            ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"porosity", "x"}}, "domainDepth", kNumber},
+        BadFieldCase{ParameterForm::MultipleFlow,
+                     {{"hydraulicConductivity", "1e39"}},
+                     "hydraulicConductivity",
+                     kNumber},
+        BadFieldCase{ParameterForm::SingleFlow,
+                     {{"porosity", "0"}, {"nx", "1"}},
+                     "nx",
+                     "Nx must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + "."},
+        BadFieldCase{ParameterForm::SingleFlow,
+                     {{"porosity", "1.5"}},
+                     "porosity",
+                     "Porosity must be above 0 and at most 1."},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"porosity", "-0.1"}},
+                     "porosity",
+                     "Porosity must be above 0 and at most 1."},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"porosity", "0"}},
+                     "porosity",
+                     "Porosity must be above 0 and at most 1."},
+        BadFieldCase{ParameterForm::MultipleFlow,
+                     {{"porosity", "1"}, {"hydraulicConductivity", "0"}},
+                     "hydraulicConductivity",
+                     "Hydraulic conductivity must be above 0."},
+        BadFieldCase{ParameterForm::SingleFlow,
+                     {{"porosity", "0.3"}, {"hydraulicConductivity", "-2"}},
+                     "hydraulicConductivity",
+                     "Hydraulic conductivity must be above 0."}));
 
 TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
   ProblemState state;
@@ -112,7 +145,11 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
   texts["slopeOrAmplitude"] = "0.25";
   texts["domainLength"] = " 300 ";
   texts["domainDepth"] = "0";
+  texts["porosity"] = "1";
+  texts["hydraulicConductivity"] = "2.5e-5";
   ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
+  EXPECT_EQ(state.problem.porosity, 1.0f);
+  EXPECT_EQ(state.problem.hydraulicConductivity, 2.5e-5f);
   EXPECT_EQ(state.problem.slopeOrAmplitude, 0.25f);
   EXPECT_EQ(state.problem.domainLength, 300.0f);
   EXPECT_EQ(state.problem.domainDepth, 0.0f);
@@ -202,8 +239,11 @@ TEST(ParameterFormsTest, WellsFormStoresEveryField) {
            {"wellDomainXMax", "10"},
            {"wellDomainXMin", "20"},
            {"wellDomainYMax", "-1"},
-           {"wellDomainYMin", "0"}};
+           {"wellDomainYMin", "0"},
+           {"porosity", "0.35"}};
   ASSERT_FALSE(confirmForm(ParameterForm::WellsFlow, texts, state));
+  EXPECT_EQ(state.problem.porosity, 0.35f);
+  EXPECT_EQ(state.problem.hydraulicConductivity, ProblemState().problem.hydraulicConductivity);
   EXPECT_EQ(state.problem.flowAngle, 30.0f);
   EXPECT_EQ(state.problem.uniformVelocity, 0.5f);
   EXPECT_EQ(state.problem.aquiferThickness, -4.0f);

@@ -20,8 +20,10 @@
 #include <set>
 
 #include "forms/field_help.h"
+#include "forms_qt/analysis_dialogs.h"
 #include "forms_qt/annotations_dialog.h"
 #include "forms_qt/display_dialogs.h"
+#include "forms_qt/flow_budget_dialog.h"
 #include "forms_qt/parameter_dialogs.h"
 #include "forms_qt/table_dialogs.h"
 #include "forms_qt/well_rate_dialog.h"
@@ -62,6 +64,22 @@ const DialogCase kDialogs[] = {
        return std::make_unique<CWellRateDlg>(state, 1, dialogs);
      }},
     dialogCase<CAnnotationsDlg>("Annotations"),
+    dialogCase<CPathlinesDlg>("Pathlines"),
+    {"Pathlines",  // a section: along the water table
+     [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
+       state.problem.problemType = 1;
+       return std::make_unique<CPathlinesDlg>(state, dialogs);
+     }},
+    dialogCase<CCaptureZonesDlg>("Capture zones"),
+    {"Flow budget",
+     [](ProblemState&, DialogProvider&) -> std::unique_ptr<QDialog> {
+       analysis::SectionBudget budget;
+       budget.rechargeAreas = {{0.0f, 100.0f}};
+       budget.dischargeAreas = {{100.0f, 200.0f}};
+       budget.hingePoints = {100.0f};
+       budget.flowSystems = {{{0.0f, 100.0f}, {100.0f, 200.0f}, 1.0f, analysis::FlowSystemKind::regional}};
+       return std::make_unique<CFlowBudgetDlg>(budget);
+     }},
 };
 
 // Fields are what the user reads or edits: text fields, the values shown, check
@@ -145,7 +163,10 @@ TEST_P(DialogHelpTest, ShiftF1AndTheHelpButtonAskWhatsThisAndF1OpensTheGuideAtTh
 INSTANTIATE_TEST_SUITE_P(EveryDialog, DialogHelpTest, ::testing::ValuesIn(kDialogs), [](const auto& info) {
   QString name = QString::fromLatin1(info.param.title);
   name.remove(QRegularExpression("[^A-Za-z0-9]"));
-  return name.toStdString();
+  // A dialog shown twice (for a section and for the plan) numbers its second case.
+  int before = 0;
+  for (size_t k = 0; k < info.index; ++k) before += std::string(kDialogs[k].title) == info.param.title;
+  return name.toStdString() + (before > 0 ? std::to_string(before + 1) : "");
 });
 
 TEST(TableHeads, FitTheirTextAtTheWindowsFontAndAreNeverNarrowerThanBefore) {

@@ -10,7 +10,9 @@
 // the state is one undo step; Undo gives back the state before it bit for bit,
 // results included, and Redo the state after it. Leaving modified work asks
 // first, and Cancel or a failed save there stops the command. Wells are also
-// added, dragged and deleted with the mouse.
+// added, dragged and deleted with the mouse, and pathlines started by Ctrl+click.
+// The analysis the picture shows is always the one the state's problem and
+// settings give, and a calculation traces the one its settings ask for.
 //
 // QUORLAN_SEQUENCES=<n> changes the number of sequences, QUORLAN_SEQUENCE_FIRST=<k>
 // where they start; QUORLAN_SEQUENCE_ONLY=<k> runs sequence k alone (to reproduce
@@ -33,6 +35,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/analysis_keeper.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
 #include "app/main_frame.h"
@@ -71,19 +74,24 @@ constexpr int64_t kSequences = 200;
 constexpr int kCommandsPerSequence = 50;
 
 enum class Expect {
-  unchanged,     // reads the state only
-  calculation,   // exactly what calculate gives on a copy
-  open,          // exactly what the file holds, or nothing
-  save,          // state unchanged; the file reopens, or a failure keeps the old one
-  picture,       // state unchanged; a failed export keeps the old file
-  form,          // anything valid; Options and Input clear the drawing flags
-  contours,      // anything valid; the drawing flags set
-  recent,        // a recent document opened, or nothing
-  exit,          // the window closes and the program starts again, unless the save prompt stopped it
-  undo,          // the state of the step before, bit for bit
-  redo,          // the state of the step after, bit for bit
-  wellsByMouse,  // a click, a drag or Delete in edit-wells mode: one step at most
+  unchanged,         // reads the state only
+  calculation,       // exactly what calculate gives on a copy
+  open,              // exactly what the file holds, or nothing
+  save,              // state unchanged; the file reopens, or a failure keeps the old one
+  picture,           // state unchanged; a failed export keeps the old file
+  form,              // anything valid; Options and Input clear the drawing flags
+  contours,          // anything valid; the drawing flags set
+  recent,            // a recent document opened, or nothing
+  exit,              // the window closes and the program starts again, unless the save prompt stopped it
+  undo,              // the state of the step before, bit for bit
+  redo,              // the state of the step after, bit for bit
+  wellsByMouse,      // a click, a drag or Delete in edit-wells mode: one step at most
+  analysisSettings,  // Pathlines, Capture zones: the analysis settings and nothing else
+  pathlineClick,     // Ctrl+click or Ctrl+Shift+click: one start more, or none and the reason
 };
+
+// The pseudo-command of a click on the view (no menu item of its own).
+constexpr int kPathlineClick = -1;
 
 struct CommandChoice {
   int id;
@@ -135,6 +143,11 @@ const CommandChoice kCommands[] = {
     {kEditUndo, 8, Expect::undo, "Undo"},
     {kEditRedo, 4, Expect::redo, "Redo"},
     {kEditWells, 6, Expect::wellsByMouse, "Wells by mouse"},
+    {kPathlines, 4, Expect::analysisSettings, "Pathlines"},
+    {kCaptureZones, 2, Expect::analysisSettings, "Capture zones"},
+    {kFlowBudget, 2, Expect::unchanged, "Flow budget"},
+    {kShowAnalysis, 1, Expect::unchanged, "Show analysis"},
+    {kPathlineClick, 5, Expect::pathlineClick, "Pathline by click"},
     {kNextPane, 1, Expect::unchanged, "Next Pane"},
     {kPrevPane, 1, Expect::unchanged, "Previous Pane"},
     {kAppExit, 1, Expect::exit, "Exit"},
@@ -314,6 +327,26 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
     case Expect::exit:
       if (std::string f = changed(); !f.empty()) return "an Exit the save prompt stopped changed " + f;
       return {};
+    case Expect::analysisSettings:
+    case Expect::pathlineClick: {
+      ProblemState others = after;
+      others.analysis = before.analysis;
+      if (std::string f = firstDifference(before, others); !f.empty())
+        return command.name + std::string(" changed ") + f + " besides the analysis settings";
+      if (command.expect == Expect::analysisSettings) return {};
+      const size_t added = after.analysis.points.size() - before.analysis.points.size();
+      if (after.analysis.points.size() < before.analysis.points.size() || added > 1)
+        return "a click changed the clicked starts by more than one";
+      AnalysisSettings kept = after.analysis;
+      if (added == 1) kept.points.pop_back();
+      if (!sameBits(kept, before.analysis)) return "a click changed other analysis settings";
+      if (log.statusMessage.isEmpty()) return "a click left the status bar without a word";
+      const bool says =
+          added == 1 ? log.statusMessage.startsWith("Pathline ")
+                     : log.statusMessage.startsWith("No pathline") || log.statusMessage.contains("cancelled");
+      if (!says) return "the status bar says \"" + log.statusMessage.toStdString() + "\" after the click";
+      return {};
+    }
     case Expect::undo:
     case Expect::redo:
     case Expect::wellsByMouse:
@@ -412,6 +445,38 @@ void editWellsByMouse(CMainFrame& frame, const ProblemState& state, Random& rand
   }
 }
 
+// Ctrl+click (or Ctrl+Shift+click) anywhere on the view: inside the domain it
+// starts a pathline, outside it says why it does not.
+void clickPathline(CMainFrame& frame, Random& random, DialogLog& log) {
+  CQuorlanView& view = frame.view();
+  const QMetaObject::Connection said = QObject::connect(
+      &view, &CQuorlanView::statusMessage, &view, [&log](const QString& text) { log.statusMessage = text; });
+  const QPointF at(random.uniform(0, view.width()), random.uniform(0, view.height()));
+  const Qt::KeyboardModifiers keys = random.chance(0.3) ? Qt::ControlModifier | Qt::ShiftModifier
+                                                        : Qt::KeyboardModifiers(Qt::ControlModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, at, view.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, keys);
+  QApplication::sendEvent(&view, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, view.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      keys);
+  QApplication::sendEvent(&view, &release);
+  QObject::disconnect(said);
+}
+
+// What the picture shows of the analysis must be what the state's problem and
+// settings give; a calculation that went through traces what they ask for.
+std::string analysisProblem(const CommandChoice& command, const CQuorlanDoc& doc, const ProblemState& state,
+                            const DialogLog& log, AnalysisPointer& lastChecked) {
+  const AnalysisPointer shown = doc.analysis().shown(state);
+  if (command.expect == Expect::calculation && !log.progressCancelled && log.messages.empty() &&
+      doc.analysis().showing() && AnalysisKeeper::wanted(state) && !shown)
+    return "the calculation traced no analysis although the settings ask for one";
+  if (!shown || shown == lastChecked) return {};
+  lastChecked = shown;
+  if (!(*shown == *AnalysisKeeper::analyse(state)))
+    return "the analysis shown is not that of the state's problem and settings";
+  return {};
+}
+
 struct SequenceResult {
   std::string failure;  // empty when every step passed
   std::map<std::string, int64_t> knownFaults;
@@ -442,6 +507,7 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
   program->dialogs.nextOpenAnswer = firstOpen;
 
   std::vector<std::string> history;
+  AnalysisPointer lastChecked;  // the analysis last compared with a fresh one
   HistoryMirror mirror;
   mirror.reset(program->app->state());
   for (int step = 0;; ++step) {
@@ -461,7 +527,8 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
       const auto& entries = app.recentFiles().entries();
       if (static_cast<size_t>(entry) < entries.size()) recentPath = QString::fromStdString(entries[entry]);
     }
-    if (action == nullptr) continue;  // a command this window does not have
+    // A command this window does not have; a click on the view has no action.
+    if (action == nullptr && command.expect != Expect::pathlineClick) continue;
 
     const ProblemState before = app.state();
     const QString pathBefore = app.document()->path();
@@ -478,6 +545,8 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
     const auto started = std::chrono::steady_clock::now();
     if (command.expect == Expect::wellsByMouse) {
       editWellsByMouse(*frame, before, random);
+    } else if (command.expect == Expect::pathlineClick) {
+      clickPathline(*frame, random, program->dialogs.log);
     } else {
       action->trigger();
     }
@@ -516,6 +585,7 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
     std::string problem = stateProblem(after);
     if (problem.empty()) problem = outcomeProblem(command, before, after, log, pathBefore, targetBefore);
     if (problem.empty()) problem = mirror.check(command, before, after, indexBefore, countBefore, undoStack);
+    if (problem.empty()) problem = analysisProblem(command, *app.document(), after, log, lastChecked);
     if (problem.empty() && frame->isWindowModified() != app.document()->isModified())
       problem = "the caption does not show whether the document is modified";
     for (const QString& message : log.messages) {

@@ -51,7 +51,7 @@ const std::vector<QString> kHostileIntegers = {
     "", "0", "1", "-3", "2147483647", "-2147483648", "99999999999", "1e2", "12.5", " 5", "5x", "-0", "1001"};
 
 bool isIntegerField(const QString& name) {
-  return name == "nx" || name == "nz" || name == "wellCount" || name == "slopeCount";
+  return name == "nx" || name == "nz" || name == "wellCount" || name == "slopeCount" || name == "startCount";
 }
 
 // A value a user could mean for the field, in a range that keeps a calculation quick.
@@ -59,6 +59,14 @@ QString validText(Random& random, const QString& name, const QString& current) {
   if (name == "nx" || name == "nz") return QString::number(random.integer(2, 30));
   if (name == "wellCount") return QString::number(random.integer(0, 8));
   if (name == "slopeCount") return QString::number(random.integer(1, 6));
+  // Few pathlines and isochrones, so that the analysis after each step stays quick.
+  if (name == "startCount") return QString::number(random.integer(1, 4));
+  if (name == "markerInterval")
+    return QString::number(random.chance(0.3) ? 0.0 : random.uniform(1.0, 3650.0), 'g', 5);
+  if (name == "timeLimit") return QString::number(random.uniform(1.0, 1e6), 'g', 5);
+  if (name == "isochrones")
+    return random.chance(0.5) ? QString() : QString::number(random.uniform(1.0, 5000.0), 'g', 4);
+  if (name == "porosity") return QString::number(random.uniform(0.01, 1.0), 'g', 3);
   bool ok = false;
   const double now = current.toDouble(&ok);
   if (ok && random.chance(0.4)) return QString::number(now * random.uniform(0.5, 1.5), 'g', 6);
@@ -139,7 +147,7 @@ int RandomDialogs::exec(QDialog& dialog) {
   fillFields(dialog);
   editTable(dialog);
   // The buttons that open nested dialogs (tables, count forms) through this provider.
-  for (const char* name : {"wellsSpecification", "slopeSpecification", "countButton"}) {
+  for (const char* name : {"wellsSpecification", "slopeSpecification", "countButton", "clearPathlines"}) {
     if (auto* button = dialog.findChild<QAbstractButton*>(name); button && random_.chance(0.35)) {
       button->click();
       if (finished) break;

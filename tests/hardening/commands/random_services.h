@@ -48,6 +48,7 @@ struct DialogLog {
   int formResult = -1;      // how the outermost form ended (QDialog::Accepted or Rejected)
   // The answer to "Save changes to ...?", when it was asked.
   std::optional<QMessageBox::StandardButton> savePrompt;
+  QString statusMessage;  // what a click on the view put in the status bar
   void clear() { *this = DialogLog{}; }
 };
 

@@ -1,0 +1,88 @@
+#include "forms_qt/flow_budget_dialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "forms/field_help.h"
+#include "forms_qt/dialog_help.h"
+
+namespace quorlan {
+
+namespace {
+
+const char* const kTableNames[] = {"totals", "areas", "hingePoints", "flowSystems"};
+
+QTableWidget* tableOf(const TextTable& table, const QString& name, QWidget* parent) {
+  auto* widget =
+      new QTableWidget(static_cast<int>(table.rows.size()), static_cast<int>(table.heads.size()), parent);
+  widget->setObjectName(name);
+  widget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  widget->verticalHeader()->hide();
+  const QString help = QString::fromStdString(fieldHelp(kFlowBudgetTitle, name.toStdString()));
+  for (int c = 0; c < widget->columnCount(); ++c) {
+    auto* head = new QTableWidgetItem(QString::fromStdString(table.heads[static_cast<size_t>(c)]));
+    head->setWhatsThis(help);
+    head->setToolTip(help);
+    widget->setHorizontalHeaderItem(c, head);
+  }
+  for (int r = 0; r < widget->rowCount(); ++r)
+    for (int c = 0; c < widget->columnCount(); ++c)
+      widget->setItem(r, c,
+                      new QTableWidgetItem(QString::fromStdString(
+                          table.rows[static_cast<size_t>(r)][static_cast<size_t>(c)])));
+  widget->resizeColumnsToContents();
+  // Every column in sight, and the rows of a short table (a long one scrolls).
+  const int frame = 2 * widget->frameWidth();
+  const int scrollBar = widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  widget->setMinimumWidth(widget->horizontalHeader()->length() + frame + scrollBar);
+  const int rows = std::min(widget->rowCount(), 8);
+  widget->setMinimumHeight(widget->horizontalHeader()->sizeHint().height() +
+                           rows * widget->verticalHeader()->defaultSectionSize() + frame);
+  return widget;
+}
+
+}  // namespace
+
+CFlowBudgetDlg::CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* parent)
+    : QDialog(parent), tables_(budgetTables(budget)) {
+  setWindowTitle(QString::fromLatin1(kFlowBudgetTitle));
+  auto* layout = new QVBoxLayout(this);
+  for (size_t t = 0; t < tables_.size(); ++t) {
+    layout->addWidget(new QLabel(QString::fromStdString(tables_[t].title), this));
+    layout->addWidget(tableOf(tables_[t], QString::fromLatin1(kTableNames[t]), this));
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
+  QPushButton* copyButton = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
+  copyButton->setObjectName(QStringLiteral("copy"));
+  copyButton->setAutoDefault(false);
+  connect(copyButton, &QPushButton::clicked, this, &CFlowBudgetDlg::copy);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+
+  auto* copyKey = new QAction(this);
+  copyKey->setShortcut(QKeySequence::Copy);
+  copyKey->setShortcutContext(Qt::WindowShortcut);
+  connect(copyKey, &QAction::triggered, this, &CFlowBudgetDlg::copy);
+  addAction(copyKey);
+  explainDialog(*this);
+}
+
+QString CFlowBudgetDlg::copiedText() const {
+  return QString::fromStdString(tabSeparated(tables_));
+}
+
+void CFlowBudgetDlg::copy() {
+  QGuiApplication::clipboard()->setText(copiedText());
+}
+
+}  // namespace quorlan
