@@ -121,7 +121,7 @@ void BM_LiveDragInTheWindow(benchmark::State& bench) {
   if (app.InitInstance({}, QStringLiteral("/usr/bin/quorlan"))) std::abort();
   CMainFrame& frame = *app.mainFrame();
   frame.resize(900, 700);
-  QTest::qWaitForWindowExposed(&frame);
+  if (!QTest::qWaitForWindowExposed(&frame)) std::abort();
   app.state().problem.nx = static_cast<int32_t>(bench.range(0));
   app.state().problem.nz = static_cast<int32_t>(bench.range(0));
   frame.action(command::kCalculate)->trigger();

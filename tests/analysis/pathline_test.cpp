@@ -138,11 +138,21 @@ TEST(Pathlines, EndForEachReason) {
     const Pathline line = PathlineTracer(*field, c.settings).trace(c.start);
     EXPECT_EQ(line.endReason, c.reason) << c.name;
     EXPECT_TRUE(field->domain().contains(line.end().x, line.end().z)) << c.name;
-    if (c.reason == EndReason::timeLimit) EXPECT_EQ(line.travelTime(), 100.0f);
-    if (c.reason == EndReason::stepLimit) EXPECT_EQ(line.steps, 3);
-    if (c.reason == EndReason::waterTable) EXPECT_EQ(line.end().z, static_cast<float>(field->domain().zMax));
-    if (c.reason == EndReason::boundary) EXPECT_TRUE(line.end().x == 1000.0f || line.end().z == 1000.0f);
-    if (c.reason == EndReason::stagnation) EXPECT_EQ(line.points.size(), 1u);
+    if (c.reason == EndReason::timeLimit) {
+      EXPECT_EQ(line.travelTime(), 100.0f);
+    }
+    if (c.reason == EndReason::stepLimit) {
+      EXPECT_EQ(line.steps, 3);
+    }
+    if (c.reason == EndReason::waterTable) {
+      EXPECT_EQ(line.end().z, static_cast<float>(field->domain().zMax));
+    }
+    if (c.reason == EndReason::boundary) {
+      EXPECT_TRUE(line.end().x == 1000.0f || line.end().z == 1000.0f);
+    }
+    if (c.reason == EndReason::stagnation) {
+      EXPECT_EQ(line.points.size(), 1u);
+    }
   }
 }
 

@@ -97,8 +97,9 @@ TEST(SectionBudget, OfTothsBasinHasLocalIntermediateAndRegionalSystems) {
     ++kinds[static_cast<int>(system.kind)];
     if (system.kind == FlowSystemKind::intermediate) intermediate += system.flux;
     // A local system runs to a discharge area beside its recharge area.
-    if (system.kind == FlowSystemKind::local)
+    if (system.kind == FlowSystemKind::local) {
       EXPECT_TRUE(system.discharge.x1 == system.recharge.x0 || system.discharge.x0 == system.recharge.x1);
+    }
   }
   EXPECT_EQ(b.budget.rechargeAreas.size(), 5u);
   EXPECT_GE(kinds[static_cast<int>(FlowSystemKind::local)], 8);

@@ -59,8 +59,9 @@ TEST(FieldHelp, EveryNumberFieldSaysWhatItIsAndItsUnit) {
       // may say more ("Minimum contour of the hydraulic head"). The head at the
       // right side is named as the report names it.
       const std::string shown = text.substr(0, text.find(':'));
-      if (!field.label.empty() && field.name != "rightHead")
+      if (!field.label.empty() && field.name != "rightHead") {
         EXPECT_EQ(field.label.rfind(shown, 0), 0u) << text;
+      }
     }
   }
 }

@@ -128,7 +128,9 @@ TEST_P(DialogHelpTest, EveryFieldExplainsItselfInWhatsThisAndItsTooltip) {
     EXPECT_FALSE(text.isEmpty());
     EXPECT_EQ(widget->toolTip(), text);
     EXPECT_TRUE(texts.insert(text).second) << "the same text twice: " << text.toStdString();
-    if (holdsANumber(widget)) EXPECT_TRUE(unitAtTheEnd.match(text).hasMatch()) << text.toStdString();
+    if (holdsANumber(widget)) {
+      EXPECT_TRUE(unitAtTheEnd.match(text).hasMatch()) << text.toStdString();
+    }
   }
   EXPECT_GT(fields, 0);
   if (auto* table = dialog->findChild<QTableWidget*>()) {

@@ -184,7 +184,9 @@ TEST_P(RegressionCases, ComputeFinitelyAndDrawInsideTheWindow) {
   }
   ASSERT_FALSE(refusal) << *refusal;
   EXPECT_EQ(calculatedResultProblem(state), "");
-  if (c.expect) EXPECT_EQ(c.expect(state), "");
+  if (c.expect) {
+    EXPECT_EQ(c.expect(state), "");
+  }
   if (c.afterwards) c.afterwards(state);
   CheckingSurface surface(gridWithinExtent(state) ? CheckingSurface::kLineMargin
                                                   : CheckingSurface::kLooseMargin);

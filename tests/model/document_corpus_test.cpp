@@ -22,8 +22,9 @@ TEST(DocumentCorpus, EverySeedOpensAndSavesBackUnchanged) {
     ASSERT_EQ(openDocumentFile(entry.path(), state), std::nullopt) << entry.path();
     EXPECT_EQ(checkInvariants(state), "") << entry.path();
     // Texts read from 16-bit records come back as 8-bit ones, so only those differ.
-    if (entry.path().filename() != "wide_names.qlf")
+    if (entry.path().filename() != "wide_names.qlf") {
       EXPECT_EQ(testing::documentBytes(state), testing::readFile(entry.path())) << entry.path();
+    }
   }
   EXPECT_GT(seeds, 0);
 }

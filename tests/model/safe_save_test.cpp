@@ -130,23 +130,32 @@ ssize_t fullAfterTenBytes(int fd, const void* data, size_t size) {
   return -1;
 }
 
+// The calls left empty are the system's own.
 SaveSystemCalls failingWrite() {
-  return {.write = fullAfterTenBytes};
+  SaveSystemCalls calls;
+  calls.write = fullAfterTenBytes;
+  return calls;
 }
 SaveSystemCalls stalledWrite() {
-  return {.write = [](int, const void*, size_t) -> ssize_t { return 0; }};
+  SaveSystemCalls calls;
+  calls.write = [](int, const void*, size_t) -> ssize_t { return 0; };
+  return calls;
 }
 SaveSystemCalls failingSync() {
-  return {.fsync = [](int) {
+  SaveSystemCalls calls;
+  calls.fsync = [](int) {
     errno = EIO;
     return -1;
-  }};
+  };
+  return calls;
 }
 SaveSystemCalls failingRename() {
-  return {.rename = [](const char*, const char*) {
+  SaveSystemCalls calls;
+  calls.rename = [](const char*, const char*) {
     errno = EXDEV;
     return -1;
-  }};
+  };
+  return calls;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,13 +226,16 @@ using SafeSaveDeathTest = SafeSave;
 
 TEST_F(SafeSaveDeathTest, SaveKilledBeforeTheRenameLeavesTheOldFile) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  const SaveSystemCalls killed{.rename = [](const char*, const char*) -> int { ::_exit(3); }};
+  SaveSystemCalls killed;
+  killed.rename = [](const char*, const char*) -> int { ::_exit(3); };
   EXPECT_EXIT(saveFileAtomically(target(), writing(std::string(100000, 'n')), killed),
               ::testing::ExitedWithCode(3), "");
   EXPECT_EQ(readFile(target()), kOld);
   // The killed save had written its complete content beside the target, never into it.
   for (const std::string& name : folder_.names()) {
-    if (name != "doc.qlf") EXPECT_EQ(fs::file_size(folder_ / name), 100000u) << name;
+    if (name != "doc.qlf") {
+      EXPECT_EQ(fs::file_size(folder_ / name), 100000u) << name;
+    }
   }
 }
 

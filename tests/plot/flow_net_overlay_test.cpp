@@ -27,11 +27,18 @@ std::vector<DrawOp> drawn(const FlowNetOverlay& overlay, const WorldRect& shown)
   return surface.ops();
 }
 
+DrawOp op(DrawOpKind kind, int32_t x, int32_t y) {
+  DrawOp drawn;
+  drawn.kind = kind;
+  drawn.x = x;
+  drawn.y = y;
+  return drawn;
+}
 DrawOp move(int32_t x, int32_t y) {
-  return {DrawOpKind::moveTo, x, y};
+  return op(DrawOpKind::moveTo, x, y);
 }
 DrawOp line(int32_t x, int32_t y) {
-  return {DrawOpKind::lineTo, x, y};
+  return op(DrawOpKind::lineTo, x, y);
 }
 
 TEST(Overlay, DrawsLinesInItsColourAndPutsThePenBack) {
