@@ -2,7 +2,9 @@
 # Installs what is missing, builds in build/ and runs every test.
 #   ./test.sh                    the whole suite, after building the Qt-free
 #                                libraries alone without Qt (build-qt-free/)
-#   ./test.sh --sanitize         the whole suite built with ASan and UBSan (build-sanitize/)
+#   ./test.sh --sanitize         built with ASan and UBSan (build-sanitize/): the Qt-free
+#                                suites and the hardening programs, which drive the
+#                                whole window and batch command
 #   ./test.sh --sanitize --core  only the Qt-free suites, sanitized
 #   ./test.sh --package          the whole suite, then the Debian package built and
 #                                checked (lintian, unpacked and run)
