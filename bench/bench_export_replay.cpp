@@ -16,6 +16,7 @@
 #include "plot/recording_surface.h"
 #include "plot_qt/picture_rendering.h"
 #include "plot_qt/qpainter_surface.h"
+#include "qt_benchmarks.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {
@@ -106,11 +107,5 @@ BENCHMARK(BM_BitmapReplayed)->Arg(501)->Arg(2001)->Unit(benchmark::kMillisecond)
 }  // namespace quorlan
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quorlan::runQtBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -33,6 +33,7 @@
 #include "forms_qt/dialog_provider.h"
 #include "model/state_change.h"
 #include "plot_qt/qpainter_surface.h"
+#include "qt_benchmarks.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {
@@ -157,11 +158,5 @@ BENCHMARK(BM_LiveDragInTheWindow)->Arg(101)->Arg(301)->Unit(benchmark::kMillisec
 }  // namespace quorlan
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quorlan::runQtBenchmarks<QApplication>(argc, argv);
 }

@@ -17,6 +17,7 @@
 #include "plot_qt/picture_files.h"
 #include "plot_qt/picture_rendering.h"
 #include "plot_qt/qpainter_surface.h"
+#include "qt_benchmarks.h"
 #include "solvers/calculate.h"
 
 namespace quorlan {
@@ -183,11 +184,5 @@ BENCHMARK(BM_DefaultProblemCalculatedAndDrawn)->Unit(benchmark::kMillisecond)->U
 }  // namespace quorlan
 
 int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quorlan::runQtBenchmarks<QGuiApplication>(argc, argv);
 }

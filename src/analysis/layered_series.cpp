@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/series_term.h"
+
 namespace quorlan::analysis {
 
 namespace {
@@ -52,17 +54,8 @@ SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
     const double m = base - 1.0;
     const double headFactor = term.a * belowTop * (c * (2 + m) - s * m);                // A F
     const double psiFactor = term.a * term.psiSign * belowTop * (s * (2 + m) - c * m);  // A G
-    p.dhdx -= kappa * headFactor * sine;
-    p.dhdz += kappa * psiFactor * cosine;
-    if constexpr (kAll) {
-      p.head += headFactor * cosine;
-      p.stream -= psiFactor * sine;
-      p.d2hdx2 -= kappa * kappa * headFactor * cosine;
-      p.d2hdxdz -= kappa * kappa * psiFactor * sine;
-    }
-    const double nextCosine = cosine * stepCosine - sine * stepSine;
-    sine = sine * stepCosine + cosine * stepSine;
-    cosine = nextCosine;
+    addSeriesTerm<kAll>(p, kappa, headFactor, psiFactor, cosine, sine);
+    advanceAngle(cosine, sine, stepCosine, stepSine);
     belowTop *= belowTopRatio;
     base *= baseRatio;
   }

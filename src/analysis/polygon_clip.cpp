@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "model/world_rect.h"
+
 namespace quorlan::analysis {
 
 namespace {
@@ -12,26 +14,10 @@ bool strictlyInside(const Domain& r, const Vector2& p) {
   return p.x > r.xMin && p.x < r.xMax && p.z > r.zMin && p.z < r.zMax;
 }
 
-// Liang and Barsky (1984): the parameters [t0, t1] of the segment a + t (b - a)
-// that lie within the rectangle, if any.
+// The parameters [t0, t1] of the segment a + t (b - a) that lie within the
+// rectangle, if any.
 std::optional<std::pair<double, double>> clipSegment(const Domain& r, const Vector2& a, const Vector2& b) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = b.x - a.x, dz = b.z - a.z;
-  const double p[4] = {-dx, dx, -dz, dz};
-  const double q[4] = {a.x - r.xMin, r.xMax - a.x, a.z - r.zMin, r.zMax - a.z};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return std::nullopt;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return std::nullopt;
-  }
-  return std::pair{t0, t1};
+  return quorlan::clipSegment(WorldRect{r.xMin, r.xMax, r.zMin, r.zMax}, a.x, a.z, b.x, b.z);
 }
 
 Vector2 along(const Vector2& a, const Vector2& b, double t) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/series_term.h"
 #include "solvers/hyperbolic.h"
 #include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
@@ -49,17 +50,8 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
     const double kappa = wave * (firstK + stepK * static_cast<double>(j));
     const double c = 0.5 * (upper + lower) * amplitude[j];
     const double s = 0.5 * (upper - lower) * amplitude[j];
-    p.dhdx -= kappa * c * sine;
-    p.dhdz += kappa * s * cosine;
-    if constexpr (kAll) {
-      p.head += c * cosine;
-      p.stream -= s * sine;
-      p.d2hdx2 -= kappa * kappa * c * cosine;
-      p.d2hdxdz -= kappa * kappa * s * sine;
-    }
-    const double nextCosine = cosine * stepCosine - sine * stepSine;
-    sine = sine * stepCosine + cosine * stepSine;
-    cosine = nextCosine;
+    addSeriesTerm<kAll>(p, kappa, c, s, cosine, sine);
+    advanceAngle(cosine, sine, stepCosine, stepSine);
     upper *= upperRatio;
     lower *= lowerRatio;
   }

@@ -3,6 +3,9 @@
 // shows.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "model/flow_result.h"
 
 namespace quorlan {
@@ -22,5 +25,10 @@ struct WorldRect {
 inline WorldRect extentOf(const FlowResult& result) {
   return {result.plotXMin, result.plotXMax, result.plotZMin, result.plotZMax};
 }
+
+// The part [t0, t1] of the segment a + t (b - a) that lies within the rectangle,
+// its edges included (Liang and Barsky, 1984); nothing when none does.
+std::optional<std::pair<double, double>> clipSegment(const WorldRect& r, double ax, double az, double bx,
+                                                     double bz);
 
 }  // namespace quorlan

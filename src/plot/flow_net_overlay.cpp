@@ -12,29 +12,6 @@ bool within(const WorldRect& r, double x, double z) {
   return x >= r.xMin && x <= r.xMax && z >= r.zMin && z <= r.zMax;
 }
 
-// The part [t0, t1] of the segment a + t (b - a) within the rectangle (Liang and
-// Barsky, 1984), if any.
-std::optional<std::pair<double, double>> clipped(const WorldRect& r, const WorldPoint& a,
-                                                 const WorldPoint& b) {
-  double t0 = 0.0, t1 = 1.0;
-  const double dx = static_cast<double>(b.x) - a.x, dz = static_cast<double>(b.z) - a.z;
-  const double p[4] = {-dx, dx, -dz, dz};
-  const double q[4] = {a.x - r.xMin, r.xMax - a.x, a.z - r.zMin, r.zMax - a.z};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return std::nullopt;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return std::nullopt;
-  }
-  return std::pair{t0, t1};
-}
-
 }  // namespace
 
 void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
@@ -48,7 +25,7 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
     // The runs of the line within the shown rectangle, each one polyline.
     bool drawing = false;
     for (size_t i = 1; i < line.size(); ++i) {
-      const auto part = clipped(shown, line[i - 1], line[i]);
+      const auto part = clipSegment(shown, line[i - 1].x, line[i - 1].z, line[i].x, line[i].z);
       if (!part) {
         drawing = false;
         continue;
