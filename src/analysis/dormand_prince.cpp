@@ -60,6 +60,7 @@ double length(const Vector2& v) {
 struct Step {
   Vector2 y0, y1;
   double t0 = 0.0, h = 0.0;
+  double chord = 0.0;  // |y1 - y0|
   Vector2 r2, r3, r4, r5;
 
   Vector2 at(double theta) const {
@@ -128,6 +129,7 @@ class Integration {
       step.y1 = y1;
       step.t0 = t;
       step.h = h;
+      step.chord = length({y1.x - y.x, y1.z - y.z});
       step.r2 = {y1.x - y.x, y1.z - y.z};
       step.r3 = {h * k1.x - step.r2.x, h * k1.z - step.r2.z};
       step.r4 = {step.r2.x - h * k7.x - step.r3.x, step.r2.z - h * k7.z - step.r3.z};
@@ -180,13 +182,22 @@ class Integration {
   // water table, say) is caught, and no recorded point lies beyond an event.
   std::pair<int, double> firstEvent(const Step& step) const {
     if (events_.empty()) return {-1, 2.0};
-    std::vector<double> samples;
+    // The two rows of sample points, i / pieces and j / kEventSamples, taken in
+    // ascending order as they are merged (no list to allocate on every step).
     const int pieces = fillInPieces(step, 1.0);
-    for (int i = 1; i < pieces; ++i) samples.push_back(static_cast<double>(i) / pieces);
-    for (int i = 1; i <= kEventSamples; ++i) samples.push_back(static_cast<double>(i) / kEventSamples);
-    std::sort(samples.begin(), samples.end());
+    int i = 1, j = 1;
     double before = 0.0;
-    for (double theta : samples) {
+    while (i < pieces || j <= kEventSamples) {
+      const double fillIn = i < pieces ? static_cast<double>(i) / pieces : 2.0;
+      const double eighth = j <= kEventSamples ? static_cast<double>(j) / kEventSamples : 2.0;
+      double theta;
+      if (fillIn <= eighth) {
+        theta = fillIn;
+        ++i;
+      } else {
+        theta = eighth;
+        ++j;
+      }
       const Vector2 y = theta == 1.0 ? step.y1 : step.at(theta);
       int first = -1;
       double firstTheta = 2.0;
@@ -210,7 +221,7 @@ class Integration {
 
   // How many pieces the recorded points cut the step into up to theta.
   int fillInPieces(const Step& step, double theta) const {
-    const double chord = length({step.y1.x - step.y0.x, step.y1.z - step.y0.z}) * theta;
+    const double chord = step.chord * theta;
     if (!(chord > s_.outputSpacing)) return 1;
     return static_cast<int>(std::min<double>(std::ceil(chord / s_.outputSpacing), kMostFillInPoints));
   }
@@ -218,7 +229,7 @@ class Integration {
   // The fill-in points and markers of the step up to theta (time tEnd), its end
   // point not included.
   void emitInside(const Step& step, double theta, double tEnd) {
-    const double chord = length({step.y1.x - step.y0.x, step.y1.z - step.y0.z}) * theta;
+    const double chord = step.chord * theta;
     if (chord > s_.outputSpacing) {
       const int pieces =
           static_cast<int>(std::min<double>(std::ceil(chord / s_.outputSpacing), kMostFillInPoints));

@@ -41,14 +41,20 @@ class EdgeEvent : public StopEvent {
   double side_;
 };
 
-// >= 0 outside the capture circles of the wells that take the particle.
+// >= 0 outside the capture circles of the wells that take the particle, < 0
+// inside one. Only the sign is asked for, so a well whose square around the
+// circle the point lies outside needs no distance: it is at least a side away.
 class CaptureEvent : public StopEvent {
  public:
   CaptureEvent(std::vector<const PlanWell*> wells, double radius)
       : wells_(std::move(wells)), radius_(radius) {}
   double value(const Vector2& y) const override {
     double nearest = std::numeric_limits<double>::infinity();
-    for (const PlanWell* well : wells_) nearest = std::min(nearest, std::hypot(y.x - well->x, y.z - well->y));
+    for (const PlanWell* well : wells_) {
+      const double dx = y.x - well->x, dz = y.z - well->y;
+      const double side = std::max(std::abs(dx), std::abs(dz));
+      nearest = std::min(nearest, side >= radius_ ? side : std::hypot(dx, dz));
+    }
     return nearest - radius_;
   }
   bool empty() const { return wells_.empty(); }
