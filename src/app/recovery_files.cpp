@@ -36,7 +36,7 @@ RecoveryFiles::RecoveryFiles(QString folder) : folder_(std::move(folder)) {}
 
 QString RecoveryFiles::defaultFolder() {
   QString state = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
-  // The base directory specification ignores a relative path.
+  // XDG_STATE_HOME is taken only as an absolute path; a relative one is ignored.
   if (state.isEmpty() || QDir::isRelativePath(state))
     state = QDir::homePath() + QStringLiteral("/.local/state");
   return state + QStringLiteral("/quorlan/recovery");
