@@ -56,15 +56,11 @@ int greenPixels(const QImage& image) {
 
 class AnalysisWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(harness.start(), std::nullopt);
-    frame().resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-  }
-  CMainFrame& frame() { return *harness.app->mainFrame(); }
-  CQuorlanView& view() { return frame().view(); }
-  CQuorlanDoc& doc() { return *harness.app->document(); }
-  ProblemState& state() { return harness.app->state(); }
+  void SetUp() override { ASSERT_TRUE(harness.startShown()); }
+  CMainFrame& frame() { return harness.frame(); }
+  CQuorlanView& view() { return harness.view(); }
+  CQuorlanDoc& doc() { return harness.doc(); }
+  ProblemState& state() { return harness.state(); }
   void trigger(int id) { frame().action(id)->trigger(); }
   AnalysisPointer shown() { return doc().analysis().shown(state()); }
   int steps() { return doc().undoStack().count(); }

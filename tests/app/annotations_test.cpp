@@ -39,13 +39,9 @@ void tick(QDialog& dialog, std::initializer_list<const char*> names) {
 
 class AnnotationsCommandTest : public ::testing::Test {
  protected:
-  void start() {
-    ASSERT_EQ(harness.start(), std::nullopt);
-    frame().resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-  }
-  CMainFrame& frame() { return *harness.app->mainFrame(); }
-  ProblemState& state() { return harness.app->state(); }
+  void start() { ASSERT_TRUE(harness.startShown()); }
+  CMainFrame& frame() { return harness.frame(); }
+  ProblemState& state() { return harness.state(); }
   void trigger(int id) { frame().action(id)->trigger(); }
   QImage viewImage() { return frame().view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
   QSettings settingsFile() const { return QSettings(AppSettings::filePath(), QSettings::IniFormat); }

@@ -4,8 +4,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <utility>
 
+#include "app/main_frame.h"
+#include "app/quorlan_view.h"
 #include "model/document_file.h"
 #include "support/calculated_start_problem.h"
 
@@ -101,6 +104,20 @@ AppHarness::AppHarness(const TemporaryHome& home)
 
 std::optional<int> AppHarness::start(const QStringList& arguments) {
   return app->InitInstance(arguments, programPath);
+}
+
+bool AppHarness::startShown() {
+  const std::optional<int> exit = start();
+  EXPECT_EQ(exit, std::nullopt);
+  if (exit) return false;
+  frame().resize(900, 700);
+  const bool exposed = QTest::qWaitForWindowExposed(&frame());
+  EXPECT_TRUE(exposed);
+  return exposed;
+}
+
+CQuorlanView& AppHarness::view() const {
+  return frame().view();
 }
 
 QString shownCaption(const QWidget& window) {

@@ -83,6 +83,14 @@ class FakeKeyboard : public KeyboardStateSource {
 struct AppHarness {
   explicit AppHarness(const TemporaryHome& home);
   std::optional<int> start(const QStringList& arguments = {});
+  // Starts without arguments and shows the window at 900 x 700, on screen before
+  // it returns; false, with the failure recorded, when either goes wrong.
+  bool startShown();
+
+  CMainFrame& frame() const { return *app->mainFrame(); }
+  CQuorlanView& view() const;
+  CQuorlanDoc& doc() const { return *app->document(); }
+  ProblemState& state() const { return app->state(); }
 
   AnsweringDialogs dialogs;
   FakePrinters printers;

@@ -33,14 +33,10 @@ using testing::TemporaryHome;
 
 class ViewTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(harness.start(), std::nullopt);
-    frame().resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-  }
-  CMainFrame& frame() { return *harness.app->mainFrame(); }
-  CQuorlanView& view() { return frame().view(); }
-  ProblemState& state() { return harness.app->state(); }
+  void SetUp() override { ASSERT_TRUE(harness.startShown()); }
+  CMainFrame& frame() { return harness.frame(); }
+  CQuorlanView& view() { return harness.view(); }
+  ProblemState& state() { return harness.state(); }
   QImage viewImage() { return view().grab().toImage().convertToFormat(QImage::Format_RGB32); }
   QImage corePicture() {
     return renderPicture(state(), view().size(), CQuorlanView::systemColors(view().palette()))

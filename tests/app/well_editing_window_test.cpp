@@ -34,15 +34,11 @@ using testing::TemporaryHome;
 
 class WellWindow {
  public:
-  explicit WellWindow(const TemporaryHome& home) : harness(home) {
-    EXPECT_EQ(harness.start(), std::nullopt);
-    frame().resize(900, 700);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame()));
-  }
-  CMainFrame& frame() { return *harness.app->mainFrame(); }
-  CQuorlanView& view() { return frame().view(); }
-  CQuorlanDoc& doc() { return *harness.app->document(); }
-  ProblemState& state() { return harness.app->state(); }
+  explicit WellWindow(const TemporaryHome& home) : harness(home) { harness.startShown(); }
+  CMainFrame& frame() { return harness.frame(); }
+  CQuorlanView& view() { return harness.view(); }
+  CQuorlanDoc& doc() { return harness.doc(); }
+  ProblemState& state() { return harness.state(); }
   WellEditor& editor() { return view().wellEditor(); }
   void trigger(int id) { frame().action(id)->trigger(); }
 

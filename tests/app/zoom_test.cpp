@@ -41,16 +41,14 @@ using testing::TemporaryHome;
 class ZoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(harness.start(), std::nullopt);
-    frame().resize(900, 700);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame()));
+    ASSERT_TRUE(harness.startShown());
     frame().action(kCalculate)->trigger();
     ASSERT_TRUE(harness.dialogs.messages.empty());
   }
-  CMainFrame& frame() { return *harness.app->mainFrame(); }
-  CQuorlanView& view() { return frame().view(); }
+  CMainFrame& frame() { return harness.frame(); }
+  CQuorlanView& view() { return harness.view(); }
   ZoomController& zoom() { return view().zoom(); }
-  ProblemState& state() { return harness.app->state(); }
+  ProblemState& state() { return harness.state(); }
   WorldRect domain() { return extentOf(state().result); }
   PictureColors colors() { return CQuorlanView::systemColors(view().palette()); }
 
