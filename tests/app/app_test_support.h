@@ -17,6 +17,10 @@
 #include "app/quorlan_app.h"
 #include "support/fake_printers.h"
 
+namespace quorlan {
+class CQuorlanView;
+}
+
 namespace quorlan::testing {
 
 // Points XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_DATA_DIRS and XDG_STATE_HOME at
