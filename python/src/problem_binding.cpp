@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bindings.h"
+#include "forms/well_editing.h"
+#include "interruptible.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
 #include "model/problem_lists.h"
@@ -28,44 +30,64 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-std::vector<py::handle> items(const py::handle& list, const std::string& what) {
+// The items of any iterable (list, tuple, numpy array, zip, generator), each held
+// by a reference of its own: an iterator's items live only as long as someone
+// holds them.
+std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
-    throw py::type_error(what + ": expected a list, got " +
+    throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
                          std::string(py::str(py::type::of(list).attr("__name__"))));
-  std::vector<py::handle> result;
-  for (const py::handle item : list) result.push_back(item);
+  std::vector<py::object> result;
+  for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
 
 std::vector<Well> wellsFrom(const py::object& list) {
-  std::vector<py::object> kept;  // an iterator's items stay alive while read
-  for (const py::handle item : items(list, "wells")) kept.push_back(py::reinterpret_borrow<py::object>(item));
-  if (kept.size() > static_cast<size_t>(limits::kMaxWells))
+  const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
+  if (given.size() > static_cast<size_t>(limits::kMaxWells))
     throw py::value_error("wells: at most " + std::to_string(limits::kMaxWells) + " wells, got " +
-                          std::to_string(kept.size()));
+                          std::to_string(given.size()));
   std::vector<Well> wells;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const std::vector<float> v = realTuple(kept[k], 3, "wells[" + std::to_string(k) + "]", "(x, y, rate)");
+  for (size_t k = 0; k < given.size(); ++k) {
+    const std::vector<float> v = realTuple(given[k], 3, "wells[" + std::to_string(k) + "]", "(x, y, rate)");
     wells.push_back({v[0], v[1], v[2]});
   }
   return wells;
 }
 
 std::vector<Segment> segmentsFrom(const py::object& list) {
-  std::vector<py::object> kept;
-  for (const py::handle item : items(list, "segments"))
-    kept.push_back(py::reinterpret_borrow<py::object>(item));
-  if (kept.empty()) throw py::value_error("segments: the water table needs at least one segment");
-  if (kept.size() > static_cast<size_t>(limits::kMaxSegments))
+  const std::vector<py::object> given = items(list, "segments", "(x_end, slope)");
+  if (given.empty()) throw py::value_error("segments: the water table needs at least one segment");
+  if (given.size() > static_cast<size_t>(limits::kMaxSegments))
     throw py::value_error("segments: at most " + std::to_string(limits::kMaxSegments) + " segments, got " +
-                          std::to_string(kept.size()));
+                          std::to_string(given.size()));
   std::vector<Segment> segments;
-  for (size_t k = 0; k < kept.size(); ++k) {
+  for (size_t k = 0; k < given.size(); ++k) {
     const std::vector<float> v =
-        realTuple(kept[k], 2, "segments[" + std::to_string(k) + "]", "(x_end, slope)");
+        realTuple(given[k], 2, "segments[" + std::to_string(k) + "]", "(x_end, slope)");
     segments.push_back({v[0], v[1]});
   }
   return segments;
+}
+
+std::vector<int32_t> identityOrder(size_t count) {
+  std::vector<int32_t> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = static_cast<int32_t>(k);
+  return order;
+}
+
+// The given indices after the calculation turned `before` into `after`.
+std::vector<int32_t> followedOrder(const std::vector<int32_t>& given, const std::vector<Well>& before,
+                                   const std::vector<Well>& after) {
+  if (given.size() != before.size()) return followedOrder(identityOrder(before.size()), before, after);
+  if (before == after) return given;
+  const std::vector<int32_t> sort = wellSortOrder(before);
+  bool sorted = sort.size() == after.size();
+  for (size_t k = 0; sorted && k < sort.size(); ++k) sorted = after[k] == before[sort[k]];
+  if (!sorted) return identityOrder(after.size());
+  std::vector<int32_t> followed(sort.size());
+  for (size_t k = 0; k < sort.size(); ++k) followed[k] = given[sort[k]];
+  return followed;
 }
 
 int threadCount(const std::optional<py::object>& threads) {
@@ -82,7 +104,8 @@ int threadCount(const std::optional<py::object>& threads) {
 // calculation and is raised again once it has ended.
 class ProgressForwarder {
  public:
-  explicit ProgressForwarder(py::function callback) : callback_(std::move(callback)) {}
+  ProgressForwarder(py::function callback, std::atomic<bool>& cancel)
+      : callback_(std::move(callback)), cancel_(cancel) {}
   ~ProgressForwarder() {
     py::gil_scoped_acquire gil;
     callback_ = py::function();
@@ -102,7 +125,6 @@ class ProgressForwarder {
     }
   }
 
-  const std::atomic<bool>* cancelFlag() const { return &cancel_; }
   // Raises the callable's exception, if it raised one; needs the GIL.
   void raiseIfFailed() {
     if (error_) {
@@ -116,29 +138,28 @@ class ProgressForwarder {
  private:
   py::function callback_;
   std::optional<py::error_already_set> error_;
-  std::atomic<bool> cancel_{false};
+  std::atomic<bool>& cancel_;
 };
 
 py::object calculateProblem(ProblemHolder& self, const std::optional<py::object>& threads,
                             const std::optional<py::function>& progress) {
   CalculationOptions options;
   options.threads = threadCount(threads);
+  std::atomic<bool> cancel{false};
+  options.cancel = &cancel;
   std::optional<ProgressForwarder> forwarder;
   if (progress && !progress->is_none()) {
-    forwarder.emplace(*progress);
+    forwarder.emplace(*progress, cancel);
     options.progress = [&forwarder](double fraction) { forwarder->report(fraction); };
-    options.cancel = forwarder->cancelFlag();
   }
   // The calculation runs on a copy without the GIL, so other Python threads go on
   // and may even change this problem meanwhile; the copy replaces it at the end.
   ProblemState work = self.state;
-  std::optional<std::string> refusal;
-  {
-    py::gil_scoped_release release;
-    refusal = calculate(work, options);
-  }
+  const std::optional<std::string> refusal =
+      interruptibly(cancel, [&work, &options] { return calculate(work, options); });
   if (forwarder) forwarder->raiseIfFailed();
-  if (refusal) throw Refused(*refusal);
+  if (refusal) throw Refused(pythonNames(*refusal));
+  self.givenIndex = followedOrder(self.givenIndex, self.state.problem.wells, work.problem.wells);
   self.state = std::move(work);
   self.result = currentResult(self.state);
   if (!self.result) throw Refused("the calculation left no results that can be read");
@@ -159,6 +180,14 @@ py::list segmentList(const ProblemHolder& self) {
 }
 
 }  // namespace
+
+int32_t givenWellIndex(const ProblemHolder& holder, int32_t stored) {
+  if (stored < 0) return -1;
+  const size_t k = static_cast<size_t>(stored);
+  return k < holder.givenIndex.size() && holder.givenIndex.size() == holder.state.problem.wells.size()
+             ? holder.givenIndex[k]
+             : stored;
+}
 
 std::string problemTypeName(int32_t problemType) {
   const ProblemKindInfo* info = problemKindInfo(problemType);
@@ -204,6 +233,7 @@ None until the next calculation).
           "wells", &wellList,
           [](ProblemHolder& self, const py::object& list) {
             replaceWells(self.state, wellsFrom(list));
+            self.givenIndex = identityOrder(self.state.problem.wells.size());
             parametersChanged(self);
           },
           "The wells as a list of (x, y, rate) tuples; a positive rate injects, a negative one extracts.\n"
