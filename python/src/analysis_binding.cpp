@@ -263,9 +263,12 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_property_readonly(
           "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + ", " +
-               analysis::endReasonName(p.line->endReason) + ", " + std::to_string(p.line->travelTime()) +
-               " days)";
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
+               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+               analysis::endReasonName(p.line->endReason) +
+               (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
+               shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
+               " points)";
       });
 
   py::class_<ZoneView>(m, "CaptureZone", "The area whose water ends in an extracting well, within the plan.")
@@ -287,8 +290,8 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
       .def("__repr__", [](const ZoneView& z) {
         return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
-               (z.zone.time ? ", time=" + std::to_string(*z.zone.time) : std::string(", steady")) +
-               ", area=" + std::to_string(z.zone.area) + ")";
+               (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
+               ", area=" + shortReal(z.zone.area) + ", " + std::to_string(z.zone.polygons.size()) + " rings)";
       });
 
   py::class_<analysis::FlowSystem>(m, "FlowSystem",
@@ -304,7 +307,13 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("flux", &analysis::FlowSystem::flux, "m²/day per metre of section width.")
       .def_property_readonly(
           "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
-          "'local', 'intermediate' or 'regional' (Toth, 1963).");
+          "'local', 'intermediate' or 'regional' (Toth, 1963).")
+      .def("__repr__", [](const analysis::FlowSystem& f) {
+        return "quorlan.FlowSystem('" + std::string(analysis::flowSystemKindName(f.kind)) + "', recharge=(" +
+               shortReal(f.recharge.x0) + ", " + shortReal(f.recharge.x1) + "), discharge=(" +
+               shortReal(f.discharge.x0) + ", " + shortReal(f.discharge.x1) + "), flux=" + shortReal(f.flux) +
+               ")";
+      });
 
   py::class_<analysis::SectionBudget>(m, "Budget",
                                       "Where water crosses a section's water table, and how much.")
@@ -321,7 +330,13 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
       .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.");
+                    "The flow systems, left to right.")
+      .def("__repr__", [](const analysis::SectionBudget& b) {
+        return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
+               ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +
+               std::to_string(b.dischargeAreas.size()) + " discharge areas, " +
+               std::to_string(b.flowSystems.size()) + " flow systems)";
+      });
 
   problem
       .def("pathlines", &pathlines, py::arg("starts") = py::tuple(), py::arg("backward") = false,

@@ -76,6 +76,10 @@ std::vector<float> realTuple(const py::handle& item, size_t count, const std::st
 // A Python integer (anything with __index__, but not a bool).
 long long storedInteger(const py::handle& value, const std::string& what);
 
+// A stored real as a repr shows it: the fewest digits that read back as the same
+// float ("0.1", not 0.10000000149011612).
+std::string shortReal(float value);
+
 // The name a problem type is spelled with ("single", ..., "wells").
 std::string problemTypeName(int32_t problemType);
 

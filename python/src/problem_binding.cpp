@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bindings.h"
+#include "forms/parameter_forms.h"
 #include "forms/well_editing.h"
+#include "model/named_fields.h"
 #include "interruptible.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
@@ -179,6 +181,42 @@ py::list segmentList(const ProblemHolder& self) {
   return list;
 }
 
+// The kind, then its form's fields as keyword arguments, the wells or segments it
+// uses, and whether results are current.
+std::string problemRepr(const ProblemHolder& self) {
+  const ProblemState& s = self.state;
+  std::string text = "quorlan.Problem('" + problemTypeName(s.problem.problemType) + "'";
+  if (const std::optional<ParameterForm> form = formForProblemType(s.problem.problemType)) {
+    ProblemState& state = const_cast<ProblemState&>(s);  // read through the shared table only
+    std::string triple;
+    for (const FieldSpec& field : formFields(*form)) {
+      if (const int32_t* integer = integerFieldNamed(state, field.name)) {
+        text += ", " + snakeCase(field.name) + "=" + std::to_string(*integer);
+        continue;
+      }
+      const float* real = realFieldNamed(state, field.name);
+      if (real == nullptr) continue;
+      const size_t bracket = field.name.find('[');
+      if (bracket == std::string::npos) {
+        text += ", " + snakeCase(field.name) + "=" + shortReal(*real);
+      } else {
+        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") + shortReal(*real);
+        if (field.name.substr(bracket) == "[2]") {
+          text += triple + ")";
+          triple.clear();
+        }
+      }
+    }
+  }
+  const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
+  if (info != nullptr && info->plan)
+    text += ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
+  if (info != nullptr && info->kind == ProblemKind::layered)
+    text += ", " + std::to_string(s.problem.segments.size()) +
+            (s.problem.segments.size() == 1 ? " segment" : " segments");
+  return text + (self.result ? ", calculated)" : ")");
+}
+
 }  // namespace
 
 int32_t givenWellIndex(const ProblemHolder& holder, int32_t stored) {
@@ -215,12 +253,29 @@ the field and the rule; it also puts the last results out of date (result is
 None until the next calculation).
 )doc");
   problem
-      .def(py::init([](const std::string& problemType) {
+      .def(py::init([](const std::string& problemType, const py::kwargs& fields) {
              ProblemHolder holder;
              holder.state.problem.problemType = problemTypeFromName(problemType);
-             return holder;
+             if (fields.empty()) return holder;
+             // Each field through its property, so it is checked as an assignment is.
+             py::object problem = py::cast(holder);
+             const py::tuple known = problem.attr("fields");
+             for (const auto& [key, value] : fields) {
+               const std::string name = py::str(key);
+               bool settable = name == "wells" || name == "segments";
+               for (const py::handle field : known) settable = settable || py::str(field).cast<std::string>() == name;
+               if (!settable)
+                 throw py::type_error("Problem(): unknown field '" + name +
+                                      "'; expected wells, segments or one of Problem.fields");
+               problem.attr(key) = value;
+             }
+             return problem.cast<ProblemHolder>();
            }),
-           py::arg("problem_type") = "wells", "Start values of the program with the given problem type.")
+           py::arg("problem_type") = "wells", R"doc(
+A problem of the given kind with the program's start values, then the given fields:
+Problem("wells", nx=101, nz=101, wells=[(500, 500, -200)]). Each field is checked
+as an assignment to it is; see Problem.fields for their names.
+)doc")
       .def_property(
           "problem_type",
           [](const ProblemHolder& self) { return problemTypeName(self.state.problem.problemType); },
@@ -274,11 +329,7 @@ parameters cannot be calculated; the problem is then unchanged.
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))
-      .def("__repr__", [](const ProblemHolder& self) {
-        return "quorlan.Problem('" + problemTypeName(self.state.problem.problemType) +
-               "', nx=" + std::to_string(self.state.problem.nx) +
-               ", nz=" + std::to_string(self.state.problem.nz) + (self.result ? ", calculated" : "") + ")";
-      });
+      .def("__repr__", &problemRepr);
   return problem;
 }
 

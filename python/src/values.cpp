@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "bindings.h"
@@ -61,6 +63,16 @@ std::string snakeCase(const std::string& camelCase) {
     }
   }
   return snake;
+}
+
+std::string shortReal(float value) {
+  if (!std::isfinite(value)) return py::repr(py::float_(value));
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return py::repr(py::float_(std::strtod(text, nullptr)));  // "10.0", not "1e+01"
 }
 
 std::string pythonNames(const std::string& message) {
