@@ -60,53 +60,39 @@ void drawText(DrawingSurface& surface, const PlacedText& text) {
   surface.TextOut(text.x, text.y, text.text);
 }
 
-// A polyline in logical units, not yet truncated, clipped to the logical window so
-// that a line far above a section ends at the picture's edge.
-void drawClipped(DrawingSurface& surface, const std::vector<std::pair<double, double>>& points) {
-  const LogicalRect window{0, 0, kLogicalWidth, kLogicalHeight};
-  bool drawing = false;
-  for (size_t k = 1; k < points.size(); ++k) {
-    ClippedSegment part{};
-    if (!clipSegment(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second, window,
-                     part)) {
-      drawing = false;
-      continue;
-    }
-    const int32_t x0 = truncateToLogical(part.x0), y0 = truncateToLogical(part.y0);
-    if (!drawing || part.x0 != points[k - 1].first || part.y0 != points[k - 1].second) surface.MoveTo(x0, y0);
-    surface.LineTo(truncateToLogical(part.x1), truncateToLogical(part.y1));
-    drawing = part.x1 == points[k].first && part.y1 == points[k].second;
-  }
-}
-
 // ---------------------------------------------------------------- the items
 
-void drawWaterTable(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t) {
+// The sections are linearised: the water table is the section's top, where the
+// series hold the head to its prescribed values. It is drawn there, within the
+// frame; the head along it is what the equipotentials meeting the top show.
+void drawWaterTable(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t,
+                    const PictureWindow* window) {
+  const double top = window != nullptr ? window->domain.zMax : s.result.plotZMax;
   const double left = std::max<double>(s.result.plotXMin, 0.0);
   const double right = std::min<double>(s.result.plotXMax, s.problem.domainLength);
-  if (!(right > left)) return;
-  // One point per logical unit across the frame follows the sine relief smoothly.
-  const int32_t samples = std::clamp(t.plotFrame.width(), 2, 4000);
-  std::vector<std::pair<double, double>> points;
-  for (int32_t k = 0; k <= samples; ++k) {
-    const double x = left + (right - left) * k / samples;
-    const std::optional<double> z = waterTableElevation(s.problem, x);
-    if (!z || !std::isfinite(*z)) return;
-    points.emplace_back((x - t.plotXMin) * t.xScale + t.plotFrame.left,
-                        (*z - t.plotZMin) * t.zScale + t.plotFrame.bottom);
-  }
+  if (!(right > left) || !std::isfinite(top)) return;
+  const LogicalRect& frame = t.plotFrame;
+  const int32_t y = truncateToLogical((top - t.plotZMin) * t.zScale + frame.bottom);
+  if (y < frame.bottom || y > frame.top) return;  // the view lies below the top
+  const int32_t from = std::max(truncateToLogical((left - t.plotXMin) * t.xScale + frame.left), frame.left);
+  const int32_t to = std::min(truncateToLogical((right - t.plotXMin) * t.xScale + frame.left), frame.right);
+  if (to <= from) return;
   surface.SelectPen(kWaterTablePen);
-  drawClipped(surface, points);
+  surface.MoveTo(from, y);
+  surface.LineTo(to, y);
 }
 
 void drawHingePoints(const PlotTransform& t, std::span<const WorldPoint> points, const FontRequest& font,
                      DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
   const int32_t radius = std::max(2, font.height / 4);
+  const LogicalRect& frame = t.plotFrame;
   surface.SelectPen(kHingePointPen);
   for (const WorldPoint& point : points) {
     const LogicalPoint at = mapped(t, point.x, point.z);
+    // The dot is centred on the section's top: it may stand over the frame's
+    // line, but not where the point itself lies outside the frame.
+    if (at.x < frame.left || at.x > frame.right || at.y < frame.bottom || at.y > frame.top) continue;
     const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
-    if (!boxWithin(box, LogicalRect{0, 0, kLogicalWidth, kLogicalHeight})) continue;
     surface.Ellipse(box, true);
     occupied.push_back(box);
   }
@@ -285,11 +271,15 @@ std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow*
   lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m");
   const auto& k = s.problem.layerConductivity;
   const bool layered = problemKindOf(s.problem.problemType) == ProblemKind::layered;
-  if (!layered || !std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) ||
-      !std::isfinite(k[2] * psiStep)) {
-    lines.push_back("Between two streamlines: K·Δψ m²/day per metre");
+  if (!layered) {
+    // One conductivity: the section's, which the analysis reads from the document too.
+    const double between = static_cast<double>(s.problem.hydraulicConductivity) * psiStep;
+    if (std::isfinite(between) && between > 0.0)
+      lines.push_back("Between two streamlines: K·Δψ = " + number(between) + " m²/day per metre");
     return lines;
   }
+  if (!std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) || !std::isfinite(k[2] * psiStep))
+    return lines;
   lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
   lines.push_back("layer 1: " + number(k[0] * psiStep) + ", layer 2: " + number(k[1] * psiStep) +
                   ", layer 3: " + number(k[2] * psiStep));
@@ -354,7 +344,7 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
   const Pen oldPen = surface.SelectPen(kFramePen);
 
   std::vector<LogicalRect> occupied;
-  if (a.waterTable && section) drawWaterTable(s, surface, t);
+  if (a.waterTable && section) drawWaterTable(s, surface, t, window);
   if (a.hingePoints && section) drawHingePoints(t, extras.hingePoints, font, surface, occupied);
   if (a.wellMarkers && kind == ProblemKind::wells) drawWellMarkers(s, t, font, surface, occupied);
   if (a.layerConductivities && kind == ProblemKind::layered)

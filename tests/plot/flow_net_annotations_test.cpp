@@ -255,23 +255,51 @@ TEST(WellMarkers, OnlyForWellsInsideTheView) {
   EXPECT_FALSE(has(drawn, "-200 m³/day"));
 }
 
-// The line follows the head the series give along the top row, where it is in the picture.
-TEST(WaterTable, IsTheHeadAlongTheTop) {
+// The sections are linearised: the water table is their top, drawn there and
+// within the frame, whatever head the series hold along it.
+TEST(WaterTable, IsTheSectionsTopWithinTheFrame) {
   for (const int type : {0, 1, 2}) {
     SCOPED_TRACE(type);
-    const ProblemState state = annotated(type);
-    const PlotTransform t = *plotTransform(state);
-    const Drawn drawn = draw(state);
-    const FlowResult& r = state.result;
-    int compared = 0;
-    for (int i = 1; i + 1 < r.resultNx; ++i) {
-      const double y = t.mapZ(r.head(i, r.resultNz - 1));
-      if (y > kLogicalHeight - 2) continue;  // above the picture: the line is cut at its edge
-      EXPECT_LE(distanceToLines(drawn.surface, kWaterTablePen, t.mapX(r.xCoords[i]), y), 2.5)
-          << "column " << i;
-      ++compared;
+    for (const bool zoomed : {false, true}) {
+      SCOPED_TRACE(zoomed ? "zoomed" : "whole");
+      const ProblemState document = annotated(type);
+      const WorldRect whole = extentOf(document.result);
+      const WorldRect part{whole.xMin + whole.width() / 4, whole.xMax - whole.width() / 4,
+                           whole.zMin + whole.height() / 2, whole.zMax};
+      const std::optional<EvaluatedWindow> window =
+          zoomed ? evaluateWindow(document, part) : std::optional<EvaluatedWindow>{};
+      const ProblemState& state = zoomed ? window->state : document;
+      DrawOptions options;
+      if (zoomed) options.window = &window->window;
+      const PlotTransform t = *plotTransform(state, options.window);
+      const Drawn drawn = draw(state, options);
+      Pen pen;
+      int points = 0;
+      for (const DrawOp& op : drawn.surface.ops()) {
+        if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+        if (pen != kWaterTablePen || (op.kind != DrawOpKind::lineTo && op.kind != DrawOpKind::moveTo)) continue;
+        ++points;
+        EXPECT_EQ(op.y, t.mapZ(static_cast<float>(whole.zMax)));
+        EXPECT_GE(op.x, t.plotFrame.left);
+        EXPECT_LE(op.x, t.plotFrame.right);
+        EXPECT_GE(op.y, t.plotFrame.bottom);
+        EXPECT_LE(op.y, t.plotFrame.top);
+      }
+      EXPECT_GT(points, 0);
     }
-    EXPECT_GT(compared, 5);
+  }
+  // A view below the top has no water table in it.
+  const ProblemState document = annotated(2);
+  const WorldRect whole = extentOf(document.result);
+  const auto low = evaluateWindow(document, {whole.xMin, whole.xMax / 2, whole.zMin, whole.zMax / 2});
+  ASSERT_TRUE(low);
+  DrawOptions options;
+  options.window = &low->window;
+  const Drawn drawn = draw(low->state, options);
+  Pen pen;
+  for (const DrawOp& op : drawn.surface.ops()) {
+    if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+    EXPECT_FALSE(pen == kWaterTablePen && op.kind == DrawOpKind::lineTo);
   }
 }
 
@@ -324,6 +352,15 @@ TEST(HingePoints, AreDrawnWhereTheAnalysisPutsThemWhenAsked) {
     EXPECT_NEAR((drawn.ellipses[k].box.left + drawn.ellipses[k].box.right) / 2, t.mapX(points[k].x), 1);
     EXPECT_NEAR((drawn.ellipses[k].box.bottom + drawn.ellipses[k].box.top) / 2, t.mapZ(points[k].z), 1);
   }
+  // Zoomed away from one of them, only the other is drawn.
+  const auto window = evaluateWindow(on, WorldRect{0, 100, 0, 20});
+  ASSERT_TRUE(window);
+  DrawOptions zoomed = options;
+  zoomed.window = &window->window;
+  const Drawn part = draw(window->state, zoomed);
+  ASSERT_EQ(part.ellipses.size(), 1u);
+  EXPECT_NEAR((part.ellipses[0].box.left + part.ellipses[0].box.right) / 2,
+              plotTransform(window->state, &window->window)->mapX(60.0f), 1);
   const ProblemState off = annotated(1, [](ProblemState& s) { s.display.annotations.hingePoints = false; });
   EXPECT_TRUE(draw(off, options).ellipses.empty());
   EXPECT_TRUE(draw(annotated(3, [](ProblemState& s) { s.display.annotations.wellMarkers = false; }), options)
@@ -355,7 +392,16 @@ TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
        [](const ProblemState& s) {
          return std::vector<std::string>{"Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
                                          "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m",
-                                         "Between two streamlines: K·Δψ m²/day per metre"};
+                                         "Between two streamlines: K·Δψ = " +
+                                             g3(s.problem.hydraulicConductivity * s.levels.psiInterval) +
+                                             " m²/day per metre"};
+       }},
+      {"multipleWithItsConductivity", 1, [](ProblemState& s) { s.problem.hydraulicConductivity = 4.0f; },
+       [](const ProblemState& s) {
+         return std::vector<std::string>{"Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+                                         "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m",
+                                         "Between two streamlines: K·Δψ = " + g3(4.0 * s.levels.psiInterval) +
+                                             " m²/day per metre"};
        }},
       {"layered",
        2,
