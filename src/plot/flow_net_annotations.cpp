@@ -161,6 +161,92 @@ void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRe
   }
 }
 
+// The scale bars and the exaggeration, stated for the target the picture is shown
+// on: the logical window is stretched over it with independent scales, so what a
+// bar measures depends on the target's proportions. One bar where the picture's
+// two scales agree as shown, a horizontal and a vertical one where they do not,
+// then (sections) the vertical exaggeration as shown.
+class ScaleStatements : public TargetDrawing {
+ public:
+  LogicalRect frame;
+  float xScale = 1.0f, zScale = 1.0f;  // logical units per metre
+  double width = 0.0, height = 0.0;    // of the plotted rectangle, metres
+  bool section = false;
+  FontRequest font;
+  int32_t top = 0;  // of the band under the axis
+  std::vector<LogicalRect> legendBoxes;
+
+  void drawOn(DrawingSurface& surface) const override {
+    // Device units per metre, across and up, in the target's units across.
+    const double aspect = targetAspect(surface.GetDrawingRect(), kLogicalWidth, kLogicalHeight);
+    const double ratio = zScale * aspect / xScale;
+    if (!std::isfinite(ratio) || !(ratio > 0.0)) return;
+    const bool sameScales = std::fabs(ratio - 1.0) <= kSameScales;
+    const double length = niceLengthAtMost(width / 4);
+    const int32_t barLength = truncateToLogical(length * xScale);
+    if (barLength < 4) return;
+    std::vector<std::string> texts{number(length) + " m"};
+    if (section && !sameScales) texts.push_back("vertical exaggeration " + number(ratio));
+
+    const int32_t lineHeight = font.height + 2;
+    const int32_t tick = std::max(2, font.height / 4);
+    int32_t textWidth = barLength;
+    for (const std::string& text : texts)
+      textWidth = std::max(textWidth, characterCount(text) * font.averageWidth);
+    const int32_t right = frame.right;
+    const int32_t centre = right - textWidth / 2;
+    auto groupBox = [&](int32_t barY) {
+      return LogicalRect{right - textWidth,
+                         barY - tick - kGap / 2 - lineHeight * static_cast<int32_t>(texts.size()), right,
+                         barY + tick};
+    };
+    int32_t barY = top - font.height / 2;
+    if (std::any_of(legendBoxes.begin(), legendBoxes.end(),
+                    [&](const LogicalRect& box) { return boxesOverlap(groupBox(barY), box); }))
+      barY = legendBoxes.back().bottom - kGap - tick;
+
+    const FontRequest oldFont = surface.SelectFont(font);
+    const Pen oldPen = surface.SelectPen(kFramePen);
+    const int32_t left = centre - barLength / 2;
+    surface.MoveTo(left, barY);
+    surface.LineTo(left + barLength, barY);
+    for (const int32_t x : {left, left + barLength}) {
+      surface.MoveTo(x, barY - tick);
+      surface.LineTo(x, barY + tick);
+    }
+    int32_t y = barY - tick - kGap / 2;
+    for (const std::string& text : texts) {
+      surface.TextOut(centre - characterCount(text) * font.averageWidth / 2, y, text);
+      y -= lineHeight;
+    }
+    if (!sameScales) {
+      // The vertical bar stands left of the group, down from the horizontal bar,
+      // as long as the band beneath holds.
+      const double room = (barY - kGap) / static_cast<double>(zScale);
+      const double upLength = niceLengthAtMost(std::min(height / 4, room));
+      const int32_t upBar = truncateToLogical(upLength * zScale);
+      const std::string text = number(upLength) + " m";
+      const int32_t x = groupBox(barY).left - kGap - tick;
+      if (upBar >= 4 && std::isfinite(upLength)) {
+        surface.MoveTo(x, barY);
+        surface.LineTo(x, barY - upBar);
+        for (const int32_t end : {barY, barY - upBar}) {
+          surface.MoveTo(x - tick, end);
+          surface.LineTo(x + tick, end);
+        }
+        surface.TextOut(x - tick - kGap / 2 - characterCount(text) * font.averageWidth,
+                        barY - upBar / 2 + font.height / 2, text);
+      }
+    }
+    surface.SelectPen(oldPen);
+    surface.SelectFont(oldFont);
+  }
+
+  // Scales that differ by no more than this are one scale: the frame's integer
+  // sides alone make them differ by a percent or so where the frame is thin.
+  static constexpr double kSameScales = 0.02;
+};
+
 // The legend at the left and the scale bar at the right, in the band under the
 // horizontal axis; the bar moves under the legend when they would meet.
 void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const FontRequest& labelFont,
@@ -181,43 +267,19 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
   }
   if (!a.scaleBar) return;
   const double width = static_cast<double>(s.result.plotXMax) - s.result.plotXMin;
-  if (!(width > 0.0) || !std::isfinite(width)) return;
-  const double length = niceLengthAtMost(width / 4);
-  const int32_t barLength = truncateToLogical(length * t.xScale);
-  if (barLength < 4) return;
-  std::vector<std::string> texts{number(length) + " m"};
-  const float scale = displayScale(s);
-  if (!isPlanProblem(s.problem.problemType) && scale != 1.0f)
-    texts.push_back("vertical exaggeration " + number(scale));
-  // The group: the bar with its end ticks, then its texts centred under it.
-  const int32_t tick = std::max(2, font.height / 4);
-  int32_t textWidth = barLength;
-  for (const std::string& text : texts)
-    textWidth = std::max(textWidth, characterCount(text) * font.averageWidth);
-  const int32_t right = frame.right;
-  const int32_t centre = right - textWidth / 2;
-  auto groupBox = [&](int32_t barY) {
-    return LogicalRect{right - textWidth,
-                       barY - tick - kGap / 2 - lineHeight * static_cast<int32_t>(texts.size()), right,
-                       barY + tick};
-  };
-  int32_t barY = top - font.height / 2;
-  if (std::any_of(legendBoxes.begin(), legendBoxes.end(),
-                  [&](const LogicalRect& box) { return boxesOverlap(groupBox(barY), box); }))
-    barY = legendBoxes.back().bottom - kGap - tick;
-  surface.SelectPen(kFramePen);
-  const int32_t left = centre - barLength / 2;
-  surface.MoveTo(left, barY);
-  surface.LineTo(left + barLength, barY);
-  for (const int32_t x : {left, left + barLength}) {
-    surface.MoveTo(x, barY - tick);
-    surface.LineTo(x, barY + tick);
-  }
-  int32_t y = barY - tick - kGap / 2;
-  for (const std::string& text : texts) {
-    surface.TextOut(centre - characterCount(text) * font.averageWidth / 2, y, text);
-    y -= lineHeight;
-  }
+  const double height = static_cast<double>(s.result.plotZMax) - s.result.plotZMin;
+  if (!(width > 0.0) || !std::isfinite(width) || !(height > 0.0) || !std::isfinite(height)) return;
+  auto statements = std::make_shared<ScaleStatements>();
+  statements->frame = frame;
+  statements->xScale = t.xScale;
+  statements->zScale = t.zScale;
+  statements->width = width;
+  statements->height = height;
+  statements->section = !isPlanProblem(s.problem.problemType);
+  statements->font = font;
+  statements->top = top;
+  statements->legendBoxes = std::move(legendBoxes);
+  surface.DrawForTarget(std::move(statements));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -458,6 +459,103 @@ TEST(ScaleBar, IsARoundLengthWithTheExaggeration) {
       found = true;
   EXPECT_TRUE(found);
   EXPECT_FALSE(has(draw(annotated(0)), "vertical exaggeration 1"));
+}
+
+// What the scale statements say and what their bars measure on the target.
+struct Statements {
+  int bars = 0;
+  double devicePerMetreAcross = 0.0, devicePerMetreUp = 0.0;  // from the bars and their texts
+  std::optional<double> exaggeration;
+};
+
+Statements statementsOn(const RecordingSurface& surface, const LogicalRect& frame) {
+  Statements found;
+  const DeviceRect target = surface.GetDrawingRect();
+  const double across = target.width() / 1200.0, up = target.height() / 1000.0;
+  std::vector<double> lengths;  // metres, in the order the texts come
+  for (const DrawOp& op : surface.ops())
+    if (op.kind == DrawOpKind::textOut && op.y < frame.bottom - 50) {
+      if (op.text.starts_with("vertical exaggeration ")) {
+        found.exaggeration = std::stod(op.text.substr(22));
+      } else if (op.text.ends_with(" m") && op.text.find(' ') == op.text.size() - 2) {
+        lengths.push_back(std::stod(op.text));
+      }
+    }
+  // The bars: the long segments under the frame, along x or along y.
+  const std::vector<DrawOp> lines = surface.lineOps();
+  double horizontal = 0.0, vertical = 0.0;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const DrawOp &a = lines[k - 1], &b = lines[k];
+    if (a.kind != DrawOpKind::moveTo || b.kind != DrawOpKind::lineTo || a.y >= frame.bottom - 50) continue;
+    if (a.y == b.y && std::abs(b.x - a.x) > 8) horizontal = std::abs(b.x - a.x), ++found.bars;
+    if (a.x == b.x && std::abs(b.y - a.y) > 8) vertical = std::abs(b.y - a.y), ++found.bars;
+  }
+  if (!lengths.empty()) found.devicePerMetreAcross = horizontal * across / lengths[0];
+  if (lengths.size() > 1) found.devicePerMetreUp = vertical * up / lengths[1];
+  return found;
+}
+
+struct ScaleCase {
+  const char* name;
+  int type;
+  float scale;
+  DeviceRect target;
+  int bars;
+  bool exaggerated;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ScaleStatementsOnTargets : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleStatementsOnTargets, AreWhatTheTargetShows) {
+  const ScaleCase& c = GetParam();
+  const ProblemState state = annotated(c.type, [&](ProblemState& s) {
+    s.display.yDisplayScale = c.scale;
+    s.display.zDisplayScale = c.scale;
+  });
+  const PlotTransform t = *plotTransform(state);
+  RecordingSurface surface(c.target);
+  drawFlowNet(state, surface);
+  const Statements said = statementsOn(surface, t.plotFrame);
+  EXPECT_EQ(said.bars, c.bars);
+  ASSERT_GT(said.devicePerMetreAcross, 0.0);
+  EXPECT_EQ(said.exaggeration.has_value(), c.exaggerated);
+  if (c.bars == 2) {
+    ASSERT_GT(said.devicePerMetreUp, 0.0);
+    // Each bar is true on the target, to the logical unit its end is truncated to.
+    const double measured = said.devicePerMetreUp / said.devicePerMetreAcross;
+    if (said.exaggeration) {
+      EXPECT_NEAR(*said.exaggeration, measured, 0.02 * measured);
+    }
+  }
+  // Recorded once and replayed, the picture states the target it is replayed on.
+  const RecordedPicture picture = RecordedPicture::record([&](DrawingSurface& on) { drawFlowNet(state, on); });
+  RecordingSurface replayed(c.target);
+  picture.replay(replayed);
+  EXPECT_EQ(replayed.toText(), surface.toText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ScaleStatementsOnTargets,
+    ::testing::Values(ScaleCase{"planOnItsOwnProportions", 3, 1.0f, {0, 0, 1200, 1000}, 1, false},
+                      ScaleCase{"planStretchedInAWindow", 3, 1.0f, {0, 0, 745, 580}, 2, false},
+                      ScaleCase{"sectionTwiceExaggerated", 2, 2.0f, {0, 0, 1200, 1000}, 2, true},
+                      ScaleCase{"sectionThreeTimesInAWindow", 0, 3.0f, {0, 0, 745, 580}, 2, true},
+                      ScaleCase{"sectionAtScaleOneInAWindow", 0, 1.0f, {0, 0, 745, 580}, 2, true},
+                      ScaleCase{"sectionAtScaleOneOnItsOwnProportions", 0, 1.0f, {0, 0, 600, 500}, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScaleStatements, TheWindowsExaggerationIsTheOneItShows) {
+  // The layered start problem at scale 2 in a window 745 x 580 shows 2 * 0.58 / 0.621 = 1.87.
+  const ProblemState state = annotated(2, [](ProblemState& s) { s.display.zDisplayScale = 2.0f; });
+  RecordingSurface surface(DeviceRect{0, 0, 745, 580});
+  drawFlowNet(state, surface);
+  const Statements said = statementsOn(surface, plotTransform(state)->plotFrame);
+  ASSERT_TRUE(said.exaggeration);
+  EXPECT_NEAR(*said.exaggeration, 2.0 * (580 / 1000.0) / (745 / 1200.0), 0.02);
 }
 
 TEST(AxisTitles, TakeTheLettersPlaceAndCrowdedAxesLoseTicks) {
