@@ -134,6 +134,24 @@ TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
   expectTextsClearOfEachOtherAndTheFrame(draw(state), *plotFrame(state));
 }
 
+// Glyphs drawn in a real font spread a little beyond the nominal cell, and a
+// window shrinks a logical unit below a pixel: side by side, two contour labels
+// keep half a character apart so that they never touch.
+TEST_P(AnnotatedPicture, ContourLabelsKeepHalfACharacterApart) {
+  const ProblemState state = annotated(GetParam().type, GetParam().edit);
+  const Drawn drawn = draw(state);
+  const int32_t half = annotationFont(*plotFrame(state)).averageWidth / 2;
+  std::vector<DrawnText> labels = textsIn(drawn, kHeadPen.color);
+  for (const DrawnText& t : textsIn(drawn, kStreamPen.color)) labels.push_back(t);
+  for (size_t a = 0; a < labels.size(); ++a)
+    for (size_t b = a + 1; b < labels.size(); ++b) {
+      const LogicalRect &p = labels[a].ink, &q = labels[b].ink;
+      const bool sameRows = p.bottom < q.top && q.bottom < p.top;
+      const int32_t gap = std::max(p.left, q.left) - std::min(p.right, q.right);
+      if (sameRows) EXPECT_GE(gap, half) << "\"" << labels[a].text << "\" and \"" << labels[b].text << "\"";
+    }
+}
+
 // A zoomed view: the fields evaluated anew over the visible rectangle, drawn in
 // the whole domain's frame.
 TEST(AnnotatedPicture, ZoomedViewsKeepTheirTextsClear) {
@@ -171,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(StartProblemsAndMore, AnnotatedPicture,
                                                        [](ProblemState& s) {
                                                          s.display.equalDischarge = true;
                                                          s.display.zDisplayScale = 4.0f;
+                                                       }},
+                                           // A shallow section with the letters instead of axis titles.
+                                           PictureCase{"singleWithoutAxisTitles", 0,
+                                                       [](ProblemState& s) {
+                                                         s.display.annotations.axisTitles = false;
                                                        }},
                                            PictureCase{"everyLineLabelled", 1,
                                                        [](ProblemState& s) {
