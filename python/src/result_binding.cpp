@@ -113,6 +113,20 @@ class ResultView {
     return lines;
   }
 
+  py::tuple velocityGridOf(const std::optional<py::object>& columns, const std::optional<py::object>& rows) const {
+    const auto count = [](const std::optional<py::object>& value, const char* what, long long otherwise) {
+      if (!value || value->is_none()) return otherwise;
+      const long long n = storedInteger(*value, what);
+      if (n < 2 || n > 10000)
+        throw py::value_error(std::string(what) + ": expected an integer from 2 to 10000 or None, got " +
+                              std::to_string(n));
+      return n;
+    };
+    const long long nx = count(columns, "columns", data_->result.resultNx);
+    const long long ny = count(rows, "rows", data_->problem.nz);
+    return velocityGrid(data_->problem, data_->result, nx, ny);
+  }
+
   std::string repr() const {
     return "quorlan.Result('" + problemType() + "', " + std::to_string(data_->result.resultNz) + " rows x " +
            std::to_string(data_->result.resultNx) + " columns)";
@@ -135,6 +149,7 @@ std::shared_ptr<const ResultData> currentResult(const ProblemState& state) {
     return nullptr;
   auto data = std::make_shared<ResultData>();
   data->problemType = state.problem.problemType;
+  data->problem = state.problem;
   data->result = state.result;
   data->levels = state.levels;
   return data;
@@ -161,9 +176,8 @@ wells problem), column i at x[i].
 Hydraulic head at every node, shape (rows, columns), float32.
 
 In the sections ('single', 'multiple', 'layered') the head in metres. In the plan
-('wells') the discharge potential Phi in m²/day: the potential of the Darcy flux
-integrated over the aquifer's thickness, whose gradient is minus the discharge
-per unit width; it is not a head in metres.
+('wells') the potential Phi of the Darcy flux in m²/day, q = -grad Phi: the head
+times the conductivity, up to a constant; it is not a head in metres.
 )doc")
       .def_property_readonly("psi", &ResultView::psi, R"doc(
 Stream function at every node, shape (rows, columns), float32.
@@ -172,8 +186,8 @@ In 'single' and 'multiple' psi per unit hydraulic conductivity, in metres (the
 flux between two streamlines, in m²/day per metre of section width, divided by
 K). In 'layered' the same divided by each layer's own conductivity, so that its
 values jump at the layer boundaries and are contoured layer by layer (see
-psi_bands). In the plan ('wells') the stream function Psi in m²/day: the discharge
-between two streamlines over the aquifer's thickness.
+psi_bands). In the plan ('wells') the stream function Psi in m²/day: the Darcy
+flux between two streamlines per metre of aquifer thickness.
 )doc")
       .def_property_readonly("psi_bands", &ResultView::psiBands, R"doc(
 The row ranges (start, stop) in which the stream function is contoured on its
@@ -208,6 +222,15 @@ a list of (level, band, points) with points an (n, 2) float32 array of x and z
 (plan: y). Lines come in pieces of at most 50 points, in the order traced; band
 is 1, 2, ... from the bottom for the banded stream functions, else 0. The GIL is
 released while tracing.
+)doc")
+      .def("velocity_grid", &ResultView::velocityGridOf, py::kw_only(), py::arg("columns") = py::none(),
+           py::arg("rows") = py::none(), R"doc(
+The seepage velocity on a regular grid over the result's extent, for
+matplotlib's streamplot: (x, y, u, v) with x of `columns` and y of `rows` evenly
+spaced float64 values (defaults: the result's columns and the requested nz) and u,
+v of shape (rows, columns) in m/day, from the analytic solution at each point of
+the problem the result was calculated from. Unlike Result.z it has no rows added
+at the wells, so plt.streamplot(x, y, u, v) takes it as it is.
 )doc")
       .def_property_readonly("problem_type", &ResultView::problemType,
                              "The problem type the results belong to.")
