@@ -3,7 +3,9 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -75,9 +77,16 @@ class ResultView {
 
   // The lines of one field as the flow net traces them, each piece as an (n, 2)
   // array of x and z (plan: y).
-  py::list contours(const std::string& field, int threads) const {
+  py::list contours(const std::string& field, int threads, const std::optional<std::vector<float>>& levels) const {
     if (field != "head" && field != "psi")
       throw py::value_error("field: expected 'head' or 'psi', got '" + field + "'");
+    ContourLevels traceLevels = data_->levels;
+    if (levels) {
+      std::vector<float>& list = field == "head" ? traceLevels.headLevels : traceLevels.psiLevels;
+      list = *levels;
+      std::sort(list.begin(), list.end());
+      (field == "head" ? traceLevels.headLevelCount : traceLevels.psiLevelCount) = static_cast<int32_t>(list.size());
+    }
     struct Piece {
       float level;
       int band;
@@ -95,7 +104,7 @@ class ResultView {
       ProblemState traced;
       traced.problem.problemType = data_->problemType;
       traced.result = data_->result;
-      traced.levels = data_->levels;
+      traced.levels = traceLevels;
       TraceOptions options;
       options.threads = threads;
       traceFieldContours(traced, field == "head" ? FlowNetField::head : FlowNetField::psi, collect, options);
@@ -141,6 +150,33 @@ class ResultView {
   std::shared_ptr<const ResultData> data_;
   py::array x_, z_, head_, psi_, headLevels_, psiLevels_;
 };
+
+// The levels a contours() call asks for instead of the result's own, if any.
+std::optional<std::vector<float>> chosenLevels(const ResultView& self, const std::string& field,
+                                               const py::object& levels, const py::object& interval) {
+  if (!levels.is_none() && !interval.is_none())
+    throw py::value_error("levels, interval: give one of them, not both");
+  if (!levels.is_none()) {
+    if (!py::isinstance<py::iterable>(levels) || py::isinstance<py::str>(levels))
+      throw py::type_error("levels: expected an iterable of contour values, got " +
+                           std::string(py::str(py::type::of(levels).attr("__name__"))));
+    std::vector<float> list;
+    size_t k = 0;
+    for (const py::handle level : levels) list.push_back(storedReal(level, "levels[" + std::to_string(k++) + "]"));
+    if (list.size() > 10000) throw py::value_error("levels: at most 10000 levels, got " + std::to_string(list.size()));
+    return list;
+  }
+  if (interval.is_none()) return std::nullopt;
+  const float step = storedReal(interval, "interval");
+  if (!(step > 0.0f)) throw py::value_error("interval: must be above 0, got " + std::string(py::repr(interval)));
+  const std::pair<float, float> range = field == "head" ? self.headRange() : self.psiRange();
+  const double first = std::ceil(static_cast<double>(range.first) / step) * step;
+  const double count = std::floor((static_cast<double>(range.second) - first) / step) + 1.0;
+  if (!(count <= 10000.0))
+    throw py::value_error("interval: " + std::string(py::repr(interval)) + " gives more than 10000 levels over " +
+                          field + " " + shortReal(range.first) + " to " + shortReal(range.second));
+  return steppedLevels(static_cast<float>(first), step, count < 0.0 ? 0 : static_cast<int32_t>(count));
+}
 
 }  // namespace
 
@@ -205,7 +241,8 @@ every streamline from crossing a layer boundary or a well's cut.
       .def_property_readonly("psi_range", &ResultView::psiRange, "(smallest, largest) stream function.")
       .def(
           "contours",
-          [](const ResultView& self, const std::string& field, const std::optional<py::object>& threads) {
+          [](const ResultView& self, const std::string& field, const py::object& levels,
+             const py::object& interval, const std::optional<py::object>& threads) {
             long long count = 0;
             if (threads && !threads->is_none()) {
               count = storedInteger(*threads, "threads");
@@ -213,11 +250,13 @@ every streamline from crossing a layer boundary or a well's cut.
                 throw py::value_error("threads: expected an integer from 1 to 256 or None, got " +
                                       std::to_string(count));
             }
-            return self.contours(field, static_cast<int>(count));
+            return self.contours(field, static_cast<int>(count), chosenLevels(self, field, levels, interval));
           },
-          py::arg("field") = "psi", py::kw_only(), py::arg("threads") = py::none(), R"doc(
-The contour lines of "head" or "psi" at the result's levels, traced as the
-program draws them (the stream function band by band), in world coordinates:
+          py::arg("field") = "psi", py::kw_only(), py::arg("levels") = py::none(),
+          py::arg("interval") = py::none(), py::arg("threads") = py::none(), R"doc(
+The contour lines of "head" or "psi" at the result's levels (or at the given
+levels, or every interval from the first multiple of it at or above the field's
+minimum, as the Contours form steps them), traced as the program draws them (the stream function band by band), in world coordinates:
 a list of (level, band, points) with points an (n, 2) float32 array of x and z
 (plan: y). Lines come in pieces of at most 50 points, in the order traced; band
 is 1, 2, ... from the bottom for the banded stream functions, else 0. The GIL is
