@@ -45,6 +45,21 @@ void BM_CaptureZones(benchmark::State& st) {
   run(st, startProblem(3), request);
 }
 
+// The steady zones of n by n extracting wells (rate -50) spread evenly over the
+// start plan: the zones of many wells that share one flow field.
+void BM_ManyWellZones(benchmark::State& st) {
+  ProblemDefinition p = startProblem(3);
+  p.wells.clear();
+  const int n = static_cast<int>(st.range(1));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      p.wells.push_back({static_cast<float>((i + 0.5) * 1000.0 / n), static_cast<float>((j + 0.5) * 1000.0 / n),
+                         -50.0f});
+  AnalysisRequest request;
+  request.captureZones = true;
+  run(st, p, request);
+}
+
 void BM_SectionBudget(benchmark::State& st) {
   AnalysisRequest request;
   request.waterTablePathlines = 100;
@@ -54,6 +69,12 @@ void BM_SectionBudget(benchmark::State& st) {
 
 BENCHMARK(BM_WellPathlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CaptureZones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManyWellZones)
+    ->Args({0, 6})
+    ->Args({0, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SectionBudget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

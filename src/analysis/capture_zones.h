@@ -62,9 +62,11 @@ inline constexpr int kMostZoneCells = 512;
 int zoneCells(const WellsField& field);
 
 // The cost of the zones, in well terms evaluated: the flux costs one term per
-// well, and a zone traces about 30 pathlines of ~ 600 evaluations per raster
-// node. Zones beyond kMostZoneWork are refused before any work starts.
-inline constexpr double kMostZoneWork = 2e11;
+// well, every raster node and every halving of a crossing traces a pathline of
+// some 600 evaluations. Zones beyond kMostZoneWork (about a minute and a half
+// on eight cores; 100 wells on the start plan take a quarter of it, 1000 wells
+// six times it) are refused before any work starts.
+inline constexpr double kMostZoneWork = 2e10;
 double zoneWork(const ProblemDefinition& problem, int zones);
 std::optional<std::string> zoneRefusal(const ProblemDefinition& problem, int zones);
 

@@ -216,3 +216,28 @@ TEST(CaptureZones, OfAHundredWellsPartitionThePlan) {
 
 }  // namespace
 }  // namespace quorlan::analysis
+
+namespace quorlan::analysis {
+namespace {
+
+TEST(CaptureZones, AnIsochroneThatHoldsTheWholeClippedSteadyZoneSaysSo) {
+  // A well so strong that its zone covers the plan, whose corners' water reaches
+  // it within some 40 days.
+  ProblemDefinition p = testing::startProblem(3);
+  p.wells = {{500.0f, 500.0f, -1e5f}};
+  const WellsField field(p);
+  ZoneRequest request;
+  request.times = {10.0, 1000.0};
+  request.cells = 32;
+  const std::vector<CaptureZone> zones = captureZones(field, PathlineTracer(field), request, 0);
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_NEAR(zones[0].area, 1e6, 1.0);
+  EXPECT_FALSE(zones[0].wholeSteadyZone);
+  EXPECT_FALSE(zones[1].wholeSteadyZone);
+  EXPECT_LT(zones[1].area, 0.5e6);
+  EXPECT_TRUE(zones[2].wholeSteadyZone);
+  EXPECT_EQ(zones[2].polygons, zones[0].polygons);
+}
+
+}  // namespace
+}  // namespace quorlan::analysis
