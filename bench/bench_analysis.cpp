@@ -1,8 +1,10 @@
 // Speed of the analysis on all cores, against the targets it is held to: 1000
 // pathlines round the wells of the start plan under 50 ms, its capture zones
-// with 360 particles and three isochrones under 100 ms, and 100 water-table
-// pathlines of the start multiple flow systems with their budget and flow
-// systems under 200 ms. Arg 0 runs on every core, any other on that many threads.
+// (a raster of 128 cells a side) and three isochrones under 1 s on one thread,
+// and 100 water-table pathlines of the start multiple flow systems with their
+// budget and flow systems under 200 ms; the zones of 6 by 6 wells within a few
+// seconds, of 10 by 10 within half a minute on two cores. Arg 0 runs on every
+// core, any other on that many threads.
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis_run.h"

@@ -12,8 +12,12 @@ namespace quorlan::analysis {
 
 namespace {
 
-// Halvings of a cell's side that place a crossing: about 2e-4 of the cell.
-constexpr int kBisections = 12;
+// Halvings of a cell's side that place a crossing: about 1e-3 of the cell.
+constexpr int kBisections = 10;
+// An isochrone's crossing is placed where the travel time is within this
+// fraction of the isochrone's.
+constexpr double kTimeTolerance = 1e-4;
+constexpr int kCoarseCells = 8;  // the raster's first blocks, traced at their corners only
 constexpr double kCellsAcross = 4.0;  // across the narrowest zone or the closest wells
 constexpr double kStillWidening = 100.0;  // the tracking rectangle's reach without a regional flow
 
@@ -37,6 +41,7 @@ struct Crossing {
   size_t zone = 0;
   int64_t side = 0;
   Vector2 in, out;
+  Probe inProbe, outProbe;
 };
 
 class ZoneBuilder {
@@ -58,9 +63,9 @@ class ZoneBuilder {
     }
     if (zones.empty()) return {};
 
-    // Every node, then the centres of the cells whose corners alternate, then the crossings.
-    nodes_ = probeAll(static_cast<int64_t>(nx_ + 1) * (ny_ + 1),
-                      [&](int64_t k) { return node(static_cast<int>(k % (nx_ + 1)), static_cast<int>(k / (nx_ + 1))); });
+    // The nodes, then the centres of the cells whose corners alternate, then the crossings.
+    times_ = request.times;
+    probeNodes();
     std::vector<int64_t> saddles;
     for (int j = 0; j < ny_; ++j)
       for (int i = 0; i < nx_; ++i)
@@ -83,12 +88,14 @@ class ZoneBuilder {
     std::vector<Crossing> crossings;
     for (size_t z = 0; z < zones.size(); ++z) sides(zones[z], z, crossings);
     std::vector<Vector2> placed(crossings.size());
-    parallelChunks(static_cast<int64_t>(crossings.size()), 1, threads_, nullptr, [&](int64_t begin, int64_t end) {
+    const std::atomic<bool>* cancel = tracer_.settings().cancel;
+    parallelChunks(static_cast<int64_t>(crossings.size()), 1, threads_, cancel, [&](int64_t begin, int64_t end) {
       for (int64_t k = begin; k < end; ++k) {
         const Crossing& c = crossings[static_cast<size_t>(k)];
-        placed[static_cast<size_t>(k)] = bisect(zones[c.zone], c.in, c.out);
+        placed[static_cast<size_t>(k)] = bisect(zones[c.zone], c);
       }
     });
+    if (cancel != nullptr && cancel->load()) throw AnalysisCancelled();
     std::vector<std::unordered_map<int64_t, Vector2>> points(zones.size());
     for (size_t k = 0; k < crossings.size(); ++k) points[crossings[k].zone][crossings[k].side] = placed[k];
 
@@ -130,8 +137,9 @@ class ZoneBuilder {
   const Probe& probeAt(int i, int j) const { return nodes_[static_cast<size_t>(j) * (nx_ + 1) + i]; }
   bool inside(int i, int j) const { return i >= 0 && j >= 0 && i <= nx_ && j <= ny_; }
 
-  Probe probe(const Vector2& p) const {
-    const Pathline line = tracer_.trace({p.x, p.z, Direction::forward});
+  Probe probe(const Vector2& p) const { return probe(p, tracer_); }
+  Probe probe(const Vector2& p, const PathlineTracer& tracer) const {
+    const Pathline line = tracer.trace({p.x, p.z, Direction::forward});
     if (line.endReason != EndReason::well || line.well < 0) return {};
     if (!(field_.wells()[static_cast<size_t>(line.well)].rate < 0.0)) return {};
     return {line.well, line.travelTime()};
@@ -147,12 +155,150 @@ class ZoneBuilder {
     return probes;
   }
 
-  Vector2 bisect(const Zone& zone, Vector2 in, Vector2 out) const {
-    for (int k = 0; k < kBisections; ++k) {
-      const Vector2 middle{0.5 * (in.x + out.x), 0.5 * (in.z + out.z)};
-      (holds(zone, probe(middle)) ? in : out) = middle;
+  // Two probes of one class lie in the same zones.
+  int64_t classOf(const Probe& p) const {
+    if (p.well < 0) return -1;
+    int64_t within = 0;
+    for (double t : times_) within += p.time <= t ? 1 : 0;
+    return p.well * static_cast<int64_t>(times_.size() + 1) + within;
+  }
+
+  // A block of the raster: the nodes i0..i1 by j0..j1.
+  struct Block {
+    int i0, i1, j0, j1;
+  };
+
+  // Whether the block must be split: its corners differ, a node probed on its
+  // edge differs from them, or an extracting well lies within a block's size of it
+  // (where a small zone may lie wholly inside).
+  bool mixed(const Block& b, const std::vector<char>& known) const {
+    const int64_t c = classOf(probeAt(b.i0, b.j0));
+    for (int i = b.i0; i <= b.i1; ++i)
+      for (int j : {b.j0, b.j1})
+        if (known[index(i, j)] && classOf(probeAt(i, j)) != c) return true;
+    for (int j = b.j0; j <= b.j1; ++j)
+      for (int i : {b.i0, b.i1})
+        if (known[index(i, j)] && classOf(probeAt(i, j)) != c) return true;
+    const Vector2 low = node(b.i0, b.j0), high = node(b.i1, b.j1);
+    const double wx = high.x - low.x, wy = high.z - low.z;
+    for (const PlanWell& w : field_.wells())
+      if (w.rate < 0.0 && w.x >= low.x - wx && w.x <= high.x + wx && w.y >= low.z - wy && w.y <= high.z + wy)
+        return true;
+    return false;
+  }
+
+  // The nodes' probes, traced where they may differ from their neighbours: blocks
+  // of kCoarseCells are split in four wherever mixed, down to single cells, and
+  // the nodes of the blocks left whole take their corners' probe. A block left
+  // whole is split after all once a finer neighbour finds a node on its edge of
+  // another class.
+  void probeNodes() {
+    nodes_.assign(static_cast<size_t>(nx_ + 1) * (ny_ + 1), Probe{});
+    std::vector<char> known(nodes_.size(), 0);
+    std::vector<int64_t> wanted;
+    const auto want = [&](int i, int j) {
+      if (!known[index(i, j)]) {
+        known[index(i, j)] = 1;
+        wanted.push_back(index(i, j));
+      }
+    };
+    const auto probeWanted = [&] {
+      std::sort(wanted.begin(), wanted.end());
+      const std::vector<Probe> probes = probeAll(static_cast<int64_t>(wanted.size()), [&](int64_t k) {
+        const int64_t n = wanted[static_cast<size_t>(k)];
+        return node(static_cast<int>(n % (nx_ + 1)), static_cast<int>(n / (nx_ + 1)));
+      });
+      for (size_t k = 0; k < wanted.size(); ++k) nodes_[static_cast<size_t>(wanted[k])] = probes[k];
+      wanted.clear();
+    };
+    std::vector<Block> blocks;
+    for (int j = 0; j < ny_; j += kCoarseCells)
+      for (int i = 0; i < nx_; i += kCoarseCells) {
+        const Block b{i, std::min(i + kCoarseCells, nx_), j, std::min(j + kCoarseCells, ny_)};
+        for (int jj : {b.j0, b.j1})
+          for (int ii : {b.i0, b.i1}) want(ii, jj);
+        blocks.push_back(b);
+      }
+    probeWanted();
+    std::vector<Block> whole;
+    while (!blocks.empty()) {
+      std::vector<Block> split;
+      for (const Block& b : blocks) (mixed(b, known) ? split : whole).push_back(b);
+      std::vector<Block> next;
+      while (!split.empty()) {
+        for (const Block& b : split) {
+          if (b.i1 - b.i0 <= 1 && b.j1 - b.j0 <= 1) continue;  // a cell: its corners are known
+          const int mi = b.i1 - b.i0 > 1 ? (b.i0 + b.i1) / 2 : b.i0;
+          const int mj = b.j1 - b.j0 > 1 ? (b.j0 + b.j1) / 2 : b.j0;
+          for (int i : {b.i0, mi, b.i1})
+            for (int j : {b.j0, mj, b.j1}) want(i, j);
+          for (const Block& child : {Block{b.i0, mi, b.j0, mj}, Block{mi, b.i1, b.j0, mj},
+                                     Block{b.i0, mi, mj, b.j1}, Block{mi, b.i1, mj, b.j1}})
+            if (child.i1 > child.i0 && child.j1 > child.j0) next.push_back(child);
+        }
+        probeWanted();
+        // The new probes may show blocks left whole to be mixed after all.
+        split.clear();
+        std::vector<Block> kept;
+        for (const Block& b : whole) (mixed(b, known) ? split : kept).push_back(b);
+        whole = std::move(kept);
+      }
+      blocks = std::move(next);
     }
-    return {0.5 * (in.x + out.x), 0.5 * (in.z + out.z)};
+    for (const Block& b : whole) {
+      const Probe corner = probeAt(b.i0, b.j0);
+      for (int j = b.j0; j <= b.j1; ++j)
+        for (int i = b.i0; i <= b.i1; ++i)
+          if (!known[index(i, j)]) nodes_[index(i, j)] = corner;
+    }
+  }
+
+  size_t index(int i, int j) const { return static_cast<size_t>(j) * (nx_ + 1) + i; }
+
+  // The point between a crossing's two ends where the zone's edge lies: by
+  // bisection, or where both ends' water reaches the well (an isochrone within
+  // the steady zone), by false position on the travel time (Illinois), which is
+  // continuous there. An isochrone's crossings trace only up to a little beyond
+  // its time: older water is out of it wherever it goes.
+  Vector2 bisect(const Zone& zone, const Crossing& c) const {
+    std::optional<PathlineTracer> limited;
+    if (zone.time && 2.0 * *zone.time < tracer_.settings().timeLimit) {
+      TraceSettings settings = tracer_.settings();
+      settings.timeLimit = 2.0 * *zone.time;
+      limited.emplace(field_, settings);
+    }
+    const PathlineTracer& tracer = limited ? *limited : tracer_;
+    const auto at = [&](double s) { return Vector2{c.in.x + s * (c.out.x - c.in.x), c.in.z + s * (c.out.z - c.in.z)}; };
+    double low = 0.0, high = 1.0;  // in and out
+    // Travel times less the isochrone's at both ends, while known.
+    std::optional<double> fLow, fHigh;
+    if (zone.time && c.outProbe.well == zone.well) fLow = c.inProbe.time - *zone.time, fHigh = c.outProbe.time - *zone.time;
+    int side = 0;  // which end false position kept last, for the Illinois halving
+    for (int k = 0; k < 4 * kBisections && high - low > std::ldexp(1.0, -kBisections); ++k) {
+      double s = 0.5 * (low + high);
+      if (fLow && fHigh && *fHigh > *fLow) s = std::clamp(low + (high - low) * (-*fLow) / (*fHigh - *fLow), low, high);
+      if (!(s > low && s < high)) s = 0.5 * (low + high);
+      const Probe p = probe(at(s), tracer);
+      const bool inside = holds(zone, p);
+      if (fLow && fHigh && p.well == zone.well) {
+        const double f = p.time - *zone.time;
+        if (std::fabs(f) <= kTimeTolerance * *zone.time) return at(s);
+        if (inside) {
+          low = s, fLow = f;
+          if (side < 0) *fHigh *= 0.5;
+          side = -1;
+        } else {
+          high = s, fHigh = f;
+          if (side > 0) *fLow *= 0.5;
+          side = 1;
+        }
+      } else {
+        (inside ? low : high) = s;
+        fLow.reset();
+        fHigh.reset();
+      }
+    }
+    return at(0.5 * (low + high));
   }
 
   // The raster with a ring of nodes outside the plan, which no zone holds: node
@@ -168,10 +314,12 @@ class ZoneBuilder {
         const bool here = in(zone, i, j);
         if (i < nx_ && here != in(zone, i + 1, j))
           crossings.push_back({z, 2 * padded(i, j), here ? node(i, j) : node(i + 1, j),
-                               here ? node(i + 1, j) : node(i, j)});
+                               here ? node(i + 1, j) : node(i, j), here ? probeAt(i, j) : probeAt(i + 1, j),
+                               here ? probeAt(i + 1, j) : probeAt(i, j)});
         if (j < ny_ && here != in(zone, i, j + 1))
           crossings.push_back({z, 2 * padded(i, j) + 1, here ? node(i, j) : node(i, j + 1),
-                               here ? node(i, j + 1) : node(i, j)});
+                               here ? node(i, j + 1) : node(i, j), here ? probeAt(i, j) : probeAt(i, j + 1),
+                               here ? probeAt(i, j + 1) : probeAt(i, j)});
       }
   }
 
@@ -274,6 +422,7 @@ class ZoneBuilder {
   int threads_;
   PathlineTracer tracer_;
   int nx_ = 1, ny_ = 1;
+  std::vector<double> times_;
   std::vector<Probe> nodes_;
   std::unordered_map<int64_t, Probe> centre_;
 };
