@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -46,14 +47,18 @@ sigset_t interruptSignals() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
-void removeStagingFiles(const std::vector<std::string>& paths) {
+void removeStagingFiles(const std::vector<std::string>& paths) noexcept {
   for (const std::string& path : paths) {
     ::unlink(path.c_str());
-    for (const std::string& temporary : leftoverFilesBeside(path)) ::unlink(temporary.c_str());
+    try {
+      for (const std::string& temporary : leftoverFilesBeside(path)) ::unlink(temporary.c_str());
+    } catch (...) {
+      // No memory left to read the folder: the staging file itself is gone.
+    }
   }
 }
 
-void writeLine(const std::string& line) {
+void writeLine(std::string_view line) noexcept {
   const char* data = line.data();
   size_t left = line.size();
   while (left > 0) {
@@ -72,16 +77,22 @@ void writeLine(const std::string& line) {
   removeStagingFiles(r.staging);
   std::this_thread::sleep_for(kSecondLook);
   removeStagingFiles(r.staging);
-  const std::string name = signal == SIGINT ? "SIGINT" : "SIGTERM";
-  std::string line = "quorlan-cli: stopped by " + name;
-  if (r.written.empty()) {
-    line += "; no output file was written or changed\n";
-  } else {
-    line += " after writing";
-    for (size_t i = 0; i < r.written.size(); ++i) line += (i == 0 ? " \"" : ", \"") + r.written[i] + "\"";
-    line += "\n";
+  const std::string_view name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+  try {
+    std::string line = "quorlan-cli: stopped by " + std::string(name);
+    if (r.written.empty()) {
+      line += "; no output file was written or changed\n";
+    } else {
+      line += " after writing";
+      for (size_t i = 0; i < r.written.size(); ++i) line += (i == 0 ? " \"" : ", \"") + r.written[i] + "\"";
+      line += "\n";
+    }
+    writeLine(line);
+  } catch (...) {
+    writeLine("quorlan-cli: stopped by ");
+    writeLine(name);
+    writeLine("\n");
   }
-  writeLine(line);
   ::_exit(128 + signal);
 }
 

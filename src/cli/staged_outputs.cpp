@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/batch_interrupt.h"
 #include "model/safe_save.h"
@@ -81,13 +82,16 @@ std::optional<std::string> StagedOutputs::add(const std::string& target) {
   const std::string extension = extensionOf(name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = stem + std::to_string(random() % 1000000000ull) + ".staged" + extension;
-    // Held before it exists, so that an interrupted run removes it whenever it came.
+    // Held before it exists, so that an interrupted run removes it whenever it
+    // came, and its entry made before: once the file exists, nothing may fail
+    // before the destructor knows of it.
+    Entry entry{target, resolved, candidate, false};
     entries_.reserve(entries_.size() + 1);
     holdStagingFile(candidate);
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      entries_.push_back({target, resolved, candidate, false});
+      entries_.push_back(std::move(entry));
       return std::nullopt;
     }
     const int error = errno;
