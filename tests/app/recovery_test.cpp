@@ -37,34 +37,6 @@ using testing::TemporaryHome;
 
 constexpr const char* kOffer = "QUORLAN closed unexpectedly. Restore the unsaved work on work.qlf?";
 
-// The number of a process that has ended.
-qint64 endedProcess() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
-// Makes the lock of `file` look like that of a program that crashed: Qt's own
-// lock file, with the number of an ended process in it.
-void leaveStaleLock(const QString& file) {
-  const QString lockPath = file + ".lock";
-  QByteArray contents;
-  {
-    QLockFile lock(lockPath);
-    ASSERT_TRUE(lock.tryLock(0));
-    QFile written(lockPath);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    contents = written.readAll();
-    lock.unlock();
-  }
-  const qsizetype lineEnd = contents.indexOf('\n');
-  contents = QByteArray::number(endedProcess()) + contents.mid(lineEnd);
-  QFile stale(lockPath);
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write(contents);
-}
-
 class RecoveryTest : public ::testing::Test {
  public:
   // A program that opened work.qlf and changed it.
@@ -123,7 +95,7 @@ TEST_F(RecoveryTest, AfterACrashTheWorkIsOfferedAndRestoredAsModifiedUnderItsOwn
     left = crashed.app->recovery().files().ownFile();
     // The program ends without cleaning up: its files stay.
   }
-  leaveStaleLock(left);
+  testing::leaveStaleLock(left);
   ASSERT_EQ(recoveryFiles().size(), 1);
 
   AppHarness next(home);
@@ -159,7 +131,7 @@ TEST_F(RecoveryTest, DeclinedWorkIsRemovedAndARunningProgramsFileIsNotOffered) {
     writeRecovery(crashed);
     left = crashed.app->recovery().files().ownFile();
   }
-  leaveStaleLock(left);
+  testing::leaveStaleLock(left);
   ASSERT_EQ(recoveryFiles().size(), 2);
 
   AppHarness next(home);
@@ -323,7 +295,7 @@ TEST_P(RestoreFailureTest, KeepsTheFileSaysWhereAndOffersItAgain) {
   const QString file = home.recoveryFolder() + "/recovery-1-1.qlf";
   ASSERT_TRUE(QDir().mkpath(home.recoveryFolder()));
   ASSERT_EQ(RecoveryFiles::write(file, work, this->work, "work.qlf"), std::nullopt);
-  leaveStaleLock(file);
+  testing::leaveStaleLock(file);
   ProblemState recovered;
   ASSERT_EQ(openDocumentFile(file.toStdString(), recovered), std::nullopt);
   QFile original(file);
