@@ -196,6 +196,8 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
         *days(py::reinterpret_borrow<py::object>(item), "times[" + std::to_string(k++) + "]"));
   if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
   request.threads = threads(threadCount);
+  if (auto refusal = analysis::zoneRefusal(problem, 1 + static_cast<int>(request.isochrones.size())))
+    throw Refused(*refusal);
   AnalysisResult result = run(problem, request);
   py::list list;
   for (analysis::CaptureZone& zone : result.captureZones) {
