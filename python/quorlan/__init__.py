@@ -93,7 +93,13 @@ for _name in ("example", "examples", "load"):
 del _name, _cls, _method, _member, _wrapped
 
 
+from . import _tables  # noqa: E402  (pandas and xarray are imported only when asked for)
 from . import plot  # noqa: E402  (matplotlib is imported only when a plot is drawn)
+
+Result.to_dataframe = _tables.result_to_dataframe
+Result.to_xarray = _tables.result_to_xarray
+Pathline.to_dataframe = _tables.pathline_to_dataframe
+Budget.to_dataframe = _tables.budget_to_dataframe
 
 
 def __dir__():

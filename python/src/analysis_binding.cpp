@@ -12,6 +12,7 @@
 #include "analysis/line_flux.h"
 #include "analysis/wells_field.h"
 #include "bindings.h"
+#include "exact_bytes.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
 
@@ -63,10 +64,11 @@ py::object wellValues(const WellReference& w) {
 struct PathlineView {
   std::shared_ptr<const analysis::Pathline> line;
   WellReference well;
+  bool plan = false;  // its second coordinate is the plan's y, not a section's z
   py::array xy, times, markers, markerTimes;
 
-  PathlineView(analysis::Pathline pathline, WellReference reference)
-      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference) {
+  PathlineView(analysis::Pathline pathline, WellReference reference, bool inPlan)
+      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference), plan(inPlan) {
     std::tie(xy, times) = pointViews(line, line->points);
     std::tie(markers, markerTimes) = pointViews(line, line->markers);
   }
@@ -139,6 +141,24 @@ int count(const py::object& value, const char* what) {
   return static_cast<int>(n);
 }
 
+// The pickles of the analysis objects: their core struct's exact bytes, and the
+// well they name.
+template <typename View>
+py::bytes pickledView(const View& view, const auto& core) {
+  return py::bytes(exactBytes(core) + exactBytes(view.well));
+}
+template <typename Core>
+std::pair<Core, WellReference> unpickledView(const py::bytes& pickle) {
+  const std::string bytes = pickle;
+  ByteReader reader(bytes);
+  Core core{};
+  WellReference well;
+  exactly(reader, core);
+  exactly(reader, well);
+  if (!reader.atEnd()) throw py::value_error("pickle: the bytes are longer than the object");
+  return {std::move(core), well};
+}
+
 py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
                    const py::object& waterTableCount, const py::object& aroundWellsCount,
                    const std::optional<py::object>& timeLimit,
@@ -176,7 +196,7 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
       throw py::value_error("time_markers: more than " + std::to_string(analysis::kMarkerLimit) +
                             " markers on a pathline; choose a longer interval");
     const WellReference well = wellReference(self, problem, line.well);
-    list.append(PathlineView(std::move(line), well));
+    list.append(PathlineView(std::move(line), well, plan));
   }
   return list;
 }
@@ -285,6 +305,14 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "The time markers, shape (m, 2), one every time_markers days.")
       .def_property_readonly(
           "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
+      .def_property_readonly(
+          "plan", [](const PathlineView& p) { return p.plan; },
+          "True when it was traced in the plan of the wells problem (its points are (x, y)).")
+      .def(py::pickle([](const PathlineView& p) { return py::make_tuple(pickledView(p, *p.line), p.plan); },
+                      [](const py::tuple& pickle) {
+                        auto [line, well] = unpickledView<analysis::Pathline>(pickle[0].cast<py::bytes>());
+                        return PathlineView(std::move(line), well, pickle[1].cast<bool>());
+                      }))
       .def("__repr__", [](const PathlineView& p) {
         return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
                shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
@@ -311,6 +339,11 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "one where the plan's edge cuts the zone apart.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
+      .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },
+                      [](const py::bytes& pickle) {
+                        auto [zone, well] = unpickledView<analysis::CaptureZone>(pickle);
+                        return ZoneView{std::move(zone), well};
+                      }))
       .def("__repr__", [](const ZoneView& z) {
         return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
                (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
@@ -331,6 +364,8 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_property_readonly(
           "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
           "'local', 'intermediate' or 'regional' (Toth, 1963).")
+      .def(py::pickle([](const analysis::FlowSystem& f) { return py::bytes(exactBytes(f)); },
+                      [](const py::bytes& pickle) { return fromExactBytes<analysis::FlowSystem>(pickle); }))
       .def("__repr__", [](const analysis::FlowSystem& f) {
         return "quorlan.FlowSystem('" + std::string(analysis::flowSystemKindName(f.kind)) + "', recharge=(" +
                shortReal(f.recharge.x0) + ", " + shortReal(f.recharge.x1) + "), discharge=(" +
@@ -354,6 +389,8 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
                     "Where the vertical flux at the top changes sign.")
       .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
                     "The flow systems, left to right.")
+      .def(py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
+                      [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
       .def("__repr__", [](const analysis::SectionBudget& b) {
         return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
                ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +

@@ -96,6 +96,10 @@ void bindPointValues(py::class_<ProblemHolder>& problem);
 py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& extent, long long columns,
                        long long rows);
 
+// A Problem as the tuple its pickle holds, and back.
+py::tuple problemState(const ProblemHolder& self);
+ProblemHolder problemFromState(const py::tuple& state);
+
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);
 

@@ -326,6 +326,7 @@ parameters cannot be calculated; the problem is then unchanged.
           "copy", [](const ProblemHolder& self) { return ProblemHolder(self); },
           "An independent copy of the problem and its results.")
       .def("__copy__", [](const ProblemHolder& self) { return ProblemHolder(self); })
+      .def(py::pickle(&problemState, &problemFromState))
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))
