@@ -223,8 +223,21 @@ class Problem:
         """Saves the document (.qlf); OSError when it cannot be written."""
     def report(self, path: PathLike) -> None:
         """Writes the calculation report; OSError when it cannot be written."""
-    def picture(self, path: PathLike, *, size: Tuple[int, int] = (1200, 1000)) -> None:
-        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf."""
+    def picture(
+        self,
+        path: PathLike,
+        *,
+        size: Tuple[int, int] = (1200, 1000),
+        equal_discharge: bool = False,
+        annotate: bool = False,
+        smooth: bool = False,
+        view: Optional[Tuple[float, float, float, float]] = None,
+    ) -> None:
+        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf, with the batch command's picture options."""
+    def to_geojson(
+        self, *, equal_discharge: bool = False, view: Optional[Tuple[float, float, float, float]] = None
+    ) -> str:
+        """The lines the picture draws as GeoJSON, the bytes of --contours."""
     def pathlines(
         self,
         starts: Sequence[Tuple[float, float]] = (),
@@ -263,6 +276,13 @@ class Problem:
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+def analysis_geojson(
+    pathlines: Sequence[Pathline] = (),
+    capture_zones: Sequence[CaptureZone] = (),
+    stagnation_points: Optional[npt.ArrayLike] = None,
+) -> str:
+    """The analysis objects as GeoJSON, as the batch command's --analysis file holds them."""
 
 def example(name: str) -> Problem:
     """A worked example by name, calculated, as --example opens it."""

@@ -7,11 +7,13 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "analysis/analysis_run.h"
 #include "analysis/line_flux.h"
 #include "analysis/wells_field.h"
 #include "bindings.h"
+#include "cli/analysis_geojson.h"
 #include "exact_bytes.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
@@ -270,7 +272,54 @@ py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::ob
 
 }  // namespace
 
+// The analysis objects as the batch command's --analysis file holds them, the
+// wells named by their index as given.
+std::string analysisGeoJson(const py::object& lines, const py::object& zones, const py::object& points) {
+  AnalysisResult result;
+  bool markers = false;
+  size_t k = 0;
+  for (const py::handle item : items(lines, "pathlines", "Pathline objects")) {
+    if (!py::isinstance<PathlineView>(item))
+      throw py::type_error("pathlines[" + std::to_string(k) + "]: expected a Pathline, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const PathlineView& view = item.cast<const PathlineView&>();
+    result.pathlines.push_back(*view.line);
+    result.pathlines.back().well = view.well.index;
+    markers = markers || !view.line->markers.empty();
+    ++k;
+  }
+  k = 0;
+  for (const py::handle item : items(zones, "capture_zones", "CaptureZone objects")) {
+    if (!py::isinstance<ZoneView>(item))
+      throw py::type_error("capture_zones[" + std::to_string(k) + "]: expected a CaptureZone, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const ZoneView& view = item.cast<const ZoneView&>();
+    result.captureZones.push_back(view.zone);
+    result.captureZones.back().well = view.well.index;
+    ++k;
+  }
+  if (!points.is_none()) {
+    k = 0;
+    for (const py::handle point : items(points, "stagnation_points", "(x, z) points")) {
+      const std::vector<float> xz = realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
+      result.stagnationPoints.push_back({xz[0], xz[1]});
+    }
+  }
+  std::ostringstream out;
+  cli::writeAnalysisGeoJson(result, markers, out);
+  return out.str();
+}
+
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
+  m.def("analysis_geojson", &analysisGeoJson, py::arg("pathlines") = py::tuple(),
+        py::arg("capture_zones") = py::tuple(), py::arg("stagnation_points") = py::none(), R"doc(
+Pathlines, capture zones and stagnation points as GeoJSON text (RFC 7946), as the
+batch command's --analysis file holds them: one Feature per object in world
+coordinates ([x, z] in a section, [x, y] in plan) with flat properties, and the
+time markers of pathlines that have them. Wells are named by their index as given
+to Problem.wells.
+)doc");
+
   py::class_<PathlineView>(m, "Pathline",
                            "One pathline: its vertices with their travel times and how it ended.")
       .def_property_readonly(

@@ -32,9 +32,9 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-// The items of any iterable (list, tuple, numpy array, zip, generator), each held
-// by a reference of its own: an iterator's items live only as long as someone
-// holds them.
+}  // namespace
+
+// An iterator's items live only as long as someone holds them.
 std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
     throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
@@ -43,6 +43,8 @@ std::vector<py::object> items(const py::handle& list, const std::string& what, c
   for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
+
+namespace {
 
 std::vector<Well> wellsFrom(const py::object& list) {
   const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
