@@ -1,7 +1,8 @@
 // One property of Problem per field the batch command's --set may change, under
-// its snake_case name, checked by the same rules: reals finite within single
-// precision, the display scales above 0, the layer values as three reals, the grid
-// sizes from 2 up to the node cap, counted with the rows the problem's layout adds.
+// its snake_case name, checked by the same declarations (model/parameters.h):
+// reals finite within single precision and within their rule, the layer values
+// as three reals, the grid sizes from 2 up to the node cap, counted with the rows
+// the problem's layout adds.
 #include <pybind11/stl.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace quorlan::python {
 namespace {
 
 using cli::SettableField;
-using cli::SettableKind;
 
 // The state's number of that name in the table the forms and --set share; every
 // settable name is in it.
@@ -34,10 +34,12 @@ int32_t integer(const ProblemState& state, const std::string& name) {
 void setGridSize(ProblemHolder& self, const SettableField& field, const std::string& pythonName,
                  const py::handle& value) {
   const long long requested = storedInteger(value, pythonName);
-  const int64_t largest = limits::kMaxNodes / 2;
-  if (requested < 2 || requested > largest)
-    throw py::value_error(pythonName + ": must be from 2 to " + std::to_string(largest) + ", got " +
-                          std::to_string(requested));
+  if (auto broken = ruleBroken(field, static_cast<double>(requested))) {
+    // The integer as given: one beyond 64 bits is reported as it is, not as the bound it was held at.
+    const py::object given = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!given) throw py::error_already_set();
+    throw py::value_error(pythonName + ": " + *broken + ", got " + std::string(py::str(given)));
+  }
   ProblemState& s = self.state;
   const int32_t size = static_cast<int32_t>(requested);
   const int32_t nxNew = field.name == "nx" ? size : s.problem.nx;
@@ -60,31 +62,22 @@ void setGridSize(ProblemHolder& self, const SettableField& field, const std::str
 void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
   const std::string camel(field.name);
   const std::string name = snakeCase(camel);
-  switch (field.kind) {
-    case SettableKind::kReal:
-    case SettableKind::kDisplayScale:
-    case SettableKind::kPositive:
-    case SettableKind::kPorosity: {
-      const bool scale = field.kind == SettableKind::kDisplayScale;
+  const std::string doc(field.pythonDoc);
+  switch (field.value) {
+    case ParameterValue::real:
       problem.def_property(
           name.c_str(), [camel](const ProblemHolder& self) { return real(self.state, camel); },
           [field, camel, name](ProblemHolder& self, const py::object& value) {
             const float stored = storedReal(value, name);
-            if (auto broken = cli::ruleBroken(field, {stored}))
+            if (auto broken = ruleBroken(field, static_cast<double>(stored)))
               throw py::value_error(name + ": " + *broken + ", got " + std::string(py::repr(value)));
             real(self.state, camel) = stored;
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
           },
-          scale                                   ? "A display scale of the picture's vertical axis; above 0."
-          : field.kind == SettableKind::kPorosity ? "Effective porosity, above 0 and at most 1."
-          : field.kind == SettableKind::kPositive
-              ? "Hydraulic conductivity in m/day (sections 0 and 1), above 0."
-              : "A parameter of the problem (a real).");
+          doc.c_str());
       break;
-    }
-    case SettableKind::kRealTriple:
-    case SettableKind::kConductivity:
+    case ParameterValue::layers:
       problem.def_property(
           name.c_str(),
           [camel](const ProblemHolder& self) {
@@ -93,21 +86,21 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
           },
           [field, camel, name](ProblemHolder& self, const py::object& value) {
             const std::vector<float> values = realTuple(value, 3, name, "three reals (layers 1, 2, 3)");
-            if (auto broken = cli::ruleBroken(field, values))
+            if (auto broken = ruleBroken(field, values))
               throw py::value_error(name + ": " + *broken + ", got " + std::string(py::repr(value)));
             for (size_t k = 0; k < 3; ++k)
               real(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
             parametersChanged(self);
           },
-          "Three reals, for layer 1 (top), layer 2 (middle) and layer 3 (bottom).");
+          doc.c_str());
       break;
-    case SettableKind::kGridSize:
+    case ParameterValue::gridSize:
       problem.def_property(
           name.c_str(), [camel](const ProblemHolder& self) { return integer(self.state, camel); },
           [field, name](ProblemHolder& self, const py::object& value) {
             setGridSize(self, field, name, value);
           },
-          "A requested grid size (columns nx, rows nz; the wells problem's rows are in y), at least 2.");
+          doc.c_str());
       break;
   }
 }
@@ -119,8 +112,8 @@ void bindProblemFields(py::class_<ProblemHolder>& problem) {
   for (const SettableField& field : cli::settableFields()) {
     ProblemState probe;
     const std::string name(field.name);
-    const bool named = field.kind == SettableKind::kGridSize ? integerFieldNamed(probe, name) != nullptr
-                       : field.kind == SettableKind::kRealTriple || field.kind == SettableKind::kConductivity
+    const bool named = field.value == ParameterValue::gridSize ? integerFieldNamed(probe, name) != nullptr
+                       : field.value == ParameterValue::layers
                            ? realFieldNamed(probe, name + "[0]") != nullptr
                            : realFieldNamed(probe, name) != nullptr;
     if (!named) throw std::logic_error("the settable field " + name + " has no entry in the named fields");

@@ -107,7 +107,7 @@ def test_requests_that_do_not_fit_raise_value_error(problem_type, call, message)
 
 
 def test_parameters_the_analysis_cannot_take_are_refused():
-    p = quorlan.Problem("single")
-    p.domain_length = -200
-    with pytest.raises(quorlan.Refused, match="domainLength"):
+    p = quorlan.Problem("wells")
+    p.well_domain_x_max = -5
+    with pytest.raises(quorlan.Refused, match="wellDomainXMax"):
         p.pathlines(starts=[(-100, 10)])
