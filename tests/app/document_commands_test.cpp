@@ -9,7 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -338,7 +338,17 @@ TEST_F(ReportTest, WithoutAViewerTheReportIsShownInTheProgramsOwnWindow) {
   ASSERT_TRUE(windowShown());
   EXPECT_EQ(window()->windowTitle(), reportPath());
   EXPECT_TRUE(window()->text()->isReadOnly());
-  EXPECT_TRUE(QFontInfo(window()->text()->font()).fixedPitch());
+  {
+    // Columns line up when every character the report uses advances alike,
+    // whatever the font calls itself.
+    const QFontMetrics metrics(window()->text()->font());
+    const QString shown = window()->text()->toPlainText();
+    const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (const QChar c : shown) {
+      if (c == QLatin1Char('\n')) continue;
+      ASSERT_EQ(metrics.horizontalAdvance(c), advance) << "character " << int{c.unicode()};
+    }
+  }
   EXPECT_EQ(window()->text()->toPlainText(), QString::fromLatin1(reportBytes()));
   EXPECT_TRUE(window()->note()->isHidden());
   EXPECT_TRUE(harness.launcher.started.empty());
