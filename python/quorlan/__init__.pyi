@@ -149,6 +149,8 @@ class Problem:
 
     fields: ClassVar[Tuple[str, ...]]
     """The snake_case names of the parameters settable as properties."""
+    problem_types: ClassVar[Tuple[ProblemType, ...]]
+    """The names of the problem kinds, in the order of their stored numbers."""
 
     def __init__(self, problem_type: ProblemType = "wells") -> None: ...
     problem_type: ProblemType

@@ -12,6 +12,7 @@
 #include "cli/settable_fields.h"
 #include "model/limits.h"
 #include "model/named_fields.h"
+#include "model/problem_kind.h"
 
 namespace quorlan::python {
 
@@ -121,6 +122,10 @@ void bindProblemFields(py::class_<ProblemHolder>& problem) {
     names.append(snakeCase(std::string(field.name)));
   }
   problem.attr("fields") = py::tuple(names);
+  // The kinds of the registry, by the names problem_type takes.
+  py::list kinds;
+  for (const ProblemKindInfo& kind : problemKinds()) kinds.append(kind.name);
+  problem.attr("problem_types") = py::tuple(kinds);
 }
 
 }  // namespace quorlan::python

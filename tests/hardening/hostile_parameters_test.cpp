@@ -32,6 +32,7 @@
 #include "plot/flow_net_drawing.h"
 #include "solvers/calculate.h"
 #include "support/polyline_sink.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan::hardening {
 namespace {
@@ -339,12 +340,9 @@ TEST_P(HostileParameters, RefusedOrFiniteAndDrawable) {
   EXPECT_EQ(tally.failures, 0) << listing;
 }
 
-std::string problemName(const ::testing::TestParamInfo<int32_t>& info) {
-  static const char* const kNames[] = {"Single", "Multiple", "Layered", "Wells"};
-  return kNames[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(ProblemTypes, HostileParameters, ::testing::Values(0, 1, 2, 3), problemName);
+INSTANTIATE_TEST_SUITE_P(ProblemTypes, HostileParameters,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()),
+                         quorlan::testing::kindTestName);
 
 }  // namespace
 }  // namespace quorlan::hardening
