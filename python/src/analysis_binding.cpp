@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "analysis/analysis_run.h"
+#include "analysis/request_scope.h"
 #include "bindings.h"
 #include "model/problem_kind.h"
 
@@ -90,14 +91,15 @@ int threads(const std::optional<py::object>& value) {
 }
 
 // The problem as the analysis takes it, refused with the program's message.
-ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
+ProblemDefinition analysable(const ProblemHolder& self, const char* call,
+                             std::optional<analysis::RequestPart> part) {
   const ProblemDefinition& p = self.state.problem;
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(*refusal);
-  const bool isPlan = problemKindInfo(p.problemType)->plan;
-  if (plan && *plan != isPlan)
+  if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (*plan ? "the wells problem only" : "the sections only") + ", not the '" +
-                          problemTypeName(p.problemType) + "' problem");
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
+                                                                                      : "the sections only") +
+                          ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
 
@@ -111,11 +113,13 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
                    const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
-  const bool plan = problemKindInfo(problem.problemType)->plan;
+  const bool plan = isPlanProblem(problem.problemType);
   if (waterTable < 0 || waterTable > 10000 || aroundWells < 0 || aroundWells > 10000)
     throw py::value_error("water_table, around_wells: expected counts from 0 to 10000");
-  if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
-  if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
+  if (waterTable > 0 && !analysis::appliesTo(analysis::RequestPart::waterTablePathlines, problem))
+    throw py::value_error("water_table: the sections only, not the wells problem");
+  if (aroundWells > 0 && !analysis::appliesTo(analysis::RequestPart::wellPathlines, problem))
+    throw py::value_error("around_wells: the wells problem only, not a section");
   AnalysisRequest request;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   size_t k = 0;
@@ -146,7 +150,7 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
 py::list captureZones(const ProblemHolder& self, const py::object& times,
                       const std::optional<py::object>& timeLimit,
                       const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "capture_zones", true);
+  const ProblemDefinition problem = analysable(self, "capture_zones", analysis::RequestPart::captureZones);
   AnalysisRequest request;
   request.captureZones = true;
   size_t k = 0;
@@ -162,7 +166,7 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
 }
 
 analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "budget", false);
+  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
   AnalysisRequest request;
   request.budget = true;
   request.threads = threads(threadCount);
