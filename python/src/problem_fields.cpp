@@ -10,6 +10,8 @@
 
 #include "bindings.h"
 #include "cli/settable_fields.h"
+#include "forms/field_help.h"
+#include "forms/parameter_forms.h"
 #include "model/limits.h"
 #include "model/named_fields.h"
 #include "model/problem_kind.h"
@@ -30,6 +32,70 @@ float real(const ProblemState& state, const std::string& name) {
 }
 int32_t integer(const ProblemState& state, const std::string& name) {
   return *integerFieldNamed(const_cast<ProblemState&>(state), name);
+}
+
+// What the field takes in Python, and its range.
+std::string valueRule(const SettableField& field) {
+  const bool above = field.rule == ValueRule::aboveZero;
+  switch (field.value) {
+    case ParameterValue::real:
+      if (field.rule == ValueRule::porosity) return "A float above 0 and at most 1.";
+      return above ? "A float above 0." : "A float, finite within single precision.";
+    case ParameterValue::layers:
+      return above ? "Three floats (layer 1, the top, then 2 and 3), each above 0."
+                   : "Three floats (layer 1, the top, then 2 and 3), each finite within single precision.";
+    case ParameterValue::gridSize:
+      return "An int from 2 to " + std::to_string(limits::kMaxNodes / 2) + ", with at most " +
+             std::to_string(limits::kMaxNodes) + " nodes in all, counting the rows the kind adds.";
+  }
+  return {};
+}
+
+// The field's help text in one kind's form: the forms' own texts, for a triple
+// its three layers'; "" when the kind's form has no such field.
+std::string kindHelp(int32_t kind, const SettableField& field) {
+  const std::optional<ParameterForm> form = formForProblemType(kind);
+  if (!form) return {};
+  const std::string title = formTitle(*form), name(field.name);
+  if (field.value != ParameterValue::layers) return fieldHelp(title, name);
+  std::string help;
+  for (int layer = 0; layer < 3; ++layer) {
+    const std::string text = fieldHelp(title, name + "[" + std::to_string(layer) + "]");
+    if (text.empty()) return {};
+    help += (layer == 0 ? "" : "\n") + text;
+  }
+  return help;
+}
+
+// The docstring of a field: its meaning and unit as the forms explain them (the
+// label, a colon, the meaning, the unit in parentheses), for each kind that uses
+// it, then what Python takes and the kinds that ignore it.
+std::string fieldDoc(const SettableField& field) {
+  const std::string name(field.name);
+  if (field.part == ParameterPart::display)
+    return fieldHelp("Scale", name) + "\n\n" + valueRule(field) +
+           " Changes only how the results are drawn; they stay current.";
+  std::vector<std::pair<std::string, std::string>> uses;  // kind, text
+  std::string unused;
+  for (const ProblemKindInfo& info : problemKinds()) {
+    const std::string help = kindHelp(static_cast<int32_t>(info.kind), field);
+    if (help.empty())
+      unused += (unused.empty() ? "'" : ", '") + std::string(info.name) + "'";
+    else
+      uses.emplace_back(info.name, help);
+  }
+  std::string doc;
+  const bool same = std::all_of(uses.begin(), uses.end(), [&](const auto& u) { return u.second == uses[0].second; });
+  if (same && !uses.empty()) {
+    doc = uses[0].second + "\n\nUsed by ";
+    for (size_t k = 0; k < uses.size(); ++k) doc += (k == 0 ? "'" : ", '") + uses[k].first + "'";
+    doc += ".";
+  } else {
+    for (const auto& [kind, help] : uses) doc += "In '" + kind + "': " + help + "\n";
+  }
+  doc += "\n" + valueRule(field);
+  if (!unused.empty()) doc += "\nNot used by " + unused + ": a value set there changes nothing.";
+  return doc;
 }
 
 void setGridSize(ProblemHolder& self, const SettableField& field, const std::string& pythonName,
@@ -63,7 +129,6 @@ void setGridSize(ProblemHolder& self, const SettableField& field, const std::str
 void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
   const std::string camel(field.name);
   const std::string name = snakeCase(camel);
-  const std::string doc(field.pythonDoc);
   switch (field.value) {
     case ParameterValue::real:
       problem.def_property(
@@ -76,7 +141,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
           },
-          doc.c_str());
+          fieldDoc(field).c_str());
       break;
     case ParameterValue::layers:
       problem.def_property(
@@ -93,7 +158,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
               real(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
             parametersChanged(self);
           },
-          doc.c_str());
+          fieldDoc(field).c_str());
       break;
     case ParameterValue::gridSize:
       problem.def_property(
@@ -101,7 +166,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
           [field, name](ProblemHolder& self, const py::object& value) {
             setGridSize(self, field, name, value);
           },
-          doc.c_str());
+          fieldDoc(field).c_str());
       break;
   }
 }
@@ -114,9 +179,8 @@ void bindProblemFields(py::class_<ProblemHolder>& problem) {
     ProblemState probe;
     const std::string name(field.name);
     const bool named = field.value == ParameterValue::gridSize ? integerFieldNamed(probe, name) != nullptr
-                       : field.value == ParameterValue::layers
-                           ? realFieldNamed(probe, name + "[0]") != nullptr
-                           : realFieldNamed(probe, name) != nullptr;
+                       : field.value == ParameterValue::layers ? realFieldNamed(probe, name + "[0]") != nullptr
+                                                               : realFieldNamed(probe, name) != nullptr;
     if (!named) throw std::logic_error("the settable field " + name + " has no entry in the named fields");
     bindField(problem, field);
     names.append(snakeCase(std::string(field.name)));

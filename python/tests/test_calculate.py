@@ -10,8 +10,8 @@ import quorlan
 
 
 REFUSALS = [
-    ("multiple", "sine_wave_count", 0, "Number of sine waves (sineWaveCount) is 0"),
-    ("wells", "well_domain_x_max", -5, "Maximum x (wellDomainXMax) is -5; the plan needs it greater than"),
+    ("multiple", "sine_wave_count", 0, "Number of sine waves (sine_wave_count) is 0"),
+    ("wells", "well_domain_x_max", -5, "Maximum x (well_domain_x_max) is -5; the plan needs it greater than"),
 ]
 
 

@@ -1,7 +1,7 @@
 // Every number a user gives the problem, each declared once: its name (the
 // state's field, --set's name; scripts use its snake case), what kind of value it
-// is, the rule its values keep with the words that say a value breaks it, where
-// the document keeps it and what a script's help says of it. The forms, --set,
+// is, the rule its values keep with the words that say a value breaks it, and
+// where the document keeps it (a script's help is made from these and the forms'). The forms, --set,
 // the Python module and the document reader all check a value against the same
 // declaration, so a rule is written once and every front refuses alike.
 //
@@ -43,8 +43,6 @@ struct Parameter {
   ParameterPart part = ParameterPart::problem;
   // The extension block's entry that keeps it, "" when one of the records does.
   std::string_view extension = {};
-  // What a script's help says of it.
-  std::string_view pythonDoc = {};
 };
 
 // Every parameter, in the order --set lists them.

@@ -90,7 +90,7 @@ TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothing) {
   open(path);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   // From the recent list too.
-  harness.app->OnOpenRecentFile(0);
+  harness.app->openCommands().OnOpenRecentFile(0);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   EXPECT_TRUE(harness.dialogs.messages.empty());
 }
@@ -203,7 +203,7 @@ TEST_F(DocumentCommandsTest, ARecentDocumentThatCannotBeOpenedLeavesTheList) {
   open(a);
   open(b);
   ASSERT_TRUE(QFile::remove(a));
-  harness.app->OnOpenRecentFile(1);
+  harness.app->openCommands().OnOpenRecentFile(1);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{b.toStdString()});
   EXPECT_EQ(AppSettings::recentFiles(4), std::vector<std::string>{b.toStdString()});
