@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "kinds/layered/solvers/layered_flow.h"
+#include "kinds/multiple/solvers/multiple_flow.h"
+#include "kinds/single/solvers/single_flow.h"
+#include "kinds/wells/solvers/wells_flow.h"
+#include "kinds/wells/solvers/wells_rows.h"
 #include "model/number_text.h"
 #include "solvers/calculation_refusal.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
-#include "solvers/wells_flow.h"
-#include "solvers/wells_rows.h"
 
 namespace quorlan {
 

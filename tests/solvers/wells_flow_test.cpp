@@ -1,5 +1,3 @@
-#include "solvers/wells_rows.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "kinds/wells/solvers/wells_rows.h"
 #include "solver_test_support.h"
 #include "support/list_columns.h"
 

@@ -11,9 +11,9 @@
 
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_state.h"
 #include "solvers/flow_solution.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan {
 
