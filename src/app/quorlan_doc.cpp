@@ -251,6 +251,7 @@ CQuorlanDoc::Recalculation CQuorlanDoc::recalculate(ProblemState& working) {
   outcome.cancelled = run.cancelled;
   outcome.refusal = run.refusal;
   outcome.calculated = !run.cancelled && !run.refusal;
+  outcome.wellOrder = run.wellOrder;
   if (!outcome.calculated) {
     outcome.picture.reset();
     outcome.analysis.reset();
@@ -322,6 +323,7 @@ void CQuorlanDoc::OnCalculate() {
       showMessage(QString::fromStdString(*run.refusal));
       return;
     }
+    if (!run.wellOrder.empty()) emit wellsSorted(run.wellOrder);
     // The step repaints the views; the picture traced with it is shown there.
     const bool changedState =
         commit(std::make_unique<CalculateCommand>(*this, StateChange::between(state_, calculated)));

@@ -17,6 +17,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/analysis_keeper.h"
 #include "app/app_seams.h"
@@ -105,6 +106,7 @@ class CQuorlanDoc : public QObject, public StateTarget {
     std::optional<std::string> refusal;
     std::shared_ptr<const RecordedPicture> picture;
     AnalysisPointer analysis;
+    std::vector<int32_t> wellOrder;  // the calculation's (calculate())
   };
   Recalculation recalculate(ProblemState& working);
 
@@ -143,6 +145,9 @@ class CQuorlanDoc : public QObject, public StateTarget {
 
  signals:
   void changed();
+  // Quorlan > Calculate is about to store the wells in this order (entry k: the
+  // index before of the well at k), just before its step changes the state.
+  void wellsSorted(const std::vector<int32_t>& order);
   void titleChanged(const QString& title);
   // A document was opened from or saved to this full path.
   void pathUsed(const QString& path);
