@@ -51,8 +51,8 @@ void BM_Solution(benchmark::State& st) {
   const int threads = static_cast<int>(st.range(2));
   ProblemState start = startProblem(type, size);
   {
-    const quorlan::GridLayout layout =
-        quorlan::layOut(start.problem, quorlan::problemExtent(start.problem), start.problem.nx, start.problem.nz);
+    const quorlan::GridLayout layout = quorlan::layOut(start.problem, quorlan::problemExtent(start.problem),
+                                                       start.problem.nx, start.problem.nz);
     quorlan::installLayout(layout, start.result, start.fileOnly);
     quorlan::storeAsCalculated(start.problem, layout);
   }

@@ -97,10 +97,10 @@ std::optional<std::string> deriveLevels(const FlowResult& r, ContourLevels& leve
 
   levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
   levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
-  levels.headLevelCount = accumulatedLevels(levels.headLevels, static_cast<int>(headCount),
-                                              r.headMin, r.headMax, interval);
-  levels.psiLevelCount = accumulatedLevels(levels.psiLevels, static_cast<int>(psiCount), r.psiMin,
-                                             r.psiMax, interval);
+  levels.headLevelCount =
+      accumulatedLevels(levels.headLevels, static_cast<int>(headCount), r.headMin, r.headMax, interval);
+  levels.psiLevelCount =
+      accumulatedLevels(levels.psiLevels, static_cast<int>(psiCount), r.psiMin, r.psiMax, interval);
   levels.headLevels.resize(static_cast<size_t>(levels.headLevelCount) + 1);
   levels.psiLevels.resize(static_cast<size_t>(levels.psiLevelCount) + 1);
   levels.levelCount = std::max(levels.headLevelCount, levels.psiLevelCount);

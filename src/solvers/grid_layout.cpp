@@ -78,7 +78,8 @@ void installLayout(const GridLayout& layout, FlowResult& r, FileOnlyFields& file
   const auto columns = static_cast<int32_t>(layout.xs.size());
   const auto rows = static_cast<int32_t>(layout.zs.size());
   const size_t nodes = layout.xs.size() * layout.zs.size();
-  if (r.resultNx != columns || r.resultNz != rows || r.headGrid.size() != nodes || r.psiGrid.size() != nodes) {
+  if (r.resultNx != columns || r.resultNz != rows || r.headGrid.size() != nodes ||
+      r.psiGrid.size() != nodes) {
     r.headGrid.assign(nodes, 0.0f);
     r.psiGrid.assign(nodes, 0.0f);
     r.parameterFingerprint.reset();

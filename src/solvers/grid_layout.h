@@ -18,9 +18,9 @@
 namespace quorlan {
 
 struct GridLayout {
-  WorldRect extent;          // as the coordinates were laid out from it (rounded to float)
-  std::vector<float> xs;     // the columns
-  std::vector<float> zs;     // the rows, ascending (plan: y); fewer than 2 when the wells took them
+  WorldRect extent;           // as the coordinates were laid out from it (rounded to float)
+  std::vector<float> xs;      // the columns
+  std::vector<float> zs;      // the rows, ascending (plan: y); fewer than 2 when the wells took them
   int32_t requestedRows = 0;  // nz as the layout takes the request (the layers raise it to 9)
   // Layered problem: the layer of each row (1 top, 2 middle, 3 bottom); empty otherwise.
   std::vector<int8_t> rowLayers;

@@ -79,8 +79,7 @@ TEST(WellEditingTest, AWellIsWhereTheCalculationsOrderPutsItIncludingEqualYs) {
   std::vector<int32_t> order;
   ASSERT_EQ(calculate(state, {}, &order), std::nullopt);
   EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 4, 0, 2, 5}));
-  for (int32_t w = 0; w < 6; ++w)
-    EXPECT_EQ(before[w], state.problem.wells[positionAfterSort(order, w)]) << w;
+  for (int32_t w = 0; w < 6; ++w) EXPECT_EQ(before[w], state.problem.wells[positionAfterSort(order, w)]) << w;
   EXPECT_EQ(positionAfterSort({}, 4), 4);  // no order: the well stays
 }
 

@@ -73,22 +73,21 @@ TEST_P(LayingOut, TheCommandStoresWhatTheCompatibilityStepStoresOnceAndForAll) {
   EXPECT_TRUE(sameBits(twice, s.problem));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, LayingOut,
-    ::testing::Values(LayoutCase{"Single", 0, {}}, LayoutCase{"Multiple", 1, {}},
-                      LayoutCase{"LayeredWithFewRows", 2,
-                                 [](ProblemState& s) {
-                                   testing::setGrid(s, 21, 5);
-                                   s.problem.domainDepth = 123.0f;
-                                 }},
-                      LayoutCase{"WellsOutOfOrder", 3,
-                                 [](ProblemState& s) {
-                                   testing::setWells(s, {{{800.0f, 900.0f, -50.0f}},
-                                                         {{200.0f, 100.0f, 50.0f}},
-                                                         {{500.0f, 900.0f, 20.0f}},
-                                                         {{300.0f, 450.0f, -10.0f}}});
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, LayingOut,
+                         ::testing::Values(LayoutCase{"Single", 0, {}}, LayoutCase{"Multiple", 1, {}},
+                                           LayoutCase{"LayeredWithFewRows", 2,
+                                                      [](ProblemState& s) {
+                                                        testing::setGrid(s, 21, 5);
+                                                        s.problem.domainDepth = 123.0f;
+                                                      }},
+                                           LayoutCase{"WellsOutOfOrder", 3,
+                                                      [](ProblemState& s) {
+                                                        testing::setWells(s, {{{800.0f, 900.0f, -50.0f}},
+                                                                              {{200.0f, 100.0f, 50.0f}},
+                                                                              {{500.0f, 900.0f, 20.0f}},
+                                                                              {{300.0f, 450.0f, -10.0f}}});
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LayingOutWells, TheOrderIsTheStableOrderByY) {
   ProblemState s;

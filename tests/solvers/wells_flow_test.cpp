@@ -1,5 +1,3 @@
-#include "solvers/wells_rows.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "solver_test_support.h"
+#include "solvers/wells_rows.h"
 #include "support/list_columns.h"
 
 namespace quorlan {
