@@ -107,16 +107,18 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 
 @pytest.mark.parametrize("words, expected", [
-    (["--prob"], {"--problem"}),
-    (["--problem", "s"], {"single"}),
-    (["--example", "t"], {"toth-local", "toth-regional", "two-wells"}),
-    (["--set", "well_"], set()),
-    (["--set", "wellDomainX"], {"wellDomainXMin=", "wellDomainXMax="}),
+    (["--prob"], ["--problem"]),
+    (["--pic"], ["--picture"]),
+    (["--cont"], ["--contours"]),
+    (["--problem", "s"], ["single"]),
+    (["--example", "t"], ["toth-local", "toth-regional", "two-wells"]),
+    (["--set", "well_"], []),
+    (["--set", "wellDomainX"], ["wellDomainXMax=", "wellDomainXMin="]),
 ])
-def test_bash_completion_offers_options_problems_examples_and_fields(usr, words, expected):
+def test_bash_completion_offers_options_problems_examples_and_fields_each_once(usr, words, expected):
     completion = usr / "share/bash-completion/completions/quorlan-cli"
     done = run("bash", "-c", COMPLETE, "complete", completion, usr / "bin/quorlan-cli", *words)
-    assert set(filter(None, done.stdout.split("\n"))) == expected
+    assert sorted(filter(None, done.stdout.split("\n"))) == expected
 
 
 def test_installed_programs_and_module_run(usr, tmp_path):

@@ -82,7 +82,10 @@ class Pathline:
         """Days from start to end."""
     @property
     def well(self) -> Optional[int]:
-        """The index into Problem.wells of the well it ended in, or None."""
+        """The well it ended in, as its index in the list last given to Problem.wells, or None."""
+    @property
+    def well_values(self) -> Optional[Tuple[float, float, float]]:
+        """(x, y, rate) of the well it ended in, or None."""
     @property
     def markers(self) -> FloatArray:
         """The time markers, shape (m, 2)."""
@@ -95,7 +98,10 @@ class CaptureZone:
 
     @property
     def well(self) -> int:
-        """The index into Problem.wells of its well."""
+        """Its well, as the index in the list last given to Problem.wells."""
+    @property
+    def well_values(self) -> Tuple[float, float, float]:
+        """(x, y, rate) of its well."""
     @property
     def time(self) -> Optional[float]:
         """The travel time in days, or None for the steady zone."""
@@ -150,7 +156,8 @@ class Problem:
     fields: ClassVar[Tuple[str, ...]]
     """The snake_case names of the parameters settable as properties."""
 
-    def __init__(self, problem_type: ProblemType = "wells") -> None: ...
+    def __init__(self, problem_type: ProblemType = "wells", **fields: object) -> None:
+        """The program's start values of the kind, then the given fields, each checked."""
     problem_type: ProblemType
     wells: Sequence[Tuple[float, float, float]]
     """(x, y, rate) per well; positive rates inject, negative ones extract (m³/day)."""

@@ -10,6 +10,7 @@
 
 #include "analysis/analysis_run.h"
 #include "bindings.h"
+#include "interruptible.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::python {
@@ -38,12 +39,32 @@ std::pair<py::array, py::array> pointViews(const std::shared_ptr<Owner>& owner,
           readOnly(py::array_t<float>({n}, {step}, &first->time, keep))};
 }
 
+// A well as the results name it: its index in the list the user gave, and its
+// values, which stay true whatever the calculation does to the stored order.
+struct WellReference {
+  int32_t index = -1;
+  Well well;
+};
+
+WellReference wellReference(const ProblemHolder& self, const ProblemDefinition& problem, int32_t stored) {
+  if (stored < 0 || static_cast<size_t>(stored) >= problem.wells.size()) return {};
+  return {givenWellIndex(self, stored), problem.wells[static_cast<size_t>(stored)]};
+}
+
+py::object wellIndex(const WellReference& w) {
+  return w.index < 0 ? py::none() : py::object(py::int_(w.index));
+}
+py::object wellValues(const WellReference& w) {
+  return w.index < 0 ? py::none() : py::object(py::make_tuple(w.well.x, w.well.y, w.well.rate));
+}
+
 struct PathlineView {
   std::shared_ptr<const analysis::Pathline> line;
+  WellReference well;
   py::array xy, times, markers, markerTimes;
 
-  explicit PathlineView(analysis::Pathline pathline)
-      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))) {
+  PathlineView(analysis::Pathline pathline, WellReference reference)
+      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference) {
     std::tie(xy, times) = pointViews(line, line->points);
     std::tie(markers, markerTimes) = pointViews(line, line->markers);
   }
@@ -51,6 +72,7 @@ struct PathlineView {
 
 struct ZoneView {
   analysis::CaptureZone zone;
+  WellReference well;
   py::list rings() const {
     py::list list;
     for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
@@ -92,7 +114,7 @@ int threads(const std::optional<py::object>& value) {
 // The problem as the analysis takes it, refused with the program's message.
 ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
   const ProblemDefinition& p = self.state.problem;
-  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(*refusal);
+  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
   const bool isPlan = problemKindInfo(p.problemType)->plan;
   if (plan && *plan != isPlan)
     throw py::value_error(std::string(call) + ": " +
@@ -101,19 +123,32 @@ ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::o
   return p;
 }
 
-AnalysisResult run(const ProblemDefinition& problem, const AnalysisRequest& request) {
-  py::gil_scoped_release release;
-  return analysis::runAnalysis(problem, request);
+// Runs the request without the GIL; Ctrl-C stops it before its next pathline.
+AnalysisResult run(const ProblemDefinition& problem, AnalysisRequest request) {
+  std::atomic<bool> cancel{false};
+  request.cancel = &cancel;
+  return interruptibly(cancel, [&problem, &request] { return analysis::runAnalysis(problem, request); });
 }
 
-py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward, int waterTable,
-                   int aroundWells, const std::optional<py::object>& timeLimit,
+int count(const py::object& value, const char* what) {
+  const long long n = storedInteger(value, what);
+  if (n < 0 || n > 10000)
+    throw py::value_error(std::string(what) + ": expected a count from 0 to 10000, got " + std::to_string(n));
+  return static_cast<int>(n);
+}
+
+py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
+                   const py::object& waterTableCount, const py::object& aroundWellsCount,
+                   const std::optional<py::object>& timeLimit,
                    const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
   const bool plan = problemKindInfo(problem.problemType)->plan;
-  if (waterTable < 0 || waterTable > 10000 || aroundWells < 0 || aroundWells > 10000)
-    throw py::value_error("water_table, around_wells: expected counts from 0 to 10000");
+  const int waterTable = count(waterTableCount, "water_table");
+  const int aroundWells = count(aroundWellsCount, "around_wells");
+  if (!py::isinstance<py::iterable>(starts) || py::isinstance<py::str>(starts))
+    throw py::type_error("starts: expected an iterable of (x, z) points, got " +
+                         std::string(py::str(py::type::of(starts).attr("__name__"))));
   if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
   if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
   AnalysisRequest request;
@@ -138,7 +173,8 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
     if (line.markersCut)
       throw py::value_error("time_markers: more than " + std::to_string(analysis::kMarkerLimit) +
                             " markers on a pathline; choose a longer interval");
-    list.append(PathlineView(std::move(line)));
+    const WellReference well = wellReference(self, problem, line.well);
+    list.append(PathlineView(std::move(line), well));
   }
   return list;
 }
@@ -149,6 +185,9 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
   const ProblemDefinition problem = analysable(self, "capture_zones", true);
   AnalysisRequest request;
   request.captureZones = true;
+  if (!py::isinstance<py::iterable>(times) || py::isinstance<py::str>(times))
+    throw py::type_error("times: expected an iterable of travel times in days (such as [365, 3650]), got " +
+                         std::string(py::str(py::type::of(times).attr("__name__"))));
   size_t k = 0;
   for (const py::handle item : times)
     request.isochrones.push_back(
@@ -157,7 +196,10 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
   request.threads = threads(threadCount);
   AnalysisResult result = run(problem, request);
   py::list list;
-  for (analysis::CaptureZone& zone : result.captureZones) list.append(ZoneView{std::move(zone)});
+  for (analysis::CaptureZone& zone : result.captureZones) {
+    const WellReference well = wellReference(self, problem, zone.well);
+    list.append(ZoneView{std::move(zone), well});
+  }
   return list;
 }
 
@@ -181,11 +223,6 @@ py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::ob
     r(static_cast<py::ssize_t>(i), 1) = result.stagnationPoints[i].z;
   }
   return readOnly(points);
-}
-
-py::object wellOrNone(int well) {
-  if (well < 0) return py::none();
-  return py::int_(well);
 }
 
 }  // namespace
@@ -214,22 +251,33 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "travel_time", [](const PathlineView& p) { return p.line->travelTime(); },
           "Days from start to end.")
       .def_property_readonly(
-          "well", [](const PathlineView& p) { return wellOrNone(p.line->well); },
-          "The index into Problem.wells of the well it ended in, or None.")
+          "well", [](const PathlineView& p) { return wellIndex(p.well); },
+          "The well it ended in, as its index in the list last given to Problem.wells (before the\n"
+          "calculation's sort by y), or None.")
+      .def_property_readonly(
+          "well_values", [](const PathlineView& p) { return wellValues(p.well); },
+          "(x, y, rate) of the well it ended in, or None.")
       .def_property_readonly(
           "markers", [](const PathlineView& p) { return p.markers; },
           "The time markers, shape (m, 2), one every time_markers days.")
       .def_property_readonly(
           "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + ", " +
-               analysis::endReasonName(p.line->endReason) + ", " + std::to_string(p.line->travelTime()) +
-               " days)";
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
+               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+               analysis::endReasonName(p.line->endReason) +
+               (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
+               shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
+               " points)";
       });
 
   py::class_<ZoneView>(m, "CaptureZone", "The area whose water ends in an extracting well, within the plan.")
       .def_property_readonly(
-          "well", [](const ZoneView& z) { return z.zone.well; }, "The index into Problem.wells of its well.")
+          "well", [](const ZoneView& z) { return wellIndex(z.well); },
+          "Its well, as the index in the list last given to Problem.wells (before the calculation's\n"
+          "sort by y).")
+      .def_property_readonly(
+          "well_values", [](const ZoneView& z) { return wellValues(z.well); }, "(x, y, rate) of its well.")
       .def_property_readonly(
           "time",
           [](const ZoneView& z) -> py::object { return z.zone.time ? py::cast(*z.zone.time) : py::none(); },
@@ -241,9 +289,9 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
       .def("__repr__", [](const ZoneView& z) {
-        return "quorlan.CaptureZone(well=" + std::to_string(z.zone.well) +
-               (z.zone.time ? ", time=" + std::to_string(*z.zone.time) : std::string(", steady")) +
-               ", area=" + std::to_string(z.zone.area) + ")";
+        return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
+               (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
+               ", area=" + shortReal(z.zone.area) + ", " + std::to_string(z.zone.polygons.size()) + " rings)";
       });
 
   py::class_<analysis::FlowSystem>(m, "FlowSystem",
@@ -259,7 +307,13 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("flux", &analysis::FlowSystem::flux, "m²/day per metre of section width.")
       .def_property_readonly(
           "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
-          "'local', 'intermediate' or 'regional' (Toth, 1963).");
+          "'local', 'intermediate' or 'regional' (Toth, 1963).")
+      .def("__repr__", [](const analysis::FlowSystem& f) {
+        return "quorlan.FlowSystem('" + std::string(analysis::flowSystemKindName(f.kind)) + "', recharge=(" +
+               shortReal(f.recharge.x0) + ", " + shortReal(f.recharge.x1) + "), discharge=(" +
+               shortReal(f.discharge.x0) + ", " + shortReal(f.discharge.x1) + "), flux=" + shortReal(f.flux) +
+               ")";
+      });
 
   py::class_<analysis::SectionBudget>(m, "Budget",
                                       "Where water crosses a section's water table, and how much.")
@@ -276,7 +330,13 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
       .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.");
+                    "The flow systems, left to right.")
+      .def("__repr__", [](const analysis::SectionBudget& b) {
+        return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
+               ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +
+               std::to_string(b.dischargeAreas.size()) + " discharge areas, " +
+               std::to_string(b.flowSystems.size()) + " flow systems)";
+      });
 
   problem
       .def("pathlines", &pathlines, py::arg("starts") = py::tuple(), py::arg("backward") = false,

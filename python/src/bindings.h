@@ -45,7 +45,13 @@ struct ResultData {
 struct ProblemHolder {
   ProblemState state;
   std::shared_ptr<const ResultData> result;
+  // For each stored well, its index in the list the user last gave: the
+  // calculation sorts the stored wells by y, the results name wells as given.
+  std::vector<int32_t> givenIndex;
 };
+
+// The index as given of the stored well `stored`, or -1 for none.
+int32_t givenWellIndex(const ProblemHolder& holder, int32_t stored);
 
 // The results of `state` when they may be drawn and its lists hold the whole grid,
 // otherwise null.
@@ -57,6 +63,10 @@ void parametersChanged(ProblemHolder& holder);
 // "slopeOrAmplitude" -> "slope_or_amplitude", "wellDomainXMin" -> "well_domain_x_min".
 std::string snakeCase(const std::string& camelCase);
 
+// The program's message with the field names it contains in their Python
+// spelling ("aquiferThickness" -> "aquifer_thickness").
+std::string pythonNames(const std::string& message);
+
 // A Python number as a stored real: finite and within single precision. `what`
 // names the field in the messages of the TypeError and ValueError it raises.
 float storedReal(const py::handle& value, const std::string& what);
@@ -65,6 +75,10 @@ std::vector<float> realTuple(const py::handle& item, size_t count, const std::st
                              const std::string& shape);
 // A Python integer (anything with __index__, but not a bool).
 long long storedInteger(const py::handle& value, const std::string& what);
+
+// A stored real as a repr shows it: the fewest digits that read back as the same
+// float ("0.1", not 0.10000000149011612).
+std::string shortReal(float value);
 
 // The name a problem type is spelled with ("single", ..., "wells").
 std::string problemTypeName(int32_t problemType);

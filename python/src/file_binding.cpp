@@ -2,7 +2,10 @@
 // same code as the batch command's --save, --report and --picture.
 #include <pybind11/stl.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -27,8 +30,33 @@ std::string pathText(const py::object& path) {
   return result;
 }
 
-[[noreturn]] void raiseOSError(const std::string& message) {
-  PyErr_SetString(PyExc_OSError, message.c_str());
+// Why `path` cannot be written, as an errno value, when the file system says so;
+// 0 when it does not (a full disk, a failure halfway).
+int writeErrno(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  const fs::path file(path);
+  if (fs::is_directory(file, ignored)) return EISDIR;
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::exists(folder, ignored)) return ENOENT;
+  if (!fs::is_directory(folder, ignored)) return ENOTDIR;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+  if (fs::exists(file, ignored) && ::access(file.c_str(), W_OK) != 0) return errno;
+  return 0;
+}
+
+// Raises what Python's own open() would for the reason: the OSError subclass of
+// its errno (FileNotFoundError, PermissionError, IsADirectoryError, ...) with the
+// path as filename. A failure the file system does not explain (a full disk, a
+// write cut short) raises OSError with the program's message, which names the file.
+[[noreturn]] void raiseOSError(const std::string& message, const std::string& path) {
+  const int code = writeErrno(path);
+  if (code == 0) {
+    PyErr_SetString(PyExc_OSError, message.c_str());
+  } else {
+    errno = code;
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+  }
   throw py::error_already_set();
 }
 
@@ -39,7 +67,7 @@ void save(const ProblemHolder& self, const py::object& path) {
     py::gil_scoped_release release;
     error = saveDocumentFile(file, self.state);
   }
-  if (error) raiseOSError(*error);
+  if (error) raiseOSError(*error, file);
 }
 
 void report(const ProblemHolder& self, const py::object& path) {
@@ -49,7 +77,7 @@ void report(const ProblemHolder& self, const py::object& path) {
     py::gil_scoped_release release;
     error = writeReportFile(self.state, file);
   }
-  if (error) raiseOSError(*error);
+  if (error) raiseOSError(*error, file);
 }
 
 int pictureSide(const py::handle& value, const char* which) {
@@ -72,7 +100,7 @@ void picture(const ProblemHolder& self, const py::object& path, const py::object
   plan.pictureWidth = pictureSide(sides[0], "width");
   plan.pictureHeight = pictureSide(sides[1], "height");
   ensureGuiApplication();
-  if (auto error = cli::writeOutputFiles(plan, self.state)) raiseOSError(*error);
+  if (auto error = cli::writeOutputFiles(plan, self.state)) raiseOSError(*error, *plan.picturePath);
 }
 
 ProblemHolder load(const py::object& path) {
@@ -93,7 +121,7 @@ ProblemHolder load(const py::object& path) {
     error = openDocumentFile(file, holder.state);
   }
   if (error && *error == kUnexpectedFileFormat) throw Refused("\"" + file + "\": " + *error);
-  if (error) raiseOSError(*error);
+  if (error) raiseOSError(*error, file);
   holder.result = currentResult(holder.state);
   return holder;
 }

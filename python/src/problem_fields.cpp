@@ -9,6 +9,9 @@
 
 #include "bindings.h"
 #include "cli/settable_fields.h"
+#include "forms/field_help.h"
+#include "forms/parameter_forms.h"
+#include "model/problem_kind.h"
 #include "model/limits.h"
 #include "model/named_fields.h"
 
@@ -29,6 +32,75 @@ float real(const ProblemState& state, const std::string& name) {
 }
 int32_t integer(const ProblemState& state, const std::string& name) {
   return *integerFieldNamed(const_cast<ProblemState&>(state), name);
+}
+
+// What the field takes in Python, and its range.
+std::string valueRule(const SettableField& field) {
+  switch (field.kind) {
+    case SettableKind::kReal:
+      return "A float, finite within single precision.";
+    case SettableKind::kRealTriple:
+      return "Three floats (layer 1, the top, then 2 and 3), each finite within single precision.";
+    case SettableKind::kConductivity:
+      return "Three floats (layer 1, the top, then 2 and 3), each above 0.";
+    case SettableKind::kGridSize:
+      return "An int from 2 to " + std::to_string(limits::kMaxNodes / 2) + ", with at most " +
+             std::to_string(limits::kMaxNodes) + " nodes in all, counting the rows the kind adds.";
+    case SettableKind::kDisplayScale:
+    case SettableKind::kPositive:
+      return "A float above 0.";
+    case SettableKind::kPorosity:
+      return "A float above 0 and at most 1.";
+  }
+  return {};
+}
+
+// The field's help text in one kind's form: the forms' own texts, for a triple
+// its three layers'; "" when the kind's form has no such field.
+std::string kindHelp(int32_t kind, const SettableField& field) {
+  const std::optional<ParameterForm> form = formForProblemType(kind);
+  if (!form) return {};
+  const std::string title = formTitle(*form), name(field.name);
+  if (field.kind != SettableKind::kRealTriple && field.kind != SettableKind::kConductivity)
+    return fieldHelp(title, name);
+  std::string help;
+  for (int layer = 0; layer < 3; ++layer) {
+    const std::string text = fieldHelp(title, name + "[" + std::to_string(layer) + "]");
+    if (text.empty()) return {};
+    help += (layer == 0 ? "" : "\n") + text;
+  }
+  return help;
+}
+
+// The docstring of a field: its meaning and unit as the forms explain them (the
+// label, a colon, the meaning, the unit in parentheses), for each kind that uses
+// it, then what Python takes and the kinds that ignore it.
+std::string fieldDoc(const SettableField& field) {
+  const std::string name(field.name);
+  if (field.kind == SettableKind::kDisplayScale)
+    return fieldHelp("Scale", name) + "\n\n" + valueRule(field) +
+           " Changes only how the results are drawn; they stay current.";
+  std::vector<std::pair<std::string, std::string>> uses;  // kind, text
+  std::string unused;
+  for (const ProblemKindInfo& info : problemKinds()) {
+    const std::string help = kindHelp(static_cast<int32_t>(info.kind), field);
+    if (help.empty())
+      unused += (unused.empty() ? "'" : ", '") + std::string(info.name) + "'";
+    else
+      uses.emplace_back(info.name, help);
+  }
+  std::string doc;
+  const bool same = std::all_of(uses.begin(), uses.end(), [&](const auto& u) { return u.second == uses[0].second; });
+  if (same && !uses.empty()) {
+    doc = uses[0].second + "\n\nUsed by ";
+    for (size_t k = 0; k < uses.size(); ++k) doc += (k == 0 ? "'" : ", '") + uses[k].first + "'";
+    doc += ".";
+  } else {
+    for (const auto& [kind, help] : uses) doc += "In '" + kind + "': " + help + "\n";
+  }
+  doc += "\n" + valueRule(field);
+  if (!unused.empty()) doc += "\nNot used by " + unused + ": a value set there changes nothing.";
+  return doc;
 }
 
 void setGridSize(ProblemHolder& self, const SettableField& field, const std::string& pythonName,
@@ -65,7 +137,6 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
     case SettableKind::kDisplayScale:
     case SettableKind::kPositive:
     case SettableKind::kPorosity: {
-      const bool scale = field.kind == SettableKind::kDisplayScale;
       problem.def_property(
           name.c_str(), [camel](const ProblemHolder& self) { return real(self.state, camel); },
           [field, camel, name](ProblemHolder& self, const py::object& value) {
@@ -76,11 +147,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
             // A display scale changes only how the results are drawn.
             if (!cli::isDisplayChoice(camel)) parametersChanged(self);
           },
-          scale                                   ? "A display scale of the picture's vertical axis; above 0."
-          : field.kind == SettableKind::kPorosity ? "Effective porosity, above 0 and at most 1."
-          : field.kind == SettableKind::kPositive
-              ? "Hydraulic conductivity in m/day (sections 0 and 1), above 0."
-              : "A parameter of the problem (a real).");
+          fieldDoc(field).c_str());
       break;
     }
     case SettableKind::kRealTriple:
@@ -99,7 +166,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
               real(self.state, camel + "[" + std::to_string(k) + "]") = values[k];
             parametersChanged(self);
           },
-          "Three reals, for layer 1 (top), layer 2 (middle) and layer 3 (bottom).");
+          fieldDoc(field).c_str());
       break;
     case SettableKind::kGridSize:
       problem.def_property(
@@ -107,7 +174,7 @@ void bindField(py::class_<ProblemHolder>& problem, const SettableField& field) {
           [field, name](ProblemHolder& self, const py::object& value) {
             setGridSize(self, field, name, value);
           },
-          "A requested grid size (columns nx, rows nz; the wells problem's rows are in y), at least 2.");
+          fieldDoc(field).c_str());
       break;
   }
 }

@@ -157,11 +157,24 @@ wells problem), column i at x[i].
       .def_property_readonly("x", &ResultView::x, "The x of each grid column (1-D float32, metres).")
       .def_property_readonly("z", &ResultView::z,
                              "The height of each grid row, ascending (1-D float32, metres; y in plan).")
-      .def_property_readonly("head", &ResultView::head,
-                             "Hydraulic head at every node, shape (rows, columns), float32; in the wells\n"
-                             "problem the velocity potential.")
-      .def_property_readonly("psi", &ResultView::psi,
-                             "Stream function at every node, shape (rows, columns), float32.")
+      .def_property_readonly("head", &ResultView::head, R"doc(
+Hydraulic head at every node, shape (rows, columns), float32.
+
+In the sections ('single', 'multiple', 'layered') the head in metres. In the plan
+('wells') the discharge potential Phi in m²/day: the potential of the Darcy flux
+integrated over the aquifer's thickness, whose gradient is minus the discharge
+per unit width; it is not a head in metres.
+)doc")
+      .def_property_readonly("psi", &ResultView::psi, R"doc(
+Stream function at every node, shape (rows, columns), float32.
+
+In 'single' and 'multiple' psi per unit hydraulic conductivity, in metres (the
+flux between two streamlines, in m²/day per metre of section width, divided by
+K). In 'layered' the same divided by each layer's own conductivity, so that its
+values jump at the layer boundaries and are contoured layer by layer (see
+psi_bands). In the plan ('wells') the stream function Psi in m²/day: the discharge
+between two streamlines over the aquifer's thickness.
+)doc")
       .def_property_readonly("psi_bands", &ResultView::psiBands, R"doc(
 The row ranges (start, stop) in which the stream function is contoured on its
 own, as the program draws it: one range for the single and multiple flow
@@ -169,9 +182,9 @@ systems, the three layers of the layered problem, and the bands between the
 wells' cuts in the wells problem. Contouring psi[start:stop] separately keeps
 every streamline from crossing a layer boundary or a well's cut.
 )doc")
-      .def_property_readonly("head_levels", &ResultView::headLevels, "The head contour levels, ascending.")
+      .def_property_readonly("head_levels", &ResultView::headLevels, "The head contour levels, ascending (the unit of head).")
       .def_property_readonly("psi_levels", &ResultView::psiLevels,
-                             "The stream-function contour levels, ascending.")
+                             "The stream-function contour levels, ascending (the unit of psi).")
       .def_property_readonly("interval", &ResultView::interval,
                              "The contour interval the calculation gave both fields.")
       .def_property_readonly("head_range", &ResultView::headRange, "(smallest, largest) head.")

@@ -92,10 +92,11 @@ def test_write_failures_raise_oserror_naming_the_file(write, tmp_path):
     folder = tmp_path / "folder.png"
     folder.mkdir()
     missing = tmp_path / "no" / "such" / "out.png"
-    for target, reason in [(missing, "No such file or directory"), (folder, "Is a directory")]:
-        with pytest.raises(OSError) as raised:
+    for target, reason, kind in [(missing, "No such file or directory", FileNotFoundError),
+                                 (folder, "Is a directory", IsADirectoryError)]:
+        with pytest.raises(kind) as raised:
             write(p, target)
-        assert str(raised.value) == f'Could not write "{target}": {reason}.'
+        assert raised.value.strerror == reason and raised.value.filename == str(target)
     assert os.listdir(tmp_path) == ["folder.png"]
     assert os.listdir(folder) == []
 

@@ -21,7 +21,7 @@ RecoveryAutosave::RecoveryAutosave(CQuorlanDoc& doc, DialogProvider& dialogs, QS
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     if (clean) discardOwnFile();
   });
-  connect(&doc_, &CQuorlanDoc::workDiscarded, this, &RecoveryAutosave::discardOwnFile);
+  connect(&doc_.files(), &DocumentFiles::workDiscarded, this, &RecoveryAutosave::discardOwnFile);
 }
 
 RecoveryAutosave::~RecoveryAutosave() {
@@ -38,7 +38,7 @@ bool RecoveryAutosave::offerAbandonedWork(QWidget* parent) {
       RecoveryFiles::discard(work);
       continue;
     }
-    if (!doc_.restoreDocument(work.file, work.originalPath, work.title)) {
+    if (!doc_.files().restoreDocument(work.file, work.originalPath, work.title)) {
       RecoveryFiles::discard(work);  // shown; a file that cannot be read helps nobody
       continue;
     }

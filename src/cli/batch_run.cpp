@@ -17,6 +17,7 @@
 #include "cli/stored_analysis.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
+#include "model/limits.h"
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "model/problem_state.h"
@@ -108,6 +109,15 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
                          "\"" + openPath.value_or("") + "\" holds an analysis that does not fit: " + *error),
              kExitFailure;
 
+  // What the pathlines may hold is known before anything is traced: a run that
+  // asks for more is refused before the calculation spends any time.
+  if (analysing) {
+    AnalysisSettings asked;
+    storeAnalysisOptions(run.analysis, asked);
+    if (auto refusal = analysisSizeRefusal(estimatedAnalysisSize(state.problem, asked), asked))
+      return reportError(err, *refusal), kExitFailure;
+  }
+
   // A run that calculates keeps the problem as the calculation stores it (the
   // wells sorted by y, ...): the analysis, the report and --save see that
   // problem, whichever of them runs first.
@@ -129,7 +139,13 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 
   std::optional<analysis::AnalysisResult> result;
   if (analysing) {
-    result = analysis::runAnalysis(state.problem, analysisRequest(run));
+    analysis::AnalysisRequest request = analysisRequest(run);
+    request.pointLimit = limits::kMaxAnalysisPoints;
+    try {
+      result = analysis::runAnalysis(state.problem, request);
+    } catch (const analysis::AnalysisTooLarge&) {
+      return reportError(err, analysisPointsRefusal()), kExitFailure;
+    }
     if (auto error = analysisResultRefusal(run, *result)) return reportError(err, *error), kExitFailure;
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;

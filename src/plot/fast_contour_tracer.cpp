@@ -30,6 +30,9 @@ struct SortedLevel {
 };
 
 // The lines of one level, in the order they are drawn.
+// A level's pieces: their points one after another, and each piece's length with
+// kContinuesBit set when it goes on from the piece before.
+constexpr uint32_t kContinuesBit = 0x80000000u;
 struct LevelLines {
   std::vector<WorldPoint> points;
   std::vector<uint32_t> lengths;
@@ -226,9 +229,10 @@ void FastContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out
                      const uint32_t* bucketEnd = buckets.data() + base[j + 1];
                      for (const uint32_t* p = bucket; p != bucketEnd; ++p) marks.set(*p);
                      LevelLines& store = lines[j];
-                     auto keep = [&store](std::span<const WorldPoint> points) {
+                     auto keep = [&store](std::span<const WorldPoint> points, bool continues) {
                        store.points.insert(store.points.end(), points.begin(), points.end());
-                       store.lengths.push_back(static_cast<uint32_t>(points.size()));
+                       store.lengths.push_back(static_cast<uint32_t>(points.size()) |
+                                               (continues ? kContinuesBit : 0u));
                      };
                      auto startAt = [&](int64_t n) {
                        if (marks.test(n)) tracing::traceLine(g, level, n, marks, keep);
@@ -248,10 +252,11 @@ void FastContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out
       const LevelLines& found = lines[j];
       const float level = memberValues[j];
       size_t offset = 0;
-      for (uint32_t length : found.lengths) {
+      for (const uint32_t entry : found.lengths) {
+        const uint32_t length = entry & ~kContinuesBit;
         std::span<const WorldPoint> points(found.points.data() + offset, length);
         offset += length;
-        out(level, points);
+        out(level, points, (entry & kContinuesBit) != 0);
       }
     }
     chunkBegin = chunkEnd;
