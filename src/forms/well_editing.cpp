@@ -18,44 +18,27 @@ std::optional<PictureMapping> PictureMapping::of(const ProblemState& state, int 
 }
 
 std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform, int width, int height) {
-  if (width <= 0 || height <= 0) return std::nullopt;
-  PictureMapping mapping;
-  mapping.left_ = transform.plotFrame.left;
-  mapping.bottom_ = transform.plotFrame.bottom;
-  mapping.right_ = transform.plotFrame.right;
-  mapping.top_ = transform.plotFrame.top;
-  mapping.xScale_ = transform.xScale;
-  mapping.zScale_ = transform.zScale;
-  mapping.xMin_ = transform.plotXMin;
-  mapping.zMin_ = transform.plotZMin;
-  mapping.width_ = width;
-  mapping.height_ = height;
-  if (!(mapping.xScale_ > 0.0) || !(mapping.zScale_ > 0.0)) return std::nullopt;
-  return mapping;
+  const std::optional<DeviceMapping> device = DeviceMapping::of(transform, width, height);
+  if (!device) return std::nullopt;
+  return PictureMapping(*device);
 }
 
 PixelPoint PictureMapping::toPixels(PlanPoint point) const {
-  const double logicalX = left_ + (point.x - xMin_) * xScale_;
-  const double logicalY = bottom_ + (point.y - zMin_) * zScale_;
-  return {logicalX * width_ / kLogicalWidth, height_ - logicalY * height_ / kLogicalHeight};
+  const DevicePoint device = device_.deviceOf({point.x, point.y});
+  return {device.x, device.y};
 }
 
 PlanPoint PictureMapping::toPlan(PixelPoint pixel) const {
-  const double logicalX = pixel.x * kLogicalWidth / width_;
-  const double logicalY = (height_ - pixel.y) * kLogicalHeight / height_;
-  return {xMin_ + (logicalX - left_) / xScale_, zMin_ + (logicalY - bottom_) / zScale_};
+  const WorldPosition world = device_.worldAt({pixel.x, pixel.y});
+  return {world.x, world.z};
 }
 
 bool PictureMapping::insideFrame(PixelPoint pixel) const {
-  const double logicalX = pixel.x * kLogicalWidth / width_;
-  const double logicalY = (height_ - pixel.y) * kLogicalHeight / height_;
-  return logicalX >= left_ && logicalX <= right_ && logicalY >= bottom_ && logicalY <= top_;
+  return device_.insideFrame({pixel.x, pixel.y});
 }
 
 double PictureMapping::planPerPixel() const {
-  const double alongX = kLogicalWidth / width_ / xScale_;
-  const double alongY = kLogicalHeight / height_ / zScale_;
-  return std::max(alongX, alongY);
+  return device_.worldPerDeviceUnit();
 }
 
 std::optional<int32_t> wellAt(const std::vector<Well>& wells, const PictureMapping& mapping,

@@ -16,6 +16,7 @@
 #include "forms/form_fields.h"
 #include "model/problem_state.h"
 #include "plot/contour_tracer.h"
+#include "plot/device_mapping.h"
 
 namespace quorlan {
 
@@ -37,7 +38,8 @@ struct PlanPoint {
 };
 
 // The picture's mapping between the plan and the pixels of a window `width` by
-// `height` (y down), as the view stretches the logical window over it.
+// `height` (y down), as the view stretches the logical window over it: the
+// picture's DeviceMapping in the editor's terms.
 class PictureMapping {
  public:
   // Nothing when the picture has no frame (see plotTransform) or the window no area.
@@ -52,10 +54,8 @@ class PictureMapping {
   double planPerPixel() const;
 
  private:
-  double left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;  // the frame, logical units
-  double xScale_ = 1, zScale_ = 1;                      // logical units per plan unit
-  double xMin_ = 0, zMin_ = 0;
-  double width_ = 1, height_ = 1;
+  explicit PictureMapping(const DeviceMapping& device) : device_(device) {}
+  DeviceMapping device_;
 };
 
 // The well nearest to `pixel` within kWellHitRadius (of equally near ones the first).
