@@ -10,7 +10,6 @@
 
 #include "analysis/flow_field.h"
 #include "bindings.h"
-#include "forms/well_editing.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
 #include "solvers/flow_solution.h"
@@ -24,20 +23,6 @@ enum class PointValue { head, psi, discharge, velocity };
 
 // How often a long evaluation looks at its cancel flag.
 constexpr size_t kPointsBetweenChecks = 4096;
-
-// The problem as the calculation hands it to its solution: the layered depth
-// summed from the layers, the wells in the order of the sort by y (the order the
-// terms are summed in), so that a point at a node gets the node's bits.
-ProblemDefinition solvedProblem(const ProblemDefinition& problem) {
-  ProblemState state;
-  state.problem = problem;
-  setProblemExtent(state);
-  if (problemKindInfo(problem.problemType) != nullptr && problemKindInfo(problem.problemType)->plan) {
-    const std::vector<int32_t> order = wellSortOrder(problem.wells);
-    for (size_t k = 0; k < order.size(); ++k) state.problem.wells[k] = problem.wells[order[k]];
-  }
-  return state.problem;
-}
 
 // The numpy arrays of x and z broadcast against each other, as contiguous float64.
 struct PointArrays {
@@ -79,7 +64,7 @@ py::object valuesAt(const ProblemHolder& self, PointValue value, const py::objec
   if (value == PointValue::head || value == PointValue::psi) {
     py::array_t<float> out(points.shape);
     float* values = out.mutable_data();
-    const std::unique_ptr<FlowSolution> solution = prepareSolution(solvedProblem(problem));
+    const std::unique_ptr<FlowSolution> solution = prepareSolution(solvedDefinition(problem));
     if (!solution) throw Refused(std::string(call) + ": the problem has no solution");
     const bool head = value == PointValue::head;
     interruptibly(cancel, [&] {

@@ -4,6 +4,7 @@
 
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
+#include "solvers/wells_rows.h"
 
 namespace quorlan {
 
@@ -68,6 +69,13 @@ ProblemDefinition asCalculated(const ProblemDefinition& problem, const GridLayou
   ProblemDefinition copy = problem;
   storeAsCalculated(copy, layout);
   return copy;
+}
+
+ProblemDefinition solvedDefinition(const ProblemDefinition& problem) {
+  GridLayout order;
+  order.requestedRows = problem.nz;
+  if (problemKindOf(problem.problemType) == ProblemKind::wells) order.wellOrder = wellOrderByY(problem.wells);
+  return asCalculated(problem, order);
 }
 
 void installLayout(const GridLayout& layout, FlowResult& r, FileOnlyFields& fileOnly) {

@@ -58,6 +58,11 @@ void storeAsCalculated(ProblemDefinition& problem, const GridLayout& layout);
 // results' fingerprint are made from.
 ProblemDefinition asCalculated(const ProblemDefinition& problem, const GridLayout& layout);
 
+// The problem as a calculation hands it to its solution, without laying out a
+// grid: the wells problem's wells in the order by y (the order its terms are
+// summed in), the layered depth summed. A point then gets a node's bits.
+ProblemDefinition solvedDefinition(const ProblemDefinition& problem);
+
 // The layout taken into a result: its extent, coordinates and counts, the grids
 // laid out anew for its size (zeros), and the wells' bands and rows; lists the
 // layout has nothing for keep what they held.

@@ -213,7 +213,7 @@ void plainAdjustWellRows(ProblemState& s) {
     }
   }
   s.result.resultNz = rows;
-  // Stable insertion sort by y, then wellRow and psiBandCutY as sortWellsByY does.
+  // Stable insertion sort by y, then wellRow and psiBandCutY as the wells' rows derive them.
   for (int w = 1; w < s.problem.wellCount(); ++w)
     for (int v = w; v > 0 && s.problem.wells[v - 1].y > s.problem.wells[v].y; --v) {
       std::swap(s.problem.wells[v].x, s.problem.wells[v - 1].x);
