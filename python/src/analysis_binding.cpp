@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "analysis/analysis_run.h"
+#include "analysis/line_flux.h"
 #include "analysis/request_scope.h"
+#include "analysis/wells_field.h"
 #include "bindings.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
@@ -198,6 +200,8 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
         *days(py::reinterpret_borrow<py::object>(item), "times[" + std::to_string(k++) + "]"));
   if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
   request.threads = threads(threadCount);
+  if (auto refusal = analysis::zoneRefusal(problem, 1 + static_cast<int>(request.isochrones.size())))
+    throw Refused(*refusal);
   AnalysisResult result = run(problem, request);
   py::list list;
   for (analysis::CaptureZone& zone : result.captureZones) {
@@ -213,6 +217,25 @@ analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py
   request.budget = true;
   request.threads = threads(threadCount);
   return *run(problem, request).budget;
+}
+
+float fluxLine(const ProblemHolder& self, const py::object& start, const py::object& end,
+               const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "flux_line", analysis::RequestPart::fluxLines);
+  const std::vector<float> a = realTuple(start, 2, "start", "(x, y)");
+  const std::vector<float> b = realTuple(end, 2, "end", "(x, y)");
+  if (a == b) throw py::value_error("flux_line: start and end are the same point; the line needs a length");
+  const analysis::FluxLine line{a[0], a[1], b[0], b[1]};
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
+  if (wells == nullptr) throw Refused("flux_line: the problem has no wells field");
+  if (const std::optional<int> well = analysis::wellOnLine(*wells, line))
+    throw py::value_error("flux_line: well " + std::to_string(givenWellIndex(self, *well)) +
+                          " lies on the line, where the discharge has no value");
+  AnalysisRequest request;
+  request.fluxLines.push_back(line);
+  request.threads = threads(threadCount);
+  return run(problem, request).lineDischarges.at(0);
 }
 
 py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
@@ -367,6 +390,15 @@ well has none. Raises ValueError for a section.
       .def("budget", &budget, py::kw_only(), py::arg("threads") = py::none(), R"doc(
 The section's flow budget: recharge and discharge areas, hinge points, totals and
 flow systems, per metre of section width. Raises ValueError for the plan.
+)doc")
+      .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(),
+           py::arg("threads") = py::none(),
+           R"doc(
+The discharge through the straight line from start (x, y) to end in the plan,
+m³/day over the aquifer's thickness, as the batch command's --flux-line gives it:
+positive where the water crosses to the right of the walk from start to end.
+Raises ValueError for a section, a line without length or one
+through a well.
 )doc")
       .def("stagnation_points", &stagnationPoints, py::kw_only(), py::arg("threads") = py::none(),
            "Where the flux vanishes, inside the plan or strictly inside the section; shape (n, 2).");

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/capture_zones.h"
 #include "analysis/line_flux.h"
 #include "analysis/request_scope.h"
 #include "analysis/wells_field.h"
@@ -159,6 +160,8 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
            number(d.zMax);
   }
   if (const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get())) {
+    const int zones = (a.captureZones ? 1 : 0) + static_cast<int>(a.isochrones.size());
+    if (auto refusal = analysis::zoneRefusal(problem, zones)) return "--capture-zones: " + *refusal;
     for (const FluxLineOption& line : a.fluxLines) {
       const std::string named = "--flux-line " + number(line.x1) + "," + number(line.y1) + "," +
                                 number(line.x2) + "," + number(line.y2);
