@@ -21,9 +21,10 @@ import ast as _ast
 import functools as _functools
 import inspect as _inspect
 
-from ._quorlan import Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, load
+from ._quorlan import Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, example, examples, load
 
-__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "load"]
+__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "example", "examples",
+           "load", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 
@@ -33,7 +34,7 @@ why it cannot be read. A subclass of ValueError: `except ValueError` catches it
 with the other bad values. The problem is left exactly as it was.
 """
 
-for _name in __all__:
+for _name in __all__[:-1]:
     globals()[_name].__module__ = __name__
 
 
@@ -86,9 +87,13 @@ for _name in ("Problem", "Result", "Pathline", "CaptureZone", "FlowSystem", "Bud
         _wrapped = _with_signature(getattr(_cls, _method))
         _wrapped.__qualname__ = _name + "." + _method
         setattr(_cls, _method, _wrapped)
-load = _with_signature(load)
-load.__module__ = __name__
+for _name in ("example", "examples", "load"):
+    globals()[_name] = _with_signature(globals()[_name])
+    globals()[_name].__module__ = __name__
 del _name, _cls, _method, _member, _wrapped
+
+
+from . import plot  # noqa: E402  (matplotlib is imported only when a plot is drawn)
 
 
 def __dir__():

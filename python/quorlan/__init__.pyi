@@ -50,9 +50,18 @@ class Result:
     def problem_type(self) -> ProblemType:
         """The problem type the results belong to."""
     def contours(
-        self, field: Literal["head", "psi"] = "psi", *, threads: Optional[int] = None
+        self,
+        field: Literal["head", "psi"] = "psi",
+        *,
+        levels: Optional[Sequence[float]] = None,
+        interval: Optional[float] = None,
+        threads: Optional[int] = None,
     ) -> list[Tuple[float, int, FloatArray]]:
         """(level, band, points (n, 2)) per traced piece, as the program draws the field."""
+    def velocity_grid(
+        self, *, columns: Optional[int] = None, rows: Optional[int] = None
+    ) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+        """(x, y, u, v): the seepage velocity (m/day) on a regular grid, for plt.streamplot."""
 
 EndReason = Literal["well", "waterTable", "boundary", "stagnation", "timeLimit", "stepLimit"]
 
@@ -155,6 +164,8 @@ class Problem:
 
     fields: ClassVar[Tuple[str, ...]]
     """The snake_case names of the parameters settable as properties."""
+    problem_types: ClassVar[Tuple[ProblemType, ...]]
+    """The names of the problem kinds, in the order of their stored numbers."""
 
     def __init__(self, problem_type: ProblemType = "wells", **fields: object) -> None:
         """The program's start values of the kind, then the given fields, each checked."""
@@ -223,10 +234,30 @@ class Problem:
         """The section's recharge, discharge and flow systems (sections only)."""
     def stagnation_points(self, *, threads: Optional[int] = None) -> FloatArray:
         """Where the flux vanishes; shape (n, 2)."""
+    def flux_line(
+        self, start: Tuple[float, float], end: Tuple[float, float], *, threads: Optional[int] = None
+    ) -> float:
+        """The discharge (m³/day) through the line, positive to the right of the walk (plan only)."""
+    def head(self, x: npt.ArrayLike, z: npt.ArrayLike) -> FloatArray:
+        """Head at the points (m; plan: the flux potential in m²/day), from the analytic solution."""
+    def psi(self, x: npt.ArrayLike, z: npt.ArrayLike) -> FloatArray:
+        """Stream function at the points, in the units of Result.psi."""
+    def potential(self, x: npt.ArrayLike, y: npt.ArrayLike) -> FloatArray:
+        """The plan's flux potential Phi (m²/day) at the points (plan only)."""
+    def discharge(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """Darcy flux (m/day) at the points, shape (..., 2)."""
+    def velocity(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """Seepage velocity (m/day) at the points, shape (..., 2)."""
     def copy(self) -> "Problem":
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+def example(name: str) -> Problem:
+    """A worked example by name, calculated, as --example opens it."""
+
+def examples() -> dict[str, str]:
+    """The worked examples' names and one-line summaries, in menu order."""
 
 def load(path: PathLike) -> Problem:
     """Reads a document; OSError when unreadable, Refused when not a QUORLAN document."""

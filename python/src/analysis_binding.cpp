@@ -9,6 +9,9 @@
 #include <optional>
 
 #include "analysis/analysis_run.h"
+#include "analysis/line_flux.h"
+#include "analysis/request_scope.h"
+#include "analysis/wells_field.h"
 #include "bindings.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
@@ -112,14 +115,15 @@ int threads(const std::optional<py::object>& value) {
 }
 
 // The problem as the analysis takes it, refused with the program's message.
-ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
+ProblemDefinition analysable(const ProblemHolder& self, const char* call,
+                             std::optional<analysis::RequestPart> part) {
   const ProblemDefinition& p = self.state.problem;
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
-  const bool isPlan = problemKindInfo(p.problemType)->plan;
-  if (plan && *plan != isPlan)
+  if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (*plan ? "the wells problem only" : "the sections only") + ", not the '" +
-                          problemTypeName(p.problemType) + "' problem");
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
+                                                                                      : "the sections only") +
+                          ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
 
@@ -143,14 +147,16 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
                    const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
-  const bool plan = problemKindInfo(problem.problemType)->plan;
+  const bool plan = isPlanProblem(problem.problemType);
   const int waterTable = count(waterTableCount, "water_table");
   const int aroundWells = count(aroundWellsCount, "around_wells");
   if (!py::isinstance<py::iterable>(starts) || py::isinstance<py::str>(starts))
     throw py::type_error("starts: expected an iterable of (x, z) points, got " +
                          std::string(py::str(py::type::of(starts).attr("__name__"))));
-  if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
-  if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
+  if (waterTable > 0 && !analysis::appliesTo(analysis::RequestPart::waterTablePathlines, problem))
+    throw py::value_error("water_table: the sections only, not the wells problem");
+  if (aroundWells > 0 && !analysis::appliesTo(analysis::RequestPart::wellPathlines, problem))
+    throw py::value_error("around_wells: the wells problem only, not a section");
   AnalysisRequest request;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   size_t k = 0;
@@ -182,7 +188,7 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
 py::list captureZones(const ProblemHolder& self, const py::object& times,
                       const std::optional<py::object>& timeLimit,
                       const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "capture_zones", true);
+  const ProblemDefinition problem = analysable(self, "capture_zones", analysis::RequestPart::captureZones);
   AnalysisRequest request;
   request.captureZones = true;
   if (!py::isinstance<py::iterable>(times) || py::isinstance<py::str>(times))
@@ -194,6 +200,8 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
         *days(py::reinterpret_borrow<py::object>(item), "times[" + std::to_string(k++) + "]"));
   if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
   request.threads = threads(threadCount);
+  if (auto refusal = analysis::zoneRefusal(problem, 1 + static_cast<int>(request.isochrones.size())))
+    throw Refused(*refusal);
   AnalysisResult result = run(problem, request);
   py::list list;
   for (analysis::CaptureZone& zone : result.captureZones) {
@@ -204,11 +212,30 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
 }
 
 analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "budget", false);
+  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
   AnalysisRequest request;
   request.budget = true;
   request.threads = threads(threadCount);
   return *run(problem, request).budget;
+}
+
+float fluxLine(const ProblemHolder& self, const py::object& start, const py::object& end,
+               const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "flux_line", analysis::RequestPart::fluxLines);
+  const std::vector<float> a = realTuple(start, 2, "start", "(x, y)");
+  const std::vector<float> b = realTuple(end, 2, "end", "(x, y)");
+  if (a == b) throw py::value_error("flux_line: start and end are the same point; the line needs a length");
+  const analysis::FluxLine line{a[0], a[1], b[0], b[1]};
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
+  if (wells == nullptr) throw Refused("flux_line: the problem has no wells field");
+  if (const std::optional<int> well = analysis::wellOnLine(*wells, line))
+    throw py::value_error("flux_line: well " + std::to_string(givenWellIndex(self, *well)) +
+                          " lies on the line, where the discharge has no value");
+  AnalysisRequest request;
+  request.fluxLines.push_back(line);
+  request.threads = threads(threadCount);
+  return run(problem, request).lineDischarges.at(0);
 }
 
 py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
@@ -363,6 +390,15 @@ well has none. Raises ValueError for a section.
       .def("budget", &budget, py::kw_only(), py::arg("threads") = py::none(), R"doc(
 The section's flow budget: recharge and discharge areas, hinge points, totals and
 flow systems, per metre of section width. Raises ValueError for the plan.
+)doc")
+      .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(),
+           py::arg("threads") = py::none(),
+           R"doc(
+The discharge through the straight line from start (x, y) to end in the plan,
+m³/day over the aquifer's thickness, as the batch command's --flux-line gives it:
+positive where the water crosses to the right of the walk from start to end.
+Raises ValueError for a section, a line without length or one
+through a well.
 )doc")
       .def("stagnation_points", &stagnationPoints, py::kw_only(), py::arg("threads") = py::none(),
            "Where the flux vanishes, inside the plan or strictly inside the section; shape (n, 2).");

@@ -1,7 +1,6 @@
 // Files: the document (save, load), the report and the picture, written by the
 // same code as the batch command's --save, --report and --picture.
 #include <pybind11/stl.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "cli/batch_outputs.h"
 #include "cli/batch_plan.h"
 #include "model/document_file.h"
+#include "model/worked_examples.h"
 #include "output/report.h"
 
 namespace quorlan::python {
@@ -126,6 +126,33 @@ ProblemHolder load(const py::object& path) {
   return holder;
 }
 
+// The worked examples beside this module (the build tree's share/ folder) or
+// beside the interpreter (an installed package's /usr/share/quorlan/examples).
+std::vector<WorkedExample> workedExamples() {
+  const std::string module = py::module_::import("quorlan").attr("__file__").cast<std::string>();
+  const std::string moduleFolder = std::filesystem::path(module).parent_path().string();
+  for (const std::string& from : {moduleFolder, runningExecutableFolder()}) {
+    if (from.empty()) continue;
+    if (const std::optional<std::string> folder = findExampleFolder(from)) {
+      std::vector<WorkedExample> examples = readExampleCatalogue(*folder);
+      if (!examples.empty()) return examples;
+    }
+  }
+  throw py::value_error(
+      "example: no worked examples are installed beside the quorlan module or the interpreter");
+}
+
+ProblemHolder example(const std::string& name) {
+  const std::vector<WorkedExample> examples = workedExamples();
+  const WorkedExample* found = findExample(examples, name);
+  if (found == nullptr) {
+    std::string names;
+    for (const WorkedExample& e : examples) names += (names.empty() ? "" : ", ") + e.name;
+    throw py::value_error("example: no example '" + name + "' (examples: " + names + ")");
+  }
+  return load(py::str(found->documentPath));
+}
+
 }  // namespace
 
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem) {
@@ -148,6 +175,21 @@ are drawn, as in the program: before a calculation the picture shows the frame
 alone. Uses the running QGuiApplication, or starts one on the offscreen platform.
 Raises ValueError for an unknown extension or size, OSError when the file cannot
 be written.
+)doc");
+  m.def("example", &example, py::arg("name"), R"doc(
+A worked example by name, as the batch command's --example opens it: a new
+calculated Problem read from its document ("toth-regional", "wells-capture", ...;
+see examples()). Raises ValueError naming the examples there are.
+)doc");
+  m.def(
+      "examples",
+      [] {
+        py::dict catalogue;
+        for (const WorkedExample& e : workedExamples()) catalogue[py::str(e.name)] = e.summary;
+        return catalogue;
+      },
+      R"doc(
+The worked examples, in menu order: a dict of each name and its one-line summary.
 )doc");
   m.def("load", &load, py::arg("path"), R"doc(
 Reads a document (.qlf) into a new Problem, with the results it holds. Raises

@@ -124,6 +124,14 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
       return reportError(err, *refusal), kExitFailure;
   }
 
+  // A run that calculates keeps the problem as the calculation stores it (the
+  // wells sorted by y, ...): the analysis, the report and --save see that
+  // problem, whichever of them runs first.
+  if (plan.calculate) {
+    if (const std::optional<GridLayout> layout = calculationLayout(state))
+      storeAsCalculated(state.problem, *layout);
+  }
+
   std::optional<double> calculateMs;
   if (plan.calculate) {
     CalculationOptions options;
@@ -136,7 +144,6 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
-  // After the calculation, so that well indices are those of the sorted wells.
   std::optional<analysis::AnalysisResult> result;
   if (analysing) {
     analysis::AnalysisRequest request = analysisRequest(run);
