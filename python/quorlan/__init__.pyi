@@ -177,6 +177,8 @@ class Problem:
 
     fields: ClassVar[Tuple[str, ...]]
     """The snake_case names of the parameters settable as properties."""
+    problem_types: ClassVar[Tuple[ProblemType, ...]]
+    """The names of the problem kinds, in the order of their stored numbers."""
 
     def __init__(self, problem_type: ProblemType = "wells", **fields: object) -> None:
         """The program's start values of the kind, then the given fields, each checked."""

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis_run.h"
 #include "analysis/line_flux.h"
+#include "analysis/request_scope.h"
 #include "analysis/wells_field.h"
 #include "bindings.h"
 #include "cli/analysis_geojson.h"
@@ -118,14 +119,15 @@ int threads(const std::optional<py::object>& value) {
 }
 
 // The problem as the analysis takes it, refused with the program's message.
-ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
+ProblemDefinition analysable(const ProblemHolder& self, const char* call,
+                             std::optional<analysis::RequestPart> part) {
   const ProblemDefinition& p = self.state.problem;
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
-  const bool isPlan = problemKindInfo(p.problemType)->plan;
-  if (plan && *plan != isPlan)
+  if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (*plan ? "the wells problem only" : "the sections only") + ", not the '" +
-                          problemTypeName(p.problemType) + "' problem");
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
+                                                                                      : "the sections only") +
+                          ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
 
@@ -167,14 +169,16 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
                    const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
-  const bool plan = problemKindInfo(problem.problemType)->plan;
+  const bool plan = isPlanProblem(problem.problemType);
   const int waterTable = count(waterTableCount, "water_table");
   const int aroundWells = count(aroundWellsCount, "around_wells");
   if (!py::isinstance<py::iterable>(starts) || py::isinstance<py::str>(starts))
     throw py::type_error("starts: expected an iterable of (x, z) points, got " +
                          std::string(py::str(py::type::of(starts).attr("__name__"))));
-  if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
-  if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
+  if (waterTable > 0 && !analysis::appliesTo(analysis::RequestPart::waterTablePathlines, problem))
+    throw py::value_error("water_table: the sections only, not the wells problem");
+  if (aroundWells > 0 && !analysis::appliesTo(analysis::RequestPart::wellPathlines, problem))
+    throw py::value_error("around_wells: the wells problem only, not a section");
   AnalysisRequest request;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   size_t k = 0;
@@ -206,7 +210,7 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
 py::list captureZones(const ProblemHolder& self, const py::object& times,
                       const std::optional<py::object>& timeLimit,
                       const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "capture_zones", true);
+  const ProblemDefinition problem = analysable(self, "capture_zones", analysis::RequestPart::captureZones);
   AnalysisRequest request;
   request.captureZones = true;
   if (!py::isinstance<py::iterable>(times) || py::isinstance<py::str>(times))
@@ -230,7 +234,7 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
 }
 
 analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "budget", false);
+  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
   AnalysisRequest request;
   request.budget = true;
   request.threads = threads(threadCount);
@@ -239,7 +243,7 @@ analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py
 
 float fluxLine(const ProblemHolder& self, const py::object& start, const py::object& end,
                const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "flux_line", true);
+  const ProblemDefinition problem = analysable(self, "flux_line", analysis::RequestPart::fluxLines);
   const std::vector<float> a = realTuple(start, 2, "start", "(x, y)");
   const std::vector<float> b = realTuple(end, 2, "end", "(x, y)");
   if (a == b) throw py::value_error("flux_line: start and end are the same point; the line needs a length");
@@ -473,7 +477,8 @@ well has none. Raises ValueError for a section.
 The section's flow budget: recharge and discharge areas, hinge points, totals and
 flow systems, per metre of section width. Raises ValueError for the plan.
 )doc")
-      .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(), py::arg("threads") = py::none(),
+      .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(),
+           py::arg("threads") = py::none(),
            R"doc(
 The discharge through the straight line from start (x, y) to end in the plan,
 m³/day over the aquifer's thickness, as the batch command's --flux-line gives it:

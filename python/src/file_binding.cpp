@@ -1,7 +1,6 @@
 // Files: the document (save, load), the report and the picture, written by the
 // same code as the batch command's --save, --report and --picture.
 #include <pybind11/stl.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -207,7 +206,8 @@ std::vector<WorkedExample> workedExamples() {
       if (!examples.empty()) return examples;
     }
   }
-  throw py::value_error("example: no worked examples are installed beside the quorlan module or the interpreter");
+  throw py::value_error(
+      "example: no worked examples are installed beside the quorlan module or the interpreter");
 }
 
 ProblemHolder example(const std::string& name) {

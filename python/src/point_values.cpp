@@ -10,7 +10,6 @@
 
 #include "analysis/flow_field.h"
 #include "bindings.h"
-#include "forms/well_editing.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
 #include "solvers/flow_solution.h"
@@ -24,20 +23,6 @@ enum class PointValue { head, psi, discharge, velocity };
 
 // How often a long evaluation looks at its cancel flag.
 constexpr size_t kPointsBetweenChecks = 4096;
-
-// The problem as the calculation hands it to its solution: the layered depth
-// summed from the layers, the wells in the order of the sort by y (the order the
-// terms are summed in), so that a point at a node gets the node's bits.
-ProblemDefinition solvedProblem(const ProblemDefinition& problem) {
-  ProblemState state;
-  state.problem = problem;
-  setProblemExtent(state);
-  if (problemKindInfo(problem.problemType) != nullptr && problemKindInfo(problem.problemType)->plan) {
-    const std::vector<int32_t> order = wellSortOrder(problem.wells);
-    for (size_t k = 0; k < order.size(); ++k) state.problem.wells[k] = problem.wells[order[k]];
-  }
-  return state.problem;
-}
 
 // The numpy arrays of x and z broadcast against each other, as contiguous float64.
 struct PointArrays {
@@ -54,7 +39,8 @@ PointArrays pointArrays(const py::object& x, const py::object& z, const char* zN
   } catch (py::error_already_set& failure) {
     if (!failure.matches(PyExc_ValueError) && !failure.matches(PyExc_TypeError)) throw;
     throw py::value_error(std::string("x, ") + zName +
-                          ": expected numbers or arrays of numbers that broadcast together (" + failure.what() + ")");
+                          ": expected numbers or arrays of numbers that broadcast together (" +
+                          failure.what() + ")");
   }
   const auto contiguous = [&np](const py::handle& array) {
     return np.attr("ascontiguousarray")(array, "float64").cast<py::array_t<double>>();
@@ -79,7 +65,7 @@ py::object valuesAt(const ProblemHolder& self, PointValue value, const py::objec
   if (value == PointValue::head || value == PointValue::psi) {
     py::array_t<float> out(points.shape);
     float* values = out.mutable_data();
-    const std::unique_ptr<FlowSolution> solution = prepareSolution(solvedProblem(problem));
+    const std::unique_ptr<FlowSolution> solution = prepareSolution(solvedDefinition(problem));
     if (!solution) throw Refused(std::string(call) + ": the problem has no solution");
     const bool head = value == PointValue::head;
     interruptibly(cancel, [&] {
@@ -128,8 +114,10 @@ py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& exten
   double* us = u.mutable_data();
   double* vs = v.mutable_data();
   // Evenly spaced from edge to edge, as the calculation lays out its columns.
-  const double xStep = (static_cast<double>(extent.plotXMax) - extent.plotXMin) / static_cast<double>(columns - 1);
-  const double yStep = (static_cast<double>(extent.plotZMax) - extent.plotZMin) / static_cast<double>(rows - 1);
+  const double xStep =
+      (static_cast<double>(extent.plotXMax) - extent.plotXMin) / static_cast<double>(columns - 1);
+  const double yStep =
+      (static_cast<double>(extent.plotZMax) - extent.plotZMin) / static_cast<double>(rows - 1);
   for (long long i = 0; i < columns; ++i) xs[i] = extent.plotXMin + xStep * static_cast<double>(i);
   for (long long j = 0; j < rows; ++j) ys[j] = extent.plotZMin + yStep * static_cast<double>(j);
   xs[columns - 1] = extent.plotXMax;  // the far edges exactly, not a rounding short of them
