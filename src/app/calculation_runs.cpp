@@ -30,6 +30,7 @@ CalculationRuns::Recalculation CalculationRuns::recalculate(ProblemState& workin
   outcome.cancelled = run.cancelled;
   outcome.refusal = run.refusal;
   outcome.calculated = !run.cancelled && !run.refusal;
+  outcome.wellOrder = run.wellOrder;
   if (!outcome.calculated) {
     outcome.picture.reset();
     outcome.analysis.reset();

@@ -65,8 +65,10 @@ DocumentFiles::OpenResult DocumentFiles::openDocument(const QString& path) {
 bool DocumentFiles::restoreDocument(const QString& file, const QString& originalPath,
                                     const QString& originalTitle) {
   if (const auto problem = openDocumentFile(file.toStdString(), doc_.state())) {
-    doc_.showMessage(QStringLiteral("The unsaved work on %1 could not be restored.\n\n%2")
-                         .arg(originalTitle, QString::fromStdString(*problem)));
+    doc_.showMessage(
+        QStringLiteral("The unsaved work on %1 could not be restored.\n\n%2\n\n"
+                       "It is kept in \"%3\" and offered again at the next start.")
+            .arg(originalTitle, QString::fromStdString(*problem), QDir::toNativeSeparators(file)));
     return false;
   }
   doc_.stateReplaced();

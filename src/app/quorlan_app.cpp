@@ -15,6 +15,7 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/recovery_autosave.h"
+#include "app/save_leftovers.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 
@@ -84,9 +85,17 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
       break;
   }
   frame_->show();
+  guardCommand(services_.dialogs, frame_.get(), [this] { removeLeftovers(); });
   guardCommand(services_.dialogs, frame_.get(), [this] { recovery_->offerAbandonedWork(frame_.get()); });
   recovery_->start();
   return std::nullopt;
+}
+
+void CQuorlanApp::removeLeftovers() {
+  // Beside the documents this program knows: the recent ones and the recovery files.
+  const LeftoverSweep sweep = removeSaveLeftovers(recent_.entries(), recovery_->files().folder());
+  const QString said = leftoverSweepText(sweep);
+  if (!said.isEmpty()) frame_->status().showMessage(said);
 }
 
 void CQuorlanApp::loadSettings() {

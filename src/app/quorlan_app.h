@@ -65,6 +65,8 @@ class CQuorlanApp : public QObject {
 
  private:
   void loadSettings();
+  // What interrupted saves left beside the documents this program knows.
+  void removeLeftovers();
   void createDocumentTemplate();
   void connectCommands();
   int unregister();

@@ -39,7 +39,9 @@ bool RecoveryAutosave::offerAbandonedWork(QWidget* parent) {
       continue;
     }
     if (!doc_.files().restoreDocument(work.file, work.originalPath, work.title)) {
-      RecoveryFiles::discard(work);  // shown; a file that cannot be read helps nobody
+      // Shown, with where the file is. It may still be the only copy of the work
+      // (a file this version cannot read, memory short now, its permissions), so
+      // it stays and is offered again at the next start, once its lock is let go.
       continue;
     }
     finishWrite();
