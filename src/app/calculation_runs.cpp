@@ -42,6 +42,7 @@ CalculationRuns::Recalculation CalculationRuns::recalculate(ProblemState& workin
   outcome.refusal = run.refusal;
   if (tooManyPoints && !run.cancelled) outcome.refusal = analysisPointsRefusal();
   outcome.calculated = !outcome.cancelled && !outcome.refusal;
+  outcome.wellOrder = run.wellOrder;
   if (!outcome.calculated) {
     outcome.picture.reset();
     outcome.analysis.reset();

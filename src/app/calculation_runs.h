@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/analysis_keeper.h"
 #include "model/problem_state.h"
@@ -31,6 +32,7 @@ class CalculationRuns {
     std::optional<std::string> refusal;
     std::shared_ptr<const RecordedPicture> picture;
     AnalysisPointer analysis;
+    std::vector<int32_t> wellOrder;  // the calculation's (calculate())
   };
   Recalculation recalculate(ProblemState& working);
 

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,16 +14,39 @@ namespace quorlan {
 
 namespace {
 
+// Runs work(0) .. work(workers - 1), each on a thread of its own. A share whose
+// thread cannot be started runs on the calling thread; the first exception of any
+// share (memory running out, say) is thrown on the calling thread once every
+// thread has finished.
 template <typename Work>
 void runOnWorkers(int workers, Work&& work) {
   if (workers <= 1) {
     work(0);
     return;
   }
-  std::vector<std::jthread> others;
-  others.reserve(static_cast<size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) others.emplace_back([&work, w] { work(w); });
-  work(0);
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto share = [&](int w) noexcept {
+    try {
+      work(w);
+    } catch (...) {
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  int started = 1;
+  {
+    std::vector<std::jthread> others;
+    try {
+      others.reserve(static_cast<size_t>(workers - 1));
+      for (; started < workers; ++started) others.emplace_back([&share, started] { share(started); });
+    } catch (...) {
+      // No memory or no thread to be had: the shares not started run here.
+    }
+    share(0);
+    for (int w = started; w < workers; ++w) share(w);
+  }  // the threads join here
+  if (failure) std::rethrow_exception(failure);
 }
 
 struct SortedLevel {

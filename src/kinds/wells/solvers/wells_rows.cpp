@@ -1,4 +1,4 @@
-#include "solvers/wells_rows.h"
+#include "kinds/wells/solvers/wells_rows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,26 +23,25 @@ struct RowPair {
 // Removes every row within 0.0011 of some well's y, keeping the order of the rest
 // (what removing them one at a time gives). Each row is checked against the wells
 // nearest to it in y, so that fine grids with many wells stay fast.
-void removeRowsNearWells(ProblemState& state) {
+void removeRowsNearWells(const std::vector<Well>& wells, std::vector<float>& z) {
   std::vector<double> wellYs;
-  for (const Well& well : state.problem.wells) wellYs.push_back(well.y);
+  for (const Well& well : wells) wellYs.push_back(well.y);
   std::sort(wellYs.begin(), wellYs.end());
-  std::vector<float>& z = state.result.zCoords;
-  int kept = 0;
-  for (int j = 0; j < state.result.resultNz; ++j) {
+  size_t kept = 0;
+  for (size_t j = 0; j < z.size(); ++j) {
     const double y = z[j];
     const auto above = std::lower_bound(wellYs.begin(), wellYs.end(), y);
     const bool nearAbove = above != wellYs.end() && std::fabs(y - *above) < kRemovalDistance;
     const bool nearBelow = above != wellYs.begin() && std::fabs(y - *(above - 1)) < kRemovalDistance;
     if (!nearAbove && !nearBelow) z[kept++] = z[j];
   }
-  state.result.resultNz = kept;
+  z.resize(kept);
 }
 
 // The first interval l with z[l] < y < z[l+1] of ascending rows, or -1.
-int intervalOf(const std::vector<float>& z, int rows, float y) {
+int intervalOf(const std::vector<float>& z, float y) {
   const auto first = z.begin();
-  const auto end = z.begin() + rows;
+  const auto end = z.end();
   const auto atOrAbove = std::lower_bound(first, end, y);
   const auto above = std::upper_bound(atOrAbove, end, y);
   // A row exactly at y leaves no interval with y strictly inside.
@@ -62,17 +61,17 @@ void pairAround(float y, float& below, float& above) {
 // The pairs to insert, in ascending y: one per marked well, except that wells whose
 // pairs would overlap share one pair around all of them, so that the rows ascend
 // strictly and no band of rows reaches across a cut.
-std::vector<RowPair> plannedPairs(const ProblemState& state) {
+std::vector<RowPair> plannedPairs(const std::vector<Well>& sorted, const std::vector<float>& z) {
   std::vector<RowPair> pairs;
-  const std::vector<float>& z = state.result.zCoords;
-  const int rows = state.result.resultNz;
+  const int rows = static_cast<int>(z.size());
   if (rows < 2) return pairs;
-  for (int w = 0; w < state.problem.wellCount(); ++w) {
-    const float y = state.problem.wells[w].y;
+  const int count = static_cast<int>(sorted.size());
+  for (int w = 0; w < count; ++w) {
+    const float y = sorted[w].y;
     const bool inPlan = z[0] <= y && y <= z[rows - 1];
-    const bool lastWithThisY = w + 1 == state.problem.wellCount() || state.problem.wells[w + 1].y != y;
+    const bool lastWithThisY = w + 1 == count || sorted[w + 1].y != y;
     if (!inPlan || !lastWithThisY) continue;
-    const int interval = intervalOf(z, rows, y);
+    const int interval = intervalOf(z, y);
     if (interval < 0) continue;
     RowPair pair;
     pair.interval = interval;
@@ -87,79 +86,79 @@ std::vector<RowPair> plannedPairs(const ProblemState& state) {
   return pairs;
 }
 
-}  // namespace
-
-void sortWellsByY(ProblemState& state) {
-  std::vector<Well>& wells = state.problem.wells;
-  const int count = state.problem.wellCount();
-  for (int w = 1; w < count; ++w) {
-    const Well moving = wells[w];
-    int v = w;
-    for (; v > 0 && wells[v - 1].y > moving.y; --v) wells[v] = wells[v - 1];
-    wells[v] = moving;
-  }
-
-  ensureAtLeast(state.fileOnly.wellRow, count);
-  ensureAtLeast(state.fileOnly.psiBandCutY, count);
-  const std::vector<float>& z = state.result.zCoords;
-  const int rows = state.result.resultNz;
+// wellRow and psiBandCutY of the sorted wells over the rows z.
+void wellRowsOf(const std::vector<Well>& sorted, const std::vector<float>& z, GridLayout& layout) {
+  const int count = static_cast<int>(sorted.size());
+  const int rows = static_cast<int>(z.size());
+  layout.wellRow.assign(static_cast<size_t>(count), 0);
+  layout.psiBandCutY.assign(static_cast<size_t>(count), 0.0f);
   for (int w = 0; w < count; ++w) {
-    state.fileOnly.psiBandCutY[w] = wells[w].y;
+    layout.psiBandCutY[w] = sorted[w].y;
     // The first k with z[k] < y <= z[k+1] of the ascending rows: k + 1 is the first
     // row at or above y.
-    const auto atOrAbove = std::lower_bound(z.begin(), z.begin() + rows, wells[w].y);
+    const auto atOrAbove = std::lower_bound(z.begin(), z.end(), sorted[w].y);
     const int above = static_cast<int>(atOrAbove - z.begin());
-    state.fileOnly.wellRow[w] = above >= 1 && above <= rows - 1 ? above + 1 : 0;
+    layout.wellRow[w] = above >= 1 && above <= rows - 1 ? above + 1 : 0;
   }
   // Drop the wells outside the rows, then keep the last of each run of equal rows.
   int kept = 0;
   for (int w = 0; w < count; ++w) {
-    if (state.fileOnly.wellRow[w] == 0) continue;
-    if (kept > 0 && state.fileOnly.wellRow[kept - 1] == state.fileOnly.wellRow[w]) --kept;
-    state.fileOnly.wellRow[kept] = state.fileOnly.wellRow[w];
-    state.fileOnly.psiBandCutY[kept] = state.fileOnly.psiBandCutY[w];
+    if (layout.wellRow[w] == 0) continue;
+    if (kept > 0 && layout.wellRow[kept - 1] == layout.wellRow[w]) --kept;
+    layout.wellRow[kept] = layout.wellRow[w];
+    layout.psiBandCutY[kept] = layout.psiBandCutY[w];
     ++kept;
   }
 }
 
-void adjustWellRows(ProblemState& state) {
-  removeRowsNearWells(state);
-  sortWellsByY(state);
-  const std::vector<RowPair> pairs = plannedPairs(state);
+}  // namespace
+
+std::vector<int32_t> wellOrderByY(const std::vector<Well>& wells) {
+  std::vector<int32_t> order(wells.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+  for (size_t w = 1; w < order.size(); ++w) {
+    const int32_t moving = order[w];
+    size_t v = w;
+    for (; v > 0 && wells[order[v - 1]].y > wells[moving].y; --v) order[v] = order[v - 1];
+    order[v] = moving;
+  }
+  return order;
+}
+
+void layOutWellRows(const ProblemDefinition& problem, GridLayout& layout) {
+  removeRowsNearWells(problem.wells, layout.zs);
+  layout.wellOrder = wellOrderByY(problem.wells);
+  std::vector<Well> sorted;
+  sorted.reserve(problem.wells.size());
+  for (const int32_t w : layout.wellOrder) sorted.push_back(problem.wells[static_cast<size_t>(w)]);
+  wellRowsOf(sorted, layout.zs, layout);
+  const std::vector<RowPair> pairs = plannedPairs(sorted, layout.zs);
 
   int inserted = 0;
   for (const RowPair& pair : pairs) inserted += pair.fits ? 1 : 0;
-  const int nx = state.problem.nx;
-  state.result.zCoords.resize(static_cast<size_t>(state.result.resultNz) + 2 * inserted + 2);
-  const size_t nodes =
-      static_cast<size_t>(state.result.resultNz + 2 * inserted) * static_cast<size_t>(nx > 0 ? nx : 0);
-  state.result.headGrid.resize(nodes);
-  state.result.psiGrid.resize(nodes);
-  ensureAtLeast(state.result.psiBandEnd, static_cast<int64_t>(state.problem.wellCount()) + 1);
-  ensureAtLeast(state.fileOnly.psiBandCutY, static_cast<int64_t>(state.problem.wellCount()) + 1);
-
+  const std::vector<float> before = std::move(layout.zs);
+  std::vector<float>& z = layout.zs;
+  z.clear();
+  z.reserve(before.size() + 2 * static_cast<size_t>(inserted));
+  layout.psiBandEnd.assign(pairs.size() + 1, 0);
   // One pass over the rows, each pair after the row below its interval.
-  const std::vector<float> before(state.result.zCoords.begin(),
-                                  state.result.zCoords.begin() + state.result.resultNz);
-  std::vector<float>& z = state.result.zCoords;
-  int rows = 0;
   size_t next = 0;
   for (int l = 0; l < static_cast<int>(before.size()); ++l) {
-    z[rows++] = before[l];
+    z.push_back(before[l]);
     for (; next < pairs.size() && pairs[next].interval == l; ++next) {
+      const auto rows = static_cast<int32_t>(z.size());
       if (pairs[next].fits) {
-        state.result.psiBandEnd[next] = rows;
-        z[rows++] = pairs[next].below;
-        z[rows++] = pairs[next].above;
+        layout.psiBandEnd[next] = rows;
+        z.push_back(pairs[next].below);
+        z.push_back(pairs[next].above);
       } else {
-        state.result.psiBandEnd[next] = rows - 1;  // rows l and l + 1 already hold the cut between them
+        layout.psiBandEnd[next] = rows - 1;  // rows l and l + 1 already hold the cut between them
       }
     }
   }
-  state.result.resultNz = rows;
   const int cuts = static_cast<int>(pairs.size());
-  state.result.psiBandCount = cuts + 1;
-  state.result.psiBandEnd[cuts] = rows;
+  layout.psiBandCount = cuts + 1;
+  layout.psiBandEnd[cuts] = static_cast<int32_t>(z.size());
 }
 
 }  // namespace quorlan

@@ -1,11 +1,11 @@
-#include "solvers/layered_flow.h"
+#include "kinds/layered/solvers/layered_flow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "solvers/grid_sweep.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan {
 
@@ -19,21 +19,24 @@ constexpr int kLanes = 4;  // nodes summed side by side
 
 }  // namespace
 
-void layOutLayeredRows(ProblemState& state) {
-  if (state.problem.nz < kSmallestRowCount) {
-    state.problem.nz = kSmallestRowCount;
-    resizeGrids(state, state.problem.nx, kSmallestRowCount);
-  }
-  const int nz = state.problem.nz;
+void layOutLayeredRows(const ProblemDefinition& problem, GridLayout& layout) {
+  layout.requestedRows = std::max(layout.requestedRows, kSmallestRowCount);
+  const int nz = layout.requestedRows;
   const int m = nz / 3;
-  std::vector<float>& z = state.result.zCoords;
+  std::vector<float>& z = layout.zs;
+  z.resize(static_cast<size_t>(nz));
   z[0] = 0.0f;
-  const double bottomStep = static_cast<double>(state.problem.layerThickness[2]) / (m - 1);
+  const double bottomStep = static_cast<double>(problem.layerThickness[2]) / (m - 1);
   for (int j = 1; j <= m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + bottomStep);
-  const double middleStep = static_cast<double>(state.problem.layerThickness[1]) / m;
+  const double middleStep = static_cast<double>(problem.layerThickness[1]) / m;
   for (int j = m; j <= 2 * m - 1; ++j) z[j] = static_cast<float>(z[j - 1] + middleStep);
-  const double topStep = static_cast<double>(state.problem.layerThickness[0]) / (nz - 2 * m);
+  const double topStep = static_cast<double>(problem.layerThickness[0]) / (nz - 2 * m);
   for (int j = 2 * m; j <= nz - 1; ++j) z[j] = static_cast<float>(z[j - 1] + topStep);
+  layout.rowLayers = layeredRowLayers(nz);
+}
+
+void layOutLayeredWindowRows(const ProblemDefinition& problem, GridLayout& layout) {
+  layout.rowLayers = layersOfRows(layout.zs, layeredGeometry(problem));
 }
 
 std::vector<int8_t> layeredRowLayers(int32_t nz) {

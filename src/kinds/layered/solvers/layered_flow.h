@@ -11,16 +11,20 @@
 
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_state.h"
 #include "solvers/flow_solution.h"
-#include "solvers/layered_terms.h"
+#include "solvers/grid_layout.h"
 
 namespace quorlan {
 
-// Raises nz to 9 when it is below (resizing the grids) and lays out zCoords layer by
-// layer from the base up: nz / 3 rows in the bottom layer including its base and
-// top, nz / 3 in the middle one, the rest in the top layer.
-void layOutLayeredRows(ProblemState& state);
+// Raises the rows to 9 when nz is below and lays them out layer by layer from the
+// base up: nz / 3 rows in the bottom layer including its base and top, nz / 3 in
+// the middle one, the rest in the top layer; each row's layer by that place.
+void layOutLayeredRows(const ProblemDefinition& problem, GridLayout& layout);
+
+// A zoomed window keeps its evenly spaced rows; each row's layer follows from its z.
+void layOutLayeredWindowRows(const ProblemDefinition& problem, GridLayout& layout);
 
 // The layer of each of the nz rows by its place in that layout (the rows the
 // picture's layer bands hold): rows 0 .. m - 1 layer 3, m .. 2m - 1 layer 2, the
