@@ -89,6 +89,9 @@ void CMainFrame::connectCommands() {
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
           [this] { setWindowModified(doc_.isModified()); });
   connect(&doc_, &CQuorlanDoc::changed, this, &CMainFrame::updateEditWells);
+  connect(&doc_.history(), &UndoHistory::notKept, status_, [this](const QString& text, int64_t bytes) {
+    status_->showMessage(notKeptText(text, bytes, doc_.history().memoryCap()));
+  });
 
   // View.
   PictureOutput* output = &view_->output();
