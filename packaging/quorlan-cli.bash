@@ -9,7 +9,7 @@ _quorlan_cli() {
             _filedir qlf
             return
             ;;
-        --grid)
+        --grid | --probability-map)
             _filedir csv
             return
             ;;
@@ -42,7 +42,7 @@ _quorlan_cli() {
             ;;
         --well | --segment | --threads | --size | --pathline | --backward-pathline | \
             --water-table-pathlines | --well-pathlines | --isochrones | --time-markers | --time-limit | \
-            --flux-line)
+            --flux-line | --realizations | --seed | --vary | --map-nodes)
             return
             ;;
     esac

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/analysis_options.h"
+#include "cli/ensemble_options.h"
 #include "cli/option_numbers.h"
 #include "cli/settable_fields.h"
 #include "forms/field_text.h"
@@ -81,6 +82,12 @@ class Parser {
           value = arguments[++i];
         }
         if (auto error = readAnalysisOption(name, *value, plan)) return error;
+      } else if (isEnsembleValueOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readEnsembleOption(name, *value, plan)) return error;
       } else if (contains(kValueOptions, name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
@@ -235,15 +242,17 @@ class Parser {
       return "--equal-discharge needs --picture, --contours or --save";
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
+    if (auto error = ensembleOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 6> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 7> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
         {"--save", &plan.savePath},
         {"--report", &plan.reportPath},
         {"--analysis", &plan.analysis.analysisPath},
+        {"--probability-map", &plan.ensemble.probabilityMapPath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {
       for (size_t b = a + 1; b < outputs.size(); ++b) {
@@ -309,6 +318,8 @@ std::string usageText() {
       "  --help                 this text\n"
       "\n";
   text += analysisUsage();
+  text += '\n';
+  text += ensembleUsage();
   text +=
       "\n"
       "Fields for --set:";

@@ -11,6 +11,7 @@
 #include "analysis/hinge_marks.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
+#include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
@@ -158,7 +159,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   StagedOutputs trial;
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
-        &plan.analysis.analysisPath})
+        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -166,11 +167,19 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
-                                            const analysis::AnalysisResult* analysis) {
+                                            const analysis::AnalysisResult* analysis,
+                                            const ensemble::CaptureCounts* probabilities) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
-  const std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  if (plan.ensemble.probabilityMapPath && probabilities != nullptr)
+    outputs.push_back({*plan.ensemble.probabilityMapPath, [probabilities](const std::string& path) {
+                         return saveFileAtomically(path, [probabilities](std::ostream& out) {
+                           writeProbabilityCsv(*probabilities, out);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
   for (const Output& output : outputs)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ensemble/varied_parameters.h"
 #include "model/analysis_settings.h"
 #include "model/problem_definition.h"
 #include "model/world_rect.h"
@@ -64,6 +65,16 @@ struct AnalysisOptions {
   bool operator==(const AnalysisOptions&) const = default;
 };
 
+// What the ensemble options ask for; nothing when none was given.
+struct EnsembleOptions {
+  std::optional<int64_t> realizations;
+  std::optional<uint64_t> seed;
+  std::vector<ensemble::VariedParameter> varied;  // in the order given
+  std::optional<int32_t> mapNodes;                // along each side of the plan
+  std::optional<std::string> probabilityMapPath;
+  bool operator==(const EnsembleOptions&) const = default;
+};
+
 struct BatchPlan {
   bool help = false;
   bool listExamples = false;  // print the worked examples instead of running
@@ -99,6 +110,7 @@ struct BatchPlan {
   std::optional<std::string> reportPath;
 
   AnalysisOptions analysis;
+  EnsembleOptions ensemble;
   // Whether any analysis option was given: only then is an analysis run and do
   // the summary and the picture show it.
   bool analysisRequested() const { return !(analysis == AnalysisOptions{}); }

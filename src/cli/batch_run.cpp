@@ -14,6 +14,7 @@
 #include "cli/argument_parser.h"
 #include "cli/batch_interrupt.h"
 #include "cli/batch_outputs.h"
+#include "cli/ensemble_run.h"
 #include "cli/plan_inputs.h"
 #include "cli/stored_analysis.h"
 #include "cli/summary_json.h"
@@ -162,6 +163,13 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
 
+  std::optional<ensemble::CaptureCounts> probabilities;
+  if (run.ensemble.probabilityMapPath) {
+    auto maps = probabilityMaps(run, state, interruptFlag());
+    if (auto* error = std::get_if<std::string>(&maps)) return reportError(err, *error), kExitFailure;
+    probabilities = std::get<ensemble::CaptureCounts>(std::move(maps));
+  }
+
   std::optional<EvaluatedWindow> zoomed;
   if (plan.view) {
     const auto visible = viewedRectangle(*plan.view, state);
@@ -179,7 +187,8 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   // prints nothing a script could take for a result.
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
-  if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed))
+  if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
+                                    probabilities ? &*probabilities : nullptr))
     return reportError(err, *error), kExitFailure;
   writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;

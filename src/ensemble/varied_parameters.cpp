@@ -31,6 +31,12 @@ std::string shown(double value) {
   return std::string(buffer, result.ptr);
 }
 
+std::string shown(float value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
 }  // namespace
 
 std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view text) {

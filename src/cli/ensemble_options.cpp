@@ -1,0 +1,96 @@
+#include "cli/ensemble_options.h"
+
+#include <array>
+#include <charconv>
+
+#include "ensemble/capture_ensemble.h"
+
+namespace quorlan::cli {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kValueOptions{"--realizations", "--seed", "--vary", "--map-nodes",
+                                                        "--probability-map"};
+
+template <typename Integer>
+std::optional<Integer> integerOf(const std::string& text) {
+  Integer value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool isEnsembleValueOption(std::string_view name) {
+  for (std::string_view entry : kValueOptions)
+    if (entry == name) return true;
+  return false;
+}
+
+std::optional<std::string> readEnsembleOption(const std::string& name, const std::string& value,
+                                              BatchPlan& plan) {
+  EnsembleOptions& e = plan.ensemble;
+  if (name == "--realizations") {
+    if (e.realizations) return name + " given more than once";
+    const auto n = integerOf<int64_t>(value);
+    if (!n || *n < 1 || *n > ensemble::kMostRealisations)
+      return name + ": expected an integer from 1 to " + std::to_string(ensemble::kMostRealisations) +
+             ", got '" + value + "'";
+    e.realizations = *n;
+  } else if (name == "--seed") {
+    if (e.seed) return name + " given more than once";
+    e.seed = integerOf<uint64_t>(value);
+    if (!e.seed) return name + ": expected an integer from 0 to 18446744073709551615, got '" + value + "'";
+  } else if (name == "--map-nodes") {
+    if (e.mapNodes) return name + " given more than once";
+    const auto n = integerOf<int32_t>(value);
+    if (!n || *n < ensemble::kLeastMapNodes || *n > ensemble::kMostMapNodes)
+      return name + ": expected an integer from " + std::to_string(ensemble::kLeastMapNodes) + " to " +
+             std::to_string(ensemble::kMostMapNodes) + ", got '" + value + "'";
+    e.mapNodes = *n;
+  } else if (name == "--vary") {
+    auto varied = ensemble::parseVariedParameter(value);
+    if (auto* error = std::get_if<std::string>(&varied)) return "--vary: " + *error;
+    auto& parameter = std::get<ensemble::VariedParameter>(varied);
+    for (const ensemble::VariedParameter& given : e.varied)
+      if (given.name == parameter.name) return "--vary " + parameter.name + " given more than once";
+    e.varied.push_back(std::move(parameter));
+  } else if (name == "--probability-map") {
+    if (e.probabilityMapPath) return name + " given more than once";
+    if (value.empty()) return name + ": empty file name";
+    e.probabilityMapPath = value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ensembleOptionRules(const BatchPlan& plan) {
+  const EnsembleOptions& e = plan.ensemble;
+  if (!e.probabilityMapPath) {
+    if (e.realizations) return std::string("--realizations needs --probability-map");
+    if (e.seed) return std::string("--seed needs --probability-map");
+    if (!e.varied.empty()) return std::string("--vary needs --probability-map");
+    if (e.mapNodes) return std::string("--map-nodes needs --probability-map");
+    return std::nullopt;
+  }
+  if (!e.realizations) return std::string("--probability-map needs --realizations");
+  return std::nullopt;
+}
+
+const char* ensembleUsage() {
+  return "Uncertainty of the capture zones, over realisations of the problem drawn anew:\n"
+         "  --realizations N       the number of realisations\n"
+         "  --seed S               the random stream's seed (default 0); a realisation's\n"
+         "                         values depend only on it and its number\n"
+         "  --vary NAME=DIST       a --set field drawn from normal(MEAN,SD),\n"
+         "                         lognormal(MEDIAN,SIGMA_LN), uniform(LO,HI),\n"
+         "                         triangular(LO,MODE,HI) or values(A,B,...); a layer as\n"
+         "                         NAME[k], k 0 to 2 (repeatable)\n"
+         "  --map-nodes N          the map's nodes along each side of the plan (default\n"
+         "                         101)\n"
+         "  --probability-map FILE.csv  wells: x,y,well,time,probability,stderr of every\n"
+         "                         map node, for each extracting well, the steady zone\n"
+         "                         (time inf) and each --isochrones time\n";
+}
+
+}  // namespace quorlan::cli
