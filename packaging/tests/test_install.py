@@ -110,7 +110,8 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 
 @pytest.mark.parametrize("words, expected", [
-    (["--prob"], ["--problem"]),
+    (["--prob"], ["--probability-map", "--problem"]),
+    (["--real"], ["--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),
     (["--problem", "s"], ["single"]),
