@@ -21,10 +21,11 @@ import ast as _ast
 import functools as _functools
 import inspect as _inspect
 
-from ._quorlan import Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, example, examples, load
+from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, analysis_geojson, example,
+                       examples, load)
 
-__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "example", "examples",
-           "load", "plot"]
+__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "analysis_geojson",
+           "example", "examples", "load", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 
@@ -87,13 +88,19 @@ for _name in ("Problem", "Result", "Pathline", "CaptureZone", "FlowSystem", "Bud
         _wrapped = _with_signature(getattr(_cls, _method))
         _wrapped.__qualname__ = _name + "." + _method
         setattr(_cls, _method, _wrapped)
-for _name in ("example", "examples", "load"):
+for _name in ("analysis_geojson", "example", "examples", "load"):
     globals()[_name] = _with_signature(globals()[_name])
     globals()[_name].__module__ = __name__
 del _name, _cls, _method, _member, _wrapped
 
 
+from . import _tables  # noqa: E402  (pandas and xarray are imported only when asked for)
 from . import plot  # noqa: E402  (matplotlib is imported only when a plot is drawn)
+
+Result.to_dataframe = _tables.result_to_dataframe
+Result.to_xarray = _tables.result_to_xarray
+Pathline.to_dataframe = _tables.pathline_to_dataframe
+Budget.to_dataframe = _tables.budget_to_dataframe
 
 
 def __dir__():

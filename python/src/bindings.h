@@ -96,6 +96,14 @@ void bindPointValues(py::class_<ProblemHolder>& problem);
 py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& extent, long long columns,
                        long long rows);
 
+// A Problem as the tuple its pickle holds, and back.
+py::tuple problemState(const ProblemHolder& self);
+ProblemHolder problemFromState(const py::tuple& state);
+
+// The items of any iterable, each held by a reference of its own; TypeError
+// naming `what` and the expected `shape` of an item for anything else.
+std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape);
+
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);
 

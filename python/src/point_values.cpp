@@ -39,7 +39,8 @@ PointArrays pointArrays(const py::object& x, const py::object& z, const char* zN
   } catch (py::error_already_set& failure) {
     if (!failure.matches(PyExc_ValueError) && !failure.matches(PyExc_TypeError)) throw;
     throw py::value_error(std::string("x, ") + zName +
-                          ": expected numbers or arrays of numbers that broadcast together (" + failure.what() + ")");
+                          ": expected numbers or arrays of numbers that broadcast together (" +
+                          failure.what() + ")");
   }
   const auto contiguous = [&np](const py::handle& array) {
     return np.attr("ascontiguousarray")(array, "float64").cast<py::array_t<double>>();
@@ -113,8 +114,10 @@ py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& exten
   double* us = u.mutable_data();
   double* vs = v.mutable_data();
   // Evenly spaced from edge to edge, as the calculation lays out its columns.
-  const double xStep = (static_cast<double>(extent.plotXMax) - extent.plotXMin) / static_cast<double>(columns - 1);
-  const double yStep = (static_cast<double>(extent.plotZMax) - extent.plotZMin) / static_cast<double>(rows - 1);
+  const double xStep =
+      (static_cast<double>(extent.plotXMax) - extent.plotXMin) / static_cast<double>(columns - 1);
+  const double yStep =
+      (static_cast<double>(extent.plotZMax) - extent.plotZMin) / static_cast<double>(rows - 1);
   for (long long i = 0; i < columns; ++i) xs[i] = extent.plotXMin + xStep * static_cast<double>(i);
   for (long long j = 0; j < rows; ++j) ys[j] = extent.plotZMin + yStep * static_cast<double>(j);
   xs[columns - 1] = extent.plotXMax;  // the far edges exactly, not a rounding short of them

@@ -10,9 +10,9 @@
 
 #include "bindings.h"
 #include "forms/parameter_forms.h"
-#include "model/named_fields.h"
 #include "interruptible.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 #include "model/problem_kind.h"
 #include "model/problem_lists.h"
 #include "solvers/calculate.h"
@@ -31,9 +31,9 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-// The items of any iterable (list, tuple, numpy array, zip, generator), each held
-// by a reference of its own: an iterator's items live only as long as someone
-// holds them.
+}  // namespace
+
+// An iterator's items live only as long as someone holds them.
 std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
     throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
@@ -42,6 +42,8 @@ std::vector<py::object> items(const py::handle& list, const std::string& what, c
   for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
+
+namespace {
 
 std::vector<Well> wellsFrom(const py::object& list) {
   const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
@@ -323,6 +325,7 @@ parameters cannot be calculated; the problem is then unchanged.
           "copy", [](const ProblemHolder& self) { return ProblemHolder(self); },
           "An independent copy of the problem and its results.")
       .def("__copy__", [](const ProblemHolder& self) { return ProblemHolder(self); })
+      .def(py::pickle(&problemState, &problemFromState))
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "exact_bytes.h"
 #include "model/problem_kind.h"
 #include "plot/flow_net_contours.h"
 
@@ -77,7 +78,8 @@ class ResultView {
 
   // The lines of one field as the flow net traces them, each piece as an (n, 2)
   // array of x and z (plan: y).
-  py::list contours(const std::string& field, int threads, const std::optional<std::vector<float>>& levels) const {
+  py::list contours(const std::string& field, int threads,
+                    const std::optional<std::vector<float>>& levels) const {
     if (field != "head" && field != "psi")
       throw py::value_error("field: expected 'head' or 'psi', got '" + field + "'");
     ContourLevels traceLevels = data_->levels;
@@ -85,7 +87,8 @@ class ResultView {
       std::vector<float>& list = field == "head" ? traceLevels.headLevels : traceLevels.psiLevels;
       list = *levels;
       std::sort(list.begin(), list.end());
-      (field == "head" ? traceLevels.headLevelCount : traceLevels.psiLevelCount) = static_cast<int32_t>(list.size());
+      (field == "head" ? traceLevels.headLevelCount : traceLevels.psiLevelCount) =
+          static_cast<int32_t>(list.size());
     }
     struct Piece {
       float level;
@@ -122,7 +125,8 @@ class ResultView {
     return lines;
   }
 
-  py::tuple velocityGridOf(const std::optional<py::object>& columns, const std::optional<py::object>& rows) const {
+  py::tuple velocityGridOf(const std::optional<py::object>& columns,
+                           const std::optional<py::object>& rows) const {
     const auto count = [](const std::optional<py::object>& value, const char* what, long long otherwise) {
       if (!value || value->is_none()) return otherwise;
       const long long n = storedInteger(*value, what);
@@ -134,6 +138,23 @@ class ResultView {
     const long long nx = count(columns, "columns", data_->result.resultNx);
     const long long ny = count(rows, "rows", data_->problem.nz);
     return velocityGrid(data_->problem, data_->result, nx, ny);
+  }
+
+  py::bytes pickled() const {
+    const std::string bytes = exactBytes(data_->problemType) + exactBytes(data_->problem) +
+                              exactBytes(data_->result) + exactBytes(data_->levels);
+    return py::bytes(bytes);
+  }
+  static ResultView unpickled(const py::bytes& pickle) {
+    const std::string bytes = pickle;
+    ByteReader reader(bytes);
+    auto data = std::make_shared<ResultData>();
+    exactly(reader, data->problemType);
+    exactly(reader, data->problem);
+    exactly(reader, data->result);
+    exactly(reader, data->levels);
+    if (!reader.atEnd()) throw py::value_error("pickle: the result's bytes are longer than the result");
+    return ResultView(std::move(data));
   }
 
   std::string repr() const {
@@ -162,19 +183,23 @@ std::optional<std::vector<float>> chosenLevels(const ResultView& self, const std
                            std::string(py::str(py::type::of(levels).attr("__name__"))));
     std::vector<float> list;
     size_t k = 0;
-    for (const py::handle level : levels) list.push_back(storedReal(level, "levels[" + std::to_string(k++) + "]"));
-    if (list.size() > 10000) throw py::value_error("levels: at most 10000 levels, got " + std::to_string(list.size()));
+    for (const py::handle level : levels)
+      list.push_back(storedReal(level, "levels[" + std::to_string(k++) + "]"));
+    if (list.size() > 10000)
+      throw py::value_error("levels: at most 10000 levels, got " + std::to_string(list.size()));
     return list;
   }
   if (interval.is_none()) return std::nullopt;
   const float step = storedReal(interval, "interval");
-  if (!(step > 0.0f)) throw py::value_error("interval: must be above 0, got " + std::string(py::repr(interval)));
+  if (!(step > 0.0f))
+    throw py::value_error("interval: must be above 0, got " + std::string(py::repr(interval)));
   const std::pair<float, float> range = field == "head" ? self.headRange() : self.psiRange();
   const double first = std::ceil(static_cast<double>(range.first) / step) * step;
   const double count = std::floor((static_cast<double>(range.second) - first) / step) + 1.0;
   if (!(count <= 10000.0))
-    throw py::value_error("interval: " + std::string(py::repr(interval)) + " gives more than 10000 levels over " +
-                          field + " " + shortReal(range.first) + " to " + shortReal(range.second));
+    throw py::value_error("interval: " + std::string(py::repr(interval)) +
+                          " gives more than 10000 levels over " + field + " " + shortReal(range.first) +
+                          " to " + shortReal(range.second));
   return steppedLevels(static_cast<float>(first), step, count < 0.0 ? 0 : static_cast<int32_t>(count));
 }
 
@@ -232,7 +257,8 @@ systems, the three layers of the layered problem, and the bands between the
 wells' cuts in the wells problem. Contouring psi[start:stop] separately keeps
 every streamline from crossing a layer boundary or a well's cut.
 )doc")
-      .def_property_readonly("head_levels", &ResultView::headLevels, "The head contour levels, ascending (the unit of head).")
+      .def_property_readonly("head_levels", &ResultView::headLevels,
+                             "The head contour levels, ascending (the unit of head).")
       .def_property_readonly("psi_levels", &ResultView::psiLevels,
                              "The stream-function contour levels, ascending (the unit of psi).")
       .def_property_readonly("interval", &ResultView::interval,
@@ -273,6 +299,8 @@ at the wells, so plt.streamplot(x, y, u, v) takes it as it is.
 )doc")
       .def_property_readonly("problem_type", &ResultView::problemType,
                              "The problem type the results belong to.")
+      .def(py::pickle([](const ResultView& self) { return self.pickled(); },
+                      [](const py::bytes& pickle) { return ResultView::unpickled(pickle); }))
       .def("__repr__", &ResultView::repr);
 }
 

@@ -56,8 +56,8 @@ def test_arrays_broadcast_and_keep_their_shape():
         p.head([1.0, 2.0, 3.0], [1.0, 2.0])
     with pytest.raises(ValueError, match="potential: the wells problem only"):
         quorlan.Problem("single").potential(1.0, 1.0)
-    bad = quorlan.Problem("single", domain_length=-5)
-    with pytest.raises(quorlan.Refused, match="domain_length"):
+    bad = quorlan.Problem("wells", well_domain_x_max=-5)
+    with pytest.raises(quorlan.Refused, match="well_domain_x_max"):
         bad.head(1.0, 1.0)
 
 

@@ -14,6 +14,7 @@
 #include <QWhatsThis>
 #include <QWindow>
 
+#include "analysis/request_scope.h"
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
 #include "app/help_window.h"
@@ -125,14 +126,15 @@ void CMainFrame::updateCaption() {
 
 void CMainFrame::updateEditWells() {
   // Wells are edited in the plan of the wells problem only.
-  const bool plan = doc_.state().problem.problemType == 3;
+  const ProblemDefinition& problem = doc_.state().problem;
+  const ProblemKindInfo* kind = problemKindInfo(problem.problemType);
+  const bool plan = kind != nullptr && kind->plan;
   QAction* editWells = action(kEditWells);
   if (!plan) editWells->setChecked(false);
   editWells->setEnabled(plan);
   // Capture zones are the wells'; the budget is a section's.
-  const ProblemKindInfo* kind = problemKindInfo(doc_.state().problem.problemType);
-  action(kCaptureZones)->setEnabled(kind != nullptr && kind->plan);
-  action(kFlowBudget)->setEnabled(kind != nullptr && !kind->plan);
+  action(kCaptureZones)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
+  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem));
 }
 
 void CMainFrame::OnHelpFinder() {

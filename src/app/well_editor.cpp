@@ -91,7 +91,8 @@ std::vector<WellEditor::Marker> WellEditor::markers() const {
     PlanPoint at{wells[w].x, wells[w].y};
     if (dragging() && drag_->index == index) at = drag_->target;
     const PixelPoint pixel = map->toPixels(at);
-    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) continue;
+    // The picture ends at its frame, and so do the markers over it.
+    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y) || !map->insideFrame(pixel)) continue;
     shown.push_back({pixel, selected_ == index});
   }
   return shown;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "kinds/wells/solvers/wells_rows.h"
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
-#include "solvers/wells_rows.h"
 
 namespace quorlan {
 

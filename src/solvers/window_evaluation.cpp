@@ -1,10 +1,10 @@
 #include "solvers/window_evaluation.h"
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_terms.h"
 #include "solvers/solution_kinds.h"
 
 namespace quorlan {

@@ -10,6 +10,7 @@
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
 #include "solvers/solution_kinds.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan {
 namespace {
@@ -34,7 +35,8 @@ TEST_P(PointEvaluation, EqualsTheGridAtEveryNodeOfTheStartProblem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartProblems, PointEvaluation, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(StartProblems, PointEvaluation,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()));
 
 TEST(GridEvaluation, OverGivenCoordinatesMatchesTheCalculatedGridOnAnyThreadCount) {
   // The evaluation of a sub-window, laid out on a copy, gives the calculation's bits

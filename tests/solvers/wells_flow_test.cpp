@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "kinds/wells/solvers/wells_rows.h"
 #include "solver_test_support.h"
-#include "solvers/wells_rows.h"
 #include "support/list_columns.h"
 
 namespace quorlan {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "kinds/wells/solvers/wells_terms.h"
 #include "solvers/flow_solution.h"
-#include "solvers/wells_terms.h"
 
 namespace quorlan {
 

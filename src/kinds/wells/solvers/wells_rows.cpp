@@ -1,4 +1,4 @@
-#include "solvers/wells_rows.h"
+#include "kinds/wells/solvers/wells_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "solvers/wells_terms.h"
+#include "kinds/wells/solvers/wells_terms.h"
 
 #include <cmath>
 

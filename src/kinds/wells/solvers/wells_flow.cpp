@@ -1,4 +1,4 @@
-#include "solvers/wells_flow.h"
+#include "kinds/wells/solvers/wells_flow.h"
 
 #include <algorithm>
 #include <cmath>

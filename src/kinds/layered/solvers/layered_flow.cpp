@@ -1,11 +1,11 @@
-#include "solvers/layered_flow.h"
+#include "kinds/layered/solvers/layered_flow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "solvers/grid_sweep.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan {
 

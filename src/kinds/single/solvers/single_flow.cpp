@@ -1,4 +1,4 @@
-#include "solvers/single_flow.h"
+#include "kinds/single/solvers/single_flow.h"
 
 #include <cmath>
 #include <vector>

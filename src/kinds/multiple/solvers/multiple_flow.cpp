@@ -1,4 +1,4 @@
-#include "solvers/multiple_flow.h"
+#include "kinds/multiple/solvers/multiple_flow.h"
 
 #include <cmath>
 #include <vector>

@@ -11,10 +11,10 @@
 
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_state.h"
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan {
 

@@ -1,4 +1,4 @@
-#include "solvers/layered_terms.h"
+#include "kinds/layered/solvers/layered_terms.h"
 
 #include <algorithm>
 #include <cmath>

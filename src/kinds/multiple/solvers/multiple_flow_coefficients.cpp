@@ -1,4 +1,4 @@
-#include "solvers/multiple_flow_coefficients.h"
+#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
 #include "solvers/flow_solution.h"
-#include "solvers/multiple_flow_coefficients.h"
 
 namespace quorlan {
 
