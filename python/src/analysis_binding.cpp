@@ -125,8 +125,9 @@ ProblemDefinition analysable(const ProblemHolder& self, const char* call,
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
   if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
-                                                                                      : "the sections only") +
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans
+                               ? "the wells problem only"
+                               : "the sections only") +
                           ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
@@ -165,8 +166,7 @@ std::pair<Core, WellReference> unpickledView(const py::bytes& pickle) {
 
 py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
                    const py::object& waterTableCount, const py::object& aroundWellsCount,
-                   const std::optional<py::object>& timeLimit,
-                   const std::optional<py::object>& timeMarkers,
+                   const std::optional<py::object>& timeLimit, const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
   const bool plan = isPlanProblem(problem.problemType);
@@ -305,7 +305,8 @@ std::string analysisGeoJson(const py::object& lines, const py::object& zones, co
   if (!points.is_none()) {
     k = 0;
     for (const py::handle point : items(points, "stagnation_points", "(x, z) points")) {
-      const std::vector<float> xz = realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
+      const std::vector<float> xz =
+          realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
       result.stagnationPoints.push_back({xz[0], xz[1]});
     }
   }
@@ -367,8 +368,8 @@ to Problem.wells.
                         return PathlineView(std::move(line), well, pickle[1].cast<bool>());
                       }))
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
-               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) +
+               " from (" + shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
                analysis::endReasonName(p.line->endReason) +
                (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
                shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
@@ -440,10 +441,10 @@ to Problem.wells.
           "(x0, x1) of each area where water comes up, left to right.")
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
-      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.")
-      .def(py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
-                      [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
+      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems, "The flow systems, left to right.")
+      .def(
+          py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
+                     [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
       .def("__repr__", [](const analysis::SectionBudget& b) {
         return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
                ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +
