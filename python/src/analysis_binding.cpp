@@ -88,7 +88,7 @@ struct ZoneView {
       for (size_t i = 0; i <= ring.size(); ++i) {
         const analysis::ZonePoint& p = ring[i % ring.size()];  // closed: the first point again
         r(static_cast<py::ssize_t>(i), 0) = p.x;
-        r(static_cast<py::ssize_t>(i), 1) = p.y;
+        r(static_cast<py::ssize_t>(i), 1) = p.z;
       }
       list.append(readOnly(points));
     }

@@ -22,11 +22,8 @@
 
 namespace quorlan::analysis {
 
-struct ZonePoint {
-  float x = 0.0f;
-  float y = 0.0f;
-  bool operator==(const ZonePoint&) const = default;
-};
+// A vertex of a zone's outline (z: the plan's y).
+using ZonePoint = WorldPoint;
 
 struct CaptureZone {
   int well = -1;              // index into the problem's wells

@@ -117,10 +117,10 @@ void markers(Collection& c, const Pathline& line, size_t index) {
 void ring(std::string& t, const std::vector<analysis::ZonePoint>& points) {
   t += '[';
   for (const analysis::ZonePoint& p : points) {
-    point(t, p.x, p.y);
+    point(t, p.x, p.z);
     t += ',';
   }
-  point(t, points.front().x, points.front().y);  // closed
+  point(t, points.front().x, points.front().z);  // closed
   t += ']';
 }
 

@@ -59,7 +59,7 @@ int referenceWell(const WellsField& field, double x, double y) {
 
 Ring ringOf(const std::vector<ZonePoint>& points) {
   Ring ring;
-  for (const ZonePoint& p : points) ring.push_back({p.x, p.y});
+  for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
   return ring;
 }
 
@@ -75,10 +75,10 @@ double distanceToOutline(const CaptureZone& zone, const Vector2& p) {
     for (size_t i = 0; i < ring.size(); ++i) {
       const ZonePoint& a = ring[i];
       const ZonePoint& b = ring[(i + 1) % ring.size()];
-      const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+      const double dx = b.x - a.x, dy = b.z - a.z, length2 = dx * dx + dy * dy;
       const double t =
-          length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-      nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.z));
+          length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dy) / length2, 0.0, 1.0) : 0.0;
+      nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.z + t * dy - p.z));
     }
   return nearest;
 }
@@ -105,7 +105,7 @@ void expectPartition(const std::vector<CaptureZone>& zones, const Domain& plan) 
     EXPECT_NEAR(zone.area, clippedArea(zone, plan), 1e-5 * plan.width() * plan.height())
         << "zone " << zone.well;
     for (const std::vector<ZonePoint>& ring : zone.polygons)
-      for (const ZonePoint& v : ring) ASSERT_TRUE(plan.contains(v.x, v.y)) << v.x << ", " << v.y;
+      for (const ZonePoint& v : ring) ASSERT_TRUE(plan.contains(v.x, v.z)) << v.x << ", " << v.z;
   }
   EXPECT_LE(total, plan.width() * plan.height() * (1 + 1e-6));
 }
