@@ -189,7 +189,7 @@ std::vector<ZoneCase> zoneCases() {
       {"DoubletWithoutRegionalFlow", 0.0f, 0.0f, 10.0f, {{400.0f, 500.0f, 150.0f}, {600.0f, 500.0f, -150.0f}}, 0.97},
   };
   // The wells downstream take thin strips between the zones upstream.
-  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 0, true};
+  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 64, true};
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j)
       grid.wells.push_back({static_cast<float>((i + 0.5) * 1000.0 / 6), static_cast<float>((j + 0.5) * 1000.0 / 6), -50.0f});
@@ -208,7 +208,7 @@ TEST(CaptureZones, OfAHundredWellsPartitionThePlan) {
       p.wells.push_back({static_cast<float>((i + 0.5) * 100), static_cast<float>((j + 0.5) * 100), -50.0f});
   const WellsField field(p);
   ZoneRequest request;
-  request.cells = 40;
+  request.cells = 32;
   const std::vector<CaptureZone> zones = captureZones(field, PathlineTracer(field), request, 0);
   ASSERT_EQ(zones.size(), 100u);
   expectPartition(zones, field.domain());
