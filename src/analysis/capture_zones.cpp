@@ -472,6 +472,30 @@ class ZoneBuilder {
 
 }  // namespace
 
+std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone) {
+  std::vector<Ring> rings;
+  for (const std::vector<ZonePoint>& points : zone.polygons) {
+    Ring ring;
+    for (const ZonePoint& p : points) ring.push_back({p.x, p.y});
+    rings.push_back(std::move(ring));
+  }
+  std::vector<std::vector<size_t>> parts;
+  for (size_t r = 0; r < rings.size(); ++r)
+    if (!(signedArea(rings[r]) < 0.0)) parts.push_back({r});
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (!(signedArea(rings[r]) < 0.0) || rings[r].empty()) continue;
+    // Within the smallest outline that holds it (an outline may lie in another's hole).
+    std::vector<size_t>* holder = nullptr;
+    double smallest = INFINITY;
+    for (std::vector<size_t>& part : parts) {
+      const double area = signedArea(rings[part[0]]);
+      if (area < smallest && insideRing(rings[part[0]], rings[r][0])) smallest = area, holder = &part;
+    }
+    if (holder != nullptr) holder->push_back(r);
+  }
+  return parts;
+}
+
 int zoneCells(const WellsField& field) {
   const Domain& plan = field.domain();
   const double scale = std::max(plan.width(), plan.height());

@@ -241,3 +241,25 @@ TEST(CaptureZones, AnIsochroneThatHoldsTheWholeClippedSteadyZoneSaysSo) {
 
 }  // namespace
 }  // namespace quorlan::analysis
+
+namespace quorlan::analysis {
+namespace {
+
+TEST(CaptureZones, PartsNestEachHoleInTheOutlineThatHoldsIt) {
+  // Two outlines, the first with a hole; an outline within a hole is its own part.
+  CaptureZone zone;
+  zone.polygons = {
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}},  // outline
+      {{20, 0}, {30, 0}, {30, 10}, {20, 10}},  // outline
+      {{2, 2}, {2, 8}, {8, 8}, {8, 2}},  // hole in the first
+      {{4, 4}, {6, 4}, {6, 6}, {4, 6}},  // outline within that hole
+  };
+  const std::vector<std::vector<size_t>> parts = zoneParts(zone);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(parts[1], (std::vector<size_t>{1}));
+  EXPECT_EQ(parts[2], (std::vector<size_t>{3}));
+}
+
+}  // namespace
+}  // namespace quorlan::analysis
