@@ -55,8 +55,8 @@ void BM_ManyWellZones(benchmark::State& st) {
   const int n = static_cast<int>(st.range(1));
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
-      p.wells.push_back({static_cast<float>((i + 0.5) * 1000.0 / n), static_cast<float>((j + 0.5) * 1000.0 / n),
-                         -50.0f});
+      p.wells.push_back(
+          {static_cast<float>((i + 0.5) * 1000.0 / n), static_cast<float>((j + 0.5) * 1000.0 / n), -50.0f});
   AnalysisRequest request;
   request.captureZones = true;
   run(st, p, request);

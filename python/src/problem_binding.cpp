@@ -10,10 +10,9 @@
 
 #include "bindings.h"
 #include "forms/parameter_forms.h"
-#include "forms/well_editing.h"
-#include "model/named_fields.h"
 #include "interruptible.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 #include "model/problem_kind.h"
 #include "model/problem_lists.h"
 #include "solvers/calculate.h"
@@ -32,9 +31,9 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-// The items of any iterable (list, tuple, numpy array, zip, generator), each held
-// by a reference of its own: an iterator's items live only as long as someone
-// holds them.
+}  // namespace
+
+// An iterator's items live only as long as someone holds them.
 std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
     throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
@@ -43,6 +42,8 @@ std::vector<py::object> items(const py::handle& list, const std::string& what, c
   for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
+
+namespace {
 
 std::vector<Well> wellsFrom(const py::object& list) {
   const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
@@ -78,17 +79,14 @@ std::vector<int32_t> identityOrder(size_t count) {
   return order;
 }
 
-// The given indices after the calculation turned `before` into `after`.
-std::vector<int32_t> followedOrder(const std::vector<int32_t>& given, const std::vector<Well>& before,
-                                   const std::vector<Well>& after) {
-  if (given.size() != before.size()) return followedOrder(identityOrder(before.size()), before, after);
-  if (before == after) return given;
-  const std::vector<int32_t> sort = wellSortOrder(before);
-  bool sorted = sort.size() == after.size();
-  for (size_t k = 0; sorted && k < sort.size(); ++k) sorted = after[k] == before[sort[k]];
-  if (!sorted) return identityOrder(after.size());
-  std::vector<int32_t> followed(sort.size());
-  for (size_t k = 0; k < sort.size(); ++k) followed[k] = given[sort[k]];
+// The given indices after the calculation stored the wells in `order` (its
+// wellOrder; empty when it kept them as they were).
+std::vector<int32_t> followedOrder(std::vector<int32_t> given, size_t wells,
+                                   const std::vector<int32_t>& order) {
+  if (given.size() != wells) given = identityOrder(wells);
+  if (order.size() != given.size()) return given;
+  std::vector<int32_t> followed(order.size());
+  for (size_t k = 0; k < order.size(); ++k) followed[k] = given[static_cast<size_t>(order[k])];
   return followed;
 }
 
@@ -157,11 +155,12 @@ py::object calculateProblem(ProblemHolder& self, const std::optional<py::object>
   // The calculation runs on a copy without the GIL, so other Python threads go on
   // and may even change this problem meanwhile; the copy replaces it at the end.
   ProblemState work = self.state;
+  std::vector<int32_t> order;
   const std::optional<std::string> refusal =
-      interruptibly(cancel, [&work, &options] { return calculate(work, options); });
+      interruptibly(cancel, [&work, &options, &order] { return calculate(work, options, &order); });
   if (forwarder) forwarder->raiseIfFailed();
   if (refusal) throw Refused(pythonNames(*refusal));
-  self.givenIndex = followedOrder(self.givenIndex, self.state.problem.wells, work.problem.wells);
+  self.givenIndex = followedOrder(self.givenIndex, self.state.problem.wells.size(), order);
   self.state = std::move(work);
   self.result = currentResult(self.state);
   if (!self.result) throw Refused("the calculation left no results that can be read");
@@ -200,7 +199,8 @@ std::string problemRepr(const ProblemHolder& self) {
       if (bracket == std::string::npos) {
         text += ", " + snakeCase(field.name) + "=" + shortReal(*real);
       } else {
-        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") + shortReal(*real);
+        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") +
+                  shortReal(*real);
         if (field.name.substr(bracket) == "[2]") {
           text += triple + ")";
           triple.clear();
@@ -210,7 +210,8 @@ std::string problemRepr(const ProblemHolder& self) {
   }
   const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
   if (info != nullptr && info->plan)
-    text += ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
+    text +=
+        ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
   if (info != nullptr && info->kind == ProblemKind::layered)
     text += ", " + std::to_string(s.problem.segments.size()) +
             (s.problem.segments.size() == 1 ? " segment" : " segments");
@@ -263,7 +264,8 @@ None until the next calculation).
              for (const auto& [key, value] : fields) {
                const std::string name = py::str(key);
                bool settable = name == "wells" || name == "segments";
-               for (const py::handle field : known) settable = settable || py::str(field).cast<std::string>() == name;
+               for (const py::handle field : known)
+                 settable = settable || py::str(field).cast<std::string>() == name;
                if (!settable)
                  throw py::type_error("Problem(): unknown field '" + name +
                                       "'; expected wells, segments or one of Problem.fields");
@@ -326,6 +328,7 @@ parameters cannot be calculated; the problem is then unchanged.
           "copy", [](const ProblemHolder& self) { return ProblemHolder(self); },
           "An independent copy of the problem and its results.")
       .def("__copy__", [](const ProblemHolder& self) { return ProblemHolder(self); })
+      .def(py::pickle(&problemState, &problemFromState))
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))

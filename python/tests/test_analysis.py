@@ -147,7 +147,7 @@ def test_results_name_the_wells_as_given_across_the_sort():
 
 
 def test_parameters_the_analysis_cannot_take_are_refused():
-    p = quorlan.Problem("single")
-    p.domain_length = -200
-    with pytest.raises(quorlan.Refused, match="domain_length"):
+    p = quorlan.Problem("wells")
+    p.well_domain_x_max = -5
+    with pytest.raises(quorlan.Refused, match="well_domain_x_max"):
         p.pathlines(starts=[(-100, 10)])

@@ -6,8 +6,8 @@
 
 #include "analysis/polygon_clip.h"
 #include "analysis/stagnation_points.h"
-#include "solvers/grid_sweep.h"
 #include "model/number_text.h"
+#include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
 
@@ -20,8 +20,8 @@ constexpr int kIsochroneBisections = 10;
 // An isochrone's crossing is placed where the travel time is within this
 // fraction of the isochrone's.
 constexpr double kTimeTolerance = 1e-3;
-constexpr int kCoarseCells = 8;  // the raster's first blocks, traced at their corners only
-constexpr double kCellsAcross = 4.0;  // across the narrowest zone or the closest wells
+constexpr int kCoarseCells = 8;           // the raster's first blocks, traced at their corners only
+constexpr double kCellsAcross = 4.0;      // across the narrowest zone or the closest wells
 constexpr double kStillWidening = 100.0;  // the tracking rectangle's reach without a regional flow
 
 // Where the water from one point ends: the extracting well that takes it, and when.
@@ -97,12 +97,13 @@ class ZoneBuilder {
     for (size_t z = 0; z < zones.size(); ++z) sides(zones[z], z, crossings);
     std::vector<Vector2> placed(crossings.size());
     const std::atomic<bool>* cancel = tracer_.settings().cancel;
-    parallelChunks(static_cast<int64_t>(crossings.size()), 1, threads_, cancel, [&](int64_t begin, int64_t end) {
-      for (int64_t k = begin; k < end; ++k) {
-        const Crossing& c = crossings[static_cast<size_t>(k)];
-        placed[static_cast<size_t>(k)] = bisect(zones[c.zone], c);
-      }
-    });
+    parallelChunks(static_cast<int64_t>(crossings.size()), 1, threads_, cancel,
+                   [&](int64_t begin, int64_t end) {
+                     for (int64_t k = begin; k < end; ++k) {
+                       const Crossing& c = crossings[static_cast<size_t>(k)];
+                       placed[static_cast<size_t>(k)] = bisect(zones[c.zone], c);
+                     }
+                   });
     if (cancel != nullptr && cancel->load()) throw AnalysisCancelled();
     std::vector<std::unordered_map<int64_t, Vector2>> points(zones.size());
     for (size_t k = 0; k < crossings.size(); ++k) points[crossings[k].zone][crossings[k].side] = placed[k];
@@ -276,16 +277,20 @@ class ZoneBuilder {
       limited.emplace(field_, settings);
     }
     const PathlineTracer& tracer = limited ? *limited : tracer_;
-    const auto at = [&](double s) { return Vector2{c.in.x + s * (c.out.x - c.in.x), c.in.z + s * (c.out.z - c.in.z)}; };
+    const auto at = [&](double s) {
+      return Vector2{c.in.x + s * (c.out.x - c.in.x), c.in.z + s * (c.out.z - c.in.z)};
+    };
     double low = 0.0, high = 1.0;  // in and out
     // Travel times less the isochrone's at both ends, while known.
     std::optional<double> fLow, fHigh;
-    if (zone.time && c.outProbe.well == zone.well) fLow = c.inProbe.time - *zone.time, fHigh = c.outProbe.time - *zone.time;
+    if (zone.time && c.outProbe.well == zone.well)
+      fLow = c.inProbe.time - *zone.time, fHigh = c.outProbe.time - *zone.time;
     int side = 0;  // which end false position kept last, for the Illinois halving
     const int halvings = zone.time ? kIsochroneBisections : kBisections;
     for (int k = 0; k < 4 * halvings && high - low > std::ldexp(1.0, -halvings); ++k) {
       double s = 0.5 * (low + high);
-      if (fLow && fHigh && *fHigh > *fLow) s = std::clamp(low + (high - low) * (-*fLow) / (*fHigh - *fLow), low, high);
+      if (fLow && fHigh && *fHigh > *fLow)
+        s = std::clamp(low + (high - low) * (-*fLow) / (*fHigh - *fLow), low, high);
       if (!(s > low && s < high)) s = 0.5 * (low + high);
       const Probe p = probe(at(s), tracer);
       const bool inside = holds(zone, p);
@@ -359,7 +364,8 @@ class ZoneBuilder {
         for (int k = 0; k < 4; ++k) {
           if (!(s[k] && !s[(k + 1) % 4])) continue;  // leaves the zone along side k
           int to = (k + 1) % 4;
-          if (saddle && !joined) to = (k + 3) % 4;
+          if (saddle && !joined)
+            to = (k + 3) % 4;
           else
             while (!(!s[to] && s[(to + 1) % 4])) to = (to + 1) % 4;
           next[side[k]] = side[to];
@@ -507,14 +513,16 @@ int zoneCells(const WellsField& field) {
     // (the flux at a well's centre leaves its own term out).
     const Vector2 q = field.flux(wells[w].x, wells[w].y);
     const double others = std::hypot(q.x, q.z);
-    if (others > 0.0) narrowest = std::min(narrowest, std::fabs(wells[w].rate) / (field.thickness() * others));
+    if (others > 0.0)
+      narrowest = std::min(narrowest, std::fabs(wells[w].rate) / (field.thickness() * others));
     for (size_t v = 0; v < wells.size(); ++v)
       if (v != w && wells[v].rate != 0.0)
         narrowest = std::min(narrowest, std::hypot(wells[v].x - wells[w].x, wells[v].y - wells[w].y));
   }
   if (!(narrowest > 0.0) || !std::isfinite(narrowest)) return kLeastZoneCells;
   const double cells = std::ceil(kCellsAcross * scale / narrowest);
-  return static_cast<int>(std::clamp(cells, static_cast<double>(kLeastZoneCells), static_cast<double>(kMostZoneCells)));
+  return static_cast<int>(
+      std::clamp(cells, static_cast<double>(kLeastZoneCells), static_cast<double>(kMostZoneCells)));
 }
 
 double zoneWork(const ProblemDefinition& problem, int zones) {
@@ -530,15 +538,16 @@ double zoneWork(const ProblemDefinition& problem, int zones) {
   // one side per well's share of it, each placed by kBisections pathlines.
   const double crossings = zones * extracting * 4.0 * std::sqrt(nodes / static_cast<double>(extracting));
   constexpr double kEvaluationsPerPathline = 600.0;
-  return (nodes + crossings * kBisections) * kEvaluationsPerPathline * static_cast<double>(field.wells().size());
+  return (nodes + crossings * kBisections) * kEvaluationsPerPathline *
+         static_cast<double>(field.wells().size());
 }
 
 std::optional<std::string> zoneRefusal(const ProblemDefinition& problem, int zones) {
   const double work = zoneWork(problem, zones);
   if (!(work > kMostZoneWork)) return std::nullopt;
   return "Capture zones of " + text::formatD(problem.wellCount()) + " wells need about " +
-         text::formatD(static_cast<int64_t>(std::ceil(work / 1e9))) +
-         " billion well terms, more than the " + text::formatD(static_cast<int64_t>(kMostZoneWork / 1e9)) +
+         text::formatD(static_cast<int64_t>(std::ceil(work / 1e9))) + " billion well terms, more than the " +
+         text::formatD(static_cast<int64_t>(kMostZoneWork / 1e9)) +
          " billion they may take; ask for fewer wells or fewer isochrones.";
 }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "analysis/series_term.h"
+#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
+#include "kinds/single/solvers/single_flow.h"
 #include "solvers/hyperbolic.h"
-#include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
-#include "solvers/single_flow.h"
 
 namespace quorlan::analysis {
 

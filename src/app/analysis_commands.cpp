@@ -1,6 +1,7 @@
 #include "app/analysis_commands.h"
 
 #include "analysis/flow_field.h"
+#include "analysis/request_scope.h"
 #include "analysis/settings_request.h"
 #include "app/quorlan_doc.h"
 #include "forms/pathline_clicks.h"
@@ -26,11 +27,6 @@ ProblemState settingsDraft(const ProblemState& state) {
   draft.analysis = state.analysis;
   draft.fileOnly = state.fileOnly;
   return draft;
-}
-
-bool isSection(const ProblemDefinition& problem) {
-  const ProblemKindInfo* kind = problemKindInfo(problem.problemType);
-  return kind != nullptr && !kind->plan;
 }
 
 }  // namespace
@@ -74,8 +70,7 @@ void AnalysisCommands::OnPathlines() {
 
 void AnalysisCommands::OnCaptureZones() {
   guardCommand(dialogs_, doc_.dialogParent(), [this] {
-    const ProblemKindInfo* kind = problemKindInfo(doc_.state().problem.problemType);
-    if (kind == nullptr || !kind->plan) {
+    if (!analysis::appliesTo(analysis::RequestPart::captureZones, doc_.state().problem)) {
       doc_.showMessage(QStringLiteral("Capture zones belong to the wells of the wells problem."));
       return;
     }
@@ -90,7 +85,7 @@ void AnalysisCommands::OnCaptureZones() {
 void AnalysisCommands::OnFlowBudget() {
   guardCommand(dialogs_, doc_.dialogParent(), [this] {
     const ProblemState& state = doc_.state();
-    if (!isSection(state.problem)) {
+    if (!analysis::appliesTo(analysis::RequestPart::budget, state.problem)) {
       doc_.showMessage(QStringLiteral("The flow budget belongs to the sections, not to the wells problem."));
       return;
     }

@@ -14,9 +14,11 @@
 #include <QWhatsThis>
 #include <QWindow>
 
+#include "analysis/request_scope.h"
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
 #include "app/help_window.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "forms_qt/command_guard.h"
@@ -87,6 +89,9 @@ void CMainFrame::connectCommands() {
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
           [this] { setWindowModified(doc_.isModified()); });
   connect(&doc_, &CQuorlanDoc::changed, this, &CMainFrame::updateEditWells);
+  connect(&doc_.history(), &UndoHistory::notKept, status_, [this](const QString& text, int64_t bytes) {
+    status_->showMessage(notKeptText(text, bytes, doc_.history().memoryCap()));
+  });
 
   // View.
   PictureOutput* output = &view_->output();
@@ -99,6 +104,10 @@ void CMainFrame::connectCommands() {
   on(kExportPng, output, &PictureOutput::OnFileExportPng);
   on(kCopyBmp, output, &PictureOutput::OnEditCopyBmp);
   on(kCopyMetafile, output, &PictureOutput::OnEditCopyMetafile);
+  connect(action(kTrueProportions), &QAction::toggled, view_, [this](bool on) {
+    setTrueProportions(*view_, on);
+    view_->update();
+  });
   connect(action(kEditWells), &QAction::toggled, view_,
           [this](bool on) { guardCommand(services_.dialogs, this, [&] { view_->setEditingWells(on); }); });
   ViewInteraction* interaction = &view_->interaction();
@@ -125,14 +134,15 @@ void CMainFrame::updateCaption() {
 
 void CMainFrame::updateEditWells() {
   // Wells are edited in the plan of the wells problem only.
-  const bool plan = doc_.state().problem.problemType == 3;
+  const ProblemDefinition& problem = doc_.state().problem;
+  const ProblemKindInfo* kind = problemKindInfo(problem.problemType);
+  const bool plan = kind != nullptr && kind->plan;
   QAction* editWells = action(kEditWells);
   if (!plan) editWells->setChecked(false);
   editWells->setEnabled(plan);
   // Capture zones are the wells'; the budget is a section's.
-  const ProblemKindInfo* kind = problemKindInfo(doc_.state().problem.problemType);
-  action(kCaptureZones)->setEnabled(kind != nullptr && kind->plan);
-  action(kFlowBudget)->setEnabled(kind != nullptr && !kind->plan);
+  action(kCaptureZones)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
+  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem));
 }
 
 void CMainFrame::OnHelpFinder() {

@@ -75,6 +75,7 @@ void ProblemCommands::OnCalculate() {
       doc_.showMessage(QString::fromStdString(*run.refusal));
       return;
     }
+    if (!run.wellOrder.empty()) emit doc_.wellsSorted(run.wellOrder);
     // The step repaints the views; the picture traced with it is shown there.
     const bool changedState =
         doc_.commit(std::make_unique<CalculateCommand>(doc_, StateChange::between(doc_.state(), calculated)));

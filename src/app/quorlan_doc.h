@@ -8,9 +8,10 @@
 // flag is the history's clean state. The commands live beside the document, one
 // file for each job:
 //   document_files     New, Open, the examples, restored work, Save, Save As, "Save changes?"
-//   problem_commands   Options, Input, Calculate, Report, Scale, Display, Contours, Annotations, Fill the frame
-//   analysis_commands  Pathlines, Capture zones, Flow budget, the pathline of a Ctrl+click
-//   calculation_runs   a calculation with its analysis and picture, or an analysis, behind the progress dialog
+//   problem_commands   Options, Input, Calculate, Report, Scale, Display, Contours, Annotations, Fill the
+//   frame analysis_commands  Pathlines, Capture zones, Flow budget, the pathline of a Ctrl+click
+//   calculation_runs   a calculation with its analysis and picture, or an analysis, behind the progress
+//   dialog
 #pragma once
 
 #include <QMessageBox>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "app/analysis_commands.h"
 #include "app/analysis_keeper.h"
@@ -96,6 +98,9 @@ class CQuorlanDoc : public QObject, public StateTarget {
  signals:
   void changed();
   void titleChanged(const QString& title);
+  // Quorlan > Calculate is about to store the wells in this order (entry k: the
+  // index before of the well at k), just before its step changes the state.
+  void wellsSorted(const std::vector<int32_t>& order);
 
  private:
   ProblemState& state_;

@@ -115,11 +115,21 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 
   // What the pathlines may hold is known before anything is traced: a run that
   // asks for more is refused before the calculation spends any time.
+  AnalysisSize analysisSize;
   if (analysing) {
     AnalysisSettings asked;
     storeAnalysisOptions(run.analysis, asked);
-    if (auto refusal = analysisSizeRefusal(estimatedAnalysisSize(state.problem, asked), asked))
+    analysisSize = estimatedAnalysisSize(state.problem, asked);
+    if (auto refusal = analysisSizeRefusal(analysisSize, asked))
       return reportError(err, *refusal), kExitFailure;
+  }
+
+  // A run that calculates keeps the problem as the calculation stores it (the
+  // wells sorted by y, ...): the analysis, the report and --save see that
+  // problem, whichever of them runs first.
+  if (plan.calculate) {
+    if (const std::optional<GridLayout> layout = calculationLayout(state))
+      storeAsCalculated(state.problem, *layout);
   }
 
   std::optional<double> calculateMs;
@@ -134,7 +144,6 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
-  // After the calculation, so that well indices are those of the sorted wells.
   std::optional<analysis::AnalysisResult> result;
   if (analysing) {
     analysis::AnalysisRequest request = analysisRequest(run);
@@ -145,8 +154,8 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     } catch (const analysis::AnalysisTooLarge&) {
       return reportError(err, analysisPointsRefusal()), kExitFailure;
     } catch (const std::bad_alloc&) {
-      return reportError(err,
-                         "Not enough memory to trace the analysis; choose fewer pathlines or time markers."),
+      return reportError(err, "Not enough memory to trace " + std::to_string(analysisSize.pathlines) +
+                                  " pathlines; choose fewer pathlines or time markers."),
              kExitFailure;
     }
     if (auto error = analysisResultRefusal(run, *result)) return reportError(err, *error), kExitFailure;

@@ -23,6 +23,12 @@ std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform,
   return PictureMapping(*device);
 }
 
+std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform, const DeviceRect& target) {
+  const std::optional<DeviceMapping> device = DeviceMapping::of(transform, target);
+  if (!device) return std::nullopt;
+  return PictureMapping(*device);
+}
+
 PixelPoint PictureMapping::toPixels(PlanPoint point) const {
   const DevicePoint device = device_.deviceOf({point.x, point.y});
   return {device.x, device.y};
@@ -64,36 +70,18 @@ float snappedCoordinate(double value, double planPerPixel) {
   return static_cast<float>(std::round(value / step) * step);
 }
 
-std::vector<int32_t> wellSortOrder(const std::vector<Well>& wells) {
-  std::vector<int32_t> order(wells.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
-  // The comparison the calculation's insertion sort makes, on the wells' own y.
-  for (size_t w = 1; w < order.size(); ++w) {
-    const int32_t moving = order[w];
-    size_t v = w;
-    for (; v > 0 && wells[order[v - 1]].y > wells[moving].y; --v) order[v] = order[v - 1];
-    order[v] = moving;
-  }
-  return order;
+int32_t positionAfterSort(const std::vector<int32_t>& order, int32_t index) {
+  for (size_t k = 0; k < order.size(); ++k)
+    if (order[k] == index) return static_cast<int32_t>(k);
+  return index;
 }
 
-std::optional<int32_t> followWell(const std::vector<Well>& before, const std::vector<Well>& after,
-                                  int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= before.size()) return std::nullopt;
-  if (before.size() == after.size()) {
-    const std::vector<int32_t> order = wellSortOrder(before);
-    bool sorted = true;
-    for (size_t k = 0; k < order.size() && sorted; ++k) sorted = after[k] == before[order[k]];
-    if (sorted) {
-      for (size_t k = 0; k < order.size(); ++k)
-        if (order[k] == index) return static_cast<int32_t>(k);
-    }
-  }
-  const Well& well = before[static_cast<size_t>(index)];
-  if (static_cast<size_t>(index) < after.size() && after[static_cast<size_t>(index)] == well) return index;
+std::optional<int32_t> findWell(const std::vector<Well>& wells, int32_t index, const Well& well) {
+  if (index >= 0 && static_cast<size_t>(index) < wells.size() && wells[static_cast<size_t>(index)] == well)
+    return index;
   std::optional<int32_t> found;
-  for (size_t k = 0; k < after.size(); ++k) {
-    if (!(after[k] == well)) continue;
+  for (size_t k = 0; k < wells.size(); ++k) {
+    if (!(wells[k] == well)) continue;
     if (found) return std::nullopt;  // two alike: which is meant cannot be told
     found = static_cast<int32_t>(k);
   }

@@ -1,7 +1,7 @@
 // Wells edited with the mouse on the plan picture, without widgets: where a well
 // shows in a window, which well a point hits, how a mouse position becomes a
 // position in the plan, the changes a click, a drag, Delete and the rate editor
-// make, and how a well is followed through the calculation's sort by y.
+// make, and where a well is after the calculation's sort by y.
 //
 // Wells are named by their number in the wells table: their index in the list
 // plus one, at the moment the text is made.
@@ -46,6 +46,8 @@ class PictureMapping {
   static std::optional<PictureMapping> of(const ProblemState& state, int width, int height);
   // The same through the mapping of the picture as shown (a zoomed one, say).
   static std::optional<PictureMapping> of(const PlotTransform& transform, int width, int height);
+  // ... drawn into `target` of the window rather than over all of it.
+  static std::optional<PictureMapping> of(const PlotTransform& transform, const DeviceRect& target);
 
   PixelPoint toPixels(PlanPoint point) const;
   PlanPoint toPlan(PixelPoint pixel) const;
@@ -67,16 +69,14 @@ std::optional<int32_t> wellAt(const std::vector<Well>& wells, const PictureMappi
 // than the wells table's four decimals.
 float snappedCoordinate(double value, double planPerPixel);
 
-// The order the calculation leaves the wells in: entry k is the index, before the
-// sort, of the well that ends up at k. The calculation's own stable insertion sort
-// by y, on indices.
-std::vector<int32_t> wellSortOrder(const std::vector<Well>& wells);
+// Where the well at `index` is after a calculation that ordered the wells as
+// `order` (a calculation's wellOrder: entry k the index before the sort of the
+// well at k); `index` itself when the order does not hold it.
+int32_t positionAfterSort(const std::vector<int32_t>& order, int32_t index);
 
-// Where the well at `index` of `before` is in `after`: through the sort when
-// `after` is `before` sorted by the calculation, else at the same index when the
-// same well is there, else the one well equal to it. Nothing when it cannot be told.
-std::optional<int32_t> followWell(const std::vector<Well>& before, const std::vector<Well>& after,
-                                  int32_t index);
+// Which of `wells` is `well`, last seen at `index`: that index when it is still
+// there, else the one well equal to it. Nothing when it cannot be told.
+std::optional<int32_t> findWell(const std::vector<Well>& wells, int32_t index, const Well& well);
 
 // Why the problem cannot take one more well (the well limit, or the grid the wells
 // form left with the rows every well adds), or nothing.

@@ -76,7 +76,8 @@ double distanceToOutline(const CaptureZone& zone, const Vector2& p) {
       const ZonePoint& a = ring[i];
       const ZonePoint& b = ring[(i + 1) % ring.size()];
       const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
-      const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+      const double t =
+          length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
       nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.z));
     }
   return nearest;
@@ -101,7 +102,8 @@ void expectPartition(const std::vector<CaptureZone>& zones, const Domain& plan) 
   for (const CaptureZone& zone : zones) {
     if (zone.time) continue;
     total += zone.area;
-    EXPECT_NEAR(zone.area, clippedArea(zone, plan), 1e-5 * plan.width() * plan.height()) << "zone " << zone.well;
+    EXPECT_NEAR(zone.area, clippedArea(zone, plan), 1e-5 * plan.width() * plan.height())
+        << "zone " << zone.well;
     for (const std::vector<ZonePoint>& ring : zone.polygons)
       for (const ZonePoint& v : ring) ASSERT_TRUE(plan.contains(v.x, v.y)) << v.x << ", " << v.y;
   }
@@ -160,14 +162,16 @@ TEST_P(ZonesAgainstTheTracing, HoldTheWaterEachWellTakesWithinThePlan) {
         if (away < 0.75 * cell) unsure[z] += 1.0;
         if (away < 3.0) continue;
         if (c.thinStrips && !inZone(zones[z], point)) continue;
-        EXPECT_EQ(inZone(zones[z], point), taken) << point.x << ", " << point.z << " zone of well " << zones[z].well;
+        EXPECT_EQ(inZone(zones[z], point), taken)
+            << point.x << ", " << point.z << " zone of well " << zones[z].well;
         ++checked;
       }
     }
   EXPECT_GT(checked, c.thinStrips ? kRaster : kRaster * kRaster / 2);
   const double cellArea = cell * cell;
   for (size_t z = 0; z < zones.size() && !c.thinStrips; ++z)
-    EXPECT_NEAR(zones[z].area, counted[z] * cellArea, (unsure[z] + 1) * cellArea) << "zone of well " << zones[z].well;
+    EXPECT_NEAR(zones[z].area, counted[z] * cellArea, (unsure[z] + 1) * cellArea)
+        << "zone of well " << zones[z].well;
   EXPECT_GE(total * cellArea, c.leastShare * plan.width() * plan.height());
 }
 
@@ -181,18 +185,28 @@ std::vector<ZoneCase> zoneCases() {
       {"WellNearTheUpperRightCorner", 0.02f, 0.0f, 10.0f, {{975.0f, 975.0f, -100.0f}}},
       {"WellNearTheLowerRightCornerAcrossTheFlow", 0.02f, 90.0f, 10.0f, {{980.0f, 20.0f, -100.0f}}},
       {"WellNearTheUpperLeftCorner", 0.02f, 0.0f, 10.0f, {{15.0f, 990.0f, -100.0f}}},
-      {"DoubletWithTheSinkNearTheEdge", 0.01f, 0.0f, 10.0f, {{400.0f, 500.0f, 200.0f}, {868.0f, 500.0f, -200.0f}}},
+      {"DoubletWithTheSinkNearTheEdge",
+       0.01f,
+       0.0f,
+       10.0f,
+       {{400.0f, 500.0f, 200.0f}, {868.0f, 500.0f, -200.0f}}},
       {"DoubletWithAStrongerSink", 0.01f, 0.0f, 10.0f, {{350.0f, 500.0f, 100.0f}, {650.0f, 500.0f, -250.0f}}},
       {"DoubletAcrossTheFlow", 0.01f, 90.0f, 10.0f, {{350.0f, 500.0f, 100.0f}, {650.0f, 500.0f, -250.0f}}},
       // Every streamline runs from the source to the sink: all the plan's water
       // but the slowest, whose loops reach far beyond the plan.
-      {"DoubletWithoutRegionalFlow", 0.0f, 0.0f, 10.0f, {{400.0f, 500.0f, 150.0f}, {600.0f, 500.0f, -150.0f}}, 0.97},
+      {"DoubletWithoutRegionalFlow",
+       0.0f,
+       0.0f,
+       10.0f,
+       {{400.0f, 500.0f, 150.0f}, {600.0f, 500.0f, -150.0f}},
+       0.97},
   };
   // The wells downstream take thin strips between the zones upstream.
   ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 64, true};
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j)
-      grid.wells.push_back({static_cast<float>((i + 0.5) * 1000.0 / 6), static_cast<float>((j + 0.5) * 1000.0 / 6), -50.0f});
+      grid.wells.push_back(
+          {static_cast<float>((i + 0.5) * 1000.0 / 6), static_cast<float>((j + 0.5) * 1000.0 / 6), -50.0f});
   cases.push_back(grid);
   return cases;
 }
