@@ -38,6 +38,10 @@ struct CaptureZone {
   bool operator==(const CaptureZone&) const = default;
 };
 
+// The zone's polygons as outlines with their holes: for each counter-clockwise
+// ring, its index first, then those of the clockwise rings within it.
+std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone);
+
 struct ZoneRequest {
   bool steady = true;
   std::vector<double> times;  // isochrones, days

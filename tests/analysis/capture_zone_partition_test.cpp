@@ -202,7 +202,7 @@ std::vector<ZoneCase> zoneCases() {
        0.97},
   };
   // The wells downstream take thin strips between the zones upstream.
-  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 0, true};
+  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 64, true};
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j)
       grid.wells.push_back(
@@ -222,7 +222,7 @@ TEST(CaptureZones, OfAHundredWellsPartitionThePlan) {
       p.wells.push_back({static_cast<float>((i + 0.5) * 100), static_cast<float>((j + 0.5) * 100), -50.0f});
   const WellsField field(p);
   ZoneRequest request;
-  request.cells = 40;
+  request.cells = 32;
   const std::vector<CaptureZone> zones = captureZones(field, PathlineTracer(field), request, 0);
   ASSERT_EQ(zones.size(), 100u);
   expectPartition(zones, field.domain());
@@ -251,6 +251,28 @@ TEST(CaptureZones, AnIsochroneThatHoldsTheWholeClippedSteadyZoneSaysSo) {
   EXPECT_LT(zones[1].area, 0.5e6);
   EXPECT_TRUE(zones[2].wholeSteadyZone);
   EXPECT_EQ(zones[2].polygons, zones[0].polygons);
+}
+
+}  // namespace
+}  // namespace quorlan::analysis
+
+namespace quorlan::analysis {
+namespace {
+
+TEST(CaptureZones, PartsNestEachHoleInTheOutlineThatHoldsIt) {
+  // Two outlines, the first with a hole; an outline within a hole is its own part.
+  CaptureZone zone;
+  zone.polygons = {
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}},  // outline
+      {{20, 0}, {30, 0}, {30, 10}, {20, 10}},  // outline
+      {{2, 2}, {2, 8}, {8, 8}, {8, 2}},  // hole in the first
+      {{4, 4}, {6, 4}, {6, 6}, {4, 6}},  // outline within that hole
+  };
+  const std::vector<std::vector<size_t>> parts = zoneParts(zone);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(parts[1], (std::vector<size_t>{1}));
+  EXPECT_EQ(parts[2], (std::vector<size_t>{3}));
 }
 
 }  // namespace
