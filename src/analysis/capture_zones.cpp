@@ -482,7 +482,7 @@ std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone) {
   std::vector<Ring> rings;
   for (const std::vector<ZonePoint>& points : zone.polygons) {
     Ring ring;
-    for (const ZonePoint& p : points) ring.push_back({p.x, p.y});
+    for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
     rings.push_back(std::move(ring));
   }
   std::vector<std::vector<size_t>> parts;
