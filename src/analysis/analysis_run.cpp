@@ -51,6 +51,8 @@ WaterAges waterAges(const SectionField& section, const SectionBudget& budget, co
   ages.field = ageField(section, tracer, budget, request.ageColumns, request.ageRows, request.threads);
   std::vector<float> levels(request.ageContours.begin(), request.ageContours.end());
   ages.contours = ageContours(ages.field, levels);
+  if (!request.ageNodeXs.empty() && !request.ageNodeZs.empty())
+    ages.atNodes = ageFieldAt(section, tracer, budget, request.ageNodeXs, request.ageNodeZs, request.threads);
   ages.transitTimes = transitTimes(section, tracer, budget, request.transitSamples, request.threads);
   ages.flowSystems = budget.flowSystems;
   return ages;

@@ -34,6 +34,9 @@ struct AnalysisRequest {
   int ageRows = kDefaultAgeRows;
   std::vector<double> ageContours;
   int transitSamples = kDefaultTransitSamples;
+  // Also the ages at the nodes of these columns and rows (a calculation's grid).
+  std::vector<float> ageNodeXs;
+  std::vector<float> ageNodeZs;
   int threads = 0;                  // 0: every core; the results do not depend on it
   // Once true, the run throws AnalysisCancelled (pathline.h) before its next pathline.
   const std::atomic<bool>* cancel = nullptr;
@@ -57,6 +60,7 @@ struct StagnationPoint {
 // The ages of a section's water, with the flow systems they were sorted into.
 struct WaterAges {
   AgeField field;
+  std::optional<AgeField> atNodes;  // at the request's ageNodeXs and ageNodeZs
   std::vector<AgeContour> contours;
   TransitTimes transitTimes;
   std::vector<FlowSystem> flowSystems;

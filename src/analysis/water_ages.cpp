@@ -82,13 +82,28 @@ int flowSystemAt(const SectionBudget& budget, double x) {
 AgeField ageField(const SectionField& field, const PathlineTracer& tracer, const SectionBudget& budget,
                   int columns, int rows, int threads) {
   const Domain& d = field.domain();
-  AgeField ages;
   const double topZ = field.top() - belowWaterTable(field);
-  for (int i = 0; i < columns; ++i)
-    ages.xs.push_back(static_cast<float>(d.xMin + d.width() * i / (columns - 1)));
+  std::vector<float> xs, zs;
+  for (int i = 0; i < columns; ++i) xs.push_back(static_cast<float>(d.xMin + d.width() * i / (columns - 1)));
   for (int j = 0; j < rows; ++j)
-    ages.zs.push_back(static_cast<float>(j + 1 == rows ? topZ : d.zMin + (topZ - d.zMin) * j / (rows - 1)));
-  const size_t nodes = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    zs.push_back(static_cast<float>(j + 1 == rows ? topZ : d.zMin + (topZ - d.zMin) * j / (rows - 1)));
+  return ageFieldAt(field, tracer, budget, std::move(xs), std::move(zs), threads);
+}
+
+AgeField ageFieldAt(const SectionField& field, const PathlineTracer& tracer, const SectionBudget& budget,
+                    std::vector<float> xs, std::vector<float> zs, int threads) {
+  AgeField ages;
+  ages.xs = std::move(xs);
+  ages.zs = std::move(zs);
+  // Nodes on the domain's edges are taken just inside, as the top row is just
+  // below the water table: on the sides and the base, where no water crosses, a
+  // pathline would end on the edge it starts from.
+  const double inside = belowWaterTable(field);
+  const Domain& d = field.domain();
+  const double topZ = field.top() - inside, bottom = d.zMin + inside;
+  const double left = d.xMin + inside, right = d.xMax - inside;
+  const int64_t rows = static_cast<int64_t>(ages.zs.size());
+  const size_t nodes = ages.xs.size() * ages.zs.size();
   ages.age.assign(nodes, 0.0f);
   ages.rechargeX.assign(nodes, std::numeric_limits<float>::quiet_NaN());
   ages.flowSystem.assign(nodes, -1);
@@ -97,8 +112,9 @@ AgeField ageField(const SectionField& field, const PathlineTracer& tracer, const
                  [&](int64_t begin, int64_t end) {
                    for (int64_t n = begin; n < end; ++n) {
                      const auto node = static_cast<size_t>(n);
-                     const int64_t i = n / rows, j = n % rows;
-                     const Arrival a = arrival(tracer, ages.xs[static_cast<size_t>(i)], ages.zs[static_cast<size_t>(j)]);
+                     const double x = std::clamp<double>(ages.xs[static_cast<size_t>(n / rows)], left, right);
+                     const double z = std::clamp<double>(ages.zs[static_cast<size_t>(n % rows)], bottom, topZ);
+                     const Arrival a = arrival(tracer, x, z);
                      ages.age[node] = static_cast<float>(a.time);
                      ages.stagnant[node] = a.reached ? 0 : 1;
                      if (a.reached) {

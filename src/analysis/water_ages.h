@@ -42,10 +42,16 @@ struct AgeField {
   bool operator==(const AgeField&) const = default;
 };
 
-// The age field on columns x rows nodes; the top row lies just below the water
-// table, where the water table pathlines start. The budget gives the flow systems.
+// The age field on columns x rows evenly spaced nodes; the top row lies just
+// below the water table, where the water table pathlines start. The budget gives
+// the flow systems.
 AgeField ageField(const SectionField& field, const PathlineTracer& tracer, const SectionBudget& budget,
                   int columns, int rows, int threads = 0);
+
+// The same at the nodes of given columns and rows (a calculation's grid). Nodes
+// on or beyond the domain's edges are taken just inside it.
+AgeField ageFieldAt(const SectionField& field, const PathlineTracer& tracer, const SectionBudget& budget,
+                    std::vector<float> xs, std::vector<float> zs, int threads = 0);
 
 // Percentiles of a discharge-weighted distribution of travel times, in days.
 struct TransitTimeStatistics {

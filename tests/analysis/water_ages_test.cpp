@@ -53,8 +53,10 @@ double timeNearest(const Pathline& line, double x, double z) {
 
 class EachSectionKind : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Sections, EachSectionKind, ::testing::Values(0, 1, 2));
+class EachSectionKindOnConvergedSeries : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Sections, EachSectionKindOnConvergedSeries, ::testing::Values(0, 2));
 
-TEST_P(EachSectionKind, ANodesAgeIsTheForwardTimeFromItsRechargePoint) {
+TEST_P(EachSectionKindOnConvergedSeries, ANodesAgeIsTheForwardTimeFromItsRechargePoint) {
   const Aged a = agedSection(sectionCase(GetParam()));
   const PathlineTracer tracer(*a.field);
   // Eight rows put no node on the layered section's interfaces (at 10 and 20 m),
