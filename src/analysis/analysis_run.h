@@ -13,6 +13,7 @@
 #include "analysis/line_flux.h"
 #include "analysis/pathline.h"
 #include "analysis/section_budget.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan::analysis {
 
@@ -40,11 +41,7 @@ struct AnalysisTooLarge : std::exception {
   const char* what() const noexcept override { return "The pathlines hold too many points."; }
 };
 
-struct StagnationPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-  bool operator==(const StagnationPoint&) const = default;
-};
+using StagnationPoint = WorldPoint;
 
 struct AnalysisResult {
   // Explicit starts, then the water-table starts, then the well starts.
