@@ -168,6 +168,22 @@ void writeAnalysisGeoJson(const analysis::AnalysisResult& result, bool timeMarke
   if (timeMarkers)
     for (size_t i = 0; i < result.pathlines.size(); ++i) markers(c, result.pathlines[i], i);
   for (const analysis::CaptureZone& z : result.captureZones) zone(c, z);
+  if (result.ages)
+    for (const analysis::AgeContour& line : result.ages->contours) {
+      if (line.points.size() < 2) continue;
+      std::string& t = c.begin("LineString");
+      t += '[';
+      for (size_t i = 0; i < line.points.size(); ++i) {
+        if (i > 0) t += ',';
+        point(t, line.points[i].x, line.points[i].z);
+      }
+      t += R"(]},"properties":{"kind":"ageContour","age":)";
+      number(t, line.days);
+      t += R"(,"years":)";
+      number(t, static_cast<float>(line.days / analysis::kDaysPerYear));
+      t += "}}";
+      c.end();
+    }
   for (const analysis::StagnationPoint& s : result.stagnationPoints) {
     std::string& t = c.begin("Point");
     point(t, s.x, s.z);
