@@ -10,7 +10,7 @@ bool insideZone(const analysis::CaptureZone& zone, double x, double y) {
   for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
     const size_t n = ring.size();
     for (size_t i = 0, j = n - 1; i < n; j = i++) {
-      const double xi = ring[i].x, yi = ring[i].y, xj = ring[j].x, yj = ring[j].y;
+      const double xi = ring[i].x, yi = ring[i].z, xj = ring[j].x, yj = ring[j].z;
       // A crossing of the ray towards +x by the side from j to i (half-open in y,
       // so a vertex on the ray counts once).
       if ((yi > y) != (yj > y) && x < xj + (y - yj) * (xi - xj) / (yi - yj)) inside = !inside;
