@@ -208,39 +208,6 @@ FlowSystemKind flowSystemKind(bool basinWide, bool adjacent) {
   return adjacent ? FlowSystemKind::local : FlowSystemKind::intermediate;
 }
 
-// A system whose flux is below kNegligibleSystem of the total recharge is merged
-// into the neighbouring system of its recharge area with the larger flux: its
-// recharge interval joins the neighbour's, its flux adds to it, the neighbour
-// keeps its discharge area and kind. One with no neighbour there is dropped.
-// Smallest first.
-void mergeNegligibleSystems(SectionBudget& budget, std::vector<size_t>& areaOf) {
-  std::vector<FlowSystem>& systems = budget.flowSystems;
-  const double negligible = kNegligibleSystem * std::fabs(static_cast<double>(budget.recharge));
-  for (;;) {
-    size_t smallest = systems.size();
-    for (size_t i = 0; i < systems.size(); ++i)
-      if (systems[i].flux < negligible && (smallest == systems.size() || systems[i].flux < systems[smallest].flux))
-        smallest = i;
-    if (smallest == systems.size()) return;
-    const bool hasLeft = smallest > 0 && areaOf[smallest - 1] == areaOf[smallest];
-    const bool hasRight = smallest + 1 < systems.size() && areaOf[smallest + 1] == areaOf[smallest];
-    if (hasLeft || hasRight) {
-      const size_t into = hasLeft && (!hasRight || systems[smallest - 1].flux >= systems[smallest + 1].flux)
-                              ? smallest - 1
-                              : smallest + 1;
-      FlowSystem& target = systems[into];
-      target.recharge.x0 = std::min(target.recharge.x0, systems[smallest].recharge.x0);
-      target.recharge.x1 = std::max(target.recharge.x1, systems[smallest].recharge.x1);
-      target.flux += systems[smallest].flux;
-      ++budget.mergedFlowSystems;
-    } else {
-      ++budget.droppedFlowSystems;
-    }
-    systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(smallest));
-    areaOf.erase(areaOf.begin() + static_cast<std::ptrdiff_t>(smallest));
-  }
-}
-
 struct Seed {
   double x;
   int destination;  // index into the areas of the discharge area it ends in; -1 none
@@ -292,7 +259,6 @@ SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tra
     const bool leftward = from == last && to == 0 && rightHead >= leftHead;
     return from != to && (rightward || leftward);
   };
-  std::vector<size_t> areaOfSystem;
   const double startZ = field.top() - belowWaterTable(field);
   const auto areaHolding = [&](double x) {
     for (size_t a = 0; a < areas.size(); ++a)
@@ -387,11 +353,46 @@ SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tra
       system.kind = flowSystemKind(basinWide(static_cast<int>(a), run.destination),
                                    std::abs(static_cast<int>(a) - run.destination) == 1);
       budget.flowSystems.push_back(system);
-      areaOfSystem.push_back(a);
     }
   }
-  mergeNegligibleSystems(budget, areaOfSystem);
+  mergeNegligibleSystems(budget);
   return budget;
+}
+
+void mergeNegligibleSystems(SectionBudget& budget) {
+  std::vector<FlowSystem>& systems = budget.flowSystems;
+  // The recharge area of each system: the one holding the middle of its part.
+  std::vector<size_t> areaOf;
+  for (const FlowSystem& s : systems) {
+    const double middle = 0.5 * (static_cast<double>(s.recharge.x0) + s.recharge.x1);
+    size_t area = 0;
+    while (area + 1 < budget.rechargeAreas.size() && middle > budget.rechargeAreas[area].x1) ++area;
+    areaOf.push_back(area);
+  }
+  const double negligible = kNegligibleSystem * std::fabs(static_cast<double>(budget.recharge));
+  for (;;) {
+    size_t smallest = systems.size();
+    for (size_t i = 0; i < systems.size(); ++i)
+      if (systems[i].flux < negligible && (smallest == systems.size() || systems[i].flux < systems[smallest].flux))
+        smallest = i;
+    if (smallest == systems.size()) return;
+    const bool hasLeft = smallest > 0 && areaOf[smallest - 1] == areaOf[smallest];
+    const bool hasRight = smallest + 1 < systems.size() && areaOf[smallest + 1] == areaOf[smallest];
+    if (hasLeft || hasRight) {
+      const size_t into = hasLeft && (!hasRight || systems[smallest - 1].flux >= systems[smallest + 1].flux)
+                              ? smallest - 1
+                              : smallest + 1;
+      FlowSystem& target = systems[into];
+      target.recharge.x0 = std::min(target.recharge.x0, systems[smallest].recharge.x0);
+      target.recharge.x1 = std::max(target.recharge.x1, systems[smallest].recharge.x1);
+      target.flux += systems[smallest].flux;
+      ++budget.mergedFlowSystems;
+    } else {
+      ++budget.droppedFlowSystems;
+    }
+    systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(smallest));
+    areaOf.erase(areaOf.begin() + static_cast<std::ptrdiff_t>(smallest));
+  }
 }
 
 std::vector<PathlineStart> waterTableStarts(const SectionField& field,

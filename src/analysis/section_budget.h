@@ -73,6 +73,12 @@ SectionBudget waterTableBudget(const SectionField& field);
 // All of it: the flow systems traced with the tracer, on up to `threads` threads.
 SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tracer, int threads = 0);
 
+// Systems whose flux is below 1e-3 of the total recharge, the smallest first, go
+// into the neighbouring system of their recharge area with the larger flux (the
+// recharge parts joined, the fluxes added, the neighbour's discharge area and kind
+// kept), or are dropped where their area has no other; counted in the budget.
+void mergeNegligibleSystems(SectionBudget& budget);
+
 // The starts of --water-table-pathlines: forward, at the centres of `count` equal
 // parts of the total recharge length, just below the water table, left to right.
 std::vector<PathlineStart> waterTableStarts(const SectionField& field,

@@ -11,18 +11,20 @@ namespace quorlan::analysis {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// A term's rest c_k (C_k - E_k) is at most c_k e^(-kappa_k (z + D)); below this
-// factor it changes no bit of a double sum. e^-39.2 is just below it.
-constexpr double kNegligibleDepthFactor = 1e-17;
-constexpr double kNegligibleExponent = 39.2;
+// A term's rest c_k (C_k - E_k) is at most c_k e^(-kappa_k (z + D)); past this
+// factor what is left is below 1e-12 of the field, far below any step tolerance
+// of the integrator, so the stop neither shows nor upsets the step control.
+// e^-27.7 is just below it.
+constexpr double kNegligibleDepthFactor = 1e-12;
+constexpr double kNegligibleExponent = 27.7;
 // The rest beta_k of a non-integer relief wave count is summed until the bound of
-// what its flux leaves, sum k |beta_k| over the terms after it, is this fraction
-// of the families' flux scale.
+// what its flux leaves is this fraction of the families' flux scale (over
+// |sin theta|, theta = pi x / L: larger only next to the sides).
 constexpr double kRestTolerance = 1e-6;
 // However shallow the section, no more terms than this are kept: the rest is
-// converged for depth / length down to 39.2 / (pi 8192) = 0.0015, and an
+// converged for depth / length down to 27.7 / (pi 4096) = 0.0022, and an
 // approximation below.
-constexpr int kMostTerms = 8192;
+constexpr int kMostTerms = 4096;
 
 int termsForDepth(double wave, double depth) {
   const double terms = std::ceil(kNegligibleExponent / (wave * depth)) + 1;
@@ -72,12 +74,17 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
   // and beta_k E_k of the rest. Each factor advances by a constant ratio.
   const std::vector<double>& c = series.coefficient;
   const std::vector<double>& rest = series.rest;
+  // The single flow system has odd terms alone: it steps over the even ones.
+  const size_t step = series.oddOnly ? 2 : 1;
   double cosine = u.cosine, sine = u.sine;
-  const double stepCosine = cosine, stepSine = sine;
-  const double lowerRatio = std::exp(-a * (z + depth)), deepRatio = std::exp(a * (z - 3 * depth));
-  const double topRatio = std::exp(a * (z - depth)), doubleDepthRatio = std::exp(-2 * a * depth);
-  double lower = lowerRatio, deep = deepRatio, top = topRatio, doubleDepth = doubleDepthRatio;
-  for (size_t t = 0; t < c.size(); ++t) {
+  const double stepCosine = step == 2 ? (cosine - sine) * (cosine + sine) : cosine;
+  const double stepSine = step == 2 ? 2 * sine * cosine : sine;
+  const double stepAngle = a * static_cast<double>(step);
+  const double lowerRatio = std::exp(-stepAngle * (z + depth)), deepRatio = std::exp(stepAngle * (z - 3 * depth));
+  const double topRatio = std::exp(stepAngle * (z - depth)), doubleDepthRatio = std::exp(-2 * stepAngle * depth);
+  double lower = std::exp(-a * (z + depth)), deep = std::exp(a * (z - 3 * depth));
+  double top = std::exp(a * (z - depth)), doubleDepth = std::exp(-2 * a * depth);
+  for (size_t t = 0; t < c.size(); t += step) {
     const bool resting = t < rest.size();
     if (!resting && lower < kNegligibleDepthFactor) break;
     const double kappa = a * static_cast<double>(t + 1);
@@ -125,6 +132,7 @@ HomogeneousSeries singleFlowFluxSeries(const ProblemDefinition& problem) {
   series.wave = kPi / length;
   series.h0 = depth + slope * length / 2;
   series.oddInverseSquare = 4 * slope * length / (kPi * kPi);
+  series.oddOnly = true;
   series.coefficient.resize(static_cast<size_t>(termsForDepth(series.wave, depth)));
   for (size_t t = 0; t < series.coefficient.size(); t += 2) {
     const double k = static_cast<double>(t + 1);
@@ -167,11 +175,12 @@ HomogeneousSeries multipleFlowFluxSeries(const ProblemDefinition& problem) {
   } else {
     series.oddInverseSquare -= relief * (1 + cosine);
     series.evenInverseSquare = -relief * (1 - cosine);
-    // |beta_k| <= (4 |A m| / pi) m^2 / (k^2 (k^2 - m^2)), so past N the flux's rest is
-    // at most (4 |A m| / pi) m^2 / (2 N^2 (1 - m^2 / N^2)).
+    // |beta_k| <= 2 |2 A m / pi| m^2 / (k^2 (k^2 - m^2)) falls monotonically past m, so
+    // by Abel's summation the flux's rest past N, a sum of beta_k kappa_k cos(k theta)
+    // over one parity, is at most a |beta_N| N / |sin theta|: N is taken where
+    // |beta_N| N is kRestTolerance of the families' scale.
     const double scale = std::fabs(series.oddInverseSquare) + std::fabs(series.evenInverseSquare) + 2 * std::fabs(relief);
-    const double bound = 2 * std::fabs(relief) * m * m / (2 * kRestTolerance * scale);
-    const double restTerms = std::ceil(std::sqrt(m * m + bound)) + 1;
+    const double restTerms = std::ceil(std::cbrt(2 * std::fabs(relief) * m * m / (kRestTolerance * scale)) + std::fabs(m)) + 2;
     const int count = static_cast<int>(std::min(restTerms, static_cast<double>(kMostTerms)));
     terms = std::max(terms, count);
     series.rest.resize(static_cast<size_t>(count));

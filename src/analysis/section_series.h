@@ -17,9 +17,9 @@
 //                           n waves; an integer m is exact);
 // and a non-integer m leaves a rest beta_k = O(1/k^4), summed to a bounded count.
 // What is left, c_k (C_k - E_k) and c_k (S_k - E_k), is at most c_k e^(-kappa_k D)
-// in size and is summed term by term until it is below 1e-17 of the coefficients:
-// no stop index that a double could see, so the field is smooth to the pathline
-// integrator's step control. h + i psi is analytic in x + i z, so the flux follows
+// in size and is summed term by term until it is below 1e-12 of the coefficients:
+// a stop index far below what the pathline integrator's step control could see,
+// so the field is smooth to it. h + i psi is analytic in x + i z, so the flux follows
 // from dh/dx and dh/dz alone.
 #pragma once
 
@@ -51,6 +51,7 @@ struct HomogeneousSeries {
   double shiftAmplitude = 0.0;     // P
   std::vector<double> coefficient;  // c_k, k = 1 .. size
   std::vector<double> rest;         // beta_k = c_k minus the families', k = 1 .. size (empty: none)
+  bool oddOnly = false;             // every even c_k is 0
 
   // z is taken within 0..D and x mirrored into 0..L, where the series holds.
   SeriesPoint evaluate(double x, double z) const;

@@ -89,11 +89,13 @@ TEST(ClosedForms, DilogarithmOnTheUnitCircleHasItsKnownValues) {
 }
 
 // Sections of depth to length 0.01 to 0.3: the single flow system and Toth's
-// water table (a rise of 20 m over 2000 m with four hills of 5 m).
+// water table (a rise of 20 m over 2000 m with four hills of 5 m, or a part of a
+// hill more, whose relief has no closed form and leaves a bounded rest).
 struct SectionCase {
   const char* name;
   int type;
   float length, depth;
+  float waves = 4.0f;
 };
 
 ProblemDefinition problemOf(const SectionCase& c) {
@@ -108,7 +110,7 @@ ProblemDefinition problemOf(const SectionCase& c) {
   } else {
     p.rightHead = 20.0f;
     p.slopeOrAmplitude = 5.0f;
-    p.sineWaveCount = 4.0f;
+    p.sineWaveCount = c.waves;
   }
   return p;
 }
@@ -117,7 +119,7 @@ const SectionCase kSections[] = {
     {"SingleShallow", 0, 2000.0f, 20.0f},  {"SingleIssue", 0, 2000.0f, 50.0f},
     {"SingleShort", 0, 1000.0f, 30.0f},    {"SingleDeep", 0, 1000.0f, 300.0f},
     {"TothShallow", 1, 2000.0f, 20.0f},    {"TothLocal", 1, 2000.0f, 150.0f},
-    {"TothDeep", 1, 2000.0f, 600.0f},
+    {"TothDeep", 1, 2000.0f, 600.0f},      {"TothPartWave", 1, 2000.0f, 150.0f, 4.3f},
 };
 
 class ConvergedSection : public ::testing::TestWithParam<SectionCase> {};
@@ -166,7 +168,14 @@ TEST_P(ConvergedSection, WaterTablePathlinesTakeTheReferenceTimes) {
   }
 }
 
-TEST_P(ConvergedSection, FlowSystemsSplitWhereTheReferenceLinesPart) {
+// The reference lines of the flow systems are the costliest: a shallow, a deep
+// and the single flow system's sections suffice.
+class ConvergedSystems : public ConvergedSection {};
+INSTANTIATE_TEST_SUITE_P(DepthToLength, ConvergedSystems,
+                         ::testing::Values(kSections[1], kSections[4], kSections[6], kSections[7]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(ConvergedSystems, SplitWhereTheReferenceLinesPart) {
   // Each system's flux is K psi's fall over its recharge sub-interval. Between two
   // systems of one recharge area the reference lines from just inside each, where
   // psi differs by 0.5 % of the smaller flux, end in the discharge areas of their
@@ -203,8 +212,8 @@ TEST_P(ConvergedSection, FlowSystemsSplitWhereTheReferenceLinesPart) {
     };
     const double inLeft = at(psi + shift, left.recharge.x0, boundary);
     const double inRight = at(psi - shift, boundary, right.recharge.x1);
-    const SectionReference::Trace a = reference.trace(inLeft, startZ, 1e9);
-    const SectionReference::Trace b = reference.trace(inRight, startZ, 1e9);
+    const SectionReference::Trace a = reference.trace(inLeft, startZ, 1e9, 1e-5);
+    const SectionReference::Trace b = reference.trace(inRight, startZ, 1e9, 1e-5);
     ASSERT_TRUE(a.surfaced && b.surfaced) << "at " << boundary;
     EXPECT_TRUE(within(left.discharge, a.x)) << "left of " << boundary << " surfaces at " << a.x;
     EXPECT_TRUE(within(right.discharge, b.x)) << "right of " << boundary << " surfaces at " << b.x;

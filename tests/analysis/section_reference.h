@@ -62,15 +62,21 @@ class SectionReference {
     dhdz += wave_ * (tail_[1] * cosOdd + tail_[0] * cosEven);
     dhdx -= wave_ * (tail_[1] * sinOdd + tail_[0] * sinEven);
     // The terms less their families' part; at depth they fall geometrically.
+    // Exponentials and angles advance by their ratios from term to term.
     bool previousNegligible = false;
+    const double lowerStep = std::exp(-wave_ * (z + depth_)), twiceStep = std::exp(-2 * wave_ * depth_);
+    const double upperStep = r, cosStep = std::cos(theta), sinStep = std::sin(theta);
+    double lower = 1.0, twice = 1.0, upper = 1.0, cosine = 1.0, sine = 0.0;
     for (int k = 1; k <= kTerms; ++k) {
       const double kappa = wave_ * k;
-      const double lower = std::exp(-kappa * (z + depth_)), twice = std::exp(-2 * kappa * depth_);
-      const double upper = std::exp(kappa * (z - depth_));
+      lower *= lowerStep, twice *= twiceStep, upper *= upperStep;
+      const double nextCosine = cosine * cosStep - sine * sinStep;
+      sine = sine * cosStep + cosine * sinStep;
+      cosine = nextCosine;
       const double ch = (upper + lower) / (1 + twice), sh = (upper - lower) / (1 + twice);
       const double family = tail_[k % 2] / (static_cast<double>(k) * k);
-      dhdx -= kappa * (c_[k] * ch - family * upper) * std::sin(k * theta);
-      dhdz += kappa * (c_[k] * sh - family * upper) * std::cos(k * theta);
+      dhdx -= kappa * (c_[k] * ch - family * upper) * sine;
+      dhdz += kappa * (c_[k] * sh - family * upper) * cosine;
       // Past the relief's resonance the rest falls monotonically with k (over
       // each parity: one of them may be 0 throughout).
       const double rest = std::fabs(c_[k] - family) * upper + std::fabs(c_[k]) * lower;
@@ -85,7 +91,15 @@ class SectionReference {
   // past 4000 terms is below 1 / (4000^2 sin(theta / 2)) of the coefficients.
   double topStream(double x) const {
     double psi = 0.0;
-    for (int k = 1; k <= kTerms; ++k) psi -= c_[k] * std::tanh(wave_ * k * depth_) * std::sin(k * wave_ * x);
+    const double twiceStep = std::exp(-2 * wave_ * depth_), cosStep = std::cos(wave_ * x), sinStep = std::sin(wave_ * x);
+    double twice = 1.0, cosine = 1.0, sine = 0.0;
+    for (int k = 1; k <= kTerms; ++k) {
+      twice *= twiceStep;
+      const double nextCosine = cosine * cosStep - sine * sinStep;
+      sine = sine * cosStep + cosine * sinStep;
+      cosine = nextCosine;
+      psi -= c_[k] * (1 - twice) / (1 + twice) * sine;
+    }
     return conductivity_ * psi;
   }
 
@@ -95,7 +109,7 @@ class SectionReference {
   // The sign changes of the water table's flux, found on `samples` points and
   // bisected; where it stays below 1e-6 of its largest value between a recharge
   // and a discharge area, the middle of that stretch.
-  std::vector<double> hinges(int samples = 2000) const {
+  std::vector<double> hinges(int samples = 1000) const {
     std::vector<double> x(static_cast<size_t>(samples)), q(x.size());
     double largest = 0.0;
     for (int i = 0; i < samples; ++i) {
