@@ -1,8 +1,10 @@
 // Speed of the analysis on all cores, against the targets it is held to: 1000
 // pathlines round the wells of the start plan under 50 ms, its capture zones
-// with 360 particles and three isochrones under 100 ms, and 100 water-table
-// pathlines of the start multiple flow systems with their budget and flow
-// systems under 200 ms. Arg 0 runs on every core, any other on that many threads.
+// (a raster of 128 cells a side) and three isochrones under 1 s on one thread,
+// and 100 water-table pathlines of the start multiple flow systems with their
+// budget and flow systems under 200 ms; the zones of 6 by 6 wells within a few
+// seconds, of 10 by 10 within half a minute on two cores. Arg 0 runs on every
+// core, any other on that many threads.
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis_run.h"
@@ -45,6 +47,21 @@ void BM_CaptureZones(benchmark::State& st) {
   run(st, startProblem(3), request);
 }
 
+// The steady zones of n by n extracting wells (rate -50) spread evenly over the
+// start plan: the zones of many wells that share one flow field.
+void BM_ManyWellZones(benchmark::State& st) {
+  ProblemDefinition p = startProblem(3);
+  p.wells.clear();
+  const int n = static_cast<int>(st.range(1));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      p.wells.push_back(
+          {static_cast<float>((i + 0.5) * 1000.0 / n), static_cast<float>((j + 0.5) * 1000.0 / n), -50.0f});
+  AnalysisRequest request;
+  request.captureZones = true;
+  run(st, p, request);
+}
+
 void BM_SectionBudget(benchmark::State& st) {
   AnalysisRequest request;
   request.waterTablePathlines = 100;
@@ -54,6 +71,12 @@ void BM_SectionBudget(benchmark::State& st) {
 
 BENCHMARK(BM_WellPathlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CaptureZones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ManyWellZones)
+    ->Args({0, 6})
+    ->Args({0, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SectionBudget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

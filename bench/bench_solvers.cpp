@@ -50,7 +50,12 @@ void BM_Solution(benchmark::State& st) {
   const int size = static_cast<int>(st.range(1));
   const int threads = static_cast<int>(st.range(2));
   ProblemState start = startProblem(type, size);
-  quorlan::layOutGridForSolution(start);
+  {
+    const quorlan::GridLayout layout = quorlan::layOut(start.problem, quorlan::problemExtent(start.problem),
+                                                       start.problem.nx, start.problem.nz);
+    quorlan::installLayout(layout, start.result, start.fileOnly);
+    quorlan::storeAsCalculated(start.problem, layout);
+  }
   CalculationOptions options;
   options.threads = threads;
   for (auto _ : st) {

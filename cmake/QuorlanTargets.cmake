@@ -1,5 +1,7 @@
 # Each folder under src/ is one library made of the sources it holds, so adding a
-# file to a folder needs no change here.
+# file to a folder needs no change here. A problem kind keeps its pieces in
+# src/kinds/<kind>/<library>/: each joins the library of its folder's name, so a
+# kind's pieces sit together while every piece keeps its layer.
 #
 #   quorlan_library(NAME [QT] [PCH owner] [LINKS targets...])
 #
@@ -10,7 +12,8 @@ function(quorlan_library name)
   cmake_parse_arguments(ARG "QT" "PCH" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc
+       ${PROJECT_SOURCE_DIR}/src/kinds/*/${name}/*.cpp ${PROJECT_SOURCE_DIR}/src/kinds/*/${name}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   set(has_cpp FALSE)
   foreach(s IN LISTS sources)

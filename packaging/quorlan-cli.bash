@@ -50,7 +50,8 @@ _quorlan_cli() {
     [[ $was_split ]] && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+        # The help names some options again inside the text of others; offer each once.
+        COMPREPLY=($(compgen -W '$(_parse_help "$1" | sort -u)' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&

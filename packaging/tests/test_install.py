@@ -33,7 +33,8 @@ def test_every_file_is_in_its_place(usr):
     expected = [
         "bin/quorlan", "bin/quorlan-cli",
         "lib/python3/dist-packages/quorlan/__init__.py", "lib/python3/dist-packages/quorlan/__init__.pyi",
-        "lib/python3/dist-packages/quorlan/py.typed",
+        "lib/python3/dist-packages/quorlan/py.typed", "lib/python3/dist-packages/quorlan/plot.py",
+        "share/doc/quorlan/python/README.md", "share/doc/quorlan/python/examples/flow_net.py",
         "share/applications/quorlan.desktop", "share/mime/packages/quorlan.xml",
         "share/icons/hicolor/scalable/apps/quorlan.svg",
         "share/icons/hicolor/scalable/mimetypes/application-x-quorlan.svg",
@@ -82,9 +83,11 @@ def test_copyright_and_changelog(usr):
 
 
 @pytest.mark.parametrize("page, must_hold", [
-    ("quorlan.1.gz", ["quorlan - compute and draw flow nets", "/Unregister", "File > Examples"]),
+    ("quorlan.1.gz", ["quorlan - compute and draw flow nets", "/Unregister", "File > Examples",
+                      "Python module quorlan", "/usr/share/doc/quorlan/python/README.md"]),
     ("quorlan-cli.1.gz", ["quorlan-cli - compute groundwater flow nets without a window", "--example NAME",
-                          "--list-examples", "/usr/share/quorlan/examples"]),
+                          "--list-examples", "/usr/share/quorlan/examples", "import quorlan",
+                          "/usr/share/doc/quorlan/python/examples"]),
 ])
 def test_manual_pages_render_without_warnings(usr, page, must_hold):
     env = {**os.environ, "MANWIDTH": "200", "LC_ALL": "C.UTF-8"}
@@ -107,16 +110,18 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 
 @pytest.mark.parametrize("words, expected", [
-    (["--prob"], {"--problem"}),
-    (["--problem", "s"], {"single"}),
-    (["--example", "t"], {"toth-local", "toth-regional", "two-wells"}),
-    (["--set", "well_"], set()),
-    (["--set", "wellDomainX"], {"wellDomainXMin=", "wellDomainXMax="}),
+    (["--prob"], ["--problem"]),
+    (["--pic"], ["--picture"]),
+    (["--cont"], ["--contours"]),
+    (["--problem", "s"], ["single"]),
+    (["--example", "t"], ["toth-local", "toth-regional", "two-wells"]),
+    (["--set", "well_"], []),
+    (["--set", "wellDomainX"], ["wellDomainXMax=", "wellDomainXMin="]),
 ])
-def test_bash_completion_offers_options_problems_examples_and_fields(usr, words, expected):
+def test_bash_completion_offers_options_problems_examples_and_fields_each_once(usr, words, expected):
     completion = usr / "share/bash-completion/completions/quorlan-cli"
     done = run("bash", "-c", COMPLETE, "complete", completion, usr / "bin/quorlan-cli", *words)
-    assert set(filter(None, done.stdout.split("\n"))) == expected
+    assert sorted(filter(None, done.stdout.split("\n"))) == expected
 
 
 def test_installed_programs_and_module_run(usr, tmp_path):

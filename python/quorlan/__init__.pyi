@@ -5,6 +5,8 @@ from typing import Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
+import pandas
+import xarray
 
 ProblemType = Literal["single", "multiple", "layered", "wells"]
 PathLike = Union[str, os.PathLike[str]]
@@ -50,9 +52,22 @@ class Result:
     def problem_type(self) -> ProblemType:
         """The problem type the results belong to."""
     def contours(
-        self, field: Literal["head", "psi"] = "psi", *, threads: Optional[int] = None
+        self,
+        field: Literal["head", "psi"] = "psi",
+        *,
+        levels: Optional[Sequence[float]] = None,
+        interval: Optional[float] = None,
+        threads: Optional[int] = None,
     ) -> list[Tuple[float, int, FloatArray]]:
         """(level, band, points (n, 2)) per traced piece, as the program draws the field."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per node: x, z (plan: y), head, psi; units in attrs (needs pandas)."""
+    def to_xarray(self) -> "xarray.Dataset":
+        """head and psi over x and z (plan: y), units in the attributes (needs xarray)."""
+    def velocity_grid(
+        self, *, columns: Optional[int] = None, rows: Optional[int] = None
+    ) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+        """(x, y, u, v): the seepage velocity (m/day) on a regular grid, for plt.streamplot."""
 
 EndReason = Literal["well", "waterTable", "boundary", "stagnation", "timeLimit", "stepLimit"]
 
@@ -82,20 +97,31 @@ class Pathline:
         """Days from start to end."""
     @property
     def well(self) -> Optional[int]:
-        """The index into Problem.wells of the well it ended in, or None."""
+        """The well it ended in, as its index in the list last given to Problem.wells, or None."""
+    @property
+    def well_values(self) -> Optional[Tuple[float, float, float]]:
+        """(x, y, rate) of the well it ended in, or None."""
     @property
     def markers(self) -> FloatArray:
         """The time markers, shape (m, 2)."""
     @property
     def marker_times(self) -> FloatArray:
         """Days at each marker."""
+    @property
+    def plan(self) -> bool:
+        """True when traced in the plan: its points are (x, y)."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per vertex: x, z (plan: y), time; units in attrs (needs pandas)."""
 
 class CaptureZone:
     """The area whose water ends in an extracting well, within the plan."""
 
     @property
     def well(self) -> int:
-        """The index into Problem.wells of its well."""
+        """Its well, as the index in the list last given to Problem.wells."""
+    @property
+    def well_values(self) -> Tuple[float, float, float]:
+        """(x, y, rate) of its well."""
     @property
     def time(self) -> Optional[float]:
         """The travel time in days, or None for the steady zone."""
@@ -143,14 +169,19 @@ class Budget:
     @property
     def flow_systems(self) -> list[FlowSystem]:
         """The flow systems, left to right."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per flow system; totals and units in attrs (needs pandas)."""
 
 class Problem:
     """A groundwater flow problem: its parameters and, once calculated, its results."""
 
     fields: ClassVar[Tuple[str, ...]]
     """The snake_case names of the parameters settable as properties."""
+    problem_types: ClassVar[Tuple[ProblemType, ...]]
+    """The names of the problem kinds, in the order of their stored numbers."""
 
-    def __init__(self, problem_type: ProblemType = "wells") -> None: ...
+    def __init__(self, problem_type: ProblemType = "wells", **fields: object) -> None:
+        """The program's start values of the kind, then the given fields, each checked."""
     problem_type: ProblemType
     wells: Sequence[Tuple[float, float, float]]
     """(x, y, rate) per well; positive rates inject, negative ones extract (m³/day)."""
@@ -194,8 +225,21 @@ class Problem:
         """Saves the document (.qlf); OSError when it cannot be written."""
     def report(self, path: PathLike) -> None:
         """Writes the calculation report; OSError when it cannot be written."""
-    def picture(self, path: PathLike, *, size: Tuple[int, int] = (1200, 1000)) -> None:
-        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf."""
+    def picture(
+        self,
+        path: PathLike,
+        *,
+        size: Tuple[int, int] = (1200, 1000),
+        equal_discharge: bool = False,
+        annotate: bool = False,
+        smooth: bool = False,
+        view: Optional[Tuple[float, float, float, float]] = None,
+    ) -> None:
+        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf, with the batch command's picture options."""
+    def to_geojson(
+        self, *, equal_discharge: bool = False, view: Optional[Tuple[float, float, float, float]] = None
+    ) -> str:
+        """The lines the picture draws as GeoJSON, the bytes of --contours."""
     def pathlines(
         self,
         starts: Sequence[Tuple[float, float]] = (),
@@ -216,10 +260,37 @@ class Problem:
         """The section's recharge, discharge and flow systems (sections only)."""
     def stagnation_points(self, *, threads: Optional[int] = None) -> FloatArray:
         """Where the flux vanishes; shape (n, 2)."""
+    def flux_line(
+        self, start: Tuple[float, float], end: Tuple[float, float], *, threads: Optional[int] = None
+    ) -> float:
+        """The discharge (m³/day) through the line, positive to the right of the walk (plan only)."""
+    def head(self, x: npt.ArrayLike, z: npt.ArrayLike) -> FloatArray:
+        """Head at the points (m; plan: the flux potential in m²/day), from the analytic solution."""
+    def psi(self, x: npt.ArrayLike, z: npt.ArrayLike) -> FloatArray:
+        """Stream function at the points, in the units of Result.psi."""
+    def potential(self, x: npt.ArrayLike, y: npt.ArrayLike) -> FloatArray:
+        """The plan's flux potential Phi (m²/day) at the points (plan only)."""
+    def discharge(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """Darcy flux (m/day) at the points, shape (..., 2)."""
+    def velocity(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
+        """Seepage velocity (m/day) at the points, shape (..., 2)."""
     def copy(self) -> "Problem":
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+def analysis_geojson(
+    pathlines: Sequence[Pathline] = (),
+    capture_zones: Sequence[CaptureZone] = (),
+    stagnation_points: Optional[npt.ArrayLike] = None,
+) -> str:
+    """The analysis objects as GeoJSON, as the batch command's --analysis file holds them."""
+
+def example(name: str) -> Problem:
+    """A worked example by name, calculated, as --example opens it."""
+
+def examples() -> dict[str, str]:
+    """The worked examples' names and one-line summaries, in menu order."""
 
 def load(path: PathLike) -> Problem:
     """Reads a document; OSError when unreadable, Refused when not a QUORLAN document."""

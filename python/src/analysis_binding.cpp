@@ -7,9 +7,16 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "analysis/analysis_run.h"
+#include "analysis/line_flux.h"
+#include "analysis/request_scope.h"
+#include "analysis/wells_field.h"
 #include "bindings.h"
+#include "cli/analysis_geojson.h"
+#include "exact_bytes.h"
+#include "interruptible.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::python {
@@ -38,12 +45,33 @@ std::pair<py::array, py::array> pointViews(const std::shared_ptr<Owner>& owner,
           readOnly(py::array_t<float>({n}, {step}, &first->time, keep))};
 }
 
+// A well as the results name it: its index in the list the user gave, and its
+// values, which stay true whatever the calculation does to the stored order.
+struct WellReference {
+  int32_t index = -1;
+  Well well;
+};
+
+WellReference wellReference(const ProblemHolder& self, const ProblemDefinition& problem, int32_t stored) {
+  if (stored < 0 || static_cast<size_t>(stored) >= problem.wells.size()) return {};
+  return {givenWellIndex(self, stored), problem.wells[static_cast<size_t>(stored)]};
+}
+
+py::object wellIndex(const WellReference& w) {
+  return w.index < 0 ? py::none() : py::object(py::int_(w.index));
+}
+py::object wellValues(const WellReference& w) {
+  return w.index < 0 ? py::none() : py::object(py::make_tuple(w.well.x, w.well.y, w.well.rate));
+}
+
 struct PathlineView {
   std::shared_ptr<const analysis::Pathline> line;
+  WellReference well;
+  bool plan = false;  // its second coordinate is the plan's y, not a section's z
   py::array xy, times, markers, markerTimes;
 
-  explicit PathlineView(analysis::Pathline pathline)
-      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))) {
+  PathlineView(analysis::Pathline pathline, WellReference reference, bool inPlan)
+      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference), plan(inPlan) {
     std::tie(xy, times) = pointViews(line, line->points);
     std::tie(markers, markerTimes) = pointViews(line, line->markers);
   }
@@ -51,6 +79,7 @@ struct PathlineView {
 
 struct ZoneView {
   analysis::CaptureZone zone;
+  WellReference well;
   py::list rings() const {
     py::list list;
     for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
@@ -90,32 +119,66 @@ int threads(const std::optional<py::object>& value) {
 }
 
 // The problem as the analysis takes it, refused with the program's message.
-ProblemDefinition analysable(const ProblemHolder& self, const char* call, std::optional<bool> plan) {
+ProblemDefinition analysable(const ProblemHolder& self, const char* call,
+                             std::optional<analysis::RequestPart> part) {
   const ProblemDefinition& p = self.state.problem;
-  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(*refusal);
-  const bool isPlan = problemKindInfo(p.problemType)->plan;
-  if (plan && *plan != isPlan)
+  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
+  if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (*plan ? "the wells problem only" : "the sections only") + ", not the '" +
-                          problemTypeName(p.problemType) + "' problem");
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
+                                                                                      : "the sections only") +
+                          ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
 
-AnalysisResult run(const ProblemDefinition& problem, const AnalysisRequest& request) {
-  py::gil_scoped_release release;
-  return analysis::runAnalysis(problem, request);
+// Runs the request without the GIL; Ctrl-C stops it before its next pathline.
+AnalysisResult run(const ProblemDefinition& problem, AnalysisRequest request) {
+  std::atomic<bool> cancel{false};
+  request.cancel = &cancel;
+  return interruptibly(cancel, [&problem, &request] { return analysis::runAnalysis(problem, request); });
 }
 
-py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward, int waterTable,
-                   int aroundWells, const std::optional<py::object>& timeLimit,
+int count(const py::object& value, const char* what) {
+  const long long n = storedInteger(value, what);
+  if (n < 0 || n > 10000)
+    throw py::value_error(std::string(what) + ": expected a count from 0 to 10000, got " + std::to_string(n));
+  return static_cast<int>(n);
+}
+
+// The pickles of the analysis objects: their core struct's exact bytes, and the
+// well they name.
+template <typename View>
+py::bytes pickledView(const View& view, const auto& core) {
+  return py::bytes(exactBytes(core) + exactBytes(view.well));
+}
+template <typename Core>
+std::pair<Core, WellReference> unpickledView(const py::bytes& pickle) {
+  const std::string bytes = pickle;
+  ByteReader reader(bytes);
+  Core core{};
+  WellReference well;
+  exactly(reader, core);
+  exactly(reader, well);
+  if (!reader.atEnd()) throw py::value_error("pickle: the bytes are longer than the object");
+  return {std::move(core), well};
+}
+
+py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
+                   const py::object& waterTableCount, const py::object& aroundWellsCount,
+                   const std::optional<py::object>& timeLimit,
                    const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
-  const bool plan = problemKindInfo(problem.problemType)->plan;
-  if (waterTable < 0 || waterTable > 10000 || aroundWells < 0 || aroundWells > 10000)
-    throw py::value_error("water_table, around_wells: expected counts from 0 to 10000");
-  if (waterTable > 0 && plan) throw py::value_error("water_table: the sections only, not the wells problem");
-  if (aroundWells > 0 && !plan) throw py::value_error("around_wells: the wells problem only, not a section");
+  const bool plan = isPlanProblem(problem.problemType);
+  const int waterTable = count(waterTableCount, "water_table");
+  const int aroundWells = count(aroundWellsCount, "around_wells");
+  if (!py::isinstance<py::iterable>(starts) || py::isinstance<py::str>(starts))
+    throw py::type_error("starts: expected an iterable of (x, z) points, got " +
+                         std::string(py::str(py::type::of(starts).attr("__name__"))));
+  if (waterTable > 0 && !analysis::appliesTo(analysis::RequestPart::waterTablePathlines, problem))
+    throw py::value_error("water_table: the sections only, not the wells problem");
+  if (aroundWells > 0 && !analysis::appliesTo(analysis::RequestPart::wellPathlines, problem))
+    throw py::value_error("around_wells: the wells problem only, not a section");
   AnalysisRequest request;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   size_t k = 0;
@@ -138,7 +201,8 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
     if (line.markersCut)
       throw py::value_error("time_markers: more than " + std::to_string(analysis::kMarkerLimit) +
                             " markers on a pathline; choose a longer interval");
-    list.append(PathlineView(std::move(line)));
+    const WellReference well = wellReference(self, problem, line.well);
+    list.append(PathlineView(std::move(line), well, plan));
   }
   return list;
 }
@@ -146,27 +210,54 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
 py::list captureZones(const ProblemHolder& self, const py::object& times,
                       const std::optional<py::object>& timeLimit,
                       const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "capture_zones", true);
+  const ProblemDefinition problem = analysable(self, "capture_zones", analysis::RequestPart::captureZones);
   AnalysisRequest request;
   request.captureZones = true;
+  if (!py::isinstance<py::iterable>(times) || py::isinstance<py::str>(times))
+    throw py::type_error("times: expected an iterable of travel times in days (such as [365, 3650]), got " +
+                         std::string(py::str(py::type::of(times).attr("__name__"))));
   size_t k = 0;
   for (const py::handle item : times)
     request.isochrones.push_back(
         *days(py::reinterpret_borrow<py::object>(item), "times[" + std::to_string(k++) + "]"));
   if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
   request.threads = threads(threadCount);
+  if (auto refusal = analysis::zoneRefusal(problem, 1 + static_cast<int>(request.isochrones.size())))
+    throw Refused(*refusal);
   AnalysisResult result = run(problem, request);
   py::list list;
-  for (analysis::CaptureZone& zone : result.captureZones) list.append(ZoneView{std::move(zone)});
+  for (analysis::CaptureZone& zone : result.captureZones) {
+    const WellReference well = wellReference(self, problem, zone.well);
+    list.append(ZoneView{std::move(zone), well});
+  }
   return list;
 }
 
 analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "budget", false);
+  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
   AnalysisRequest request;
   request.budget = true;
   request.threads = threads(threadCount);
   return *run(problem, request).budget;
+}
+
+float fluxLine(const ProblemHolder& self, const py::object& start, const py::object& end,
+               const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "flux_line", analysis::RequestPart::fluxLines);
+  const std::vector<float> a = realTuple(start, 2, "start", "(x, y)");
+  const std::vector<float> b = realTuple(end, 2, "end", "(x, y)");
+  if (a == b) throw py::value_error("flux_line: start and end are the same point; the line needs a length");
+  const analysis::FluxLine line{a[0], a[1], b[0], b[1]};
+  const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
+  if (wells == nullptr) throw Refused("flux_line: the problem has no wells field");
+  if (const std::optional<int> well = analysis::wellOnLine(*wells, line))
+    throw py::value_error("flux_line: well " + std::to_string(givenWellIndex(self, *well)) +
+                          " lies on the line, where the discharge has no value");
+  AnalysisRequest request;
+  request.fluxLines.push_back(line);
+  request.threads = threads(threadCount);
+  return run(problem, request).lineDischarges.at(0);
 }
 
 py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
@@ -183,14 +274,56 @@ py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::ob
   return readOnly(points);
 }
 
-py::object wellOrNone(int well) {
-  if (well < 0) return py::none();
-  return py::int_(well);
-}
-
 }  // namespace
 
+// The analysis objects as the batch command's --analysis file holds them, the
+// wells named by their index as given.
+std::string analysisGeoJson(const py::object& lines, const py::object& zones, const py::object& points) {
+  AnalysisResult result;
+  bool markers = false;
+  size_t k = 0;
+  for (const py::handle item : items(lines, "pathlines", "Pathline objects")) {
+    if (!py::isinstance<PathlineView>(item))
+      throw py::type_error("pathlines[" + std::to_string(k) + "]: expected a Pathline, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const PathlineView& view = item.cast<const PathlineView&>();
+    result.pathlines.push_back(*view.line);
+    result.pathlines.back().well = view.well.index;
+    markers = markers || !view.line->markers.empty();
+    ++k;
+  }
+  k = 0;
+  for (const py::handle item : items(zones, "capture_zones", "CaptureZone objects")) {
+    if (!py::isinstance<ZoneView>(item))
+      throw py::type_error("capture_zones[" + std::to_string(k) + "]: expected a CaptureZone, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const ZoneView& view = item.cast<const ZoneView&>();
+    result.captureZones.push_back(view.zone);
+    result.captureZones.back().well = view.well.index;
+    ++k;
+  }
+  if (!points.is_none()) {
+    k = 0;
+    for (const py::handle point : items(points, "stagnation_points", "(x, z) points")) {
+      const std::vector<float> xz = realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
+      result.stagnationPoints.push_back({xz[0], xz[1]});
+    }
+  }
+  std::ostringstream out;
+  cli::writeAnalysisGeoJson(result, markers, out);
+  return out.str();
+}
+
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
+  m.def("analysis_geojson", &analysisGeoJson, py::arg("pathlines") = py::tuple(),
+        py::arg("capture_zones") = py::tuple(), py::arg("stagnation_points") = py::none(), R"doc(
+Pathlines, capture zones and stagnation points as GeoJSON text (RFC 7946), as the
+batch command's --analysis file holds them: one Feature per object in world
+coordinates ([x, z] in a section, [x, y] in plan) with flat properties, and the
+time markers of pathlines that have them. Wells are named by their index as given
+to Problem.wells.
+)doc");
+
   py::class_<PathlineView>(m, "Pathline",
                            "One pathline: its vertices with their travel times and how it ended.")
       .def_property_readonly(
@@ -214,22 +347,41 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "travel_time", [](const PathlineView& p) { return p.line->travelTime(); },
           "Days from start to end.")
       .def_property_readonly(
-          "well", [](const PathlineView& p) { return wellOrNone(p.line->well); },
-          "The index into Problem.wells of the well it ended in, or None.")
+          "well", [](const PathlineView& p) { return wellIndex(p.well); },
+          "The well it ended in, as its index in the list last given to Problem.wells (before the\n"
+          "calculation's sort by y), or None.")
+      .def_property_readonly(
+          "well_values", [](const PathlineView& p) { return wellValues(p.well); },
+          "(x, y, rate) of the well it ended in, or None.")
       .def_property_readonly(
           "markers", [](const PathlineView& p) { return p.markers; },
           "The time markers, shape (m, 2), one every time_markers days.")
       .def_property_readonly(
           "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
+      .def_property_readonly(
+          "plan", [](const PathlineView& p) { return p.plan; },
+          "True when it was traced in the plan of the wells problem (its points are (x, y)).")
+      .def(py::pickle([](const PathlineView& p) { return py::make_tuple(pickledView(p, *p.line), p.plan); },
+                      [](const py::tuple& pickle) {
+                        auto [line, well] = unpickledView<analysis::Pathline>(pickle[0].cast<py::bytes>());
+                        return PathlineView(std::move(line), well, pickle[1].cast<bool>());
+                      }))
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + ", " +
-               analysis::endReasonName(p.line->endReason) + ", " + std::to_string(p.line->travelTime()) +
-               " days)";
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
+               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+               analysis::endReasonName(p.line->endReason) +
+               (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
+               shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
+               " points)";
       });
 
   py::class_<ZoneView>(m, "CaptureZone", "The area whose water ends in an extracting well, within the plan.")
       .def_property_readonly(
-          "well", [](const ZoneView& z) { return z.zone.well; }, "The index into Problem.wells of its well.")
+          "well", [](const ZoneView& z) { return wellIndex(z.well); },
+          "Its well, as the index in the list last given to Problem.wells (before the calculation's\n"
+          "sort by y).")
+      .def_property_readonly(
+          "well_values", [](const ZoneView& z) { return wellValues(z.well); }, "(x, y, rate) of its well.")
       .def_property_readonly(
           "time",
           [](const ZoneView& z) -> py::object { return z.zone.time ? py::cast(*z.zone.time) : py::none(); },
@@ -240,10 +392,15 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "one where the plan's edge cuts the zone apart.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
+      .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },
+                      [](const py::bytes& pickle) {
+                        auto [zone, well] = unpickledView<analysis::CaptureZone>(pickle);
+                        return ZoneView{std::move(zone), well};
+                      }))
       .def("__repr__", [](const ZoneView& z) {
-        return "quorlan.CaptureZone(well=" + std::to_string(z.zone.well) +
-               (z.zone.time ? ", time=" + std::to_string(*z.zone.time) : std::string(", steady")) +
-               ", area=" + std::to_string(z.zone.area) + ")";
+        return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
+               (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
+               ", area=" + shortReal(z.zone.area) + ", " + std::to_string(z.zone.polygons.size()) + " rings)";
       });
 
   py::class_<analysis::FlowSystem>(m, "FlowSystem",
@@ -259,7 +416,15 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("flux", &analysis::FlowSystem::flux, "m²/day per metre of section width.")
       .def_property_readonly(
           "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
-          "'local', 'intermediate' or 'regional' (Toth, 1963).");
+          "'local', 'intermediate' or 'regional' (Toth, 1963).")
+      .def(py::pickle([](const analysis::FlowSystem& f) { return py::bytes(exactBytes(f)); },
+                      [](const py::bytes& pickle) { return fromExactBytes<analysis::FlowSystem>(pickle); }))
+      .def("__repr__", [](const analysis::FlowSystem& f) {
+        return "quorlan.FlowSystem('" + std::string(analysis::flowSystemKindName(f.kind)) + "', recharge=(" +
+               shortReal(f.recharge.x0) + ", " + shortReal(f.recharge.x1) + "), discharge=(" +
+               shortReal(f.discharge.x0) + ", " + shortReal(f.discharge.x1) + "), flux=" + shortReal(f.flux) +
+               ")";
+      });
 
   py::class_<analysis::SectionBudget>(m, "Budget",
                                       "Where water crosses a section's water table, and how much.")
@@ -276,7 +441,15 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
       .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.");
+                    "The flow systems, left to right.")
+      .def(py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
+                      [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
+      .def("__repr__", [](const analysis::SectionBudget& b) {
+        return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
+               ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +
+               std::to_string(b.dischargeAreas.size()) + " discharge areas, " +
+               std::to_string(b.flowSystems.size()) + " flow systems)";
+      });
 
   problem
       .def("pathlines", &pathlines, py::arg("starts") = py::tuple(), py::arg("backward") = false,
@@ -303,6 +476,15 @@ well has none. Raises ValueError for a section.
       .def("budget", &budget, py::kw_only(), py::arg("threads") = py::none(), R"doc(
 The section's flow budget: recharge and discharge areas, hinge points, totals and
 flow systems, per metre of section width. Raises ValueError for the plan.
+)doc")
+      .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(),
+           py::arg("threads") = py::none(),
+           R"doc(
+The discharge through the straight line from start (x, y) to end in the plan,
+m³/day over the aquifer's thickness, as the batch command's --flux-line gives it:
+positive where the water crosses to the right of the walk from start to end.
+Raises ValueError for a section, a line without length or one
+through a well.
 )doc")
       .def("stagnation_points", &stagnationPoints, py::kw_only(), py::arg("threads") = py::none(),
            "Where the flux vanishes, inside the plan or strictly inside the section; shape (n, 2).");

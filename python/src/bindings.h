@@ -35,6 +35,7 @@ class Refused : public std::runtime_error {
 // every array view shares it, so it lives as long as any of them.
 struct ResultData {
   int32_t problemType = 3;
+  ProblemDefinition problem;  // as the calculation left it
   FlowResult result;
   ContourLevels levels;
 };
@@ -45,7 +46,13 @@ struct ResultData {
 struct ProblemHolder {
   ProblemState state;
   std::shared_ptr<const ResultData> result;
+  // For each stored well, its index in the list the user last gave: the
+  // calculation sorts the stored wells by y, the results name wells as given.
+  std::vector<int32_t> givenIndex;
 };
+
+// The index as given of the stored well `stored`, or -1 for none.
+int32_t givenWellIndex(const ProblemHolder& holder, int32_t stored);
 
 // The results of `state` when they may be drawn and its lists hold the whole grid,
 // otherwise null.
@@ -57,6 +64,10 @@ void parametersChanged(ProblemHolder& holder);
 // "slopeOrAmplitude" -> "slope_or_amplitude", "wellDomainXMin" -> "well_domain_x_min".
 std::string snakeCase(const std::string& camelCase);
 
+// The program's message with the field names it contains in their Python
+// spelling ("aquiferThickness" -> "aquifer_thickness").
+std::string pythonNames(const std::string& message);
+
 // A Python number as a stored real: finite and within single precision. `what`
 // names the field in the messages of the TypeError and ValueError it raises.
 float storedReal(const py::handle& value, const std::string& what);
@@ -66,6 +77,10 @@ std::vector<float> realTuple(const py::handle& item, size_t count, const std::st
 // A Python integer (anything with __index__, but not a bool).
 long long storedInteger(const py::handle& value, const std::string& what);
 
+// A stored real as a repr shows it: the fewest digits that read back as the same
+// float ("0.1", not 0.10000000149011612).
+std::string shortReal(float value);
+
 // The name a problem type is spelled with ("single", ..., "wells").
 std::string problemTypeName(int32_t problemType);
 
@@ -74,6 +89,20 @@ void bindProblemFields(py::class_<ProblemHolder>& problem);
 void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
+void bindPointValues(py::class_<ProblemHolder>& problem);
+
+// (x, y, u, v): the seepage velocity of `problem` on `columns` by `rows` evenly
+// spaced points over the extent of `extent`, u and v of shape (rows, columns).
+py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& extent, long long columns,
+                       long long rows);
+
+// A Problem as the tuple its pickle holds, and back.
+py::tuple problemState(const ProblemHolder& self);
+ProblemHolder problemFromState(const py::tuple& state);
+
+// The items of any iterable, each held by a reference of its own; TypeError
+// naming `what` and the expected `shape` of an item for anything else.
+std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape);
 
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);

@@ -13,4 +13,5 @@ PYBIND11_MODULE(_quorlan, m) {
   bindProblemFields(problem);
   bindFiles(m, problem);
   bindAnalysis(m, problem);
+  bindPointValues(problem);
 }

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "bindings.h"
+#include "forms/parameter_forms.h"
+#include "interruptible.h"
 #include "model/limits.h"
+#include "model/named_fields.h"
 #include "model/problem_kind.h"
 #include "model/problem_lists.h"
 #include "solvers/calculate.h"
@@ -28,44 +31,63 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-std::vector<py::handle> items(const py::handle& list, const std::string& what) {
+}  // namespace
+
+// An iterator's items live only as long as someone holds them.
+std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
-    throw py::type_error(what + ": expected a list, got " +
+    throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
                          std::string(py::str(py::type::of(list).attr("__name__"))));
-  std::vector<py::handle> result;
-  for (const py::handle item : list) result.push_back(item);
+  std::vector<py::object> result;
+  for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
 
+namespace {
+
 std::vector<Well> wellsFrom(const py::object& list) {
-  std::vector<py::object> kept;  // an iterator's items stay alive while read
-  for (const py::handle item : items(list, "wells")) kept.push_back(py::reinterpret_borrow<py::object>(item));
-  if (kept.size() > static_cast<size_t>(limits::kMaxWells))
+  const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
+  if (given.size() > static_cast<size_t>(limits::kMaxWells))
     throw py::value_error("wells: at most " + std::to_string(limits::kMaxWells) + " wells, got " +
-                          std::to_string(kept.size()));
+                          std::to_string(given.size()));
   std::vector<Well> wells;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const std::vector<float> v = realTuple(kept[k], 3, "wells[" + std::to_string(k) + "]", "(x, y, rate)");
+  for (size_t k = 0; k < given.size(); ++k) {
+    const std::vector<float> v = realTuple(given[k], 3, "wells[" + std::to_string(k) + "]", "(x, y, rate)");
     wells.push_back({v[0], v[1], v[2]});
   }
   return wells;
 }
 
 std::vector<Segment> segmentsFrom(const py::object& list) {
-  std::vector<py::object> kept;
-  for (const py::handle item : items(list, "segments"))
-    kept.push_back(py::reinterpret_borrow<py::object>(item));
-  if (kept.empty()) throw py::value_error("segments: the water table needs at least one segment");
-  if (kept.size() > static_cast<size_t>(limits::kMaxSegments))
+  const std::vector<py::object> given = items(list, "segments", "(x_end, slope)");
+  if (given.empty()) throw py::value_error("segments: the water table needs at least one segment");
+  if (given.size() > static_cast<size_t>(limits::kMaxSegments))
     throw py::value_error("segments: at most " + std::to_string(limits::kMaxSegments) + " segments, got " +
-                          std::to_string(kept.size()));
+                          std::to_string(given.size()));
   std::vector<Segment> segments;
-  for (size_t k = 0; k < kept.size(); ++k) {
+  for (size_t k = 0; k < given.size(); ++k) {
     const std::vector<float> v =
-        realTuple(kept[k], 2, "segments[" + std::to_string(k) + "]", "(x_end, slope)");
+        realTuple(given[k], 2, "segments[" + std::to_string(k) + "]", "(x_end, slope)");
     segments.push_back({v[0], v[1]});
   }
   return segments;
+}
+
+std::vector<int32_t> identityOrder(size_t count) {
+  std::vector<int32_t> order(count);
+  for (size_t k = 0; k < count; ++k) order[k] = static_cast<int32_t>(k);
+  return order;
+}
+
+// The given indices after the calculation stored the wells in `order` (its
+// wellOrder; empty when it kept them as they were).
+std::vector<int32_t> followedOrder(std::vector<int32_t> given, size_t wells,
+                                   const std::vector<int32_t>& order) {
+  if (given.size() != wells) given = identityOrder(wells);
+  if (order.size() != given.size()) return given;
+  std::vector<int32_t> followed(order.size());
+  for (size_t k = 0; k < order.size(); ++k) followed[k] = given[static_cast<size_t>(order[k])];
+  return followed;
 }
 
 int threadCount(const std::optional<py::object>& threads) {
@@ -82,7 +104,8 @@ int threadCount(const std::optional<py::object>& threads) {
 // calculation and is raised again once it has ended.
 class ProgressForwarder {
  public:
-  explicit ProgressForwarder(py::function callback) : callback_(std::move(callback)) {}
+  ProgressForwarder(py::function callback, std::atomic<bool>& cancel)
+      : callback_(std::move(callback)), cancel_(cancel) {}
   ~ProgressForwarder() {
     py::gil_scoped_acquire gil;
     callback_ = py::function();
@@ -102,7 +125,6 @@ class ProgressForwarder {
     }
   }
 
-  const std::atomic<bool>* cancelFlag() const { return &cancel_; }
   // Raises the callable's exception, if it raised one; needs the GIL.
   void raiseIfFailed() {
     if (error_) {
@@ -116,29 +138,29 @@ class ProgressForwarder {
  private:
   py::function callback_;
   std::optional<py::error_already_set> error_;
-  std::atomic<bool> cancel_{false};
+  std::atomic<bool>& cancel_;
 };
 
 py::object calculateProblem(ProblemHolder& self, const std::optional<py::object>& threads,
                             const std::optional<py::function>& progress) {
   CalculationOptions options;
   options.threads = threadCount(threads);
+  std::atomic<bool> cancel{false};
+  options.cancel = &cancel;
   std::optional<ProgressForwarder> forwarder;
   if (progress && !progress->is_none()) {
-    forwarder.emplace(*progress);
+    forwarder.emplace(*progress, cancel);
     options.progress = [&forwarder](double fraction) { forwarder->report(fraction); };
-    options.cancel = forwarder->cancelFlag();
   }
   // The calculation runs on a copy without the GIL, so other Python threads go on
   // and may even change this problem meanwhile; the copy replaces it at the end.
   ProblemState work = self.state;
-  std::optional<std::string> refusal;
-  {
-    py::gil_scoped_release release;
-    refusal = calculate(work, options);
-  }
+  std::vector<int32_t> order;
+  const std::optional<std::string> refusal =
+      interruptibly(cancel, [&work, &options, &order] { return calculate(work, options, &order); });
   if (forwarder) forwarder->raiseIfFailed();
-  if (refusal) throw Refused(*refusal);
+  if (refusal) throw Refused(pythonNames(*refusal));
+  self.givenIndex = followedOrder(self.givenIndex, self.state.problem.wells.size(), order);
   self.state = std::move(work);
   self.result = currentResult(self.state);
   if (!self.result) throw Refused("the calculation left no results that can be read");
@@ -158,7 +180,51 @@ py::list segmentList(const ProblemHolder& self) {
   return list;
 }
 
+// The kind, then its form's fields as keyword arguments, the wells or segments it
+// uses, and whether results are current.
+std::string problemRepr(const ProblemHolder& self) {
+  const ProblemState& s = self.state;
+  std::string text = "quorlan.Problem('" + problemTypeName(s.problem.problemType) + "'";
+  if (const std::optional<ParameterForm> form = formForProblemType(s.problem.problemType)) {
+    ProblemState& state = const_cast<ProblemState&>(s);  // read through the shared table only
+    std::string triple;
+    for (const FieldSpec& field : formFields(*form)) {
+      if (const int32_t* integer = integerFieldNamed(state, field.name)) {
+        text += ", " + snakeCase(field.name) + "=" + std::to_string(*integer);
+        continue;
+      }
+      const float* real = realFieldNamed(state, field.name);
+      if (real == nullptr) continue;
+      const size_t bracket = field.name.find('[');
+      if (bracket == std::string::npos) {
+        text += ", " + snakeCase(field.name) + "=" + shortReal(*real);
+      } else {
+        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") + shortReal(*real);
+        if (field.name.substr(bracket) == "[2]") {
+          text += triple + ")";
+          triple.clear();
+        }
+      }
+    }
+  }
+  const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
+  if (info != nullptr && info->plan)
+    text += ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
+  if (info != nullptr && info->kind == ProblemKind::layered)
+    text += ", " + std::to_string(s.problem.segments.size()) +
+            (s.problem.segments.size() == 1 ? " segment" : " segments");
+  return text + (self.result ? ", calculated)" : ")");
+}
+
 }  // namespace
+
+int32_t givenWellIndex(const ProblemHolder& holder, int32_t stored) {
+  if (stored < 0) return -1;
+  const size_t k = static_cast<size_t>(stored);
+  return k < holder.givenIndex.size() && holder.givenIndex.size() == holder.state.problem.wells.size()
+             ? holder.givenIndex[k]
+             : stored;
+}
 
 std::string problemTypeName(int32_t problemType) {
   const ProblemKindInfo* info = problemKindInfo(problemType);
@@ -186,12 +252,29 @@ the field and the rule; it also puts the last results out of date (result is
 None until the next calculation).
 )doc");
   problem
-      .def(py::init([](const std::string& problemType) {
+      .def(py::init([](const std::string& problemType, const py::kwargs& fields) {
              ProblemHolder holder;
              holder.state.problem.problemType = problemTypeFromName(problemType);
-             return holder;
+             if (fields.empty()) return holder;
+             // Each field through its property, so it is checked as an assignment is.
+             py::object problem = py::cast(holder);
+             const py::tuple known = problem.attr("fields");
+             for (const auto& [key, value] : fields) {
+               const std::string name = py::str(key);
+               bool settable = name == "wells" || name == "segments";
+               for (const py::handle field : known) settable = settable || py::str(field).cast<std::string>() == name;
+               if (!settable)
+                 throw py::type_error("Problem(): unknown field '" + name +
+                                      "'; expected wells, segments or one of Problem.fields");
+               problem.attr(key) = value;
+             }
+             return problem.cast<ProblemHolder>();
            }),
-           py::arg("problem_type") = "wells", "Start values of the program with the given problem type.")
+           py::arg("problem_type") = "wells", R"doc(
+A problem of the given kind with the program's start values, then the given fields:
+Problem("wells", nx=101, nz=101, wells=[(500, 500, -200)]). Each field is checked
+as an assignment to it is; see Problem.fields for their names.
+)doc")
       .def_property(
           "problem_type",
           [](const ProblemHolder& self) { return problemTypeName(self.state.problem.problemType); },
@@ -204,6 +287,7 @@ None until the next calculation).
           "wells", &wellList,
           [](ProblemHolder& self, const py::object& list) {
             replaceWells(self.state, wellsFrom(list));
+            self.givenIndex = identityOrder(self.state.problem.wells.size());
             parametersChanged(self);
           },
           "The wells as a list of (x, y, rate) tuples; a positive rate injects, a negative one extracts.\n"
@@ -241,14 +325,11 @@ parameters cannot be calculated; the problem is then unchanged.
           "copy", [](const ProblemHolder& self) { return ProblemHolder(self); },
           "An independent copy of the problem and its results.")
       .def("__copy__", [](const ProblemHolder& self) { return ProblemHolder(self); })
+      .def(py::pickle(&problemState, &problemFromState))
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))
-      .def("__repr__", [](const ProblemHolder& self) {
-        return "quorlan.Problem('" + problemTypeName(self.state.problem.problemType) +
-               "', nx=" + std::to_string(self.state.problem.nx) +
-               ", nz=" + std::to_string(self.state.problem.nz) + (self.result ? ", calculated" : "") + ")";
-      });
+      .def("__repr__", &problemRepr);
   return problem;
 }
 

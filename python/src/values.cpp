@@ -1,7 +1,10 @@
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "bindings.h"
+#include "cli/settable_fields.h"
 
 namespace quorlan::python {
 
@@ -60,6 +63,37 @@ std::string snakeCase(const std::string& camelCase) {
     }
   }
   return snake;
+}
+
+std::string shortReal(float value) {
+  if (!std::isfinite(value)) return py::repr(py::float_(value));
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return py::repr(py::float_(std::strtod(text, nullptr)));  // "10.0", not "1e+01"
+}
+
+std::string pythonNames(const std::string& message) {
+  const auto isNameChar = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  std::string result;
+  size_t k = 0;
+  while (k < message.size()) {
+    if (!isNameChar(message[k])) {
+      result += message[k++];
+      continue;
+    }
+    size_t end = k;
+    while (end < message.size() && isNameChar(message[end])) ++end;
+    const std::string word = message.substr(k, end - k);
+    const bool field = word == "problemType" || cli::findSettableField(word) != nullptr;
+    result += field ? snakeCase(word) : word;
+    k = end;
+  }
+  return result;
 }
 
 }  // namespace quorlan::python

@@ -5,7 +5,10 @@ import subprocess
 
 import pytest
 
-PROBLEM_TYPES = ["single", "multiple", "layered", "wells"]
+import quorlan
+
+# Every kind of the registry.
+PROBLEM_TYPES = list(quorlan.Problem.problem_types)
 
 
 @pytest.fixture(scope="session")

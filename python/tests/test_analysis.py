@@ -92,6 +92,8 @@ def test_porosity_scales_the_travel_time():
 @pytest.mark.parametrize(
     "problem_type, call, message",
     [
+        ("wells", lambda p: p.pathlines(around_wells=-3), "around_wells: expected a count from 0 to 10000, got -3"),
+        ("single", lambda p: p.pathlines(water_table=10001), "water_table: expected a count from 0 to 10000, got 10001"),
         ("single", lambda p: p.capture_zones(), "capture_zones: the wells problem only"),
         ("wells", lambda p: p.budget(), "budget: the sections only"),
         ("wells", lambda p: p.pathlines(water_table=3), "water_table: the sections only"),
@@ -106,8 +108,46 @@ def test_requests_that_do_not_fit_raise_value_error(problem_type, call, message)
         call(quorlan.Problem(problem_type))
 
 
+@pytest.mark.parametrize(
+    "problem_type, call, message",
+    [
+        ("wells", lambda p: p.capture_zones(times=365), "times: expected an iterable of travel times in days"),
+        ("wells", lambda p: p.capture_zones(times="365"), "times: expected an iterable of travel times in days"),
+        ("wells", lambda p: p.capture_zones(times=["a"]), "times[0]: expected a real number, got str"),
+        ("wells", lambda p: p.pathlines(around_wells=2.5), "around_wells: expected an integer, got float"),
+        ("single", lambda p: p.pathlines(water_table="3"), "water_table: expected an integer, got str"),
+        ("single", lambda p: p.pathlines(starts=5), "starts: expected an iterable of (x, z) points, got int"),
+    ],
+)
+def test_arguments_of_the_wrong_type_raise_type_error_naming_them(problem_type, call, message):
+    with pytest.raises(TypeError, match=re.escape(message)):
+        call(quorlan.Problem(problem_type))
+
+
+def test_results_name_the_wells_as_given_across_the_sort():
+    p = quorlan.Problem("wells")
+    p.nx, p.nz = 41, 41
+    given = [(500.0, 750.0, -300.0), (300.0, 250.0, -300.0), (700.0, 500.0, 100.0)]
+    p.wells = given
+
+    def references():
+        zones = p.capture_zones()
+        lines = [line for line in p.pathlines(around_wells=4) if line.well is not None]
+        return sorted({(z.well, z.well_values) for z in zones}), sorted({(l.well, l.well_values) for l in lines})
+
+    before = references()
+    p.calculate()
+    assert p.wells != given  # sorted by y
+    after = references()
+    assert before == after
+    zones, lines = after
+    assert [w for w, _ in zones] == [0, 1]  # the two extracting wells
+    for index, values in zones + lines:
+        assert values == given[index]
+
+
 def test_parameters_the_analysis_cannot_take_are_refused():
-    p = quorlan.Problem("single")
-    p.domain_length = -200
-    with pytest.raises(quorlan.Refused, match="domainLength"):
+    p = quorlan.Problem("wells")
+    p.well_domain_x_max = -5
+    with pytest.raises(quorlan.Refused, match="well_domain_x_max"):
         p.pathlines(starts=[(-100, 10)])

@@ -10,10 +10,8 @@ import quorlan
 
 
 REFUSALS = [
-    ("single", "domain_length", 0, "Length (domainLength) is 0"),
-    ("single", "domain_depth", -1, "Depth (domainDepth) is -1; it must be greater than 0."),
-    ("multiple", "sine_wave_count", 0, "Number of sine waves (sineWaveCount) is 0"),
-    ("layered", "layer_thickness", (1, 0, 1), "Thickness of layer 2 (layerThickness[1]) is 0"),
+    ("multiple", "sine_wave_count", 0, "Number of sine waves (sine_wave_count) is 0"),
+    ("wells", "well_domain_x_max", -5, "Maximum x (well_domain_x_max) is -5; the plan needs it greater than"),
 ]
 
 

@@ -55,8 +55,15 @@ BAD_VALUES = [
     ("layer_conductivity", 5, TypeError, "layer_conductivity: expected three reals"),
     ("layer_conductivity", (1, math.inf, 1), ValueError, "layer_conductivity: must be a finite number"),
     ("layer_conductivity", (1, 0, 1), ValueError, "layer_conductivity: layer 2 must be above 0"),
-    ("nx", 1, ValueError, "nx: must be from 2 to 10000000, got 1"),
-    ("nz", 10**30, ValueError, "nz: must be from 2 to 10000000"),
+    ("nx", 1, ValueError, "nx: must be at least 2 and at most 10000000, got 1"),
+    ("nz", 10**30, ValueError, "nz: must be at least 2 and at most 10000000, got 1000000000000000000000000000000"),
+    ("nx", -10**20, ValueError, "nx: must be at least 2 and at most 10000000, got -100000000000000000000"),
+    ("nx", np.int64(0), ValueError, "nx: must be at least 2 and at most 10000000, got 0"),
+    # Thicknesses and lengths of 0 or below describe no aquifer.
+    ("aquifer_thickness", -20, ValueError, "aquifer_thickness: must be above 0, got -20"),
+    ("domain_length", -5.0, ValueError, "domain_length: must be above 0, got -5.0"),
+    ("domain_depth", 0, ValueError, "domain_depth: must be above 0, got 0"),
+    ("layer_thickness", (1, 0, 1), ValueError, "layer_thickness: layer 2 must be above 0, got (1, 0, 1)"),
     ("nx", 20.0, TypeError, "nx: expected an integer, got float"),
     ("nx", 400000, ValueError, "nx: a grid of 400000 x 51 needs 22000000 nodes"),
     ("nz", 400000, ValueError, "nodes with the rows this problem adds; at most 20000000 are allowed"),
@@ -64,7 +71,7 @@ BAD_VALUES = [
     ("wells", [(1, 2)], ValueError, "wells[0]: expected (x, y, rate), got 2 values"),
     ("wells", [(1, 2, 3), (1, 2, math.nan)], ValueError, "wells[1]: must be a finite number"),
     ("wells", [(0, 0, 1)] * 1001, ValueError, "wells: at most 1000 wells, got 1001"),
-    ("wells", 7, TypeError, "wells: expected a list, got int"),
+    ("wells", 7, TypeError, "wells: expected an iterable of (x, y, rate), got int"),
     ("segments", [], ValueError, "segments: the water table needs at least one segment"),
     ("segments", [(100, "a")], TypeError, "segments[0]: expected a real number, got str"),
 ]
@@ -127,3 +134,33 @@ def test_copy_is_independent():
         q.domain_length = 999
         assert p.domain_length == 200
         assert q.result is None and p.result is not None
+
+
+# Every iterable a user holds wells or segments in; the items of the lazy ones live
+# only while the setter holds them (run under PYTHONMALLOC=debug by CTest).
+WELL_SOURCES = [
+    ("list", lambda: [(100.0, 200.0, -50.0), (300.0, 400.0, 50.0)]),
+    ("numpy", lambda: np.array([[100.0, 200, -50], [300, 400, 50]])),
+    ("numpy float32", lambda: np.array([[100.0, 200, -50], [300, 400, 50]], dtype=np.float32)),
+    ("zip", lambda: zip([100.0, 300.0], [200.0, 400.0], [-50.0, 50.0])),
+    ("generator", lambda: ((x, y, q) for x, y, q in [(100, 200, -50), (300, 400, 50)])),
+    ("map of lists", lambda: map(list, [(100, 200, -50), (300, 400, 50)])),
+]
+
+
+@pytest.mark.parametrize("source", [s[1] for s in WELL_SOURCES], ids=[s[0] for s in WELL_SOURCES])
+def test_wells_and_segments_from_any_iterable(source):
+    p = quorlan.Problem("wells")
+    p.nx, p.nz = 21, 21
+    p.wells = source()
+    assert p.wells == [(100.0, 200.0, -50.0), (300.0, 400.0, 50.0)]
+    p.calculate()
+    assert np.isfinite(p.result.head).all()
+
+    layered = quorlan.Problem("layered")
+    layered.nx, layered.nz = 21, 21
+    rows = [(row[0] * 3, row[2] / 1000) for row in source()]
+    for segments in (rows, np.array(rows), zip(*zip(*rows)), (tuple(r) for r in rows)):
+        layered.segments = segments
+        assert np.allclose(layered.segments, [(300.0, -0.05), (900.0, 0.05)], rtol=1e-6)
+    layered.calculate()

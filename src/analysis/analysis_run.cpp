@@ -1,16 +1,41 @@
 #include "analysis/analysis_run.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "analysis/section_field.h"
 #include "analysis/stagnation_points.h"
 #include "analysis/wells_field.h"
+#include "model/limits.h"
+#include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+static_assert(kMarkerLimit == limits::kMaxMarkersPerPathline);
+
+// The pathlines of the starts, as PathlineTracer::traceAll traces them, adding up
+// their points as they are done: a run that holds more than `limit` stops there.
+// Each pathline adds the same count whichever thread traced it, so the sum of all
+// is beyond the limit exactly when some part of it is.
+std::vector<Pathline> traceWithinLimit(const PathlineTracer& tracer, std::span<const PathlineStart> starts,
+                                       int threads, int64_t limit) {
+  if (limit <= 0) return tracer.traceAll(starts, threads);
+  std::vector<Pathline> lines(starts.size());
+  std::atomic<int64_t> held{0};
+  parallelChunks(static_cast<int64_t>(starts.size()), 1, threads, nullptr, [&](int64_t begin, int64_t end) {
+    for (int64_t i = begin; i < end; ++i) {
+      Pathline& line = lines[static_cast<size_t>(i)];
+      line = tracer.trace(starts[static_cast<size_t>(i)]);
+      const auto points = static_cast<int64_t>(line.points.size() + line.markers.size());
+      if (held.fetch_add(points) + points > limit) throw AnalysisTooLarge();
+    }
+  });
+  return lines;
 }
+
+}  // namespace
 
 std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRadius, int count) {
   std::vector<PathlineStart> starts;
@@ -63,7 +88,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
     const std::vector<PathlineStart> more = wellStarts(*wells, tracer.captureRadius(), request.wellPathlines);
     starts.insert(starts.end(), more.begin(), more.end());
   }
-  result.pathlines = tracer.traceAll(starts, request.threads);
+  result.pathlines = traceWithinLimit(tracer, starts, request.threads, request.pointLimit);
 
   for (const Vector2& p : stagnationPoints(*field, request.threads))
     result.stagnationPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.z)});

@@ -4,6 +4,8 @@
 // the calculated grids are not read.
 #pragma once
 
+#include <cstdint>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -27,6 +29,15 @@ struct AnalysisRequest {
   int threads = 0;                  // 0: every core; the results do not depend on it
   // Once true, the run throws AnalysisCancelled (pathline.h) before its next pathline.
   const std::atomic<bool>* cancel = nullptr;
+  // The most vertices and time markers the pathlines may hold together (0: no
+  // limit); beyond it the run throws AnalysisTooLarge.
+  int64_t pointLimit = 0;
+};
+
+// Thrown by a run whose pathlines hold more points than its request's pointLimit,
+// as soon as they do; whether it is thrown does not depend on the thread count.
+struct AnalysisTooLarge : std::exception {
+  const char* what() const noexcept override { return "The pathlines hold too many points."; }
 };
 
 struct StagnationPoint {

@@ -2,375 +2,499 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "analysis/polygon_clip.h"
-#include "analysis/stagnation_points.h"
+#include "model/number_text.h"
 #include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kAngleTolerance = 1e-10;  // radians between neighbours where bisection stops
-// Radians below which a long stretch between two ends is followed along a pathline
-// instead of being refined further.
-constexpr double kDetailTolerance = 1e-6;
-constexpr double kLargestGap = 1.0 / 200;  // of the plan's larger side, between ends inside the plan
-// Between two ends on the tracking edge, beyond which the water between them
-// might belong to another well.
-constexpr double kLargestEdgeGap = 0.05;
-constexpr double kSameStagnation = 1e-3;  // of the plan's larger side
-constexpr double kSpliceReach = 0.02;     // of the plan's larger side
-constexpr int kMostRounds = 64;
-constexpr size_t kMostParticles = 4000;  // per well
-// The start circle lies well within the reach of its own well: at most this
-// fraction of |c| / |q_other|, the distance at which the well's own flux equals
-// that of everything else there.
-constexpr double kStartReach = 0.25;
+// Halvings of a cell's side that place a crossing: about 1e-3 of the cell.
+constexpr int kBisections = 10;
+// An isochrone's crossing is placed where the travel time is within this
+// fraction of the isochrone's.
+constexpr double kTimeTolerance = 1e-4;
+constexpr int kCoarseCells = 8;           // the raster's first blocks, traced at their corners only
+constexpr double kCellsAcross = 4.0;      // across the narrowest zone or the closest wells
+constexpr double kStillWidening = 100.0;  // the tracking rectangle's reach without a regional flow
 
-enum class EndKind { edge, well, stagnation, other };
-
-// A particle traced backward from a well, with the steady zone's time limit.
-struct Particle {
-  double angle = 0.0;
-  Pathline line;
-};
-
-// A particle as one zone sees it: its pathline cut at the zone's time.
-struct Seen {
-  double angle = 0.0;
-  const std::vector<PathPoint>* points = nullptr;
-  size_t vertices = 0;  // of `points` before the end
-  Vector2 end;
-  EndKind kind = EndKind::other;
+// Where the water from one point ends: the extracting well that takes it, and when.
+struct Probe {
   int well = -1;
-  double outline = 0.0;  // position of an edge end along the tracking rectangle's outline
+  double time = INFINITY;
 };
-
-// How the outline runs from one particle's end to the next: straight or along the
-// tracking edge (continuous), spliced through a dividing streamline (split), or
-// not known yet: ends far apart that more particles between them will show to
-// close up or not (unresolved).
-enum class Join { continuous, split, unresolved };
 
 struct Zone {
-  size_t well = 0;  // index into the wells with zones
-  std::optional<double> time;
-  double timeLimit = 0.0;  // the steady limit, or the isochrone less the start circle
-};
-
-// Every zone of a well sees the same particles, each cut at its own time.
-struct WellParticles {
   int well = 0;
-  double startRadius = 0.0;
-  std::vector<Particle> particles;  // by angle
+  std::optional<double> time;
 };
 
-double distance(const Vector2& a, const Vector2& b) {
-  return std::hypot(a.x - b.x, a.z - b.z);
+bool holds(const Zone& zone, const Probe& p) {
+  return p.well == zone.well && (!zone.time || p.time <= *zone.time);
 }
 
-Vector2 vectorOf(const PathPoint& p) {
-  return {p.x, p.z};
-}
-
-// The vertex among the first `count` points nearest s, and how near.
-std::pair<size_t, double> nearestVertex(const std::vector<PathPoint>& points, size_t count,
-                                        const Vector2& s) {
-  size_t best = 0;
-  double bestDistance = INFINITY;
-  for (size_t i = 0; i < count; ++i) {
-    const double d = distance(vectorOf(points[i]), s);
-    if (d < bestDistance) bestDistance = d, best = i;
-  }
-  return {best, bestDistance};
-}
+// A crossing to place on a raster side: from a point in the zone to one out of it.
+struct Crossing {
+  size_t zone = 0;
+  int64_t side = 0;
+  Vector2 in, out;
+  Probe inProbe, outProbe;
+};
 
 class ZoneBuilder {
  public:
-  ZoneBuilder(const WellsField& field, const PathlineTracer& tracer, int threads)
-      : field_(field),
-        plan_(field.domain()),
-        box_(zoneTrackingBounds(field.domain())),
-        scale_(field.domain().scale()),
-        threads_(threads) {
-    settings_ = tracer.settings();
-    settings_.bounds = box_;
-    settings_.captureRadius = tracer.captureRadius();
-    settings_.largestSpeed = tracer.largestSpeed();
-    settings_.markerInterval = 0.0;
-    captureRadius_ = tracer.captureRadius();
-    stagnation_ = planStagnationPoints(field, threads, &box_);
-    const Vector2 u = field.uniformFlux();
-    flowAngle_ = u.x == 0.0 && u.z == 0.0 ? 0.0 : std::atan2(u.z, u.x);
+  ZoneBuilder(const WellsField& field, const PathlineTracer& tracer, int cells, int threads)
+      : field_(field), plan_(field.domain()), threads_(threads), tracer_(field, settingsOf(field, tracer)) {
+    const double longer = std::max(plan_.width(), plan_.height());
+    nx_ = std::max(1, static_cast<int>(std::lround(cells * plan_.width() / longer)));
+    ny_ = std::max(1, static_cast<int>(std::lround(cells * plan_.height() / longer)));
   }
 
   std::vector<CaptureZone> build(const ZoneRequest& request) {
-    std::vector<WellParticles> wells;
     std::vector<Zone> zones;
-    const std::vector<PlanWell>& planWells = field_.wells();
-    for (size_t w = 0; w < planWells.size(); ++w) {
-      if (!(planWells[w].rate < 0.0)) continue;
-      const double radius = startRadius(planWells[w]);
-      // The time to cross the start circle to the well's centre in the radial flow.
-      const double inner =
-          kPi * radius * radius * field_.thickness() * field_.porosity() / std::fabs(planWells[w].rate);
-      const size_t index = wells.size();
-      wells.push_back({static_cast<int>(w), radius, {}});
-      if (request.steady) zones.push_back({index, std::nullopt, settings_.timeLimit});
-      for (double t : request.times) zones.push_back({index, t, std::min(t, settings_.timeLimit) - inner});
+    const std::vector<PlanWell>& wells = field_.wells();
+    for (size_t w = 0; w < wells.size(); ++w) {
+      if (!(wells[w].rate < 0.0)) continue;
+      if (request.steady) zones.push_back({static_cast<int>(w), std::nullopt});
+      for (double t : request.times) zones.push_back({static_cast<int>(w), t});
     }
+    if (zones.empty()) return {};
 
-    // The first particles of every well, then rounds of refinement wherever a
-    // zone needs them, each round traced together.
-    std::vector<std::pair<size_t, double>> wanted;
-    for (size_t w = 0; w < wells.size(); ++w)
-      for (int i = 0; i < request.particles; ++i)
-        wanted.push_back({w, flowAngle_ + 2 * kPi * i / request.particles});
-    for (int round = 0; round < kMostRounds && !wanted.empty(); ++round) {
-      trace(wells, wanted);
-      wanted.clear();
-      for (const Zone& zone : zones) {
-        if (!(zone.timeLimit > 0.0) || wells[zone.well].particles.size() >= kMostParticles) continue;
-        const std::vector<Seen> seen = view(wells[zone.well], zone);
-        for (size_t i = 0; i < seen.size(); ++i) {
-          const Seen& a = seen[i];
-          const Seen& b = seen[(i + 1) % seen.size()];
-          const double gap = (i + 1 == seen.size() ? b.angle + 2 * kPi : b.angle) - a.angle;
-          if (wantsMore(a, b, gap)) wanted.push_back({zone.well, a.angle + 0.5 * gap});
+    // The nodes, then the centres of the cells whose corners alternate, then the crossings.
+    times_ = request.times;
+    probeNodes();
+    std::vector<int64_t> saddles;
+    for (int j = 0; j < ny_; ++j)
+      for (int i = 0; i < nx_; ++i)
+        for (const Zone& zone : zones) {
+          const bool s0 = holds(zone, probeAt(i, j)), s1 = holds(zone, probeAt(i + 1, j));
+          const bool s2 = holds(zone, probeAt(i + 1, j + 1)), s3 = holds(zone, probeAt(i, j + 1));
+          if (s0 == s2 && s1 == s3 && s0 != s1) {
+            saddles.push_back(static_cast<int64_t>(j) * nx_ + i);
+            break;
+          }
         }
-      }
-      std::sort(wanted.begin(), wanted.end());
-      wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    }
+    const std::vector<Probe> centres = probeAll(static_cast<int64_t>(saddles.size()), [&](int64_t k) {
+      const int64_t c = saddles[static_cast<size_t>(k)];
+      const Vector2 a = node(static_cast<int>(c % nx_), static_cast<int>(c / nx_));
+      const Vector2 b = node(static_cast<int>(c % nx_) + 1, static_cast<int>(c / nx_) + 1);
+      return Vector2{0.5 * (a.x + b.x), 0.5 * (a.z + b.z)};
+    });
+    for (size_t k = 0; k < saddles.size(); ++k) centre_[saddles[k]] = centres[k];
+
+    std::vector<Crossing> crossings;
+    for (size_t z = 0; z < zones.size(); ++z) sides(zones[z], z, crossings);
+    std::vector<Vector2> placed(crossings.size());
+    const std::atomic<bool>* cancel = tracer_.settings().cancel;
+    parallelChunks(static_cast<int64_t>(crossings.size()), 1, threads_, cancel,
+                   [&](int64_t begin, int64_t end) {
+                     for (int64_t k = begin; k < end; ++k) {
+                       const Crossing& c = crossings[static_cast<size_t>(k)];
+                       placed[static_cast<size_t>(k)] = bisect(zones[c.zone], c);
+                     }
+                   });
+    if (cancel != nullptr && cancel->load()) throw AnalysisCancelled();
+    std::vector<std::unordered_map<int64_t, Vector2>> points(zones.size());
+    for (size_t k = 0; k < crossings.size(); ++k) points[crossings[k].zone][crossings[k].side] = placed[k];
 
     std::vector<CaptureZone> result;
-    for (const Zone& zone : zones) {
+    for (size_t z = 0; z < zones.size(); ++z) {
       CaptureZone out;
-      out.well = wells[zone.well].well;
-      if (zone.time) out.time = static_cast<float>(*zone.time);
-      if (zone.timeLimit > 0.0) {
-        double area = 0.0;
-        for (const Ring& piece : clipRingToRectangle(outline(view(wells[zone.well], zone)), plan_)) {
-          area += signedArea(piece);
-          std::vector<ZonePoint> ring;
-          for (const Vector2& v : piece) ring.push_back({static_cast<float>(v.x), static_cast<float>(v.z)});
-          out.polygons.push_back(std::move(ring));
-        }
-        out.area = static_cast<float>(area);
+      out.well = zones[z].well;
+      if (zones[z].time) out.time = static_cast<float>(*zones[z].time);
+      double area = 0.0;
+      for (const Ring& ring : rings(zones[z], points[z])) {
+        area += signedArea(ring);
+        std::vector<ZonePoint> polygon;
+        for (const Vector2& v : ring) polygon.push_back({static_cast<float>(v.x), static_cast<float>(v.z)});
+        out.polygons.push_back(std::move(polygon));
       }
+      out.area = static_cast<float>(std::max(area, 0.0));
       result.push_back(std::move(out));
     }
+    markWholeSteadyZones(result);
     return result;
   }
 
  private:
-  void trace(std::vector<WellParticles>& wells, const std::vector<std::pair<size_t, double>>& wanted) {
-    std::vector<Particle> traced(wanted.size());
-    const PathlineTracer tracer(field_, settings_);
-    parallelChunks(static_cast<int64_t>(wanted.size()), 1, threads_, nullptr,
-                   [&](int64_t begin, int64_t end) {
-                     for (int64_t i = begin; i < end; ++i) {
-                       const auto [w, angle] = wanted[static_cast<size_t>(i)];
-                       const PlanWell& well = field_.wells()[static_cast<size_t>(wells[w].well)];
-                       const double r = wells[w].startRadius;
-                       const PathlineStart start{well.x + r * std::cos(angle), well.y + r * std::sin(angle),
-                                                 Direction::backward};
-                       traced[static_cast<size_t>(i)] = {angle, tracer.trace(start)};
-                     }
-                   });
-    for (size_t i = 0; i < wanted.size(); ++i)
-      wells[wanted[i].first].particles.push_back(std::move(traced[i]));
-    for (WellParticles& well : wells)
-      std::sort(well.particles.begin(), well.particles.end(),
-                [](const Particle& a, const Particle& b) { return a.angle < b.angle; });
+  static TraceSettings settingsOf(const WellsField& field, const PathlineTracer& tracer) {
+    TraceSettings settings = tracer.settings();
+    const Vector2 u = field.uniformFlux();
+    settings.bounds = zoneTrackingBounds(field.domain(), u.x != 0.0 || u.z != 0.0);
+    settings.captureRadius = tracer.captureRadius();
+    settings.largestSpeed = tracer.largestSpeed();
+    settings.markerInterval = 0.0;
+    return settings;
   }
 
-  // Twice the capture radius, as the well pathlines start, unless the rest of the
-  // flow would carry particles that close past the well instead of from it.
-  double startRadius(const PlanWell& well) const {
-    const Vector2 all = field_.flux(well.x, well.y);  // leaves the well's own term out
-    const double others = std::hypot(all.x, all.z);
-    const double reach = others > 0.0 ? kStartReach * std::fabs(well.strength) / others : INFINITY;
-    return std::min(2.0 * captureRadius_, reach);
+  Vector2 node(int i, int j) const {
+    const double x = i == nx_ ? plan_.xMax : plan_.xMin + plan_.width() * i / nx_;
+    const double y = j == ny_ ? plan_.zMax : plan_.zMin + plan_.height() * j / ny_;
+    return {x, y};
+  }
+  const Probe& probeAt(int i, int j) const { return nodes_[static_cast<size_t>(j) * (nx_ + 1) + i]; }
+  bool inside(int i, int j) const { return i >= 0 && j >= 0 && i <= nx_ && j <= ny_; }
+
+  Probe probe(const Vector2& p) const { return probe(p, tracer_); }
+  Probe probe(const Vector2& p, const PathlineTracer& tracer) const {
+    const Pathline line = tracer.trace({p.x, p.z, Direction::forward});
+    if (line.endReason != EndReason::well || line.well < 0) return {};
+    if (!(field_.wells()[static_cast<size_t>(line.well)].rate < 0.0)) return {};
+    return {line.well, line.travelTime()};
   }
 
-  // The well's particles as the zone sees them: each pathline cut at the zone's
-  // time where it had not ended before.
-  std::vector<Seen> view(const WellParticles& well, const Zone& zone) const {
-    std::vector<Seen> seen;
-    seen.reserve(well.particles.size());
-    for (const Particle& p : well.particles) {
-      const std::vector<PathPoint>& points = p.line.points;
-      Seen s;
-      s.angle = p.angle;
-      s.points = &points;
-      if (!(p.line.travelTime() > zone.timeLimit)) {
-        s.vertices = points.size() - 1;
-        s.end = vectorOf(points.back());
-        s.well = p.line.well;
-        switch (p.line.endReason) {
-          case EndReason::boundary:
-            s.kind = EndKind::edge;
-            s.outline = outlinePosition(box_, s.end);
-            break;
-          case EndReason::well:
-            s.kind = EndKind::well;
-            break;
-          case EndReason::stagnation:
-            s.kind = EndKind::stagnation;
-            break;
-          default:
-            s.kind = EndKind::other;
-            break;
-        }
-      } else {
-        size_t i = 1;
-        while (i < points.size() && !(points[i].time > zone.timeLimit)) ++i;
-        const PathPoint& a = points[i - 1];
-        const PathPoint& b = points[i];
-        const double t = (zone.timeLimit - a.time) / (static_cast<double>(b.time) - a.time);
-        s.vertices = i;
-        s.end = {a.x + t * (b.x - a.x), a.z + t * (b.z - a.z)};
-        s.kind = EndKind::other;
-      }
-      seen.push_back(s);
-    }
-    return seen;
+  template <typename Where>
+  std::vector<Probe> probeAll(int64_t count, const Where& where) const {
+    std::vector<Probe> probes(static_cast<size_t>(count));
+    parallelChunks(count, 16, threads_, tracer_.settings().cancel, [&](int64_t begin, int64_t end) {
+      for (int64_t k = begin; k < end; ++k) probes[static_cast<size_t>(k)] = probe(where(k));
+    });
+    if (tracer_.settings().cancel != nullptr && tracer_.settings().cancel->load()) throw AnalysisCancelled();
+    return probes;
   }
 
-  double walk(const Seen& a, const Seen& b) const {
-    double along = b.outline - a.outline;
-    if (along < 0.0) along += outlineLength(box_);
-    return along;
+  // Two probes of one class lie in the same zones.
+  int64_t classOf(const Probe& p) const {
+    if (p.well < 0) return -1;
+    int64_t within = 0;
+    for (double t : times_) within += p.time <= t ? 1 : 0;
+    return p.well * static_cast<int64_t>(times_.size() + 1) + within;
   }
 
-  Join join(const Seen& a, const Seen& b) const {
-    const double chord = distance(a.end, b.end);
-    if (a.kind == EndKind::edge && b.kind == EndKind::edge) {
-      if (walk(a, b) > 2.0 * chord + 1e-9 * scale_) return Join::split;
-      return chord > kLargestEdgeGap * scale_ ? Join::unresolved : Join::continuous;
-    }
-    // Ends this close are joined straight whatever ended them (a particle that
-    // reaches a well just within an isochrone's time, say, and its neighbour
-    // that does not).
-    if (chord <= kLargestGap * scale_) return Join::continuous;
-    if (a.kind != b.kind) return Join::split;
-    switch (a.kind) {
-      case EndKind::well:
-        return a.well == b.well ? Join::continuous : Join::split;
-      case EndKind::stagnation:
-        return chord <= kSameStagnation * scale_ ? Join::continuous : Join::split;
-      case EndKind::edge:
-      case EndKind::other:
-        return Join::unresolved;
-    }
-    return Join::split;
-  }
+  // A block of the raster: the nodes i0..i1 by j0..j1.
+  struct Block {
+    int i0, i1, j0, j1;
+  };
 
-  // Whether a particle between a and b is wanted, `gap` radians apart.
-  bool wantsMore(const Seen& a, const Seen& b, double gap) const {
-    switch (join(a, b)) {
-      case Join::continuous:
-        return false;
-      case Join::split:
-        return gap > kAngleTolerance;
-      case Join::unresolved:
-        // Two ends on the edge far apart are split until shown otherwise; a long
-        // stretch elsewhere is refined only where the plan shows it.
-        if (a.kind == EndKind::edge) return gap > kAngleTolerance;
-        return gap > kDetailTolerance && needsDetail(a, b);
-    }
+  // Whether the block must be split: its corners differ, a node probed on its
+  // edge differs from them, or an extracting well lies within a block's size of it
+  // (where a small zone may lie wholly inside).
+  bool mixed(const Block& b, const std::vector<char>& known) const {
+    const int64_t c = classOf(probeAt(b.i0, b.j0));
+    for (int i = b.i0; i <= b.i1; ++i)
+      for (int j : {b.j0, b.j1})
+        if (known[index(i, j)] && classOf(probeAt(i, j)) != c) return true;
+    for (int j = b.j0; j <= b.j1; ++j)
+      for (int i : {b.i0, b.i1})
+        if (known[index(i, j)] && classOf(probeAt(i, j)) != c) return true;
+    const Vector2 low = node(b.i0, b.j0), high = node(b.i1, b.j1);
+    const double wx = high.x - low.x, wy = high.z - low.z;
+    for (const PlanWell& w : field_.wells())
+      if (w.rate < 0.0 && w.x >= low.x - wx && w.x <= high.x + wx && w.y >= low.z - wy && w.y <= high.z + wy)
+        return true;
     return false;
   }
 
-  // A long straight stretch of the outline across the plan.
-  bool needsDetail(const Seen& a, const Seen& b) const {
-    const Domain& r = plan_;
-    return !(std::max(a.end.x, b.end.x) < r.xMin || std::min(a.end.x, b.end.x) > r.xMax ||
-             std::max(a.end.z, b.end.z) < r.zMin || std::min(a.end.z, b.end.z) > r.zMax);
+  // The nodes' probes, traced where they may differ from their neighbours: blocks
+  // of kCoarseCells are split in four wherever mixed, down to single cells, and
+  // the nodes of the blocks left whole take their corners' probe. A block left
+  // whole is split after all once a finer neighbour finds a node on its edge of
+  // another class.
+  void probeNodes() {
+    nodes_.assign(static_cast<size_t>(nx_ + 1) * (ny_ + 1), Probe{});
+    std::vector<char> known(nodes_.size(), 0);
+    std::vector<int64_t> wanted;
+    const auto want = [&](int i, int j) {
+      if (!known[index(i, j)]) {
+        known[index(i, j)] = 1;
+        wanted.push_back(index(i, j));
+      }
+    };
+    const auto probeWanted = [&] {
+      std::sort(wanted.begin(), wanted.end());
+      const std::vector<Probe> probes = probeAll(static_cast<int64_t>(wanted.size()), [&](int64_t k) {
+        const int64_t n = wanted[static_cast<size_t>(k)];
+        return node(static_cast<int>(n % (nx_ + 1)), static_cast<int>(n / (nx_ + 1)));
+      });
+      for (size_t k = 0; k < wanted.size(); ++k) nodes_[static_cast<size_t>(wanted[k])] = probes[k];
+      wanted.clear();
+    };
+    std::vector<Block> blocks;
+    for (int j = 0; j < ny_; j += kCoarseCells)
+      for (int i = 0; i < nx_; i += kCoarseCells) {
+        const Block b{i, std::min(i + kCoarseCells, nx_), j, std::min(j + kCoarseCells, ny_)};
+        for (int jj : {b.j0, b.j1})
+          for (int ii : {b.i0, b.i1}) want(ii, jj);
+        blocks.push_back(b);
+      }
+    probeWanted();
+    std::vector<Block> whole;
+    while (!blocks.empty()) {
+      std::vector<Block> split;
+      for (const Block& b : blocks) (mixed(b, known) ? split : whole).push_back(b);
+      std::vector<Block> next;
+      while (!split.empty()) {
+        for (const Block& b : split) {
+          if (b.i1 - b.i0 <= 1 && b.j1 - b.j0 <= 1) continue;  // a cell: its corners are known
+          const int mi = b.i1 - b.i0 > 1 ? (b.i0 + b.i1) / 2 : b.i0;
+          const int mj = b.j1 - b.j0 > 1 ? (b.j0 + b.j1) / 2 : b.j0;
+          for (int i : {b.i0, mi, b.i1})
+            for (int j : {b.j0, mj, b.j1}) want(i, j);
+          for (const Block& child : {Block{b.i0, mi, b.j0, mj}, Block{mi, b.i1, b.j0, mj},
+                                     Block{b.i0, mi, mj, b.j1}, Block{mi, b.i1, mj, b.j1}})
+            if (child.i1 > child.i0 && child.j1 > child.j0) next.push_back(child);
+        }
+        probeWanted();
+        // The new probes may show blocks left whole to be mixed after all.
+        split.clear();
+        std::vector<Block> kept;
+        for (const Block& b : whole) (mixed(b, known) ? split : kept).push_back(b);
+        whole = std::move(kept);
+      }
+      blocks = std::move(next);
+    }
+    for (const Block& b : whole) {
+      const Probe corner = probeAt(b.i0, b.j0);
+      for (int j = b.j0; j <= b.j1; ++j)
+        for (int i = b.i0; i <= b.i1; ++i)
+          if (!known[index(i, j)]) nodes_[index(i, j)] = corner;
+    }
   }
 
-  // The zone's outline before clipping.
-  Ring outline(const std::vector<Seen>& seen) const {
-    Ring ring;
-    for (size_t i = 0; i < seen.size(); ++i) {
-      const Seen& a = seen[i];
-      const Seen& b = seen[(i + 1) % seen.size()];
-      ring.push_back(a.end);
-      const Join j = join(a, b);
-      const bool edges = a.kind == EndKind::edge && b.kind == EndKind::edge;
-      if (j == Join::split || (j == Join::unresolved && edges)) {
-        splice(a, b, ring);
-      } else if (j == Join::unresolved) {
-        follow(a, b, ring);
-      } else if (edges) {
-        const std::vector<Vector2> corners = outlineCornersBetween(box_, a.outline, b.outline);
-        ring.insert(ring.end(), corners.begin(), corners.end());
+  size_t index(int i, int j) const { return static_cast<size_t>(j) * (nx_ + 1) + i; }
+
+  // The point between a crossing's two ends where the zone's edge lies: by
+  // bisection, or where both ends' water reaches the well (an isochrone within
+  // the steady zone), by false position on the travel time (Illinois), which is
+  // continuous there. An isochrone's crossings trace only up to a little beyond
+  // its time: older water is out of it wherever it goes.
+  Vector2 bisect(const Zone& zone, const Crossing& c) const {
+    std::optional<PathlineTracer> limited;
+    if (zone.time && 2.0 * *zone.time < tracer_.settings().timeLimit) {
+      TraceSettings settings = tracer_.settings();
+      settings.timeLimit = 2.0 * *zone.time;
+      limited.emplace(field_, settings);
+    }
+    const PathlineTracer& tracer = limited ? *limited : tracer_;
+    const auto at = [&](double s) {
+      return Vector2{c.in.x + s * (c.out.x - c.in.x), c.in.z + s * (c.out.z - c.in.z)};
+    };
+    double low = 0.0, high = 1.0;  // in and out
+    // Travel times less the isochrone's at both ends, while known.
+    std::optional<double> fLow, fHigh;
+    if (zone.time && c.outProbe.well == zone.well)
+      fLow = c.inProbe.time - *zone.time, fHigh = c.outProbe.time - *zone.time;
+    int side = 0;  // which end false position kept last, for the Illinois halving
+    for (int k = 0; k < 4 * kBisections && high - low > std::ldexp(1.0, -kBisections); ++k) {
+      double s = 0.5 * (low + high);
+      if (fLow && fHigh && *fHigh > *fLow)
+        s = std::clamp(low + (high - low) * (-*fLow) / (*fHigh - *fLow), low, high);
+      if (!(s > low && s < high)) s = 0.5 * (low + high);
+      const Probe p = probe(at(s), tracer);
+      const bool inside = holds(zone, p);
+      if (fLow && fHigh && p.well == zone.well) {
+        const double f = p.time - *zone.time;
+        if (std::fabs(f) <= kTimeTolerance * *zone.time) return at(s);
+        if (inside) {
+          low = s, fLow = f;
+          if (side < 0) *fHigh *= 0.5;
+          side = -1;
+        } else {
+          high = s, fHigh = f;
+          if (side > 0) *fLow *= 0.5;
+          side = 1;
+        }
+      } else {
+        (inside ? low : high) = s;
+        fLow.reset();
+        fHigh.reset();
       }
     }
-    Ring clean;
-    for (const Vector2& v : ring)
-      if (clean.empty() || distance(v, clean.back()) > 0.0) clean.push_back(v);
-    while (clean.size() > 1 && distance(clean.front(), clean.back()) == 0.0) clean.pop_back();
-    if (signedArea(clean) < 0.0) std::reverse(clean.begin(), clean.end());
-    return clean;
+    return at(0.5 * (low + high));
   }
 
-  // Between two neighbours that part at a dividing streamline: back along a's
-  // pathline to where it passes the stagnation point, through the point, and out
-  // along b's. Without a stagnation point near both, back along a to the well and
-  // out along b.
-  void splice(const Seen& a, const Seen& b, Ring& ring) const {
-    size_t ia = 0, ib = 0;
-    std::optional<Vector2> through;
-    double closest = kSpliceReach * scale_;
-    for (const Vector2& s : stagnation_) {
-      const auto [i, da] = nearestVertex(*a.points, a.vertices, s);
-      const auto [j, db] = nearestVertex(*b.points, b.vertices, s);
-      if (std::max(da, db) < closest) closest = std::max(da, db), ia = i, ib = j, through = s;
+  // The raster with a ring of nodes outside the plan, which no zone holds: node
+  // (i, j) for i from -1 to nx + 1. Side 2 n runs from node n to the next in x,
+  // side 2 n + 1 to the next in y.
+  int64_t padded(int i, int j) const { return static_cast<int64_t>(j + 1) * (nx_ + 3) + (i + 1); }
+  bool in(const Zone& zone, int i, int j) const { return inside(i, j) && holds(zone, probeAt(i, j)); }
+
+  // The sides of the raster the zone's outline crosses within the plan.
+  void sides(const Zone& zone, size_t z, std::vector<Crossing>& crossings) const {
+    for (int j = 0; j <= ny_; ++j)
+      for (int i = 0; i <= nx_; ++i) {
+        const bool here = in(zone, i, j);
+        if (i < nx_ && here != in(zone, i + 1, j))
+          crossings.push_back({z, 2 * padded(i, j), here ? node(i, j) : node(i + 1, j),
+                               here ? node(i + 1, j) : node(i, j), here ? probeAt(i, j) : probeAt(i + 1, j),
+                               here ? probeAt(i + 1, j) : probeAt(i, j)});
+        if (j < ny_ && here != in(zone, i, j + 1))
+          crossings.push_back({z, 2 * padded(i, j) + 1, here ? node(i, j) : node(i, j + 1),
+                               here ? node(i, j + 1) : node(i, j), here ? probeAt(i, j) : probeAt(i, j + 1),
+                               here ? probeAt(i, j + 1) : probeAt(i, j)});
+      }
+  }
+
+  // Where the outline crosses a side: placed by bisection within the plan, at the
+  // node within the plan where the side leaves it.
+  Vector2 crossingAt(int64_t side, const std::unordered_map<int64_t, Vector2>& placed) const {
+    if (const auto found = placed.find(side); found != placed.end()) return found->second;
+    const int64_t n = side / 2;
+    const int i = static_cast<int>(n % (nx_ + 3)) - 1, j = static_cast<int>(n / (nx_ + 3)) - 1;
+    if (inside(i, j)) return node(i, j);
+    return side % 2 == 0 ? node(i + 1, j) : node(i, j + 1);
+  }
+
+  // Marching squares over the padded raster, the zone on the left of every piece.
+  std::vector<Ring> rings(const Zone& zone, const std::unordered_map<int64_t, Vector2>& placed) const {
+    std::unordered_map<int64_t, int64_t> next;
+    std::vector<int64_t> order;
+    for (int j = -1; j <= ny_; ++j)
+      for (int i = -1; i <= nx_; ++i) {
+        // Corners and sides counter-clockwise from the lower left.
+        const bool s[4] = {in(zone, i, j), in(zone, i + 1, j), in(zone, i + 1, j + 1), in(zone, i, j + 1)};
+        if (s[0] == s[1] && s[1] == s[2] && s[2] == s[3]) continue;
+        const int64_t side[4] = {2 * padded(i, j), 2 * padded(i + 1, j) + 1, 2 * padded(i, j + 1),
+                                 2 * padded(i, j) + 1};
+        const bool saddle = s[0] == s[2] && s[1] == s[3];
+        bool joined = true;  // a saddle's in corners meet through its centre
+        if (saddle) joined = holds(zone, centre_.at(static_cast<int64_t>(j) * nx_ + i));
+        for (int k = 0; k < 4; ++k) {
+          if (!(s[k] && !s[(k + 1) % 4])) continue;  // leaves the zone along side k
+          int to = (k + 1) % 4;
+          if (saddle && !joined)
+            to = (k + 3) % 4;
+          else
+            while (!(!s[to] && s[(to + 1) % 4])) to = (to + 1) % 4;
+          next[side[k]] = side[to];
+          order.push_back(side[k]);
+        }
+      }
+    std::vector<Ring> result;
+    std::unordered_map<int64_t, bool> done;
+    for (int64_t first : order) {
+      if (done[first]) continue;
+      Ring ring;
+      for (int64_t s = first; !done[s]; s = next.at(s)) {
+        done[s] = true;
+        ring.push_back(crossingAt(s, placed));
+      }
+      tidy(ring);
+      if (ring.size() >= 3 && signedArea(ring) != 0.0) result.push_back(std::move(ring));
     }
-    for (size_t k = a.vertices; k-- > ia;) ring.push_back(vectorOf((*a.points)[k]));
-    if (through) ring.push_back(*through);
-    for (size_t k = ib; k < b.vertices; ++k) ring.push_back(vectorOf((*b.points)[k]));
+    return result;
   }
 
-  // Between two ends far apart that no dividing streamline parts (an isochrone
-  // near its cusp at a stagnation point), along whichever pathline passes the
-  // other's end; straight if neither does.
-  void follow(const Seen& a, const Seen& b, Ring& ring) const {
-    const auto [ja, da] = nearestVertex(*a.points, a.vertices, b.end);
-    const auto [jb, db] = nearestVertex(*b.points, b.vertices, a.end);
-    if (std::min(da, db) > kLargestGap * scale_) return;
-    if (db <= da) {
-      for (size_t k = jb; k < b.vertices; ++k) ring.push_back(vectorOf((*b.points)[k]));
-    } else {
-      for (size_t k = a.vertices; k-- > ja;) ring.push_back(vectorOf((*a.points)[k]));
+  // Without repeated points, nor the nodes along a straight run of the plan's edge.
+  void tidy(Ring& ring) const {
+    const auto onEdge = [&](const Vector2& a, const Vector2& b, const Vector2& c) {
+      for (double x : {plan_.xMin, plan_.xMax})
+        if (a.x == x && b.x == x && c.x == x) return true;
+      for (double y : {plan_.zMin, plan_.zMax})
+        if (a.z == y && b.z == y && c.z == y) return true;
+      return false;
+    };
+    Ring kept;
+    for (const Vector2& v : ring)
+      if (kept.empty() || v.x != kept.back().x || v.z != kept.back().z) kept.push_back(v);
+    while (kept.size() > 1 && kept.front() == kept.back()) kept.pop_back();
+    bool changed = true;
+    while (changed && kept.size() >= 3) {
+      changed = false;
+      Ring shorter;
+      for (size_t k = 0; k < kept.size(); ++k) {
+        const Vector2& before = shorter.empty() ? kept.back() : shorter.back();
+        const Vector2& after = kept[(k + 1) % kept.size()];
+        if (onEdge(before, kept[k], after)) {
+          changed = true;
+          continue;
+        }
+        shorter.push_back(kept[k]);
+      }
+      kept = std::move(shorter);
+    }
+    ring = std::move(kept);
+  }
+
+  // An isochrone whose outline is the steady zone's: every point of the zone in
+  // the plan is reached within its time.
+  static void markWholeSteadyZones(std::vector<CaptureZone>& zones) {
+    const CaptureZone* steady = nullptr;
+    for (CaptureZone& zone : zones) {
+      if (!zone.time) {
+        steady = &zone;
+        continue;
+      }
+      if (steady != nullptr && steady->well == zone.well && !zone.polygons.empty())
+        zone.wholeSteadyZone = zone.polygons == steady->polygons;
     }
   }
 
   const WellsField& field_;
   Domain plan_;
-  Domain box_;
-  double scale_;
   int threads_;
-  TraceSettings settings_;
-  double captureRadius_ = 0.0;
-  double flowAngle_ = 0.0;
-  std::vector<Vector2> stagnation_;
+  PathlineTracer tracer_;
+  int nx_ = 1, ny_ = 1;
+  std::vector<double> times_;
+  std::vector<Probe> nodes_;
+  std::unordered_map<int64_t, Probe> centre_;
 };
 
 }  // namespace
 
-Domain zoneTrackingBounds(const Domain& plan) {
-  const double widen = plan.scale();
+int zoneCells(const WellsField& field) {
+  const Domain& plan = field.domain();
+  const double scale = std::max(plan.width(), plan.height());
+  double narrowest = INFINITY;
+  const std::vector<PlanWell>& wells = field.wells();
+  for (size_t w = 0; w < wells.size(); ++w) {
+    if (!(wells[w].rate < 0.0)) continue;
+    // Far from the well its zone is Q / (b |q|) wide, q the rest of the flow at it
+    // (the flux at a well's centre leaves its own term out).
+    const Vector2 q = field.flux(wells[w].x, wells[w].y);
+    const double others = std::hypot(q.x, q.z);
+    if (others > 0.0)
+      narrowest = std::min(narrowest, std::fabs(wells[w].rate) / (field.thickness() * others));
+    for (size_t v = 0; v < wells.size(); ++v)
+      if (v != w && wells[v].rate != 0.0)
+        narrowest = std::min(narrowest, std::hypot(wells[v].x - wells[w].x, wells[v].y - wells[w].y));
+  }
+  if (!(narrowest > 0.0) || !std::isfinite(narrowest)) return kLeastZoneCells;
+  const double cells = std::ceil(kCellsAcross * scale / narrowest);
+  return static_cast<int>(
+      std::clamp(cells, static_cast<double>(kLeastZoneCells), static_cast<double>(kMostZoneCells)));
+}
+
+double zoneWork(const ProblemDefinition& problem, int zones) {
+  const WellsField field(problem);
+  int64_t extracting = 0;
+  for (const PlanWell& w : field.wells()) extracting += w.rate < 0.0 ? 1 : 0;
+  if (extracting == 0 || zones <= 0) return 0.0;
+  const Domain& plan = field.domain();
+  const double cells = zoneCells(field);
+  const double longer = std::max(plan.width(), plan.height());
+  const double nodes = (cells * plan.width() / longer + 1) * (cells * plan.height() / longer + 1);
+  // The nodes once; then about as many crossings per zone as the raster has along
+  // one side per well's share of it, each placed by kBisections pathlines.
+  const double crossings = zones * extracting * 4.0 * std::sqrt(nodes / static_cast<double>(extracting));
+  constexpr double kEvaluationsPerPathline = 600.0;
+  return (nodes + crossings * kBisections) * kEvaluationsPerPathline *
+         static_cast<double>(field.wells().size());
+}
+
+std::optional<std::string> zoneRefusal(const ProblemDefinition& problem, int zones) {
+  const double work = zoneWork(problem, zones);
+  if (!(work > kMostZoneWork)) return std::nullopt;
+  return "Capture zones of " + text::formatD(problem.wellCount()) + " wells need about " +
+         text::formatD(static_cast<int64_t>(std::ceil(work / 1e9))) + " billion well terms, more than the " +
+         text::formatD(static_cast<int64_t>(kMostZoneWork / 1e9)) +
+         " billion they may take; ask for fewer wells or fewer isochrones.";
+}
+
+Domain zoneTrackingBounds(const Domain& plan, bool regionalFlow) {
+  // Without a regional flow the water between the wells runs round circles
+  // (doublets) that reach far beyond the plan before they come back.
+  const double widen = (regionalFlow ? 1.0 : kStillWidening) * plan.scale();
   return {plan.xMin - widen, plan.xMax + widen, plan.zMin - widen, plan.zMax + widen};
 }
 
 std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads) {
-  return ZoneBuilder(field, tracer, threads).build(request);
+  const int cells = request.cells > 0 ? request.cells : zoneCells(field);
+  return ZoneBuilder(field, tracer, cells, threads).build(request);
 }
 
 }  // namespace quorlan::analysis

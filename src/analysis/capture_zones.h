@@ -1,28 +1,26 @@
 // Capture zones of the extracting wells: the area whose water ends in a well
 // (steady), or reaches it within a travel time (an isochrone).
 //
-// Particles start on a circle of twice the capture radius around the well (closer
-// where the rest of the flow is strong enough to carry water past the well at
-// that distance) and are tracked backward, 360 of them counter-clockwise from the flow direction,
-// with more in between wherever neighbours end differently (bisection) or far
-// apart. In order round the well their ends outline the zone: two neighbours
-// that leave the tracking rectangle are joined along its edge; two that part at a
-// stagnation point, where a dividing streamline runs, are joined through it along
-// their own pathlines. The tracking rectangle is the plan widened by its larger
-// side each way, so water that leaves the plan and comes back is still followed;
-// the outline is then clipped to the plan, and a zone the clipping splits has
-// several polygons.
+// Every node of a raster over the plan is followed forward to where its water
+// ends; a zone holds the nodes whose water a well takes (in time). Its outline
+// runs between the nodes in and out of it (marching squares), each crossing
+// placed on the cell's side by bisection, so the outline lies on the dividing
+// streamlines (and the isochrone) and, where the zone reaches the plan's edge,
+// along that edge. The zones of one flow field therefore never overlap and their
+// polygons lie within the plan. Water is followed beyond the plan (see
+// zoneTrackingBounds), so water that leaves the plan and comes back is still
+// counted.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/pathline.h"
 #include "analysis/wells_field.h"
 
 namespace quorlan::analysis {
-
-inline constexpr int kZoneParticles = 360;
 
 struct ZonePoint {
   float x = 0.0f;
@@ -33,16 +31,20 @@ struct ZonePoint {
 struct CaptureZone {
   int well = -1;              // index into the problem's wells
   std::optional<float> time;  // days; empty for the steady zone
-  // Counter-clockwise rings within the plan, each without its first point repeated.
+  // Rings within the plan, each without its first point repeated: counter-clockwise
+  // round the zone, clockwise round water within it that the well does not take.
   std::vector<std::vector<ZonePoint>> polygons;
   float area = 0.0f;  // m2
+  // An isochrone that holds the whole steady zone within the plan: the plan cuts
+  // the zone off where its water is still younger than the isochrone's time.
+  bool wholeSteadyZone = false;
   bool operator==(const CaptureZone&) const = default;
 };
 
 struct ZoneRequest {
   bool steady = true;
   std::vector<double> times;  // isochrones, days
-  int particles = kZoneParticles;
+  int cells = 0;              // of the raster along the plan's longer side; 0: chosen from the wells
 };
 
 // The zones of every extracting well, well by well: the steady zone first, then
@@ -52,7 +54,24 @@ struct ZoneRequest {
 std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads = 0);
 
-// The tracking rectangle of the zones.
-Domain zoneTrackingBounds(const Domain& plan);
+// The raster's cells along the plan's longer side: enough for four across the
+// narrowest zone and the closest pair of wells, within kLeastZoneCells and
+// kMostZoneCells.
+inline constexpr int kLeastZoneCells = 128;
+inline constexpr int kMostZoneCells = 512;
+int zoneCells(const WellsField& field);
+
+// The cost of the zones, in well terms evaluated: the flux costs one term per
+// well, every raster node and every halving of a crossing traces a pathline of
+// some 600 evaluations. Zones beyond kMostZoneWork (about a minute and a half
+// on eight cores; 100 wells on the start plan take a quarter of it, 1000 wells
+// six times it) are refused before any work starts.
+inline constexpr double kMostZoneWork = 2e10;
+double zoneWork(const ProblemDefinition& problem, int zones);
+std::optional<std::string> zoneRefusal(const ProblemDefinition& problem, int zones);
+
+// The tracking rectangle of the zones: the plan widened by its larger side each
+// way, by a hundred times that without a regional flow.
+Domain zoneTrackingBounds(const Domain& plan, bool regionalFlow = true);
 
 }  // namespace quorlan::analysis

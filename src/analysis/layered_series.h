@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "analysis/section_series.h"
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_definition.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan::analysis {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "solvers/wells_terms.h"
+#include "kinds/wells/solvers/wells_terms.h"
 
 namespace quorlan::analysis {
 

@@ -97,9 +97,9 @@ CalculationRun CalculationRunner::run(ProblemState& working, QWidget* parent, co
                   CalculationOptions options;
                   options.cancel = &control.cancel;
                   options.progress = control.progress;
-                  outcome.refusal = calculate(working, options);
+                  outcome.refusal = calculate(working, options, &outcome.wellOrder);
                 } else {
-                  outcome.refusal = calculate(working);
+                  outcome.refusal = calculate(working, {}, &outcome.wellOrder);
                 }
                 if (outcome.refusal || control.cancel.load() || !finish) return;
                 if (finishWork > 0 && control.busy) control.busy();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/problem_state.h"
 
@@ -25,6 +26,7 @@ struct CalculationRun {
   std::optional<std::string> refusal;  // the calculation's message when it refused
   bool cancelled = false;
   bool inBackground = false;
+  std::vector<int32_t> wellOrder;  // the calculation's (calculate())
 };
 
 // What long work sees of its dialog: Cancel, and where it has got to.

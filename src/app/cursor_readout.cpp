@@ -31,11 +31,9 @@ std::optional<CursorReadout> readoutAt(const ProblemState& state, const PlotTran
   const bool headDrawn = state.display.headReady.isOn();
   const bool psiDrawn = state.display.psiReady.isOn();
   if ((!headDrawn && !psiDrawn) || width <= 0 || height <= 0) return std::nullopt;
-  const LogicalRect& frame = transform.plotFrame;
-  const LogicalPosition logical = logicalFromDevice(px, py, width, height);
-  if (logical.x < frame.left || logical.x > frame.right || logical.y < frame.bottom || logical.y > frame.top)
-    return std::nullopt;
-  const WorldPosition world = transform.toWorld(logical.x, logical.y);
+  const std::optional<DeviceMapping> mapping = DeviceMapping::of(transform, width, height);
+  if (!mapping || !mapping->insideFrame({px, py})) return std::nullopt;
+  const WorldPosition world = mapping->worldAt({px, py});
   CursorReadout readout;
   readout.x = world.x;
   readout.y = world.z;

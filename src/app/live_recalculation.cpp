@@ -20,7 +20,7 @@ LiveFrame LiveRecalculation::buildFrame(ProblemState state, const PictureColors&
   LiveFrame frame;
   CalculationOptions options;
   options.cancel = cancel;
-  frame.refusal = calculate(state, options);
+  frame.refusal = calculate(state, options, &frame.wellOrder);
   if (frame.refusal) return frame;
   if (AnalysisKeeper::wanted(state)) {
     try {

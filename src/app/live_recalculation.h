@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/analysis_keeper.h"
 #include "model/problem_state.h"
@@ -28,6 +29,7 @@ struct LiveFrame {
   std::shared_ptr<const RecordedPicture> picture;
   AnalysisPointer analysis;                       // of the calculated state, when it wants one
   std::shared_ptr<const FlowNetOverlay> overlay;  // the analysis as drawn
+  std::vector<int32_t> wellOrder;                 // the calculation's (calculate())
 };
 
 class LiveRecalculation : public QObject {

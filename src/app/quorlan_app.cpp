@@ -10,10 +10,12 @@
 #include "app/command_line.h"
 #include "app/desktop_registration.h"
 #include "app/main_frame.h"
+#include "app/open_commands.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/recovery_autosave.h"
+#include "app/save_leftovers.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
 
@@ -32,6 +34,7 @@ CQuorlanApp::~CQuorlanApp() {
   // The frame and its view go before the document they show.
   frame_.reset();
   recovery_.reset();
+  open_.reset();
   doc_.reset();
 }
 
@@ -53,12 +56,13 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
   } catch (...) {
     frame_.reset();
     recovery_.reset();
+    open_.reset();
     doc_.reset();
     services_.dialogs.message(nullptr, QMessageBox::Critical,
                               QStringLiteral("Failed to create empty document."));
     return 1;
   }
-  findExamples(programPath);
+  open_->findExamples(programPath);
   const RegistrationResult registration = registerDocumentType(programPath, services_.processes);
   for (const QString& error : registration.errors) {
     services_.err << "Desktop registration: " << error.toStdString() << '\n';
@@ -66,7 +70,7 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
 
   switch (request.action) {
     case Action::NewDocument:
-      doc_->OnNewDocument();
+      doc_->files().OnNewDocument();
       break;
     case Action::OpenDocument:
       if (!openDocumentFile(QString::fromStdString(request.file))) return 1;
@@ -81,9 +85,17 @@ std::optional<int> CQuorlanApp::InitInstance(const QStringList& arguments, const
       break;
   }
   frame_->show();
+  guardCommand(services_.dialogs, frame_.get(), [this] { removeLeftovers(); });
   guardCommand(services_.dialogs, frame_.get(), [this] { recovery_->offerAbandonedWork(frame_.get()); });
   recovery_->start();
   return std::nullopt;
+}
+
+void CQuorlanApp::removeLeftovers() {
+  // Beside the documents this program knows: the recent ones and the recovery files.
+  const LeftoverSweep sweep = removeSaveLeftovers(recent_.entries(), recovery_->files().folder());
+  const QString said = leftoverSweepText(sweep);
+  if (!said.isEmpty()) frame_->status().showMessage(said);
 }
 
 void CQuorlanApp::loadSettings() {
@@ -94,8 +106,8 @@ void CQuorlanApp::loadSettings() {
 void CQuorlanApp::saveSettings() {
   try {
     AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
-    if (frame_ && frame_->view().previewPages() != previewPages_) {
-      previewPages_ = frame_->view().previewPages();
+    if (frame_ && frame_->view().output().previewPages() != previewPages_) {
+      previewPages_ = frame_->view().output().previewPages();
       AppSettings::setPreviewPages(previewPages_);
     }
   } catch (...) {
@@ -106,21 +118,22 @@ void CQuorlanApp::saveSettings() {
 void CQuorlanApp::createDocumentTemplate() {
   picture_ = std::make_unique<PictureCache>();
   doc_ = std::make_unique<CQuorlanDoc>(state_, services_, *picture_);
+  open_ = std::make_unique<OpenCommands>(*doc_, services_, recent_);
   recovery_ = std::make_unique<RecoveryAutosave>(*doc_, services_.dialogs);
   frame_ = std::make_unique<CMainFrame>(*doc_, *picture_, services_);
-  frame_->view().setPreviewPages(previewPages_);
+  frame_->view().output().setPreviewPages(previewPages_);
+  open_->setFrame(frame_.get());
   connectCommands();
-  updateRecentMenu();
 }
 
 void CQuorlanApp::connectCommands() {
   using namespace command;
-  connect(frame_->action(kFileNew), &QAction::triggered, this, &CQuorlanApp::OnFileNew);
-  connect(frame_->action(kFileOpen), &QAction::triggered, this, &CQuorlanApp::OnFileOpen);
+  connect(frame_->action(kFileNew), &QAction::triggered, open_.get(), &OpenCommands::OnFileNew);
+  connect(frame_->action(kFileOpen), &QAction::triggered, open_.get(), &OpenCommands::OnFileOpen);
   connect(frame_->action(kFilePrintSetup), &QAction::triggered, this, &CQuorlanApp::OnFilePrintSetup);
   connect(frame_->action(kAppExit), &QAction::triggered, this, &CQuorlanApp::OnAppExit);
   connect(frame_->action(kAppAbout), &QAction::triggered, this, &CQuorlanApp::OnAppAbout);
-  connect(frame_.get(), &CMainFrame::recentFileChosen, this, &CQuorlanApp::OnOpenRecentFile);
+  connect(frame_.get(), &CMainFrame::recentFileChosen, open_.get(), &OpenCommands::OnOpenRecentFile);
   connect(frame_.get(), &CMainFrame::exampleChosen, this, [this](int index) {
     guardCommand(services_.dialogs, frame_.get(), [&] { openExample(static_cast<size_t>(index)); });
   });
@@ -129,8 +142,8 @@ void CQuorlanApp::connectCommands() {
   });
   connect(frame_.get(), &CMainFrame::closing, this, &CQuorlanApp::saveSettings);
   connect(frame_.get(), &CMainFrame::closing, recovery_.get(), &RecoveryAutosave::endCleanly);
-  connect(doc_.get(), &CQuorlanDoc::pathUsed, this, &CQuorlanApp::addRecentFile);
-  connect(&frame_->view(), &CQuorlanView::previewPagesChanged, this, [this](int pages) {
+  connect(&doc_->files(), &DocumentFiles::pathUsed, open_.get(), &OpenCommands::addRecentFile);
+  connect(&frame_->view().output(), &PictureOutput::previewPagesChanged, this, [this](int pages) {
     guardCommand(services_.dialogs, frame_.get(), [&] {
       previewPages_ = pages;
       AppSettings::setPreviewPages(pages);
@@ -138,85 +151,8 @@ void CQuorlanApp::connectCommands() {
   });
 }
 
-void CQuorlanApp::addRecentFile(const QString& path) {
-  guardCommand(services_.dialogs, frame_.get(), [&] {
-    recent_.add(path.toStdString());
-    updateRecentMenu();
-    AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
-  });
-}
-
-void CQuorlanApp::findExamples(const QString& programPath) {
-  const std::optional<std::string> folder =
-      findExampleFolder(QFileInfo(programPath).absolutePath().toStdString());
-  examples_ = folder ? readExampleCatalogue(*folder) : std::vector<WorkedExample>();
-  QStringList summaries;
-  for (const WorkedExample& example : examples_) summaries << QString::fromStdString(example.summary);
-  frame_->setExamples(summaries);
-}
-
-bool CQuorlanApp::openExample(size_t index) {
-  if (index >= examples_.size()) return false;
-  const WorkedExample& example = examples_[index];
-  if (!doc_->SaveModified()) return false;  // an example replaces the work as an open does
-  if (!doc_->openExample(QString::fromStdString(example.documentPath), QString::fromStdString(example.name)))
-    return false;
-  services_.dialogs.message(frame_.get(), QMessageBox::Information,
-                            QString::fromStdString(example.summary + "\n\n" + example.description));
-  return true;
-}
-
-void CQuorlanApp::updateRecentMenu() {
-  if (frame_) frame_->setRecentFiles(recent_.entries());
-}
-
-bool CQuorlanApp::openDocumentFile(const QString& path, bool fromRecentList) {
-  // The open document is not read again, so there is nothing to ask about.
-  if (!doc_->isOpenDocument(path) && !doc_->SaveModified()) return false;
-  switch (doc_->openDocument(path)) {
-    case CQuorlanDoc::OpenResult::alreadyOpen:
-      frame_->activateWindow();
-      frame_->raise();
-      return true;
-    case CQuorlanDoc::OpenResult::opened:
-      return true;
-    case CQuorlanDoc::OpenResult::failed:
-      if (fromRecentList) {
-        recent_.remove(path.toStdString());
-        updateRecentMenu();
-        AppSettings::setRecentFiles(recent_.entries(), kRecentFileCount);
-      }
-      return false;
-  }
-  return false;
-}
-
-void CQuorlanApp::OnFileNew() {
-  guardCommand(services_.dialogs, frame_.get(), [this] {
-    if (doc_->SaveModified()) doc_->OnNewDocument();
-  });
-}
-
-void CQuorlanApp::OnFileOpen() {
-  guardCommand(services_.dialogs, frame_.get(), [this] {
-    OpenFileRequest request;
-    request.caption = QStringLiteral("Open");
-    request.directory = doc_->path().isEmpty() ? QDir::currentPath() : QFileInfo(doc_->path()).absolutePath();
-    request.filters = {QString::fromLatin1(kDocumentFilter), QString::fromLatin1(kAllFilesFilter)};
-    const QString chosen = services_.dialogs.getOpenFileName(frame_.get(), request);
-    if (!chosen.isEmpty()) openDocumentFile(chosen);
-  });
-}
-
-void CQuorlanApp::OnOpenRecentFile(int index) {
-  guardCommand(services_.dialogs, frame_.get(), [this, index] {
-    if (index < 0 || static_cast<size_t>(index) >= recent_.entries().size()) return;
-    openDocumentFile(QString::fromStdString(recent_.entries()[static_cast<size_t>(index)]), true);
-  });
-}
-
 void CQuorlanApp::OnFilePrintSetup() {
-  frame_->view().OnFilePrintSetup();
+  frame_->view().output().OnFilePrintSetup();
 }
 
 void CQuorlanApp::OnAppExit() {
@@ -239,17 +175,17 @@ int CQuorlanApp::unregister() {
 }
 
 std::optional<int> CQuorlanApp::printFromCommandLine(const QString& printerName) {
-  switch (frame_->view().printWithoutDialog(printerName)) {
-    case CQuorlanView::DirectPrint::printed:
+  switch (frame_->view().output().printWithoutDialog(printerName)) {
+    case PictureOutput::DirectPrint::printed:
       return 0;
-    case CQuorlanView::DirectPrint::noDefaultPrinter:
+    case PictureOutput::DirectPrint::noDefaultPrinter:
       services_.err << "no default printer\n";
       return 1;
-    case CQuorlanView::DirectPrint::printerNotFound:
+    case PictureOutput::DirectPrint::printerNotFound:
       services_.err << "printer not found: " << printerName.toStdString() << '\n';
       return 1;
-    case CQuorlanView::DirectPrint::failed:
-      services_.err << "printing failed on " << frame_->view().printerSettings().printerName().toStdString()
+    case PictureOutput::DirectPrint::failed:
+      services_.err << "printing failed on " << frame_->view().output().printerSettings().printerName().toStdString()
                     << '\n';
       return 1;
   }

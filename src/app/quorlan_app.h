@@ -1,7 +1,8 @@
 // The application: owns the one problem state (built with its start values before
 // any window), the document, the main window and the recent-document list; runs
-// the start-up sequence and the application's commands (New, Open, Print Setup,
-// Exit, the recent documents, About).
+// the start-up sequence (the command line, recovery) and the application's
+// commands (Print Setup, Exit, About; New, Open, the recent documents and the
+// examples are its OpenCommands').
 #pragma once
 
 #include <QObject>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/app_seams.h"
+#include "app/open_commands.h"
 #include "app/recent_file_list.h"
 #include "model/problem_state.h"
 #include "model/worked_examples.h"
@@ -47,31 +49,26 @@ class CQuorlanApp : public QObject {
   PictureCache& pictureCache() const { return *picture_; }
   RecoveryAutosave& recovery() const { return *recovery_; }
 
-  // Opens a named document (recent list, dropped file, command line), asking
-  // first to save modified work; a recent entry that cannot be opened leaves the
-  // list. false when it was not opened.
-  bool openDocumentFile(const QString& path, bool fromRecentList = false);
-  // The worked examples found beside the program at start, in menu order.
-  const std::vector<WorkedExample>& examples() const { return examples_; }
-  // Opens an example as an untitled document and shows its description.
-  bool openExample(size_t index);
+  // New, Open, the recent documents and the examples.
+  OpenCommands& openCommands() const { return *open_; }
+  bool openDocumentFile(const QString& path, bool fromRecentList = false) {
+    return open_->openDocumentFile(path, fromRecentList);
+  }
+  const std::vector<WorkedExample>& examples() const { return open_->examples(); }
+  bool openExample(size_t index) { return open_->openExample(index); }
 
  public slots:
-  void OnFileNew();
-  void OnFileOpen();
   void OnFilePrintSetup();
   void OnAppExit();
   void OnAppAbout();
-  void OnOpenRecentFile(int index);
   void saveSettings();
 
  private:
   void loadSettings();
+  // What interrupted saves left beside the documents this program knows.
+  void removeLeftovers();
   void createDocumentTemplate();
   void connectCommands();
-  void addRecentFile(const QString& path);
-  void updateRecentMenu();
-  void findExamples(const QString& programPath);
   int unregister();
   std::optional<int> printFromCommandLine(const QString& printerName);
 
@@ -82,8 +79,8 @@ class CQuorlanApp : public QObject {
   std::unique_ptr<PictureCache> picture_;
   std::unique_ptr<CQuorlanDoc> doc_;
   std::unique_ptr<RecoveryAutosave> recovery_;
+  std::unique_ptr<OpenCommands> open_;
   std::unique_ptr<CMainFrame> frame_;
-  std::vector<WorkedExample> examples_;
 };
 
 }  // namespace quorlan

@@ -7,18 +7,11 @@
 #include <QPainter>
 #include <QProgressDialog>
 
-#include "app/cursor_readout.h"
-#include "app/pdf_printing.h"
 #include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
 #include "app/zoom_controller.h"
-#include "forms/pathline_clicks.h"
-#include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
-#include "output_qt/picture_commands.h"
-#include "output_qt/view_picture.h"
-#include "plot_qt/printed_page.h"
 #include "plot_qt/qpainter_surface.h"
 
 namespace quorlan {
@@ -32,7 +25,7 @@ Color toColor(const QColor& color) {
 }  // namespace
 
 CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices& services, QWidget* parent)
-    : QWidget(parent), doc_(doc), picture_(picture), services_(services) {
+    : QWidget(parent), doc_(doc), picture_(picture), services_(services), output_(*this, doc, picture, services) {
   setObjectName(QStringLiteral("CQuorlanView"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -43,17 +36,10 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   zoom_ = new ZoomController(*this, doc_.state());
   connect(zoom_, &ZoomController::windowChanged, this, &CQuorlanView::zoomChanged);
   connect(&windowEvaluator_, &WindowEvaluator::ready, this, qOverload<>(&QWidget::update));
-  wellEditor_ = new WellEditor(doc_, services_, *this, [this] { return zoom_->transform(); });
-  connect(wellEditor_, &WellEditor::markersChanged, this, [this] { update(); });
-}
-
-void CQuorlanView::setEditingWells(bool on) {
-  wellEditor_->setActive(on);
-  if (on) {
-    setFocus(Qt::OtherFocusReason);  // for Delete
-  } else {
-    unsetCursor();
-  }
+  interaction_ = new ViewInteraction(*this, doc_, services_, *zoom_);
+  connect(&wellEditor(), &WellEditor::markersChanged, this, [this] { update(); });
+  connect(interaction_, &ViewInteraction::readoutChanged, this, &CQuorlanView::readoutChanged);
+  connect(interaction_, &ViewInteraction::statusMessage, this, &CQuorlanView::statusMessage);
 }
 
 CQuorlanView::~CQuorlanView() = default;
@@ -82,7 +68,7 @@ QPainterSurface::Rendering CQuorlanView::screenRendering(bool printing) const {
 
 void CQuorlanView::stateChanged() {
   traceRequested_ = false;
-  readoutProbe_.reset();
+  interaction_->stateChanged();
   windowEvaluator_.invalidate();
   zoom_->stateChanged();
   update();
@@ -186,7 +172,7 @@ void CQuorlanView::paintWellMarkers(QPainter& painter) {
   const Color background = picture_.colors().background;
   const QColor ring(text.red, text.green, text.blue);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const WellEditor::Marker& marker : wellEditor_->markers()) {
+  for (const WellEditor::Marker& marker : wellEditor().markers()) {
     painter.setPen(QPen(ring, 1.5));
     painter.setBrush(marker.selected ? ring : QColor(background.red, background.green, background.blue));
     painter.drawEllipse(QPointF(marker.at.x, marker.at.y), kRadius, kRadius);
@@ -197,7 +183,7 @@ void CQuorlanView::paintEvent(QPaintEvent*) {
   try {
     QPainter painter(this);
     paintPicture(painter);
-    if (wellEditor_->isActive()) paintWellMarkers(painter);
+    if (wellEditor().isActive()) paintWellMarkers(painter);
   } catch (...) {
     // A paint that cannot be completed (out of memory) leaves the window as it is.
   }
@@ -213,269 +199,31 @@ void CQuorlanView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void CQuorlanView::showPointer(QPointF at) {
-  try {
-    if (wellEditor_->isActive()) {
-      setCursor(wellEditor_->cursorAt(at));
-      const QString well = wellEditor_->statusAt(at);
-      if (!well.isEmpty()) {
-        emit readoutChanged(well);
-        return;
-      }
-    }
-    const ProblemState& state = doc_.state();
-    const std::optional<PlotTransform> transform = zoom_->transform();
-    // The speed while the analysis is shown, from the flow field at that point.
-    const analysis::FlowField* field =
-        doc_.analysis().shown(state) ? readoutProbe_.flowField(state) : nullptr;
-    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), width(),
-                                               height(), at.x(), at.y(), field)
-                                   : std::nullopt;
-    emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
-  } catch (...) {
-    emit readoutChanged(QString());
-  }
-}
-
-void CQuorlanView::startPathline(QPointF at, bool backward) {
-  const std::optional<PlotTransform> transform = zoom_->transform();
-  const auto mapping = transform ? PictureMapping::of(*transform, width(), height()) : std::nullopt;
-  if (!mapping) {
-    emit statusMessage(QStringLiteral("No pathline: the picture has no frame to start one in."));
-    return;
-  }
-  const PathlineClick click = pathlineClickAt(doc_.state(), *mapping, {at.x(), at.y()}, backward);
-  if (!click.start) {
-    emit statusMessage(QString::fromStdString(click.refusal));
-    return;
-  }
-  emit statusMessage(doc_.addPathline(*click.start));
-}
-
 void CQuorlanView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
-    const QPointF at = event->position();
-    const bool backward = event->modifiers().testFlag(Qt::ShiftModifier);
-    pathlinePress_ = true;
-    guardCommand(services_.dialogs, window(), [&] { startPathline(at, backward); });
-    showPointer(at);
-    return;
-  }
-  pathlinePress_ = false;
-  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
-    const QPointF at = event->position();
-    guardCommand(services_.dialogs, window(), [&] { wellEditor_->press(at); });
-    showPointer(at);
-    return;
-  }
-  QWidget::mousePressEvent(event);
+  if (!interaction_->press(event)) QWidget::mousePressEvent(event);
 }
 
 void CQuorlanView::mouseReleaseEvent(QMouseEvent* event) {
-  if (pathlinePress_ && event->button() == Qt::LeftButton) {
-    pathlinePress_ = false;
-    return;
-  }
-  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
-    const QPointF at = event->position();
-    guardCommand(services_.dialogs, window(), [&] { wellEditor_->release(at); });
-    showPointer(at);
-    return;
-  }
-  QWidget::mouseReleaseEvent(event);
+  if (!interaction_->release(event)) QWidget::mouseReleaseEvent(event);
 }
 
 void CQuorlanView::mouseDoubleClickEvent(QMouseEvent* event) {
   // Not the base class's, which would count the second click as another press.
-  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
-    const QPointF at = event->position();
-    guardCommand(services_.dialogs, window(), [&] { wellEditor_->doubleClick(at); });
-    showPointer(at);
-  }
+  interaction_->doubleClick(event);
 }
 
 void CQuorlanView::keyPressEvent(QKeyEvent* event) {
-  bool used = false;
-  guardCommand(services_.dialogs, window(), [&] { used = wellEditor_->keyPress(event->key()); });
-  if (!used) QWidget::keyPressEvent(event);
+  if (!interaction_->keyPress(event)) QWidget::keyPressEvent(event);
 }
 
 void CQuorlanView::mouseMoveEvent(QMouseEvent* event) {
-  const QPointF at = event->position();
-  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton)) {
-    guardCommand(services_.dialogs, window(), [&] { wellEditor_->move(at); });
-  } else if (wellEditor_->holdsWell()) {
-    // The button went up where this view did not see it: the drag ends here.
-    guardCommand(services_.dialogs, window(), [&] { wellEditor_->endDrag(); });
-  }
-  showPointer(at);
+  interaction_->move(event);
   QWidget::mouseMoveEvent(event);
 }
 
 void CQuorlanView::leaveEvent(QEvent* event) {
-  emit readoutChanged(QString());
+  interaction_->leave();
   QWidget::leaveEvent(event);
-}
-
-QPrinter& CQuorlanView::printerSettings() {
-  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  return *printer_;
-}
-
-bool CQuorlanView::ensurePrinter() {
-  QPrinter& printer = printerSettings();
-  if (printerChosen_) return true;
-  QString name = services_.printers.defaultPrinterName();
-  const QStringList names = services_.printers.printerNames();
-  if (name.isEmpty() && !names.isEmpty()) name = names.constFirst();
-  if (name.isEmpty() || !services_.printers.selectPrinter(printer, name)) return false;
-  printerChosen_ = true;
-  return true;
-}
-
-void CQuorlanView::OnPrepareDC(QPrinter& printer) {
-  preparePrintedPage(printer);
-}
-
-bool CQuorlanView::printPage(QPrinter& printer) {
-  return printPicturePage(printer, picture_.picture(doc_.state()), picture_.colors());
-}
-
-CQuorlanView::DirectPrint CQuorlanView::printWithoutDialog(const QString& printerName) {
-  QPrinter& printer = printerSettings();
-  const QString name = printerName.isEmpty() ? services_.printers.defaultPrinterName() : printerName;
-  if (name.isEmpty()) return DirectPrint::noDefaultPrinter;
-  if (!services_.printers.selectPrinter(printer, name)) {
-    return printerName.isEmpty() ? DirectPrint::noDefaultPrinter : DirectPrint::printerNotFound;
-  }
-  printerChosen_ = true;
-  return printPage(printer) ? DirectPrint::printed : DirectPrint::failed;
-}
-
-void CQuorlanView::printToPdf() {
-  const QString path = services_.dialogs.getSaveFileName(window(), printToPdfRequest(doc_.title()));
-  if (path.isEmpty()) return;
-  if (!pictureReadyForOutput()) return;
-  const auto problem =
-      printToPdfFile(printerSettings(), path, [this](QPrinter& printer) { return printPage(printer); });
-  if (problem) services_.dialogs.message(window(), QMessageBox::Warning, *problem);
-}
-
-void CQuorlanView::OnFilePrint() {
-  guardCommand(services_.dialogs, window(), [this] {
-    if (!ensurePrinter()) {
-      printToPdf();  // no printer: the page goes into a PDF file
-      return;
-    }
-    QPrinter& printer = printerSettings();
-    OnPrepareDC(printer);
-    if (!services_.printers.runPrintDialog(printer, window())) return;
-    if (!pictureReadyForOutput()) return;
-    if (!printPage(printer)) {
-      services_.dialogs.message(
-          window(), QMessageBox::Warning,
-          QStringLiteral("The picture could not be printed on %1.").arg(printer.printerName()));
-    }
-  });
-}
-
-void CQuorlanView::OnFilePrintPreview() {
-  guardCommand(services_.dialogs, window(), [this] {
-    if (!pictureReadyForOutput()) return;
-    ensurePrinter();
-    QPrinter& printer = printerSettings();
-    OnPrepareDC(printer);
-    const int shown = services_.printers.runPreview(printer, window(), previewPages_,
-                                                    [this](QPrinter* target) { printPage(*target); });
-    if (shown != previewPages_ && !(previewPages_ == 0 && shown == 1)) {
-      previewPages_ = shown;
-      emit previewPagesChanged(shown);
-    }
-  });
-}
-
-void CQuorlanView::OnFilePrintSetup() {
-  guardCommand(services_.dialogs, window(), [this] {
-    QPrinter& printer = printerSettings();
-    // Without a printer, the page to set up is that of the PDF file Print writes.
-    if (!ensurePrinter()) printer.setOutputFormat(QPrinter::PdfFormat);
-    OnPrepareDC(printer);
-    services_.printers.runPageSetupDialog(printer, window());
-  });
-}
-
-void CQuorlanView::picture(const StateCommand& fromState, const PictureCommand& fromPicture) {
-  guardCommand(services_.dialogs, window(), [&] {
-    if (!pictureReadyForOutput()) return;  // cancelled: nothing is written or copied
-    const ProblemState& state = doc_.state();
-    const PictureColors exportColors = pictureColors(this);
-    if (zoom_->window()) {  // what is shown: the zoomed window
-      if (const auto zoomed = zoomedPicture(exportColors)) fromPicture(*zoomed, this, services_.dialogs);
-      return;
-    }
-    if (!(exportColors.text == picture_.colors().text &&
-          exportColors.background == picture_.colors().background)) {
-      // The palette's current colours are not those the window's picture was
-      // traced in: trace the export in its own, with the analysis shown.
-      if (const std::shared_ptr<const FlowNetOverlay>& overlay = picture_.overlay()) {
-        fromPicture(*PictureCache::trace(state, exportColors, overlay.get()), this, services_.dialogs);
-        return;
-      }
-      fromState(state, this, services_.dialogs);
-      return;
-    }
-    picture_.picture(state);  // traced in place when small or when the worker failed
-    // Held here, so that a change while a dialog is open cannot take it away.
-    const std::shared_ptr<const RecordedPicture> traced = picture_.heldPicture();
-    fromPicture(*traced, this, services_.dialogs);
-  });
-}
-
-void CQuorlanView::OnFileExportBmp() {
-  picture(&quorlan::OnFileExportBmp, &quorlan::OnFileExportBmp);
-}
-void CQuorlanView::OnFileExportMetafile() {
-  picture(&quorlan::OnFileExportMetafile, &quorlan::OnFileExportMetafile);
-}
-void CQuorlanView::OnFileExportSvg() {
-  const QString title = doc_.title();
-  picture([title](const ProblemState& state, QWidget* view,
-                  DialogProvider& dialogs) { quorlan::OnFileExportSvg(state, view, dialogs, title); },
-          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
-            quorlan::OnFileExportSvg(traced, view, dialogs, title);
-          });
-}
-void CQuorlanView::OnFileExportPdf() {
-  const QString title = doc_.title();
-  picture([title](const ProblemState& state, QWidget* view,
-                  DialogProvider& dialogs) { quorlan::OnFileExportPdf(state, view, dialogs, title); },
-          [title](const RecordedPicture& traced, QWidget* view, DialogProvider& dialogs) {
-            quorlan::OnFileExportPdf(traced, view, dialogs, title);
-          });
-}
-void CQuorlanView::OnFileExportPng() {
-  // A smooth window exports a smooth PNG.
-  if (doc_.state().display.annotations.smoothRendering) {
-    picture(&quorlan::OnFileExportSmoothPng, &quorlan::OnFileExportSmoothPng);
-    return;
-  }
-  picture(&quorlan::OnFileExportPng, &quorlan::OnFileExportPng);
-}
-void CQuorlanView::OnEditCopyBmp() {
-  picture(&quorlan::OnEditCopyBmp, &quorlan::OnEditCopyBmp);
-}
-void CQuorlanView::OnEditCopyMetafile() {
-  picture(&quorlan::OnEditCopyMetafile, &quorlan::OnEditCopyMetafile);
-}
-
-void CQuorlanView::OnViewZoomToFit() {
-  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomToFit(); });
-}
-void CQuorlanView::OnViewZoomIn() {
-  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomIn(); });
-}
-void CQuorlanView::OnViewZoomOut() {
-  guardCommand(services_.dialogs, window(), [this] { zoom_->zoomOut(); });
 }
 
 }  // namespace quorlan

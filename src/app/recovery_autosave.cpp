@@ -21,7 +21,7 @@ RecoveryAutosave::RecoveryAutosave(CQuorlanDoc& doc, DialogProvider& dialogs, QS
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this, [this](bool clean) {
     if (clean) discardOwnFile();
   });
-  connect(&doc_, &CQuorlanDoc::workDiscarded, this, &RecoveryAutosave::discardOwnFile);
+  connect(&doc_.files(), &DocumentFiles::workDiscarded, this, &RecoveryAutosave::discardOwnFile);
 }
 
 RecoveryAutosave::~RecoveryAutosave() {
@@ -38,8 +38,10 @@ bool RecoveryAutosave::offerAbandonedWork(QWidget* parent) {
       RecoveryFiles::discard(work);
       continue;
     }
-    if (!doc_.restoreDocument(work.file, work.originalPath, work.title)) {
-      RecoveryFiles::discard(work);  // shown; a file that cannot be read helps nobody
+    if (!doc_.files().restoreDocument(work.file, work.originalPath, work.title)) {
+      // Shown, with where the file is. It may still be the only copy of the work
+      // (a file this version cannot read, memory short now, its permissions), so
+      // it stays and is offered again at the next start, once its lock is let go.
       continue;
     }
     finishWrite();

@@ -34,8 +34,9 @@ class RecoveryAutosave : public QObject {
 
   void start() { timer_.start(kRecoveryInterval); }
   // "QUORLAN closed unexpectedly. Restore the unsaved work on <title>?" for each
-  // file left behind, newest first, until one is restored; the declined ones go.
-  // true when work was restored.
+  // file left behind, newest first, until one is restored; the declined ones go,
+  // those that could not be restored stay for the next start. true when work was
+  // restored.
   bool offerAbandonedWork(QWidget* parent);
 
   // What the timer does: starts a write when the document is modified and changed

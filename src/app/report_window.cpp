@@ -3,13 +3,13 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/equal_advance_font.h"
 #include "app/pdf_printing.h"
 #include "app/quorlan_doc.h"
 #include "forms_qt/command_guard.h"
@@ -20,13 +20,6 @@
 namespace quorlan {
 
 namespace {
-
-QFont fixedPitchFont() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setStyleHint(QFont::TypeWriter);
-  font.setFixedPitch(true);
-  return font;
-}
 
 QString quoted(const QString& path) {
   return QStringLiteral("\"%1\"").arg(path);
@@ -57,7 +50,7 @@ ReportWindow::ReportWindow(AppServices& services, QWidget* parent)
   text_->setObjectName(QStringLiteral("report"));
   text_->setReadOnly(true);
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  text_->setFont(fixedPitchFont());
+  text_->setFont(equalAdvanceFont());
   text_->setWhatsThis(
       QStringLiteral("The report: the parameters, then the head and the stream function at "
                      "every grid node (x, y or z in m)."));

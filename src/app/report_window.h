@@ -1,4 +1,4 @@
-// The program's own report viewer: the report read-only in a fixed-pitch font,
+// The program's own report viewer: the report read-only in a font whose characters advance alike,
 // titled with its path, with Save As (a copy of the whole file) and Print (on a
 // printer, or into a PDF file where the system has none). One window serves every
 // report and shows the latest.

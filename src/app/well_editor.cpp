@@ -14,14 +14,6 @@ namespace quorlan {
 
 namespace {
 
-// Where the sort of the calculation puts the well at `index`.
-int32_t sortedIndex(const std::vector<Well>& wells, int32_t index) {
-  const std::vector<int32_t> order = wellSortOrder(wells);
-  for (size_t k = 0; k < order.size(); ++k)
-    if (order[k] == index) return static_cast<int32_t>(k);
-  return index;
-}
-
 bool samePlace(const std::optional<PlanPoint>& a, const PlanPoint& b) {
   return a && a->x == b.x && a->y == b.y;
 }
@@ -47,7 +39,18 @@ WellEditor::WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, S
   connect(&live_, &LiveRecalculation::frameReady, this, &WellEditor::frameReady);
   connect(&live_, &LiveRecalculation::idle, this, &WellEditor::requestFrame);
   connect(&doc_, &CQuorlanDoc::changed, this, &WellEditor::documentChanged);
-  wellsSeen_ = doc_.state().problem.wells;
+  connect(&doc_, &CQuorlanDoc::wellsSorted, this, &WellEditor::wellsSorted);
+}
+
+void WellEditor::select(std::optional<int32_t> index) {
+  selected_ = index;
+  rememberSelectedWell();
+}
+
+void WellEditor::rememberSelectedWell() {
+  const std::vector<Well>& wells = doc_.state().problem.wells;
+  if (selected_ && *selected_ >= 0 && static_cast<size_t>(*selected_) < wells.size())
+    selectedWell_ = wells[static_cast<size_t>(*selected_)];
 }
 
 WellEditor::~WellEditor() = default;
@@ -88,7 +91,8 @@ std::vector<WellEditor::Marker> WellEditor::markers() const {
     PlanPoint at{wells[w].x, wells[w].y};
     if (dragging() && drag_->index == index) at = drag_->target;
     const PixelPoint pixel = map->toPixels(at);
-    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) continue;
+    // The picture ends at its frame, and so do the markers over it.
+    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y) || !map->insideFrame(pixel)) continue;
     shown.push_back({pixel, selected_ == index});
   }
   return shown;
@@ -132,12 +136,12 @@ void WellEditor::press(QPointF pos) {
   if (!map) return;
   const PixelPoint pixel{pos.x(), pos.y()};
   if (const auto hit = wellAt(doc_.state().problem.wells, *map, pixel)) {
-    selected_ = hit;
+    select(hit);
     beginDrag(*hit, pos);
   } else if (map->insideFrame(pixel)) {
     addWellAt(pos);
   } else {
-    selected_.reset();
+    select(std::nullopt);
   }
   emit markersChanged();
 }
@@ -196,7 +200,6 @@ void WellEditor::requestFrame() {
   }
   ProblemState next = doc_.state();
   moveWell(next, drag_->index, static_cast<float>(drag_->target.x), static_cast<float>(drag_->target.y));
-  drag_->requestedIndex = sortedIndex(next.problem.wells, drag_->index);
   drag_->requestTag = nextTag_++;
   drag_->requested = drag_->target;
   live_.start(std::move(next), doc_.pictureCache().colors(), drag_->requestTag, doc_.analysis().showing());
@@ -207,7 +210,7 @@ void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
   const PlanPoint target = *drag_->requested;
   drag_->requested.reset();
   if (!frame->state) return;  // refused here: the next position may do
-  const int32_t index = drag_->requestedIndex;
+  const int32_t index = positionAfterSort(frame->wellOrder, drag_->index);
   // The pathlines and zones follow the well: the frame's analysis is the step's.
   if (frame->analysis) doc_.analysis().keep(*frame->state, frame->analysis, frame->overlay);
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), *frame->state),
@@ -215,7 +218,7 @@ void WellEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
              {frame->picture, std::nullopt});
   drag_->index = index;
   drag_->shown = target;
-  selected_ = index;
+  select(index);
 }
 
 void WellEditor::release(QPointF pos) {
@@ -246,7 +249,7 @@ void WellEditor::finishDrag() {
   commitEdit(std::make_unique<MoveWellCommand>(doc_, StateChange::between(doc_.state(), next),
                                                moveText(index), drag.serial, index),
              recalculated);
-  selected_ = index;
+  select(index);
 }
 
 void WellEditor::abortDrag() {
@@ -259,10 +262,9 @@ void WellEditor::abortDrag() {
 WellEditor::Recalculated WellEditor::recalculateIfDrawn(ProblemState& working, int32_t& index) {
   Recalculated outcome;
   if (!resultsDrawn()) return outcome;
-  const int32_t sorted = index >= 0 ? sortedIndex(working.problem.wells, index) : index;
   CQuorlanDoc::Recalculation run = doc_.recalculate(working);
   if (run.calculated) {
-    index = sorted;
+    if (index >= 0) index = positionAfterSort(run.wellOrder, index);
     outcome.picture = std::move(run.picture);
     return outcome;
   }
@@ -281,7 +283,7 @@ void WellEditor::commitEdit(std::unique_ptr<StateChangeCommand> command, const R
     throw;
   }
   committing_ = false;
-  wellsSeen_ = doc_.state().problem.wells;
+  rememberSelectedWell();
   if (recalculated.picture) doc_.pictureCache().install(recalculated.picture);
   emit markersChanged();
   if (recalculated.message) doc_.showMessage(*recalculated.message);
@@ -302,7 +304,7 @@ void WellEditor::addWellAt(QPointF pos) {
                  doc_, StateChange::between(doc_.state(), next),
                  QStringLiteral("Add ") + QString::fromStdString(wellName(index)), nextSerial_),
              recalculated);
-  selected_ = index;
+  select(index);
   beginDrag(index, pos);
 }
 
@@ -313,7 +315,7 @@ void WellEditor::deleteSelected() {
   removeWell(next, removed);
   int32_t none = -1;
   const Recalculated recalculated = recalculateIfDrawn(next, none);
-  selected_.reset();
+  select(std::nullopt);
   commitEdit(std::make_unique<DeleteWellCommand>(
                  doc_, StateChange::between(doc_.state(), next),
                  QStringLiteral("Delete ") + QString::fromStdString(wellName(removed))),
@@ -327,7 +329,7 @@ void WellEditor::doubleClick(QPointF pos) {
   if (!map) return;
   const auto hit = wellAt(doc_.state().problem.wells, *map, {pos.x(), pos.y()});
   if (!hit) return;
-  selected_ = hit;
+  select(hit);
   emit markersChanged();
   editRate(*hit);
 }
@@ -347,7 +349,7 @@ void WellEditor::editRate(int32_t index) {
                  doc_, StateChange::between(doc_.state(), next),
                  QStringLiteral("Change Rate of ") + QString::fromStdString(wellName(index))),
              recalculated);
-  selected_ = index;
+  select(index);
 }
 
 bool WellEditor::keyPress(int key) {
@@ -358,7 +360,7 @@ bool WellEditor::keyPress(int key) {
     return true;
   }
   if (key == Qt::Key_Escape && selected_ && !drag_) {
-    selected_.reset();
+    select(std::nullopt);
     emit markersChanged();
     return true;
   }
@@ -370,10 +372,13 @@ void WellEditor::documentChanged() {
   // A change from elsewhere (undo, a form, a calculation, an open): the drag
   // ends there, and the selection follows the well when it can be told.
   abortDrag();
-  const std::vector<Well>& wells = doc_.state().problem.wells;
-  if (selected_) selected_ = followWell(wellsSeen_, wells, *selected_);
-  wellsSeen_ = wells;
+  if (selected_) select(findWell(doc_.state().problem.wells, *selected_, selectedWell_));
   emit markersChanged();
+}
+
+void WellEditor::wellsSorted(const std::vector<int32_t>& order) {
+  // Before the change is applied: the selected well is where the sort puts it.
+  if (selected_ && !committing_) selected_ = positionAfterSort(order, *selected_);
 }
 
 }  // namespace quorlan

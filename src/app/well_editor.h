@@ -3,8 +3,8 @@
 // last rate used; a click on a well selects it and a drag moves it, the flow net
 // recalculated live while it moves when results are drawn; Delete removes the
 // selected well and a double-click edits its rate. Each edit is one undoable
-// step, a drag one step on release. The well is followed through the
-// calculation's sort by y, so texts always name it as the wells table numbers it.
+// step, a drag one step on release. The well is followed through the order the
+// calculation returns, so texts always name it as the wells table numbers it.
 //
 // The mode, the selection and the last rate are view state, not problem state.
 #pragma once
@@ -81,9 +81,8 @@ class WellEditor : public QObject {
     bool live = false;  // the flow net follows
     PlanPoint target;   // where the pointer puts the well
     int64_t serial = 0;
-    // The frame under way: for which target, and where the sort puts the well.
+    // The frame under way: for which target.
     std::optional<PlanPoint> requested;
-    int32_t requestedIndex = 0;
     int64_t requestTag = 0;
     std::optional<PlanPoint> shown;  // the target the document's state holds
   };
@@ -99,9 +98,14 @@ class WellEditor : public QObject {
   void requestFrame();
   void frameReady(const std::shared_ptr<const LiveFrame>& frame);
   void documentChanged();
+  void wellsSorted(const std::vector<int32_t>& order);
+  void select(std::optional<int32_t> index);
+  // The selected well as the document holds it now, to find it again after a
+  // change from elsewhere.
+  void rememberSelectedWell();
 
   // The recalculation a well edit makes when results are drawn: `working` is
-  // calculated, `index` follows the well through the sort. On refusal or cancel
+  // calculated, `index` follows the well through the calculation's order. On refusal or cancel
   // the results are left undrawn. The message to show after the step, if any.
   struct Recalculated {
     std::shared_ptr<const RecordedPicture> picture;
@@ -127,7 +131,7 @@ class WellEditor : public QObject {
   int64_t nextSerial_ = 1;
   int64_t nextTag_ = 1;
   bool committing_ = false;  // the document changes because of this editor
-  std::vector<Well> wellsSeen_;
+  Well selectedWell_;
 };
 
 }  // namespace quorlan

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "analysis/hinge_marks.h"
+#include "plot/equal_discharge.h"
 #include "plot/flow_net_annotations.h"
 #include "solvers/window_evaluation.h"
 
@@ -17,11 +18,13 @@ std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState
                                                               const WorldRect& visible,
                                                               const PictureColors& colors,
                                                               const std::atomic<bool>* cancel,
-                                                              const FlowNetOverlay* overlay) {
+                                                              const FlowNetOverlay* overlay,
+                                                              const DischargeLevels* wholeLevels) {
   CalculationOptions options;
   options.cancel = cancel;
-  const std::optional<EvaluatedWindow> window = evaluateWindow(state, visible, options);
+  std::optional<EvaluatedWindow> window = evaluateWindow(state, visible, options);
   if (!window || (cancel != nullptr && cancel->load())) return nullptr;
+  if (wholeLevels != nullptr) window->window.dischargeLevels = *wholeLevels;
   const std::vector<WorldPoint> hinges = analysis::hingePointMarks(window->state);
   const AnnotationExtras extras{hinges};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
@@ -43,6 +46,7 @@ void WindowEvaluator::request(const ProblemState& state, const WorldRect& visibl
           visible,
           colors,
           std::move(overlay),
+          drawsEqualDischarge(state) ? dischargeLevels(state) : DischargeLevels{},
           ++generation_,
           std::make_shared<std::atomic<bool>>(false)};
   if (worker_.joinable()) {
@@ -77,7 +81,7 @@ void WindowEvaluator::launch(Job job) {
     std::shared_ptr<const RecordedPicture> picture;
     try {
       if (hook) hook();
-      picture = trace(*job.state, job.visible, job.colors, job.cancel.get(), job.overlay.get());
+      picture = trace(*job.state, job.visible, job.colors, job.cancel.get(), job.overlay.get(), &job.wholeLevels);
     } catch (...) {
       // Out of memory: nothing is handed over; a later request tries again.
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "model/layer_discharge.h"
 #include "model/problem_state.h"
 #include "model/world_rect.h"
 #include "plot/flow_net_drawing.h"
@@ -27,11 +28,14 @@ class WindowEvaluator : public QObject {
   ~WindowEvaluator() override;  // cancels the work still running and waits for it
 
   // The picture of the state over `visible` with `overlay` on top, traced on this
-  // thread; nullptr when `cancel` stopped it.
+  // thread; nullptr when `cancel` stopped it. `wholeLevels`, when given, are the
+  // whole picture's streamlines of equal discharge, for a state that no longer
+  // holds the grids they come from.
   static std::shared_ptr<const RecordedPicture> trace(const ProblemState& state, const WorldRect& visible,
                                                       const PictureColors& colors,
                                                       const std::atomic<bool>* cancel = nullptr,
-                                                      const FlowNetOverlay* overlay = nullptr);
+                                                      const FlowNetOverlay* overlay = nullptr,
+                                                      const DischargeLevels* wholeLevels = nullptr);
 
   // Asks for the picture of `visible`. Nothing new starts when that window is
   // already asked for (or held) since the last invalidate().
@@ -61,6 +65,7 @@ class WindowEvaluator : public QObject {
     WorldRect visible;
     PictureColors colors;
     std::shared_ptr<const FlowNetOverlay> overlay;
+    DischargeLevels wholeLevels;  // taken from the document's grids, which the copy leaves out
     int generation = 0;
     std::shared_ptr<std::atomic<bool>> cancel;
   };

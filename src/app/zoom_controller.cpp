@@ -41,11 +41,11 @@ std::optional<PlotTransform> ZoomController::transform() const {
 }
 
 std::optional<WorldPosition> ZoomController::worldAt(QPointF at) const {
-  if (view_.width() <= 0 || view_.height() <= 0) return std::nullopt;
-  const std::optional<PlotTransform> mapping = transform();
+  const std::optional<PlotTransform> shownTransform = transform();
+  if (!shownTransform) return std::nullopt;
+  const std::optional<DeviceMapping> mapping = DeviceMapping::of(*shownTransform, view_.width(), view_.height());
   if (!mapping) return std::nullopt;
-  const LogicalPosition logical = logicalFromDevice(at.x(), at.y(), view_.width(), view_.height());
-  return mapping->toWorld(logical.x, logical.y);
+  return mapping->worldAt({at.x(), at.y()});
 }
 
 void ZoomController::showWindow(const WorldRect& window) {
@@ -161,9 +161,10 @@ bool ZoomController::pressed(QMouseEvent& event) {
 
 void ZoomController::moved(QMouseEvent& event) {
   if (drag_ == Drag::pan) {
-    const double w = view_.width(), h = view_.height();
-    const LogicalPosition from = logicalFromDevice(dragStart_.x(), dragStart_.y(), w, h);
-    const LogicalPosition to = logicalFromDevice(event.position().x(), event.position().y(), w, h);
+    const std::optional<DeviceMapping> mapping = DeviceMapping::of(dragTransform_, view_.width(), view_.height());
+    if (!mapping) return;
+    const LogicalPosition from = mapping->logicalAt({dragStart_.x(), dragStart_.y()});
+    const LogicalPosition to = mapping->logicalAt({event.position().x(), event.position().y()});
     // The picture follows the pointer: the window moves the other way.
     showWindow(pannedWindow(domain(), dragWindow_, -(to.x - from.x) / dragTransform_.xScale,
                             -(to.y - from.y) / dragTransform_.zScale));

@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/capture_zones.h"
 #include "analysis/line_flux.h"
+#include "analysis/request_scope.h"
 #include "analysis/wells_field.h"
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
@@ -131,22 +133,21 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
   if (auto refusal = analysis::analysisRefusal(problem)) return "analysis: " + *refusal;
   const bool isPlan = problemKindInfo(problem.problemType)->plan;
   const std::string kind = kindName(problem);
-  const auto planOnly = [&](bool given, const char* option) -> std::optional<std::string> {
-    if (given && !isPlan)
+  using analysis::RequestPart;
+  const auto fits = [&](bool given, RequestPart part, const char* option) -> std::optional<std::string> {
+    if (!given || analysis::appliesTo(part, problem)) return std::nullopt;
+    if (analysis::scopeOf(part) == analysis::RequestScope::plans)
       return std::string(option) + " applies to the wells problem only, not to the " + kind + " section";
-    return std::nullopt;
+    return std::string(option) + " applies to the sections only, not to the wells problem";
   };
-  const auto sectionOnly = [&](bool given, const char* option) -> std::optional<std::string> {
-    if (given && isPlan)
-      return std::string(option) + " applies to the sections only, not to the wells problem";
-    return std::nullopt;
-  };
-  if (auto e = planOnly(a.captureZones, "--capture-zones")) return e;
-  if (auto e = planOnly(!a.isochrones.empty(), "--isochrones")) return e;
-  if (auto e = planOnly(!a.fluxLines.empty(), "--flux-line")) return e;
-  if (auto e = planOnly(a.wellPathlines.has_value(), "--well-pathlines")) return e;
-  if (auto e = sectionOnly(a.waterTablePathlines.has_value(), "--water-table-pathlines")) return e;
-  if (auto e = sectionOnly(a.budget, "--budget")) return e;
+  if (auto e = fits(a.captureZones, RequestPart::captureZones, "--capture-zones")) return e;
+  if (auto e = fits(!a.isochrones.empty(), RequestPart::isochrones, "--isochrones")) return e;
+  if (auto e = fits(!a.fluxLines.empty(), RequestPart::fluxLines, "--flux-line")) return e;
+  if (auto e = fits(a.wellPathlines.has_value(), RequestPart::wellPathlines, "--well-pathlines")) return e;
+  if (auto e = fits(a.waterTablePathlines.has_value(), RequestPart::waterTablePathlines,
+                    "--water-table-pathlines"))
+    return e;
+  if (auto e = fits(a.budget, RequestPart::budget, "--budget")) return e;
 
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   const analysis::Domain& d = field->domain();
@@ -159,6 +160,8 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
            number(d.zMax);
   }
   if (const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get())) {
+    const int zones = (a.captureZones ? 1 : 0) + static_cast<int>(a.isochrones.size());
+    if (auto refusal = analysis::zoneRefusal(problem, zones)) return "--capture-zones: " + *refusal;
     for (const FluxLineOption& line : a.fluxLines) {
       const std::string named = "--flux-line " + number(line.x1) + "," + number(line.y1) + "," +
                                 number(line.x2) + "," + number(line.y2);

@@ -2,18 +2,20 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <vector>
 
 #include "analysis/analysis_overlay.h"
 #include "analysis/hinge_marks.h"
-#include "plot/flow_net_annotations.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
 #include "output/report.h"
+#include "plot/flow_net_annotations.h"
 #include "plot/geojson_contours.h"
 #include "plot/picture_drawing.h"
 #include "plot_qt/picture_files.h"
@@ -55,6 +57,16 @@ std::optional<std::string> writePicture(const BatchPlan& plan, const PictureSour
   options.title = pictureTitleOf(plan);
   options.smooth = plan.smooth || annotations.smoothRendering;
   return writePictureFile(picture, path, options);
+}
+
+// The writers say that memory ran out in the system's words, as the last part of
+// their message; the command says it as a refusal of the run.
+bool ranOutOfMemory(const std::string& message) {
+  return message.ends_with(std::string(": ") + std::strerror(ENOMEM) + ".");
+}
+
+std::string notEnoughMemoryToWrite(const std::string& target) {
+  return "Not enough memory to write \"" + target + "\"; choose a smaller grid or picture.";
 }
 
 struct Output {
@@ -163,7 +175,8 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
     if (auto error = staged.add(output.target)) return error;
   for (const Output& output : outputs)
     if (auto error = output.write(staged.stagingPath(output.target)))
-      return staged.explain(output.target, *error);
+      return ranOutOfMemory(*error) ? notEnoughMemoryToWrite(output.target)
+                                    : staged.explain(output.target, *error);
   return staged.commit();
 }
 

@@ -12,11 +12,13 @@
 #include "analysis/analysis_run.h"
 #include "cli/analysis_options.h"
 #include "cli/argument_parser.h"
+#include "cli/batch_interrupt.h"
 #include "cli/batch_outputs.h"
 #include "cli/plan_inputs.h"
 #include "cli/stored_analysis.h"
 #include "cli/summary_json.h"
 #include "model/document_file.h"
+#include "model/limits.h"
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "model/problem_state.h"
@@ -28,6 +30,9 @@
 namespace quorlan::cli {
 
 namespace {
+
+constexpr const char* kNotEnoughMemory =
+    "Not enough memory for this run; choose a smaller grid, a smaller picture or fewer pathlines.";
 
 std::optional<std::string> openDocument(const std::string& path, ProblemState& state) {
   const std::optional<std::string> error = openDocumentFile(path, state);
@@ -108,10 +113,30 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
                          "\"" + openPath.value_or("") + "\" holds an analysis that does not fit: " + *error),
              kExitFailure;
 
+  // What the pathlines may hold is known before anything is traced: a run that
+  // asks for more is refused before the calculation spends any time.
+  AnalysisSize analysisSize;
+  if (analysing) {
+    AnalysisSettings asked;
+    storeAnalysisOptions(run.analysis, asked);
+    analysisSize = estimatedAnalysisSize(state.problem, asked);
+    if (auto refusal = analysisSizeRefusal(analysisSize, asked))
+      return reportError(err, *refusal), kExitFailure;
+  }
+
+  // A run that calculates keeps the problem as the calculation stores it (the
+  // wells sorted by y, ...): the analysis, the report and --save see that
+  // problem, whichever of them runs first.
+  if (plan.calculate) {
+    if (const std::optional<GridLayout> layout = calculationLayout(state))
+      storeAsCalculated(state.problem, *layout);
+  }
+
   std::optional<double> calculateMs;
   if (plan.calculate) {
     CalculationOptions options;
     options.threads = plan.threads;
+    options.cancel = interruptFlag();
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::string> refusal = calculate(state, options);
     const auto stop = std::chrono::steady_clock::now();
@@ -119,10 +144,20 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     calculateMs = std::chrono::duration<double, std::milli>(stop - start).count();
   }
 
-  // After the calculation, so that well indices are those of the sorted wells.
   std::optional<analysis::AnalysisResult> result;
   if (analysing) {
-    result = analysis::runAnalysis(state.problem, analysisRequest(run));
+    analysis::AnalysisRequest request = analysisRequest(run);
+    request.pointLimit = limits::kMaxAnalysisPoints;
+    request.cancel = interruptFlag();
+    try {
+      result = analysis::runAnalysis(state.problem, request);
+    } catch (const analysis::AnalysisTooLarge&) {
+      return reportError(err, analysisPointsRefusal()), kExitFailure;
+    } catch (const std::bad_alloc&) {
+      return reportError(err, "Not enough memory to trace " + std::to_string(analysisSize.pathlines) +
+                                  " pathlines; choose fewer pathlines or time markers."),
+             kExitFailure;
+    }
     if (auto error = analysisResultRefusal(run, *result)) return reportError(err, *error), kExitFailure;
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
@@ -135,6 +170,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     if (!showsWholeDomain(extentOf(state.result), std::get<WorldRect>(visible))) {
       CalculationOptions options;
       options.threads = plan.threads;
+      options.cancel = interruptFlag();
       zoomed = evaluateWindow(state, std::get<WorldRect>(visible), options);
     }
   }
@@ -145,7 +181,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed))
     return reportError(err, *error), kExitFailure;
-  out << summary.str() << std::flush;
+  writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;
 }
 
@@ -159,7 +195,7 @@ void reportError(std::ostream& err, const std::string& message) {
   std::string line = message;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  err << "quorlan-cli: " << line << '\n' << std::flush;
+  writeUnlessInterrupted(err, "quorlan-cli: " + line + "\n");
 }
 
 int runBatch(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
@@ -171,7 +207,10 @@ int runBatch(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     if (plan.listExamples) return listExamples(out, err);
     return runChecked(plan, out, err);
   } catch (const std::bad_alloc&) {
-    reportError(err, "out of memory");
+    // Anything that runs out of memory on any thread ends here with nothing
+    // written: the staged outputs are removed as the stack unwinds.
+    reportError(err, kNotEnoughMemory);
+    return kExitFailure;
   } catch (const std::exception& failure) {
     reportError(err, std::string("internal error: ") + failure.what());
   }

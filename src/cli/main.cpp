@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/argument_parser.h"
+#include "cli/batch_interrupt.h"
 #include "cli/batch_run.h"
 
 namespace {
@@ -24,6 +25,9 @@ void keepStandardErrorForFailures(QtMsgType type, const QMessageLogContext&, con
 
 int main(int argc, char** argv) {
   using namespace quorlan::cli;
+  // Before any other thread exists, so that each of them leaves the signals to
+  // the one thread that cleans up.
+  watchForInterrupts();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   auto parsed = parseArguments(arguments);
   if (const auto* error = std::get_if<std::string>(&parsed)) {
@@ -43,5 +47,7 @@ int main(int argc, char** argv) {
     // Qt takes the user's locale for the C library; the files keep the full stop.
     std::setlocale(LC_NUMERIC, "C");
   }
-  return runBatch(plan, std::cout, std::cerr);
+  const int status = runBatch(plan, std::cout, std::cerr);
+  finishUnlessInterrupted();
+  return status;
 }

@@ -51,7 +51,7 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     const SettableField* field = findSettableField(assignment.field);
     if (field == nullptr) return "--set: unknown field '" + assignment.field + "'";
     if (!isDisplayChoice(assignment.field)) parametersChanged = true;
-    if (field->kind != SettableKind::kGridSize) storeAssignment(assignment, state);
+    if (field->value != ParameterValue::gridSize) storeAssignment(assignment, state);
   }
   if (plan.wells) {
     replaceWells(state, *plan.wells);

@@ -5,35 +5,11 @@
 
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
-#include "model/limits.h"
 #include "model/named_fields.h"
 
 namespace quorlan::cli {
 
 namespace {
-
-constexpr std::array kFields{
-    SettableField{"slopeOrAmplitude", SettableKind::kReal},
-    SettableField{"rightHead", SettableKind::kReal},
-    SettableField{"sineWaveCount", SettableKind::kReal},
-    SettableField{"domainLength", SettableKind::kReal},
-    SettableField{"domainDepth", SettableKind::kReal},
-    SettableField{"layerThickness", SettableKind::kRealTriple},
-    SettableField{"layerConductivity", SettableKind::kConductivity},
-    SettableField{"flowAngle", SettableKind::kReal},
-    SettableField{"uniformVelocity", SettableKind::kReal},
-    SettableField{"aquiferThickness", SettableKind::kReal},
-    SettableField{"wellDomainXMin", SettableKind::kReal},
-    SettableField{"wellDomainXMax", SettableKind::kReal},
-    SettableField{"wellDomainYMin", SettableKind::kReal},
-    SettableField{"wellDomainYMax", SettableKind::kReal},
-    SettableField{"nx", SettableKind::kGridSize},
-    SettableField{"nz", SettableKind::kGridSize},
-    SettableField{"yDisplayScale", SettableKind::kDisplayScale},
-    SettableField{"zDisplayScale", SettableKind::kDisplayScale},
-    SettableField{"porosity", SettableKind::kPorosity},
-    SettableField{"hydraulicConductivity", SettableKind::kPositive},
-};
 
 // Fields of the state that exist but are not set with --set, with where to go instead.
 struct OtherField {
@@ -53,7 +29,7 @@ constexpr std::array kOtherFields{
 
 std::string settableNames() {
   std::string names;
-  for (const SettableField& field : kFields) {
+  for (const SettableField& field : parameters()) {
     if (!names.empty()) names += ", ";
     names += field.name;
   }
@@ -63,26 +39,11 @@ std::string settableNames() {
 }  // namespace
 
 std::span<const SettableField> settableFields() {
-  return kFields;
+  return parameters();
 }
 
 const SettableField* findSettableField(std::string_view name) {
-  const auto found = std::find_if(kFields.begin(), kFields.end(),
-                                  [name](const SettableField& field) { return field.name == name; });
-  return found == kFields.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values) {
-  for (size_t k = 0; k < values.size(); ++k) {
-    const bool positive = values[k] > 0.0f;
-    if ((field.kind == SettableKind::kDisplayScale || field.kind == SettableKind::kPositive) && !positive)
-      return std::string("must be above 0");
-    if (field.kind == SettableKind::kPorosity && !(positive && values[k] <= 1.0f))
-      return std::string("must be above 0 and at most 1");
-    if (field.kind == SettableKind::kConductivity && !positive)
-      return "layer " + std::to_string(k + 1) + " must be above 0";
-  }
-  return std::nullopt;
+  return parameterNamed(name);
 }
 
 std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text) {
@@ -102,11 +63,8 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
 
   FieldAssignment assignment;
   assignment.field = name;
-  switch (field->kind) {
-    case SettableKind::kReal:
-    case SettableKind::kDisplayScale:
-    case SettableKind::kPositive:
-    case SettableKind::kPorosity: {
+  switch (field->value) {
+    case ParameterValue::real: {
       const std::optional<float> real = parseRealField(value);
       if (!real) return prefix + "'" + std::string(value) + "' is not a number";
       assignment.values = {*real};
@@ -114,8 +72,7 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
         return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
-    case SettableKind::kRealTriple:
-    case SettableKind::kConductivity: {
+    case ParameterValue::layers: {
       const std::optional<std::vector<float>> list = parseRealList(value, 3);
       if (!list)
         return prefix + "expected three comma-separated numbers (layers 1, 2, 3), got '" +
@@ -125,12 +82,11 @@ std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text
         return prefix + *broken + ", got '" + std::string(value) + "'";
       break;
     }
-    case SettableKind::kGridSize: {
+    case ParameterValue::gridSize: {
       const std::optional<int32_t> integer = parseIntegerField(value);
       if (!integer) return prefix + "'" + std::string(value) + "' is not an integer";
-      if (*integer < 2 || *integer > limits::kMaxNodes / 2)
-        return prefix + "must be from 2 to " + std::to_string(limits::kMaxNodes / 2) + ", got " +
-               std::to_string(*integer);
+      if (auto broken = ruleBroken(*field, *integer))
+        return prefix + *broken + ", got " + std::to_string(*integer);
       assignment.integer = *integer;
       break;
     }
@@ -150,7 +106,8 @@ void storeAssignment(const FieldAssignment& assignment, ProblemState& state) {
 }
 
 bool isDisplayChoice(std::string_view field) {
-  return field == "yDisplayScale" || field == "zDisplayScale";
+  const Parameter* parameter = parameterNamed(field);
+  return parameter != nullptr && parameter->part == ParameterPart::display;
 }
 
 }  // namespace quorlan::cli

@@ -11,32 +11,17 @@
 #include <vector>
 
 #include "cli/batch_plan.h"
+#include "model/parameters.h"
 #include "model/problem_state.h"
 
 namespace quorlan::cli {
 
-enum class SettableKind {
-  kReal,          // any single-precision value
-  kRealTriple,    // three reals: layer 1 (top), 2, 3
-  kConductivity,  // three reals above 0, one per layer
-  kGridSize,      // nx, nz: an integer of at least 2, stored through resizeGrids
-  kDisplayScale,  // a real above 0
-  kPositive,      // a real above 0 (hydraulicConductivity)
-  kPorosity,      // a real above 0 and at most 1
-};
-
-struct SettableField {
-  std::string_view name;
-  SettableKind kind;
-};
+// A settable field is a parameter of model/parameters.h: its value kind, rule and
+// words are the ones every front uses.
+using SettableField = Parameter;
 
 std::span<const SettableField> settableFields();
 const SettableField* findSettableField(std::string_view name);
-
-// The rule the values of a real or layer field break, as the words that follow
-// the field's name ("must be above 0", "layer 2 must be above 0"), or nothing.
-// --set and scripts both say it so.
-std::optional<std::string> ruleBroken(const SettableField& field, const std::vector<float>& values);
 
 // Reads "FIELD=VALUE"; on failure a message naming the field and what is wrong.
 std::variant<FieldAssignment, std::string> parseAssignment(std::string_view text);

@@ -118,7 +118,8 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
   if (isPlanProblem(s.problem.problemType)) {
     json.raw("captureZones", array(a.captureZones, [](const analysis::CaptureZone& z) {
                return "{\"well\":" + wellIndex(z.well) + ",\"time\":" + (z.time ? real(*z.time) : "null") +
-                      ",\"area\":" + real(z.area) + "}";
+                      ",\"area\":" + real(z.area) + (z.wholeSteadyZone ? ",\"wholeSteadyZone\":true" : "") +
+                      "}";
              }));
     json.raw("lineFluxes", array(a.lineDischarges, real));
   } else if (a.budget) {

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "model/problem_kind.h"
+
 namespace quorlan {
 
 namespace {
 
 constexpr std::string_view kOptions = "Quorlan Options";
-constexpr std::string_view kSingle = "Single Flow System";
-constexpr std::string_view kMultiple = "Multiple Flow System";
-constexpr std::string_view kLayered = "Multiple flow systems in three-layers";
-constexpr std::string_view kWells = "Wells in an uniform flow";
 constexpr std::string_view kWellTable = "Well Information";
 constexpr std::string_view kSlopeTable = "Slope specification";
 constexpr std::string_view kWellCount = "No. of wells";
@@ -28,109 +26,8 @@ constexpr std::string_view kFlowBudget = "Flow budget";
 // wells problem they are a potential and a stream function in m²/d.
 #define QUORLAN_FIELD_UNIT "(m; m²/d in the wells problem)"
 
-// The same two properties in every form that has them.
-#define QUORLAN_POROSITY                                                                                 \
-  "Porosity: the effective porosity, the part of the volume through which the water moves; the seepage " \
-  "velocity of the pathlines is the Darcy flux divided by it; above 0 and at most 1 (fraction)"
-#define QUORLAN_CONDUCTIVITY                                                                        \
-  "Hydraulic conductivity: turns the head gradient into the Darcy flux the pathlines and the flow " \
-  "budget use; the flow net itself does not depend on it; above 0 (m/d)"
-
-const std::vector<FieldHelp> kTexts = {
-    {kOptions, "problemType0",
-     "Single Flow System (Topo): a homogeneous vertical section beneath a water table that falls with a "
-     "constant slope from the left end to the right end (Domenico and Palciauskas)"},
-    {kOptions, "problemType1",
-     "Multiple Flow Systems (Topo): the same section beneath a water table that rises to the right and "
-     "carries a sinusoidal relief, so that local flow systems nest in the regional one (Toth)"},
-    {kOptions, "problemType2",
-     "Multiple Flow Systems With Layers (Topo): a section of three horizontal layers, each with its "
-     "thickness and hydraulic conductivity, beneath a water table of straight segments (Freeze and "
-     "Witherspoon)"},
-    {kOptions, "problemType3",
-     "Wells in an Uniform Flow: wells of constant rate in the uniform regional flow of a confined aquifer, "
-     "seen in plan"},
-
-    {kSingle, "slopeOrAmplitude",
-     "Slope of the water table: how far the water table falls per metre of length, from the left end to "
-     "the right end; the multiple flow systems keep their amplitude of sine topo in the same value "
-     "(m per m)"},
-    {kSingle, "domainLength", "Length: the length of the section, from its left side to its right side (m)"},
-    {kSingle, "domainDepth",
-     "Depth: the height of the water table above the impermeable base at the right end of the section (m)"},
-    {kSingle, "nx", "Nx: the number of grid nodes along the length, both sides included; at least 2 (nodes)"},
-    {kSingle, "nz",
-     "Nz: the number of grid nodes from the base up to the top, both included; at least 2 (nodes)"},
-    {kSingle, "porosity", QUORLAN_POROSITY},
-    {kSingle, "hydraulicConductivity", QUORLAN_CONDUCTIVITY},
-
-    {kMultiple, "rightHead",
-     "Hydraulic head at right side: the rise of the water table over the length of the section, added to "
-     "the depth (m)"},
-    {kMultiple, "slopeOrAmplitude",
-     "Amplitude of sine topo (b): the amplitude of the sinusoidal relief of the water table; the single "
-     "flow system keeps its slope of the water table in the same value (m)"},
-    {kMultiple, "sineWaveCount",
-     "Number of sine waves: how many waves of the relief fit into the length of the section; fractions are "
-     "allowed (waves)"},
-    {kMultiple, "domainLength",
-     "Length: the length of the section, from its left side to its right side (m)"},
-    {kMultiple, "domainDepth",
-     "Depth: the height of the water table above the impermeable base at the left end of the section (m)"},
-    {kMultiple, "nx",
-     "Nx: the number of grid nodes along the length, both sides included; at least 2 (nodes)"},
-    {kMultiple, "nz",
-     "Nz: the number of grid nodes from the base up to the top, both included; at least 2 (nodes)"},
-    {kMultiple, "porosity", QUORLAN_POROSITY},
-    {kMultiple, "hydraulicConductivity", QUORLAN_CONDUCTIVITY},
-
-    {kLayered, "domainLength", "Length: the length of the section, from its left side to its right side (m)"},
-    {kLayered, "nx",
-     "Nx: the number of grid nodes along the length, both sides included; at least 2 (nodes)"},
-    {kLayered, "nz",
-     "Nz: the number of grid nodes over the three layers together, a third of them in each of the lower "
-     "two; fewer than 9 are raised to 9 (nodes)"},
-    {kLayered, "layerThickness[0]",
-     "Thickness of layer 1: the thickness of the top layer, beneath the water table (m)"},
-    {kLayered, "layerThickness[1]", "Thickness of layer 2: the thickness of the middle layer (m)"},
-    {kLayered, "layerThickness[2]",
-     "Thickness of layer 3: the thickness of the bottom layer, on the impermeable base (m)"},
-    {kLayered, "layerConductivity[0]",
-     "Hydraulic conductivity of layer 1: how easily water flows through the top layer; above 0, and only "
-     "the ratios between the layers shape the flow net (m/d)"},
-    {kLayered, "layerConductivity[1]",
-     "Hydraulic conductivity of layer 2: how easily water flows through the middle layer; above 0, and "
-     "only the ratios between the layers shape the flow net (m/d)"},
-    {kLayered, "layerConductivity[2]",
-     "Hydraulic conductivity of layer 3: how easily water flows through the bottom layer; above 0, and "
-     "only the ratios between the layers shape the flow net (m/d)"},
-    {kLayered, "slopeSpecification",
-     "Slope Specification: opens the table of the straight segments that make the water table, where each "
-     "ends and its slope"},
-    {kLayered, "porosity", QUORLAN_POROSITY},
-
-    {kWells, "uniformVelocity",
-     "Darcy velocity of uniform flow: the specific discharge of the regional flow before the wells are "
-     "added (m/d)"},
-    {kWells, "aquiferThickness",
-     "The thickness of the aquifer: the thickness of the confined aquifer, over which each well's rate "
-     "spreads (m)"},
-    {kWells, "flowAngle",
-     "The angle between the flow direction and the x axis: the direction in which the uniform flow moves, "
-     "counter-clockwise from the x axis (degrees)"},
-    {kWells, "wellDomainXMin", "Minimum x: the left edge of the plan that is calculated and drawn (m)"},
-    {kWells, "wellDomainXMax", "Maximum x: the right edge of the plan that is calculated and drawn (m)"},
-    {kWells, "wellDomainYMin", "Minimum y: the lower edge of the plan that is calculated and drawn (m)"},
-    {kWells, "wellDomainYMax", "Maximum y: the upper edge of the plan that is calculated and drawn (m)"},
-    {kWells, "nx",
-     "Nx: the number of grid nodes from minimum to maximum x, both included; at least 2 (nodes)"},
-    {kWells, "nz",
-     "Ny: the number of grid nodes from minimum to maximum y, both included; at least 2, and the "
-     "calculation adds two beside each well (nodes)"},
-    {kWells, "wellsSpecification",
-     "Wells specification: opens the table of the wells, with the position and the rate of each"},
-    {kWells, "porosity", QUORLAN_POROSITY},
-
+// The dialogs that are not a kind's parameter form.
+const std::vector<FieldHelp> kOtherTexts = {
     {kWellTable, "countButton", "Number of wells: how many wells there are; click to change the number"},
     {kWellTable, "grid",
      "The wells, one a row: X and Y are the well's position in the plan (m), Rate the water it injects, "
@@ -280,8 +177,6 @@ const std::vector<FieldHelp> kTexts = {
 };
 
 #undef QUORLAN_FIELD_UNIT
-#undef QUORLAN_POROSITY
-#undef QUORLAN_CONDUCTIVITY
 
 struct GuideSection {
   std::string_view dialog;
@@ -289,33 +184,75 @@ struct GuideSection {
 };
 
 const GuideSection kSections[] = {
-    {kOptions, "options"},        {kSingle, "single-flow"},
-    {kMultiple, "multiple-flow"}, {kLayered, "layered-flow"},
-    {kWells, "wells-flow"},       {kWellTable, "well-table"},
-    {kSlopeTable, "slope-table"}, {kWellCount, "well-table"},
-    {kSlopeCount, "slope-table"}, {kScale, "scale"},
-    {kDisplay, "display"},        {kContours, "contours"},
-    {kWellRate, "well-rate"},     {kAnnotations, "annotations"},
-    {kPathlines, "pathlines"},    {kCaptureZones, "capture-zones"},
+    {kOptions, "options"},         {kWellTable, "well-table"},   {kSlopeTable, "slope-table"},
+    {kWellCount, "well-table"},    {kSlopeCount, "slope-table"}, {kScale, "scale"},
+    {kDisplay, "display"},         {kContours, "contours"},      {kWellRate, "well-rate"},
+    {kAnnotations, "annotations"}, {kPathlines, "pathlines"},    {kCaptureZones, "capture-zones"},
     {kFlowBudget, "flow-budget"},
 };
+
+// Each kind's choice in the Options form and its own form, from the kinds'
+// declarations: "LABEL: MEANING (UNIT)".
+struct KindTexts {
+  std::vector<std::string> texts;  // own what the FieldHelp entries point into
+  std::vector<std::string> choices;
+  std::vector<FieldHelp> help;
+};
+
+KindTexts kindTexts() {
+  KindTexts made;
+  for (const ProblemKindInfo& kind : problemKinds()) {
+    for (const KindField& field : kind.formFields) {
+      std::string text(field.helpName.empty() ? field.label : field.helpName);
+      text += ": ";
+      text += field.meaning;
+      if (!field.unit.empty()) text += " (" + std::string(field.unit) + ")";
+      made.texts.push_back(std::move(text));
+    }
+  }
+  for (const ProblemKindInfo& kind : problemKinds())
+    made.choices.push_back("problemType" + std::to_string(storedType(kind.kind)));
+  size_t next = 0;
+  for (size_t k = 0; k < problemKinds().size(); ++k) {
+    const ProblemKindInfo& kind = problemKinds()[k];
+    made.help.push_back({kOptions, made.choices[k], kind.choiceHelp});
+    for (const KindField& field : kind.formFields)
+      made.help.push_back({kind.formTitle, field.field, made.texts[next++]});
+    for (const KindWidgetHelp& widget : kind.formWidgets)
+      made.help.push_back({kind.formTitle, widget.widget, widget.text});
+  }
+  return made;
+}
+
+const std::vector<FieldHelp>& allTexts() {
+  static const KindTexts kinds = kindTexts();
+  static const std::vector<FieldHelp> all = [] {
+    std::vector<FieldHelp> texts = kinds.help;
+    texts.insert(texts.end(), kOtherTexts.begin(), kOtherTexts.end());
+    return texts;
+  }();
+  return all;
+}
 
 }  // namespace
 
 const std::vector<FieldHelp>& fieldHelpTexts() {
-  return kTexts;
+  return allTexts();
 }
 
 std::string fieldHelp(std::string_view dialog, std::string_view field) {
-  const auto found = std::find_if(kTexts.begin(), kTexts.end(), [&](const FieldHelp& help) {
+  const std::vector<FieldHelp>& texts = allTexts();
+  const auto found = std::find_if(texts.begin(), texts.end(), [&](const FieldHelp& help) {
     return help.dialog == dialog && help.field == field;
   });
-  return found == kTexts.end() ? std::string() : std::string(found->text);
+  return found == texts.end() ? std::string() : std::string(found->text);
 }
 
 std::string dialogGuideSection(std::string_view dialog) {
   for (const GuideSection& section : kSections)
     if (section.dialog == dialog) return std::string(section.anchor);
+  for (const ProblemKindInfo& kind : problemKinds())
+    if (kind.formTitle == dialog) return std::string(kind.guideSection);
   return {};
 }
 

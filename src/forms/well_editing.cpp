@@ -18,44 +18,27 @@ std::optional<PictureMapping> PictureMapping::of(const ProblemState& state, int 
 }
 
 std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform, int width, int height) {
-  if (width <= 0 || height <= 0) return std::nullopt;
-  PictureMapping mapping;
-  mapping.left_ = transform.plotFrame.left;
-  mapping.bottom_ = transform.plotFrame.bottom;
-  mapping.right_ = transform.plotFrame.right;
-  mapping.top_ = transform.plotFrame.top;
-  mapping.xScale_ = transform.xScale;
-  mapping.zScale_ = transform.zScale;
-  mapping.xMin_ = transform.plotXMin;
-  mapping.zMin_ = transform.plotZMin;
-  mapping.width_ = width;
-  mapping.height_ = height;
-  if (!(mapping.xScale_ > 0.0) || !(mapping.zScale_ > 0.0)) return std::nullopt;
-  return mapping;
+  const std::optional<DeviceMapping> device = DeviceMapping::of(transform, width, height);
+  if (!device) return std::nullopt;
+  return PictureMapping(*device);
 }
 
 PixelPoint PictureMapping::toPixels(PlanPoint point) const {
-  const double logicalX = left_ + (point.x - xMin_) * xScale_;
-  const double logicalY = bottom_ + (point.y - zMin_) * zScale_;
-  return {logicalX * width_ / kLogicalWidth, height_ - logicalY * height_ / kLogicalHeight};
+  const DevicePoint device = device_.deviceOf({point.x, point.y});
+  return {device.x, device.y};
 }
 
 PlanPoint PictureMapping::toPlan(PixelPoint pixel) const {
-  const double logicalX = pixel.x * kLogicalWidth / width_;
-  const double logicalY = (height_ - pixel.y) * kLogicalHeight / height_;
-  return {xMin_ + (logicalX - left_) / xScale_, zMin_ + (logicalY - bottom_) / zScale_};
+  const WorldPosition world = device_.worldAt({pixel.x, pixel.y});
+  return {world.x, world.z};
 }
 
 bool PictureMapping::insideFrame(PixelPoint pixel) const {
-  const double logicalX = pixel.x * kLogicalWidth / width_;
-  const double logicalY = (height_ - pixel.y) * kLogicalHeight / height_;
-  return logicalX >= left_ && logicalX <= right_ && logicalY >= bottom_ && logicalY <= top_;
+  return device_.insideFrame({pixel.x, pixel.y});
 }
 
 double PictureMapping::planPerPixel() const {
-  const double alongX = kLogicalWidth / width_ / xScale_;
-  const double alongY = kLogicalHeight / height_ / zScale_;
-  return std::max(alongX, alongY);
+  return device_.worldPerDeviceUnit();
 }
 
 std::optional<int32_t> wellAt(const std::vector<Well>& wells, const PictureMapping& mapping,
@@ -81,36 +64,18 @@ float snappedCoordinate(double value, double planPerPixel) {
   return static_cast<float>(std::round(value / step) * step);
 }
 
-std::vector<int32_t> wellSortOrder(const std::vector<Well>& wells) {
-  std::vector<int32_t> order(wells.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
-  // The comparison the calculation's insertion sort makes, on the wells' own y.
-  for (size_t w = 1; w < order.size(); ++w) {
-    const int32_t moving = order[w];
-    size_t v = w;
-    for (; v > 0 && wells[order[v - 1]].y > wells[moving].y; --v) order[v] = order[v - 1];
-    order[v] = moving;
-  }
-  return order;
+int32_t positionAfterSort(const std::vector<int32_t>& order, int32_t index) {
+  for (size_t k = 0; k < order.size(); ++k)
+    if (order[k] == index) return static_cast<int32_t>(k);
+  return index;
 }
 
-std::optional<int32_t> followWell(const std::vector<Well>& before, const std::vector<Well>& after,
-                                  int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= before.size()) return std::nullopt;
-  if (before.size() == after.size()) {
-    const std::vector<int32_t> order = wellSortOrder(before);
-    bool sorted = true;
-    for (size_t k = 0; k < order.size() && sorted; ++k) sorted = after[k] == before[order[k]];
-    if (sorted) {
-      for (size_t k = 0; k < order.size(); ++k)
-        if (order[k] == index) return static_cast<int32_t>(k);
-    }
-  }
-  const Well& well = before[static_cast<size_t>(index)];
-  if (static_cast<size_t>(index) < after.size() && after[static_cast<size_t>(index)] == well) return index;
+std::optional<int32_t> findWell(const std::vector<Well>& wells, int32_t index, const Well& well) {
+  if (index >= 0 && static_cast<size_t>(index) < wells.size() && wells[static_cast<size_t>(index)] == well)
+    return index;
   std::optional<int32_t> found;
-  for (size_t k = 0; k < after.size(); ++k) {
-    if (!(after[k] == well)) continue;
+  for (size_t k = 0; k < wells.size(); ++k) {
+    if (!(wells[k] == well)) continue;
     if (found) return std::nullopt;  // two alike: which is meant cannot be told
     found = static_cast<int32_t>(k);
   }

@@ -1,7 +1,7 @@
 // Wells edited with the mouse on the plan picture, without widgets: where a well
 // shows in a window, which well a point hits, how a mouse position becomes a
 // position in the plan, the changes a click, a drag, Delete and the rate editor
-// make, and how a well is followed through the calculation's sort by y.
+// make, and where a well is after the calculation's sort by y.
 //
 // Wells are named by their number in the wells table: their index in the list
 // plus one, at the moment the text is made.
@@ -16,6 +16,7 @@
 #include "forms/form_fields.h"
 #include "model/problem_state.h"
 #include "plot/contour_tracer.h"
+#include "plot/device_mapping.h"
 
 namespace quorlan {
 
@@ -37,7 +38,8 @@ struct PlanPoint {
 };
 
 // The picture's mapping between the plan and the pixels of a window `width` by
-// `height` (y down), as the view stretches the logical window over it.
+// `height` (y down), as the view stretches the logical window over it: the
+// picture's DeviceMapping in the editor's terms.
 class PictureMapping {
  public:
   // Nothing when the picture has no frame (see plotTransform) or the window no area.
@@ -52,10 +54,8 @@ class PictureMapping {
   double planPerPixel() const;
 
  private:
-  double left_ = 0, bottom_ = 0, right_ = 0, top_ = 0;  // the frame, logical units
-  double xScale_ = 1, zScale_ = 1;                      // logical units per plan unit
-  double xMin_ = 0, zMin_ = 0;
-  double width_ = 1, height_ = 1;
+  explicit PictureMapping(const DeviceMapping& device) : device_(device) {}
+  DeviceMapping device_;
 };
 
 // The well nearest to `pixel` within kWellHitRadius (of equally near ones the first).
@@ -67,16 +67,14 @@ std::optional<int32_t> wellAt(const std::vector<Well>& wells, const PictureMappi
 // than the wells table's four decimals.
 float snappedCoordinate(double value, double planPerPixel);
 
-// The order the calculation leaves the wells in: entry k is the index, before the
-// sort, of the well that ends up at k. The calculation's own stable insertion sort
-// by y, on indices.
-std::vector<int32_t> wellSortOrder(const std::vector<Well>& wells);
+// Where the well at `index` is after a calculation that ordered the wells as
+// `order` (a calculation's wellOrder: entry k the index before the sort of the
+// well at k); `index` itself when the order does not hold it.
+int32_t positionAfterSort(const std::vector<int32_t>& order, int32_t index);
 
-// Where the well at `index` of `before` is in `after`: through the sort when
-// `after` is `before` sorted by the calculation, else at the same index when the
-// same well is there, else the one well equal to it. Nothing when it cannot be told.
-std::optional<int32_t> followWell(const std::vector<Well>& before, const std::vector<Well>& after,
-                                  int32_t index);
+// Which of `wells` is `well`, last seen at `index`: that index when it is still
+// there, else the one well equal to it. Nothing when it cannot be told.
+std::optional<int32_t> findWell(const std::vector<Well>& wells, int32_t index, const Well& well);
 
 // Why the problem cannot take one more well (the well limit, or the grid the wells
 // form left with the rows every well adds), or nothing.

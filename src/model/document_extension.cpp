@@ -1,10 +1,13 @@
 #include "model/document_extension.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "model/named_fields.h"
 #include "model/number_text.h"
+#include "model/parameters.h"
 #include "model/result_fingerprint.h"
 
 namespace quorlan {
@@ -110,9 +113,9 @@ std::optional<std::vector<PathlineStartPoint>> pointsValue(std::string_view valu
 
 struct ExtensionField {
   std::string_view name;
-  std::string (*write)(const ProblemState&);
-  bool (*read)(ProblemState&, std::string_view value);  // false: not a value the field takes
-  void (*reset)(ProblemState&);
+  std::function<std::string(const ProblemState&)> write;
+  std::function<bool(ProblemState&, std::string_view value)> read;  // false: not a value the field takes
+  std::function<void(ProblemState&)> reset;
 };
 
 // Each helper takes the field as a lambda `[](auto& s) -> auto& { return s.<field>; }`,
@@ -152,6 +155,24 @@ ExtensionField realField(std::string_view name, Get, Takes) {
           [](ProblemState& s) { Get{}(s) = Get{}(startState()); }};
 }
 
+// A parameter the records have no place for (model/parameters.h): read as a real
+// field is, taking the values its declared rule takes.
+ExtensionField parameterField(const Parameter& parameter) {
+  const std::string name(parameter.name);
+  return {
+      parameter.extension,
+      [name](const ProblemState& s) { return realText(*realFieldNamed(const_cast<ProblemState&>(s), name)); },
+      [&parameter, name](ProblemState& s, std::string_view value) {
+        const std::optional<float> read = realValue(value);
+        if (!read || ruleBroken(parameter, *read)) return false;
+        *realFieldNamed(s, name) = *read;
+        return true;
+      },
+      [name](ProblemState& s) {
+        *realFieldNamed(s, name) = *realFieldNamed(const_cast<ProblemState&>(startState()), name);
+      }};
+}
+
 // A value with its own text and reading.
 template <typename Get, typename Write, typename Read>
 ExtensionField ownField(std::string_view name, Get, Write, Read) {
@@ -185,8 +206,16 @@ ExtensionField fingerprintField(std::string_view name) {
 using A = AnnotationSettings;
 using Mode = AnalysisSettings::StartMode;
 
+std::vector<ExtensionField> table();
+
 const std::vector<ExtensionField>& fields() {
-  static const std::vector<ExtensionField> table{
+  static const std::vector<ExtensionField> made = table();
+  return made;
+}
+
+// The entries in the order they are written.
+std::vector<ExtensionField> table() {
+  std::vector<ExtensionField> display{
       flagField(
           "annotations.contourLabels", [](auto& s) -> auto& { return s.display.annotations.contourLabels; }),
       integerField<A::kMinLabelEvery, A::kMaxLabelEvery>(
@@ -211,12 +240,10 @@ const std::vector<ExtensionField>& fields() {
           [](auto& s) -> auto& { return s.display.annotations.smoothRendering; }),
       flagField(
           "display.equalDischarge", [](auto& s) -> auto& { return s.display.equalDischarge; }),
-      realField(
-          "problem.porosity", [](auto& s) -> auto& { return s.problem.porosity; },
-          [](float value) { return value > 0.0f && value <= 1.0f; }),
-      realField(
-          "problem.hydraulicConductivity", [](auto& s) -> auto& { return s.problem.hydraulicConductivity; },
-          [](float value) { return value > 0.0f; }),
+  };
+  for (const Parameter& parameter : parameters())
+    if (!parameter.extension.empty()) display.push_back(parameterField(parameter));
+  const std::vector<ExtensionField> analysis{
       ownField(
           "analysis.startMode", [](auto& s) -> auto& { return s.analysis.startMode; },
           [](Mode mode) { return integerText(static_cast<int32_t>(mode)); },
@@ -245,7 +272,8 @@ const std::vector<ExtensionField>& fields() {
           [](std::string_view value) { return timesValue(value); }),
       fingerprintField("result.parameterFingerprint"),
   };
-  return table;
+  display.insert(display.end(), analysis.begin(), analysis.end());
+  return display;
 }
 
 }  // namespace

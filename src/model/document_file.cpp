@@ -13,6 +13,7 @@
 #include "model/document_extension.h"
 #include "model/limits.h"
 #include "model/number_text.h"
+#include "model/parameters.h"
 
 namespace quorlan {
 
@@ -309,6 +310,8 @@ std::optional<std::string> readSized(std::streambuf& in, uint64_t size, ProblemS
     DocumentReader reader(in, size);
     readInto(reader, next);
     readExtension(reader, next);
+    // A thickness, length or conductivity of 0 or below describes no aquifer.
+    if (brokenParameter(next)) throw FormatError{};
     state = std::move(next);
     return std::nullopt;
   } catch (const FormatError&) {
@@ -570,6 +573,7 @@ std::optional<std::string> documentProblem(const ProblemState& s) {
                  s.fileOnly.reservedValues[6],
                  s.fileOnly.reservedValues[7]});
   if (!finite) return std::string("the problem holds a value that is not a finite number");
+  if (std::optional<std::string> broken = brokenParameter(s)) return *broken;
   if (const std::optional<std::string> entry = unreadableEntry(s))
     return "the setting " + *entry + " holds a value the document cannot keep";
   return std::nullopt;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "model/analysis_settings.h"
 #include "model/problem_definition.h"
 
 namespace quorlan::limits {
@@ -19,6 +22,12 @@ inline constexpr int32_t kMaxWells = 1000;
 inline constexpr int32_t kMaxSegments = 1000;
 // Contour levels per field.
 inline constexpr int32_t kMaxLevels = 10'000;
+// Time markers one pathline may carry.
+inline constexpr int64_t kMaxMarkersPerPathline = 10'000;
+// Pathline vertices and time markers one analysis may hold, all its pathlines
+// together: 120 MB as the result keeps them, as much again as the picture's
+// overlay, and several hundred megabytes as SVG or GeoJSON.
+inline constexpr int64_t kMaxAnalysisPoints = 10'000'000;
 
 }  // namespace quorlan::limits
 
@@ -34,5 +43,25 @@ int64_t estimatedNodeCount(const ProblemDefinition& problem);
 // The nodes times the work of each, saturating instead of overflowing: whether a
 // calculation is worth a progress dialog.
 int64_t estimatedWork(const ProblemDefinition& problem);
+
+// What an analysis of the settings on the problem may hold, known before anything
+// is traced: the pathlines it starts (the given points, the water table's starts
+// on a section, the starts around each pumping well on the plan), the most time
+// markers they may carry before the time limit, and the memory that takes at the
+// least. Zones and budgets trace particles of their own, which are not kept.
+struct AnalysisSize {
+  int64_t pathlines = 0;
+  int64_t markers = 0;  // at most
+  int64_t bytes = 0;    // at least
+};
+AnalysisSize estimatedAnalysisSize(const ProblemDefinition& problem, const AnalysisSettings& settings);
+
+// Why an analysis of this size is not traced (more markers than
+// limits::kMaxAnalysisPoints), or nothing.
+std::optional<std::string> analysisSizeRefusal(const AnalysisSize& size, const AnalysisSettings& settings);
+
+// The refusal of a run whose pathlines, once traced, held more than
+// limits::kMaxAnalysisPoints vertices and markers.
+std::string analysisPointsRefusal();
 
 }  // namespace quorlan

@@ -2,58 +2,70 @@
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace quorlan {
 
+// Each kind's declaration, in its folder.
+#define QUORLAN_KIND(name, storedType) \
+  namespace kinds::name {              \
+  const ProblemKindInfo& kindInfo();   \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+
 namespace {
 
-int64_t requestedRows(int64_t rows, int64_t) {
-  return rows;
-}
-int64_t layeredRows(int64_t rows, int64_t) {
-  return std::max<int64_t>(rows, 9);
-}
-int64_t wellsRows(int64_t rows, int64_t wellCount) {
-  return rows + 2 * wellCount;
-}
-int64_t seriesWork(int64_t) {
-  return 1;
-}
-int64_t wellsWork(int64_t wellCount) {
-  return std::max<int64_t>(wellCount, 1);
-}
+constexpr size_t kKindCount = kProblemKindCount;
 
-constexpr std::array<ProblemKindInfo, 4> kKinds{{
-    {ProblemKind::single, "single", false, requestedRows, seriesWork},
-    {ProblemKind::multiple, "multiple", false, requestedRows, seriesWork},
-    {ProblemKind::layered, "layered", false, layeredRows, seriesWork},
-    {ProblemKind::wells, "wells", true, wellsRows, wellsWork},
-}};
+// The list's order is the stored numbers' order, from 0 on.
+const std::array<ProblemKindInfo, kKindCount>& registry() {
+  static const std::array<ProblemKindInfo, kKindCount> table = [] {
+    const std::array<const ProblemKindInfo*, kKindCount> declared{
+#define QUORLAN_KIND(name, storedType) &kinds::name::kindInfo(),
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+    };
+    std::array<ProblemKindInfo, kKindCount> copied{};
+    for (size_t k = 0; k < kKindCount; ++k) {
+      if (static_cast<size_t>(declared[k]->kind) != k)
+        throw std::logic_error("kinds/kind_list.h: the kinds are not listed in stored-type order");
+      copied[k] = *declared[k];
+    }
+    return copied;
+  }();
+  return table;
+}
 
 }  // namespace
 
 std::span<const ProblemKindInfo> problemKinds() {
-  return kKinds;
+  return registry();
 }
 
 std::optional<ProblemKind> problemKindOf(int32_t problemType) {
-  if (problemType < 0 || problemType >= static_cast<int32_t>(kKinds.size())) return std::nullopt;
+  if (problemType < 0 || problemType >= static_cast<int32_t>(kKindCount)) return std::nullopt;
   return static_cast<ProblemKind>(problemType);
 }
 
 const ProblemKindInfo* problemKindInfo(int32_t problemType) {
   const std::optional<ProblemKind> kind = problemKindOf(problemType);
-  return kind ? &kKinds[static_cast<size_t>(*kind)] : nullptr;
+  return kind ? &registry()[static_cast<size_t>(*kind)] : nullptr;
 }
 
 const ProblemKindInfo& problemKindInfo(ProblemKind kind) {
-  return kKinds[static_cast<size_t>(kind)];
+  return registry()[static_cast<size_t>(kind)];
 }
 
 const ProblemKindInfo* problemKindNamed(std::string_view name) {
-  const auto found =
-      std::find_if(kKinds.begin(), kKinds.end(), [&](const ProblemKindInfo& k) { return k.name == name; });
-  return found == kKinds.end() ? nullptr : &*found;
+  const auto found = std::find_if(registry().begin(), registry().end(),
+                                  [&](const ProblemKindInfo& k) { return k.name == name; });
+  return found == registry().end() ? nullptr : &*found;
+}
+
+bool isPlanProblem(int32_t problemType) {
+  const ProblemKindInfo* kind = problemKindInfo(problemType);
+  return kind ? kind->plan : storedTypeIsPlan(problemType);
 }
 
 std::ostream& operator<<(std::ostream& out, ProblemKind kind) {

@@ -71,7 +71,10 @@ void writeCaptureZones(const analysis::AnalysisResult& r, std::ostream& out) {
   for (const analysis::CaptureZone& z : r.captureZones) {
     out << text::formatD(z.well + 1, 5);
     out << (z.time ? daysAndYears(*z.time) : "      steady            ");
-    out << e(z.area) << text::formatD(static_cast<int64_t>(z.polygons.size()), 10) << '\n';
+    out << e(z.area) << text::formatD(static_cast<int64_t>(z.polygons.size()), 10);
+    // The plan cuts the steady zone off where its water is younger than the isochrone.
+    if (z.wholeSteadyZone) out << "   the whole steady zone within the plan";
+    out << '\n';
   }
 }
 

@@ -3,7 +3,8 @@
 //
 // A tracing reports each field it traces between beginField and endField; within a
 // field, each band of rows traced on its own begins with beginBand; every line
-// arrives in pieces of at most 50 points, in the order the tracer found them.
+// arrives in pieces of at most 50 points, in the order the tracer found them, every
+// piece after a line's first marked `continues`.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ struct ContourPiece {
   float level = 0.0f;
   int band = 0;  // 1, 2, ... from the bottom; 0 where the field is not traced in bands
   std::span<const WorldPoint> points;
+  bool continues = false;  // the same line as the piece before, which ended where its 50 points ran out
 };
 
 class ContourSink {

@@ -66,8 +66,8 @@ GridRange gridRange(const GridView& g) {
 }  // namespace tracing
 
 PieceOut drawingPieces(DrawingSurface& surface, const PlotTransform& transform, ContourSink* sink) {
-  return [&surface, transform, sink](float level, std::span<const WorldPoint> points) {
-    if (sink != nullptr) sink->piece(ContourPiece{"", level, 0, points});
+  return [&surface, transform, sink](float level, std::span<const WorldPoint> points, bool continues) {
+    if (sink != nullptr) sink->piece(ContourPiece{"", level, 0, points, continues});
     surface.MoveTo(transform.mapX(points[0].x), transform.mapZ(points[0].z));
     for (size_t i = 1; i < points.size(); ++i)
       surface.LineTo(transform.mapX(points[i].x), transform.mapZ(points[i].z));
@@ -105,7 +105,7 @@ void ContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out) {
       }
     }
 
-    auto draw = [&](std::span<const WorldPoint> points) { out(level, points); };
+    auto draw = [&](std::span<const WorldPoint> points, bool continues) { out(level, points, continues); };
     auto startAt = [&](int64_t n) {
       if (marks.test(n)) tracing::traceLine(g, level, n, marks, draw);
     };

@@ -102,8 +102,10 @@ struct TracerWorkingSet {
 
 class ContourSink;
 
-// Where a tracer puts the pieces of each line, with their level.
-using PieceOut = std::function<void(float level, std::span<const WorldPoint> points)>;
+// Where a tracer puts the pieces of each line, with their level; `continues` is
+// true for a piece that goes on from the previous one (a line longer than 50
+// points comes in several pieces).
+using PieceOut = std::function<void(float level, std::span<const WorldPoint> points, bool continues)>;
 
 // The tracer as the program has always traced: one marking sweep over every
 // triangle per level. It is the reference the fast tracer is checked against.

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,16 +14,39 @@ namespace quorlan {
 
 namespace {
 
+// Runs work(0) .. work(workers - 1), each on a thread of its own. A share whose
+// thread cannot be started runs on the calling thread; the first exception of any
+// share (memory running out, say) is thrown on the calling thread once every
+// thread has finished.
 template <typename Work>
 void runOnWorkers(int workers, Work&& work) {
   if (workers <= 1) {
     work(0);
     return;
   }
-  std::vector<std::jthread> others;
-  others.reserve(static_cast<size_t>(workers - 1));
-  for (int w = 1; w < workers; ++w) others.emplace_back([&work, w] { work(w); });
-  work(0);
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto share = [&](int w) noexcept {
+    try {
+      work(w);
+    } catch (...) {
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+    }
+  };
+  int started = 1;
+  {
+    std::vector<std::jthread> others;
+    try {
+      others.reserve(static_cast<size_t>(workers - 1));
+      for (; started < workers; ++started) others.emplace_back([&share, started] { share(started); });
+    } catch (...) {
+      // No memory or no thread to be had: the shares not started run here.
+    }
+    share(0);
+    for (int w = started; w < workers; ++w) share(w);
+  }  // the threads join here
+  if (failure) std::rethrow_exception(failure);
 }
 
 struct SortedLevel {
@@ -30,6 +55,9 @@ struct SortedLevel {
 };
 
 // The lines of one level, in the order they are drawn.
+// A level's pieces: their points one after another, and each piece's length with
+// kContinuesBit set when it goes on from the piece before.
+constexpr uint32_t kContinuesBit = 0x80000000u;
 struct LevelLines {
   std::vector<WorldPoint> points;
   std::vector<uint32_t> lengths;
@@ -226,9 +254,10 @@ void FastContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out
                      const uint32_t* bucketEnd = buckets.data() + base[j + 1];
                      for (const uint32_t* p = bucket; p != bucketEnd; ++p) marks.set(*p);
                      LevelLines& store = lines[j];
-                     auto keep = [&store](std::span<const WorldPoint> points) {
+                     auto keep = [&store](std::span<const WorldPoint> points, bool continues) {
                        store.points.insert(store.points.end(), points.begin(), points.end());
-                       store.lengths.push_back(static_cast<uint32_t>(points.size()));
+                       store.lengths.push_back(static_cast<uint32_t>(points.size()) |
+                                               (continues ? kContinuesBit : 0u));
                      };
                      auto startAt = [&](int64_t n) {
                        if (marks.test(n)) tracing::traceLine(g, level, n, marks, keep);
@@ -248,10 +277,11 @@ void FastContourTracer::Trace(int32_t columns, int32_t rows, const PieceOut& out
       const LevelLines& found = lines[j];
       const float level = memberValues[j];
       size_t offset = 0;
-      for (uint32_t length : found.lengths) {
+      for (const uint32_t entry : found.lengths) {
+        const uint32_t length = entry & ~kContinuesBit;
         std::span<const WorldPoint> points(found.points.data() + offset, length);
         offset += length;
-        out(level, points);
+        out(level, points, (entry & kContinuesBit) != 0);
       }
     }
     chunkBegin = chunkEnd;

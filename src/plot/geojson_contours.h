@@ -1,6 +1,8 @@
 // Every line the flow-net drawing traces, as GeoJSON for GIS tools: one
-// FeatureCollection of LineStrings in world coordinates (the traced points before
-// they are mapped to the picture), each with the properties field ("head", "psi",
+// FeatureCollection with one LineString per contour line, in world coordinates
+// (the traced points before they are mapped to the picture, the pieces and lines
+// the tracer finds a contour in joined again, see contour_joining.h), each with
+// the properties field ("head", "psi",
 // or "discharge" for the layered problem's streamlines of equal discharge, K * psi
 // in m^2/day per metre), level and band (0 where the field is not traced in bands).
 #pragma once

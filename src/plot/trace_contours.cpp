@@ -29,8 +29,8 @@ void ContourTracing::trace(const FieldSamples& samples, std::span<const Numbered
     work_.workLevels.assign(levels.begin(), levels.end());
 
     const int number = band.number;
-    const PieceOut out = [&sink, field, number](float level, std::span<const WorldPoint> points) {
-      sink.piece(ContourPiece{field, level, number, points});
+    const PieceOut out = [&sink, field, number](float level, std::span<const WorldPoint> points, bool continues) {
+      sink.piece(ContourPiece{field, level, number, points, continues});
     };
     // The tracers own their working set while they trace; it comes back for the next band.
     if (options_.tracer == TracerKind::reference) {

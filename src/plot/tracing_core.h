@@ -110,7 +110,8 @@ inline int exitFrom(int entry, bool c12, bool c13) {
 }
 
 // Follows one line from start triangle n, clearing marks, and hands each piece
-// of at most kMaxLinePoints points to emit(std::span<const WorldPoint>).
+// of at most kMaxLinePoints points to emit(std::span<const WorldPoint>, bool
+// continues): continues is true for every piece after the first of the line.
 template <typename Marks, typename Emit>
 void traceLine(const GridView& g, float level, int64_t n, Marks& marks, Emit&& emit) {
   WorldPoint points[kMaxLinePoints];
@@ -127,8 +128,9 @@ void traceLine(const GridView& g, float level, int64_t n, Marks& marks, Emit&& e
     points[count++] = WorldPoint{static_cast<float>(xa + s * (static_cast<double>(t.x[b]) - xa)),
                                  static_cast<float>(za + s * (static_cast<double>(t.z[b]) - za))};
   };
+  bool continues = false;
   auto finish = [&]() {
-    if (count > 0) emit(std::span<const WorldPoint>(points, static_cast<size_t>(count)));
+    if (count > 0) emit(std::span<const WorldPoint>(points, static_cast<size_t>(count)), continues);
   };
 
   int entry = kNoEdge;
@@ -215,6 +217,7 @@ void traceLine(const GridView& g, float level, int64_t n, Marks& marks, Emit&& e
     if (count == kMaxLinePoints) {
       finish();
       count = 0;
+      continues = true;
       entry = kNoEdge;
     } else {
       entry = nextEntry;

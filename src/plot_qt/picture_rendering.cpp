@@ -19,6 +19,7 @@ void drawOnWhite(QPainter& painter, QRect target, const PictureSource& source, c
   painter.fillRect(target, Qt::white);
   QPainterSurface surface(painter, target, false, rendering);
   source.draw(surface, colors);
+  surface.flush();
 }
 
 QByteArray xmpMetadata(const PictureMetadata& metadata) {

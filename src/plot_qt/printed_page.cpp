@@ -23,6 +23,7 @@ bool printPicturePage(QPagedPaintDevice& device, const PictureSource& source, co
   {
     QPainterSurface surface(painter, page, /*printing=*/true);
     source.draw(surface, colors);
+    surface.flush();
   }  // the last lines are drawn before the page ends
   return painter.end();
 }

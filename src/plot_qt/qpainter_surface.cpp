@@ -59,7 +59,14 @@ QPainterSurface::QPainterSurface(QPainter& painter, QRect target, bool printing,
 }
 
 QPainterSurface::~QPainterSurface() {
-  flush();
+  // Drawing the last lines can run out of memory; a destructor must not throw,
+  // least of all while an exception is on its way out. Whoever needs to know
+  // whether the picture is complete calls flush() first.
+  try {
+    flush();
+  } catch (...) {
+    pending_.clear();
+  }
   painter_.restore();
 }
 

@@ -45,7 +45,8 @@ class QPainterSurface : public DrawingSurface {
   bool IsPrinting() const override { return printing_; }
 
   // Draws the lines still held back (consecutive LineTo calls are drawn as one
-  // polyline). Called by every other operation and by the destructor.
+  // polyline). Called by every other operation and by the destructor, which
+  // swallows what it throws: call it before the surface ends to hear of a failure.
   void flush();
 
   // Logical -> device, as the mapping places a point.

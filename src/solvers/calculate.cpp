@@ -34,13 +34,13 @@ struct GridScan {
 };
 
 // The extremes of columns [begin, end) in grid order, with strict comparisons.
-GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
+GridScan scanColumns(const FlowResult& r, int64_t begin, int64_t end) {
   GridScan scan;
   for (int64_t i = begin; i < end; ++i) {
-    for (int j = 0; j < s.result.resultNz; ++j) {
-      const size_t n = s.result.node(i, j);
-      const float h = s.result.headGrid[n];
-      const float p = s.result.psiGrid[n];
+    for (int j = 0; j < r.resultNz; ++j) {
+      const size_t n = r.node(i, j);
+      const float h = r.headGrid[n];
+      const float p = r.psiGrid[n];
       scan.finite = scan.finite && std::isfinite(h) && std::isfinite(p);
       if (h > scan.headMax) scan.headMax = h;
       if (p > scan.psiMax) scan.psiMax = p;
@@ -57,13 +57,13 @@ GridScan scanColumns(const ProblemState& s, int64_t begin, int64_t end) {
 // Chunks of columns are scanned on all threads and merged in column order with the
 // same strict comparisons, which gives exactly the value a single pass finds (of
 // equal values such as 0 and -0, the first in grid order).
-GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
-  const int64_t columnsPerChunk = std::max<int64_t>(1, 65536 / std::max(s.result.resultNz, 1));
-  const int64_t chunks = (s.result.resultNx + columnsPerChunk - 1) / columnsPerChunk;
+GridScan scanGrid(const FlowResult& r, const CalculationOptions& options) {
+  const int64_t columnsPerChunk = std::max<int64_t>(1, 65536 / std::max(r.resultNz, 1));
+  const int64_t chunks = (r.resultNx + columnsPerChunk - 1) / columnsPerChunk;
   std::vector<GridScan> parts(static_cast<size_t>(chunks));
   parallelChunks(
-      s.result.resultNx, columnsPerChunk, chunks > 1 ? options.threads : 1, nullptr,
-      [&](int64_t begin, int64_t end) { parts[begin / columnsPerChunk] = scanColumns(s, begin, end); });
+      r.resultNx, columnsPerChunk, chunks > 1 ? options.threads : 1, nullptr,
+      [&](int64_t begin, int64_t end) { parts[begin / columnsPerChunk] = scanColumns(r, begin, end); });
   GridScan total;
   for (const GridScan& part : parts) {
     total.finite = total.finite && part.finite;
@@ -77,13 +77,13 @@ GridScan scanGrid(const ProblemState& s, const CalculationOptions& options) {
 
 // One interval for both fields and the default level lists, from the extremes. Returns a
 // refusal when the levels cannot be laid out.
-std::optional<std::string> deriveLevels(ProblemState& s) {
-  const double headRange = static_cast<double>(s.result.headMax) - s.result.headMin;
-  const double psiRange = static_cast<double>(s.result.psiMax) - s.result.psiMin;
+std::optional<std::string> deriveLevels(const FlowResult& r, ContourLevels& levels) {
+  const double headRange = static_cast<double>(r.headMax) - r.headMin;
+  const double psiRange = static_cast<double>(r.psiMax) - r.psiMin;
   const float interval =
       static_cast<float>((psiRange * kLevelsPerMeanRange + headRange * kLevelsPerMeanRange) * 0.5);
-  s.levels.headInterval = interval;
-  s.levels.psiInterval = interval;
+  levels.headInterval = interval;
+  levels.psiInterval = interval;
   double headCount = 0.0;
   double psiCount = 0.0;
   if (interval > 0.0f) {
@@ -95,21 +95,21 @@ std::optional<std::string> deriveLevels(ProblemState& s) {
     return "The results would need more than " + std::to_string(limits::kMaxLevels) +
            " contour levels; check the parameters.";
 
-  s.levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
-  s.levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
-  s.levels.headLevelCount = accumulatedLevels(s.levels.headLevels, static_cast<int>(headCount),
-                                              s.result.headMin, s.result.headMax, interval);
-  s.levels.psiLevelCount = accumulatedLevels(s.levels.psiLevels, static_cast<int>(psiCount), s.result.psiMin,
-                                             s.result.psiMax, interval);
-  s.levels.headLevels.resize(static_cast<size_t>(s.levels.headLevelCount) + 1);
-  s.levels.psiLevels.resize(static_cast<size_t>(s.levels.psiLevelCount) + 1);
-  s.levels.levelCount = std::max(s.levels.headLevelCount, s.levels.psiLevelCount);
-  s.levels.workLevels.resize(static_cast<size_t>(s.levels.levelCount) + 1);
+  levels.headLevels.resize(static_cast<size_t>(headCount) + 1);
+  levels.psiLevels.resize(static_cast<size_t>(psiCount) + 1);
+  levels.headLevelCount =
+      accumulatedLevels(levels.headLevels, static_cast<int>(headCount), r.headMin, r.headMax, interval);
+  levels.psiLevelCount =
+      accumulatedLevels(levels.psiLevels, static_cast<int>(psiCount), r.psiMin, r.psiMax, interval);
+  levels.headLevels.resize(static_cast<size_t>(levels.headLevelCount) + 1);
+  levels.psiLevels.resize(static_cast<size_t>(levels.psiLevelCount) + 1);
+  levels.levelCount = std::max(levels.headLevelCount, levels.psiLevelCount);
+  levels.workLevels.resize(static_cast<size_t>(levels.levelCount) + 1);
   // With a count of 0 the one entry written is both the first and the last level.
-  s.levels.headContourMin = s.levels.headLevels[0];
-  s.levels.headContourMax = s.levels.headLevels[std::max(s.levels.headLevelCount - 1, 0)];
-  s.levels.psiContourMin = s.levels.psiLevels[0];
-  s.levels.psiContourMax = s.levels.psiLevels[std::max(s.levels.psiLevelCount - 1, 0)];
+  levels.headContourMin = levels.headLevels[0];
+  levels.headContourMax = levels.headLevels[std::max(levels.headLevelCount - 1, 0)];
+  levels.psiContourMin = levels.psiLevels[0];
+  levels.psiContourMax = levels.psiLevels[std::max(levels.psiLevelCount - 1, 0)];
   return std::nullopt;
 }
 
@@ -118,39 +118,40 @@ const char* const kCoordinatesNotFinite =
 
 // The layered rows add up the layer thicknesses row by row, and a sum can leave
 // single precision although every thickness is finite.
-bool coordinatesFinite(const ProblemState& s) {
+bool coordinatesFinite(const FlowResult& r) {
   const auto finite = [](const std::vector<float>& values, int32_t count) {
     return std::all_of(values.begin(), values.begin() + count, [](float v) { return std::isfinite(v); });
   };
-  return finite(s.result.xCoords, s.result.resultNx) && finite(s.result.zCoords, s.result.resultNz);
+  return finite(r.xCoords, r.resultNx) && finite(r.zCoords, r.resultNz);
 }
 
 const char* const kNotFinite =
     "The calculation gave head or stream-function values that are not finite numbers (too large for single "
     "precision); check the parameters for values that are too large.";
 
-// A copy of the state to calculate in. The four solutions overwrite every node, so
-// for them the old grids are not copied, only laid out anew (zeros), which halves the
-// memory a calculation of a large grid needs.
-ProblemState copyForCalculation(ProblemState& state) {
-  if (!problemKindOf(state.problem.problemType)) return state;
-  struct GridsSetAside {
-    ProblemState& state;
-    std::vector<float> head, psi;
-    explicit GridsSetAside(ProblemState& s) : state(s) {
-      head.swap(state.result.headGrid);
-      psi.swap(state.result.psiGrid);
-    }
-    ~GridsSetAside() {
-      head.swap(state.result.headGrid);
-      psi.swap(state.result.psiGrid);
-    }
-  };
-  ProblemState work = [&] {
-    GridsSetAside aside(state);
-    return ProblemState(state);
-  }();
-  resizeGrids(work, work.problem.nx, work.problem.nz);
+// The result to calculate into: the state's own but for its grids, which the four
+// solutions overwrite at every node and so are laid out anew (zeros), so that a
+// calculation of a large grid needs no copy of the old ones. A type without a
+// kind runs no solution and keeps them.
+FlowResult resultToCalculate(const ProblemState& state) {
+  if (!problemKindOf(state.problem.problemType)) return state.result;
+  FlowResult work;
+  const FlowResult& r = state.result;
+  work.resultNx = r.resultNx;
+  work.resultNz = r.resultNz;
+  work.plotXMin = r.plotXMin;
+  work.plotXMax = r.plotXMax;
+  work.plotZMin = r.plotZMin;
+  work.plotZMax = r.plotZMax;
+  work.headMin = r.headMin;
+  work.headMax = r.headMax;
+  work.psiMin = r.psiMin;
+  work.psiMax = r.psiMax;
+  work.psiBandCount = r.psiBandCount;
+  work.psiBandEnd = r.psiBandEnd;
+  work.headGrid.clear();
+  work.psiGrid.clear();
+  work.parameterFingerprint = r.parameterFingerprint;
   return work;
 }
 
@@ -158,48 +159,77 @@ ProblemState copyForCalculation(ProblemState& state) {
 
 namespace {
 
-std::optional<std::string> calculateWithinMemory(ProblemState& state, const CalculationOptions& options) {
-  if (auto refusal = refusalBeforeCalculation(state)) return refusal;
-  if (cancelled(options)) return "Calculation cancelled.";
+std::variant<Calculation, std::string> calculateWithinMemory(const ProblemState& state,
+                                                             const CalculationOptions& options) {
+  if (auto refusal = refusalBeforeCalculation(state)) return *refusal;
+  if (cancelled(options)) return std::string("Calculation cancelled.");
 
-  ProblemState work = copyForCalculation(state);
-  layOutGridForSolution(work);
-  evaluateResultGrid(work.problem, work.result, options);
-  if (cancelled(options)) return "Calculation cancelled.";
-  if (work.result.resultNz < 2)
-    return "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
-           "(nz).";
-  const GridScan scan = scanGrid(work, options);
-  if (!scan.finite) return kNotFinite;
-  if (!coordinatesFinite(work)) return kCoordinatesNotFinite;
-  work.result.headMin = scan.headMin;
-  work.result.headMax = scan.headMax;
-  work.result.psiMin = scan.psiMin;
-  work.result.psiMax = scan.psiMax;
-  if (auto refusal = deriveLevels(work)) return refusal;
-  if (!std::isfinite(work.levels.headInterval)) return kNotFinite;
+  const ProblemDefinition& definition = state.problem;
+  Calculation c{resultToCalculate(state), state.levels, state.display, state.fileOnly,
+                layOut(definition, problemExtent(definition), definition.nx, definition.nz)};
+  installLayout(c.layout, c.result, c.fileOnly);
+  const ProblemDefinition calculated = asCalculated(definition, c.layout);
+  FlowResult& r = c.result;
+  evaluateResultGrid(calculated, r, options);
+  if (cancelled(options)) return std::string("Calculation cancelled.");
+  if (r.resultNz < 2)
+    return std::string(
+        "Fewer than 2 grid rows remain once the rows at the wells' y are removed; choose a larger Ny "
+        "(nz).");
+  const GridScan scan = scanGrid(r, options);
+  if (!scan.finite) return std::string(kNotFinite);
+  if (!coordinatesFinite(r)) return std::string(kCoordinatesNotFinite);
+  r.headMin = scan.headMin;
+  r.headMax = scan.headMax;
+  r.psiMin = scan.psiMin;
+  r.psiMax = scan.psiMax;
+  if (auto refusal = deriveLevels(r, c.levels)) return *refusal;
+  if (!std::isfinite(c.levels.headInterval)) return std::string(kNotFinite);
 
-  work.display.psiReady.set(true);
-  work.display.resultsShown.set(true);
-  work.display.headReady.set(true);
-  work.display.showLabels.set(true);
-  // Of the problem as the calculation leaves it (the wells sorted, the layered depth summed).
-  work.result.parameterFingerprint = parameterFingerprint(work.problem);
-  state = std::move(work);
+  c.display.psiReady.set(true);
+  c.display.resultsShown.set(true);
+  c.display.headReady.set(true);
+  c.display.showLabels.set(true);
+  // Of the problem as the calculation has it (the wells sorted, the layered depth summed).
+  r.parameterFingerprint = parameterFingerprint(calculated);
   if (options.progress) options.progress(1.0);
-  return std::nullopt;
+  return c;
 }
 
 }  // namespace
 
-std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options) {
+std::variant<Calculation, std::string> calculateResult(const ProblemState& state,
+                                                       const CalculationOptions& options) {
   try {
     return calculateWithinMemory(state, options);
   } catch (const std::bad_alloc&) {
-    // The state is untouched: the work was done on a copy.
     return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state.problem)) +
            " nodes; choose a smaller grid.";
   }
+}
+
+std::optional<GridLayout> calculationLayout(const ProblemState& state) {
+  if (refusalBeforeCalculation(state)) return std::nullopt;
+  const ProblemDefinition& p = state.problem;
+  return layOut(p, problemExtent(p), p.nx, p.nz);
+}
+
+void takeOverCalculation(ProblemState& state, Calculation&& calculation) {
+  state.result = std::move(calculation.result);
+  state.levels = std::move(calculation.levels);
+  state.display = calculation.display;
+  state.fileOnly = std::move(calculation.fileOnly);
+}
+
+std::optional<std::string> calculate(ProblemState& state, const CalculationOptions& options,
+                                     std::vector<int32_t>* wellOrder) {
+  std::variant<Calculation, std::string> outcome = calculateResult(state, options);
+  if (auto* refusal = std::get_if<std::string>(&outcome)) return std::move(*refusal);
+  Calculation& calculation = std::get<Calculation>(outcome);
+  storeAsCalculated(state.problem, calculation.layout);
+  if (wellOrder != nullptr) *wellOrder = calculation.layout.wellOrder;
+  takeOverCalculation(state, std::move(calculation));
+  return std::nullopt;
 }
 
 }  // namespace quorlan

@@ -1,5 +1,8 @@
 #include "solvers/grid_layout.h"
 
+#include <algorithm>
+
+#include "kinds/wells/solvers/wells_rows.h"
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
 
@@ -7,55 +10,102 @@ namespace quorlan {
 
 namespace {
 
-constexpr float kUnsetMinimum = 1e20f;
+float layeredDepth(const ProblemDefinition& p) {
+  // Top layer first, as documents made by earlier versions hold it.
+  return static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
+}
+
+GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
+  GridLayout layout;
+  const float xMin = static_cast<float>(extent.xMin);
+  const float xMax = static_cast<float>(extent.xMax);
+  const float zMin = static_cast<float>(extent.zMin);
+  const float zMax = static_cast<float>(extent.zMax);
+  layout.extent = {xMin, xMax, zMin, zMax};
+  layout.xs.resize(static_cast<size_t>(std::max(nx, 0)));
+  layout.zs.resize(static_cast<size_t>(std::max(nz, 0)));
+  const double xStep = (static_cast<double>(xMax) - xMin) / (nx - 1);
+  for (int i = 0; i < nx; ++i) layout.xs[i] = static_cast<float>(xMin + xStep * i);
+  const double zStep = (static_cast<double>(zMax) - zMin) / (nz - 1);
+  for (int j = 0; j < nz; ++j) layout.zs[j] = static_cast<float>(zMin + zStep * j);
+  layout.requestedRows = nz;
+  return layout;
+}
 
 }  // namespace
 
-void setProblemExtent(ProblemState& s) {
-  const ProblemDefinition& p = s.problem;
-  FlowResult& r = s.result;
-  if (isPlanProblem(p.problemType)) {
-    r.plotXMin = p.wellDomainXMin;
-    r.plotXMax = p.wellDomainXMax;
-    r.plotZMin = p.wellDomainYMin;
-    r.plotZMax = p.wellDomainYMax;
-    return;
-  }
-  r.plotXMin = 0.0f;
-  r.plotXMax = p.domainLength;
-  r.plotZMin = 0.0f;
-  if (problemKindOf(p.problemType) == ProblemKind::layered) {
-    const float depth =
-        static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
-    s.problem.domainDepth = depth;
-    r.plotZMax = depth;
-  } else {
-    r.plotZMax = p.domainDepth;
-  }
+WorldRect problemExtent(const ProblemDefinition& p) {
+  if (isPlanProblem(p.problemType))
+    return {p.wellDomainXMin, p.wellDomainXMax, p.wellDomainYMin, p.wellDomainYMax};
+  const bool layered = problemKindOf(p.problemType) == ProblemKind::layered;
+  return {0.0f, p.domainLength, 0.0f, layered ? layeredDepth(p) : p.domainDepth};
 }
 
-void layOutEvenlySpacedGrid(ProblemState& s) {
-  const int32_t nx = s.problem.nx;
-  const int32_t nz = s.problem.nz;
-  FlowResult& r = s.result;
-  if (r.resultNx != nx || r.resultNz != nz) resizeGrids(s, nx, nz);
-  const double xStep = (static_cast<double>(r.plotXMax) - r.plotXMin) / (nx - 1);
-  for (int i = 0; i < nx; ++i) r.xCoords[i] = static_cast<float>(r.plotXMin + xStep * i);
-  const double zStep = (static_cast<double>(r.plotZMax) - r.plotZMin) / (nz - 1);
-  for (int j = 0; j < nz; ++j) r.zCoords[j] = static_cast<float>(r.plotZMin + zStep * j);
-  r.resultNz = nz;
-  r.resultNx = nx;
+GridLayout layOut(const ProblemDefinition& problem, const WorldRect& extent, int32_t nx, int32_t nz) {
+  GridLayout layout = evenlySpaced(extent, nx, nz);
+  const SolutionKind* kind = solutionKind(problem.problemType);
+  if (kind != nullptr && kind->layOutRows != nullptr) kind->layOutRows(problem, layout);
+  return layout;
 }
 
-void layOutGridForSolution(ProblemState& s) {
-  s.result.psiMin = kUnsetMinimum;
-  s.result.psiMax = -kUnsetMinimum;
-  s.result.headMin = kUnsetMinimum;
-  s.result.headMax = -kUnsetMinimum;
-  setProblemExtent(s);
-  layOutEvenlySpacedGrid(s);
-  const SolutionKind* kind = solutionKind(s.problem.problemType);
-  if (kind != nullptr && kind->layOutRows != nullptr) kind->layOutRows(s);
+GridLayout layOutWindow(const ProblemDefinition& problem, const WorldRect& visible, int32_t nx, int32_t nz) {
+  GridLayout layout = evenlySpaced(visible, nx, nz);
+  const SolutionKind* kind = solutionKind(problem.problemType);
+  if (kind != nullptr && kind->layOutWindowRows != nullptr) kind->layOutWindowRows(problem, layout);
+  return layout;
+}
+
+void storeAsCalculated(ProblemDefinition& problem, const GridLayout& layout) {
+  if (!layout.wellOrder.empty()) {
+    const std::vector<Well> before = problem.wells;
+    for (size_t k = 0; k < layout.wellOrder.size(); ++k)
+      problem.wells[k] = before[static_cast<size_t>(layout.wellOrder[k])];
+  }
+  problem.nz = layout.requestedRows;
+  if (problemKindOf(problem.problemType) == ProblemKind::layered) problem.domainDepth = layeredDepth(problem);
+}
+
+ProblemDefinition asCalculated(const ProblemDefinition& problem, const GridLayout& layout) {
+  ProblemDefinition copy = problem;
+  storeAsCalculated(copy, layout);
+  return copy;
+}
+
+ProblemDefinition solvedDefinition(const ProblemDefinition& problem) {
+  GridLayout order;
+  order.requestedRows = problem.nz;
+  if (problemKindOf(problem.problemType) == ProblemKind::wells) order.wellOrder = wellOrderByY(problem.wells);
+  return asCalculated(problem, order);
+}
+
+void installLayout(const GridLayout& layout, FlowResult& r, FileOnlyFields& fileOnly) {
+  r.plotXMin = static_cast<float>(layout.extent.xMin);
+  r.plotXMax = static_cast<float>(layout.extent.xMax);
+  r.plotZMin = static_cast<float>(layout.extent.zMin);
+  r.plotZMax = static_cast<float>(layout.extent.zMax);
+  const auto columns = static_cast<int32_t>(layout.xs.size());
+  const auto rows = static_cast<int32_t>(layout.zs.size());
+  const size_t nodes = layout.xs.size() * layout.zs.size();
+  if (r.resultNx != columns || r.resultNz != rows || r.headGrid.size() != nodes ||
+      r.psiGrid.size() != nodes) {
+    r.headGrid.assign(nodes, 0.0f);
+    r.psiGrid.assign(nodes, 0.0f);
+    r.parameterFingerprint.reset();
+  }
+  r.xCoords = layout.xs;
+  r.zCoords = layout.zs;
+  r.resultNx = columns;
+  r.resultNz = rows;
+  if (layout.psiBandCount > 0) {
+    ensureAtLeast(r.psiBandEnd, static_cast<int64_t>(layout.wellOrder.size()) + 1);
+    std::copy(layout.psiBandEnd.begin(), layout.psiBandEnd.end(), r.psiBandEnd.begin());
+    r.psiBandCount = layout.psiBandCount;
+    const auto wells = static_cast<int64_t>(layout.wellOrder.size());
+    ensureAtLeast(fileOnly.wellRow, wells);
+    ensureAtLeast(fileOnly.psiBandCutY, wells + 1);
+    std::copy(layout.wellRow.begin(), layout.wellRow.end(), fileOnly.wellRow.begin());
+    std::copy(layout.psiBandCutY.begin(), layout.psiBandCutY.end(), fileOnly.psiBandCutY.begin());
+  }
 }
 
 }  // namespace quorlan

@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "kinds/layered/solvers/layered_flow.h"
+#include "kinds/multiple/solvers/multiple_flow.h"
+#include "kinds/single/solvers/single_flow.h"
+#include "kinds/wells/solvers/wells_flow.h"
+#include "kinds/wells/solvers/wells_rows.h"
 #include "model/number_text.h"
 #include "solvers/calculation_refusal.h"
-#include "solvers/layered_flow.h"
-#include "solvers/multiple_flow.h"
-#include "solvers/single_flow.h"
-#include "solvers/wells_flow.h"
-#include "solvers/wells_rows.h"
 
 namespace quorlan {
 
@@ -30,12 +30,14 @@ std::unique_ptr<FlowSolution> prepare(const ProblemDefinition& problem) {
 }
 
 constexpr std::array<SolutionKind, 4> kKinds{{
-    {ProblemKind::single, singleFlowRefusal, noAddedRows, nullptr, prepare<SingleFlowSolution>, nullptr},
-    {ProblemKind::multiple, multipleFlowRefusal, noAddedRows, nullptr, prepare<MultipleFlowSolution>,
+    {ProblemKind::single, singleFlowRefusal, noAddedRows, nullptr, nullptr, prepare<SingleFlowSolution>,
      nullptr},
-    {ProblemKind::layered, layeredFlowRefusal, layerRowsNote, layOutLayeredRows, prepare<LayeredFlowSolution>,
-     layeredRowLayers},
-    {ProblemKind::wells, wellsRefusal, wellRowsNote, adjustWellRows, prepare<WellsSolution>, nullptr},
+    {ProblemKind::multiple, multipleFlowRefusal, noAddedRows, nullptr, nullptr, prepare<MultipleFlowSolution>,
+     nullptr},
+    {ProblemKind::layered, layeredFlowRefusal, layerRowsNote, layOutLayeredRows, layOutLayeredWindowRows,
+     prepare<LayeredFlowSolution>, layeredRowLayers},
+    {ProblemKind::wells, wellsRefusal, wellRowsNote, layOutWellRows, layOutWellRows, prepare<WellsSolution>,
+     nullptr},
 }};
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "model/problem_kind.h"
 #include "model/problem_state.h"
 #include "solvers/flow_solution.h"
+#include "solvers/grid_layout.h"
 
 namespace quorlan {
 
@@ -22,8 +23,10 @@ struct SolutionKind {
   std::optional<std::string> (*refusal)(const ProblemDefinition& problem);
   // How the rows grow beyond nx * nz, for the node-cap refusal ("" when they do not).
   std::string (*addedRowsNote)(const ProblemDefinition& problem, int64_t nodes);
-  // The rows after the evenly spaced layout (null: those rows stand).
-  void (*layOutRows)(ProblemState& state);
+  // The rows after the evenly spaced layout of a calculation and of a zoomed
+  // window (null: those rows stand).
+  void (*layOutRows)(const ProblemDefinition& problem, GridLayout& layout);
+  void (*layOutWindowRows)(const ProblemDefinition& problem, GridLayout& layout);
   std::unique_ptr<FlowSolution> (*prepare)(const ProblemDefinition& problem);
   // The layer of each row of a calculated grid of `rows` rows (null: the solution
   // needs none).

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kinds/layered/solvers/layered_flow.h"
+#include "kinds/layered/solvers/layered_terms.h"
+#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
+#include "kinds/wells/solvers/wells_terms.h"
 #include "solvers/hyperbolic.h"
-#include "solvers/layered_flow.h"
-#include "solvers/layered_terms.h"
-#include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
-#include "solvers/wells_terms.h"
 
 namespace quorlan::term_by_term {
 

@@ -1,10 +1,10 @@
 #include "solvers/window_evaluation.h"
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
-#include "solvers/layered_terms.h"
 #include "solvers/solution_kinds.h"
 
 namespace quorlan {
@@ -56,9 +56,13 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
   const SolutionKind* kind = solutionKind(w.problem.problemType);
   if (kind == nullptr || !fieldsDrawn(w) || refusalBeforeCalculation(w)) return out;
 
-  layOutEvenlySpacedGrid(w);
-  const bool layered = kind->kind == ProblemKind::layered;
-  if (layered) {
+  const GridLayout layout = layOutWindow(w.problem, visible, w.problem.nx, w.problem.nz);
+  installLayout(layout, w.result, w.fileOnly);
+  // The window's state holds the wells as its layout orders them, as a calculation
+  // would; the document's keep theirs.
+  const ProblemDefinition calculated = asCalculated(w.problem, layout);
+  w.problem.wells = calculated.wells;
+  if (kind->kind == ProblemKind::layered) {
     // Streamlines of equal discharge keep the levels of the whole picture.
     if (w.display.equalDischarge)
       out.window.dischargeLevels =
@@ -66,11 +70,8 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
                                                  kind->rowLayers(document.result.resultNz)),
                               document.levels.psiLevelCount);
     const LayeredGeometry geometry = layeredGeometry(w.problem);
-    out.window.rowLayers = layersOfRows(
-        std::span<const float>(w.result.zCoords.data(), static_cast<size_t>(w.result.resultNz)), geometry);
+    out.window.rowLayers = layout.rowLayers;
     out.window.layerTops = {geometry.top, geometry.upperInterface, geometry.lowerInterface};
-  } else if (kind->layOutRows != nullptr) {
-    kind->layOutRows(w);
   }
   if (w.result.resultNz < 2) {
     w.result.resultNx = 0;
@@ -79,7 +80,7 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
   }
   if (cancelled(options)) return std::nullopt;
 
-  const std::unique_ptr<FlowSolution> solution = kind->prepare(w.problem);
+  const std::unique_ptr<FlowSolution> solution = kind->prepare(calculated);
   FlowResult& r = w.result;
   const GridCoordinates grid{std::span<const float>(r.xCoords.data(), static_cast<size_t>(r.resultNx)),
                              std::span<const float>(r.zCoords.data(), static_cast<size_t>(r.resultNz)),

@@ -2,11 +2,8 @@
 // visible rectangle with the document's node count, so that looking closer shows
 // the exact solution rather than a magnified grid.
 //
-// The rows are laid out as a calculation would lay them out over that rectangle:
-// evenly spaced, then for the wells problem the row pairs beside the cuts of the
-// wells within it (on a copy, so the document's wells keep their order). The
-// layered problem keeps its evenly spaced rows and takes each row's layer from
-// its z. Nothing of the document changes.
+// The rows are laid out by layOutWindow (grid_layout.h) over that rectangle.
+// Nothing of the document changes.
 #pragma once
 
 #include <optional>

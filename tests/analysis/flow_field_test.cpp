@@ -10,6 +10,7 @@
 #include "analysis_test_support.h"
 #include "solvers/calculate.h"
 #include "solvers/hyperbolic.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan::analysis {
 namespace {
@@ -18,7 +19,8 @@ using testing::largestFlux;
 using testing::startProblem;
 
 class EachKind : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(StartProblems, EachKind, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(StartProblems, EachKind,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()));
 
 // Head and stream function of the analysis at a point.
 std::pair<double, double> headAndStream(const FlowField& field, double x, double z) {
@@ -94,7 +96,8 @@ TEST_P(EachKind, FluxIsMinusConductivityTimesTheCentralDifferencesOfTheHead) {
 }
 
 class EachSection : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(StartProblems, EachSection, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(StartProblems, EachSection,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes(false)));
 
 TEST_P(EachSection, NoWaterCrossesTheBaseOrTheSides) {
   const ProblemDefinition p = startProblem(GetParam());

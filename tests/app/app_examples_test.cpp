@@ -63,7 +63,7 @@ TEST_F(ExamplesMenuTest, OpeningAnExampleShowsItUntitledWithItsDescription) {
   EXPECT_EQ(harness.dialogs.messages[0].text, "Wide & flat plan\n\nLook at the edges.");
 
   // Save asks where to keep it rather than writing over the installed example.
-  harness.app->document()->OnFileSave();
+  harness.app->document()->files().OnFileSave();
   EXPECT_EQ(harness.dialogs.saveRequests.size(), 1u);
 }
 

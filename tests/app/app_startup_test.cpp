@@ -68,7 +68,7 @@ TEST(AppStartup, TheFourMostRecentDocumentsSurviveARestart) {
   for (const QString& text : texts) EXPECT_LE(text.size() - 3, 30) << text.toStdString();
 
   // Choosing an entry opens it.
-  second.app->OnOpenRecentFile(2);
+  second.app->openCommands().OnOpenRecentFile(2);
   EXPECT_EQ(testing::shownCaption(*second.app->mainFrame()), "three.qlf - QUORLAN");
 }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
+#include <QLockFile>
 #include <QFileInfo>
 #include <QTest>
 #include <utility>
@@ -132,6 +136,36 @@ QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, 
   const QString path = home.path(name);
   EXPECT_EQ(saveDocumentFile(path.toStdString(), state), std::nullopt);
   return path;
+}
+
+namespace {
+
+// The number of a process that has ended.
+qint64 endedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+}  // namespace
+
+void leaveStaleLock(const QString& file) {
+  const QString lockPath = file + ".lock";
+  QByteArray contents;
+  {
+    QLockFile lock(lockPath);
+    ASSERT_TRUE(lock.tryLock(0));
+    QFile written(lockPath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    contents = written.readAll();
+    lock.unlock();
+  }
+  const qsizetype lineEnd = contents.indexOf('\n');
+  contents = QByteArray::number(endedProcess()) + contents.mid(lineEnd);
+  QFile stale(lockPath);
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write(contents);
 }
 
 }  // namespace quorlan::testing

@@ -110,6 +110,10 @@ struct AppHarness {
 // The caption as the window shows it: Qt's "[*]" as "*" while modified, else nothing.
 QString shownCaption(const QWidget& window);
 
+// Makes the lock of `file` look like that of a program that crashed: Qt's own
+// lock file, with the number of an ended process in it.
+void leaveStaleLock(const QString& file);
+
 // A document file of a calculated problem, written through the document writer.
 QString writeCalculatedDocument(const TemporaryHome& home, const QString& name, float domainMax = 1000.0f);
 

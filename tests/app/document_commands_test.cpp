@@ -9,7 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -90,7 +90,7 @@ TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothing) {
   open(path);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   // From the recent list too.
-  harness.app->OnOpenRecentFile(0);
+  harness.app->openCommands().OnOpenRecentFile(0);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
   EXPECT_TRUE(harness.dialogs.messages.empty());
 }
@@ -203,7 +203,7 @@ TEST_F(DocumentCommandsTest, ARecentDocumentThatCannotBeOpenedLeavesTheList) {
   open(a);
   open(b);
   ASSERT_TRUE(QFile::remove(a));
-  harness.app->OnOpenRecentFile(1);
+  harness.app->openCommands().OnOpenRecentFile(1);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{b.toStdString()});
   EXPECT_EQ(AppSettings::recentFiles(4), std::vector<std::string>{b.toStdString()});
@@ -338,7 +338,17 @@ TEST_F(ReportTest, WithoutAViewerTheReportIsShownInTheProgramsOwnWindow) {
   ASSERT_TRUE(windowShown());
   EXPECT_EQ(window()->windowTitle(), reportPath());
   EXPECT_TRUE(window()->text()->isReadOnly());
-  EXPECT_TRUE(QFontInfo(window()->text()->font()).fixedPitch());
+  {
+    // Columns line up when every character the report uses advances alike,
+    // whatever the font calls itself.
+    const QFontMetrics metrics(window()->text()->font());
+    const QString shown = window()->text()->toPlainText();
+    const int advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (const QChar c : shown) {
+      if (c == QLatin1Char('\n')) continue;
+      ASSERT_EQ(metrics.horizontalAdvance(c), advance) << "character " << int{c.unicode()};
+    }
+  }
   EXPECT_EQ(window()->text()->toPlainText(), QString::fromLatin1(reportBytes()));
   EXPECT_TRUE(window()->note()->isHidden());
   EXPECT_TRUE(harness.launcher.started.empty());

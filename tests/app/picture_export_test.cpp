@@ -226,7 +226,7 @@ TEST_F(PictureExportTest, SvgAndPdfFilesAreTitledWithTheDocument) {
     EXPECT_EQ(m.title, QStringLiteral("Untitled"));
     EXPECT_EQ(m.description, QStringLiteral("QUORLAN flow net"));
   }
-  ASSERT_TRUE(harness.app->document()->saveDocument(home.path("Case one.qlf")));
+  ASSERT_TRUE(harness.app->document()->files().saveDocument(home.path("Case one.qlf")));
   ASSERT_EQ(harness.app->document()->title(), QStringLiteral("Case one.qlf"));
   for (const fixtures::DocumentMetadata& m : exportedTitles("named")) {
     EXPECT_EQ(m.title, QStringLiteral("Case one.qlf"));

@@ -78,7 +78,7 @@ const LeavingCase kLeavingCases[] = {
        t.trigger(kFileOpen);
      },
      [](SavePromptTest& t) { return t.doc().title() == "other.qlf"; }},
-    {"RecentFile", [](SavePromptTest& t) { t.harness.app->OnOpenRecentFile(1); },
+    {"RecentFile", [](SavePromptTest& t) { t.harness.app->openCommands().OnOpenRecentFile(1); },
      [](SavePromptTest& t) { return t.doc().title() == "other.qlf"; }},
     {"DroppedFile",
      [](SavePromptTest& t) {

@@ -280,10 +280,10 @@ TEST_F(ViewTest, WithoutAPrinterPrintPutsThePaperPageIntoAPdfFile) {
 TEST_F(ViewTest, PrintSetupWorksOnThePrinterPrintUses) {
   frame().action(kFilePrintSetup)->trigger();
   EXPECT_EQ(harness.printers.pageSetupDialogs, 1);
-  view().printerSettings().setPageMargins(QMarginsF(31, 32, 33, 34), QPageLayout::Millimeter);
+  view().output().printerSettings().setPageMargins(QMarginsF(31, 32, 33, 34), QPageLayout::Millimeter);
   frame().action(kFilePrint)->trigger();
-  EXPECT_EQ(view().printerSettings().pageLayout().margins(QPageLayout::Millimeter).left(), 31);
-  EXPECT_EQ(view().printerSettings().pageLayout().orientation(), QPageLayout::Landscape);
+  EXPECT_EQ(view().output().printerSettings().pageLayout().margins(QPageLayout::Millimeter).left(), 31);
+  EXPECT_EQ(view().output().printerSettings().pageLayout().orientation(), QPageLayout::Landscape);
 }
 
 TEST_F(ViewTest, PreviewKeepsHowManyPagesItShowedSideBySide) {

@@ -187,6 +187,36 @@ TEST_F(ZoomTest, KeysZoomWithinTheLimitAndZoomToFitGivesTheUnzoomedPictureBack) 
   EXPECT_EQ(unzoomed, wholePicture());
 }
 
+// The zoomed view's work gets a copy without the document's grids; the streamlines
+// of equal discharge still take the whole picture's levels from them.
+TEST_F(ZoomTest, StreamlinesOfEqualDischargeStayWhenZoomedInAndOut) {
+  state().problem.problemType = 2;
+  frame().action(kCalculate)->trigger();
+  state().display.equalDischarge = true;
+  harness.app->document()->updateAllViews();
+  const auto redPixels = [](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(255, 0, 0);
+    return count;
+  };
+  ASSERT_GT(redPixels(viewImage()), 500);
+
+  const QPointF middle(view().width() / 2.0, view().height() / 2.0);
+  wheel(middle, 2 * 120);
+  ASSERT_TRUE(zoom().window());
+  const QImage zoomed = zoomedViewImage();
+  EXPECT_EQ(zoomed, directPicture(*zoom().window()));
+  EXPECT_GT(redPixels(zoomed), 500);
+
+  wheel(middle, -120);  // partly back out: still a window, still its streamlines
+  ASSERT_TRUE(zoom().window());
+  const QImage wider = zoomedViewImage();
+  EXPECT_EQ(wider, directPicture(*zoom().window()));
+  EXPECT_GT(redPixels(wider), 500);
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
 TEST_F(ZoomTest, SupersededWorkIsCancelledAndNeverDrawn) {
   std::binary_semaphore gate(0);
   std::atomic<int> started{0};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <filesystem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -278,6 +279,19 @@ TEST_F(AnalysisEndToEnd, AStoredAnalysisThatCannotRunNamesTheDocument) {
   EXPECT_EQ(result.out, "");
 }
 
+TEST_F(AnalysisEndToEnd, ADocumentsStoredStartsCountTowardsTheMarkerLimit) {
+  const std::string saved = folder.file("wells.qlf");
+  expectSuccess(runCli({"--well-pathlines", "600", "--time-markers", "365", "--time-limit", "3650",
+                        "--analysis", folder.file("a.geojson"), "--save", saved}));
+  // Without its time limit the stored starts may carry ten thousand markers each.
+  const std::string output = folder.file("again.geojson");
+  const CliResult result = runCli({"--open", saved, "--time-limit", "1e9", "--analysis", output});
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("starts 1200 pathlines with a time marker every 365 days"), std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(output));
+}
+
 TEST_F(AnalysisEndToEnd, RefusalsWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;
@@ -290,6 +304,10 @@ TEST_F(AnalysisEndToEnd, RefusalsWriteNothing) {
       {{"--flux-line", "800,0,800,1000"}, "passes through the well at (800, 500)"},
       {{"--set", "porosity=2"}, "--set porosity: must be above 0 and at most 1, got '2'"},
       {{"--pathline", "300,500", "--time-markers", "0.0001"}, "--time-markers: an interval of 0.0001 days"},
+      // Refused from the options alone, before anything is calculated or traced.
+      {{"--well-pathlines", "10000", "--time-markers", "5"},
+       "starts 20000 pathlines with a time marker every 5 days up to 3.6525e+008 days: up to 200000000 "
+       "markers, more than the 10000000 one analysis may hold"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = c.arguments;

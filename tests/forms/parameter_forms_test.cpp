@@ -40,9 +40,10 @@ TEST_P(FirstBadFieldTest, ReportsTheFirstInConversionOrderAndStoresNothing) {
   ProblemState state = calculatedLooking();
   const ProblemState before = state;
   FieldTexts texts = loadFormTexts(c.form, state);
-  // Good edits to other fields must not be stored either.
+  // Good edits to other fields must not be stored either (the plan's maxima above its minima).
   for (const FieldSpec& field : formFields(c.form))
-    if (field.kind == FieldKind::Real) texts[field.name] = "3";
+    if (field.kind == FieldKind::Real)
+      texts[field.name] = field.name.find("Max") == std::string::npos ? "3" : "4";
   for (const auto& [field, text] : c.edits) texts[field] = text;
   const auto refusal = confirmForm(c.form, texts, state);
   ASSERT_TRUE(refusal.has_value());
@@ -118,6 +119,37 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"porosity", "0"}},
                      "porosity",
                      "Porosity must be above 0 and at most 1."},
+        // Thicknesses and lengths of 0 or below describe no aquifer: refused by the
+        // label the form shows, in the form's order, before the grid size.
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"layerThickness[2]", "0"}, {"nx", "1"}},
+                     "layerThickness[2]",
+                     "Thickness of layer 3 must be above 0."},
+        BadFieldCase{ParameterForm::LayeredFlow,
+                     {{"domainLength", "-5"}, {"layerThickness[1]", "-1e-30"}},
+                     "layerThickness[1]",
+                     "Thickness of layer 2 must be above 0."},
+        BadFieldCase{
+            ParameterForm::SingleFlow, {{"domainLength", "-5"}}, "domainLength", "Length must be above 0."},
+        BadFieldCase{
+            ParameterForm::MultipleFlow, {{"domainDepth", "0"}}, "domainDepth", "Depth must be above 0."},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"aquiferThickness", "-20"}},
+                     "aquiferThickness",
+                     "The thickness of the aquifer must be above 0."},
+        // The plan's rectangle: checked after the grid size, naming the fields as labelled.
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"wellDomainXMin", "2000"}, {"wellDomainXMax", "1000"}},
+                     "wellDomainXMax",
+                     "Maximum x must be greater than Minimum x."},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"wellDomainYMin", "5"}, {"wellDomainYMax", "5"}},
+                     "wellDomainYMax",
+                     "Maximum y must be greater than Minimum y."},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"wellDomainYMin", "5"}, {"wellDomainYMax", "5"}, {"nz", "1"}},
+                     "nz",
+                     "Ny must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + "."},
         BadFieldCase{ParameterForm::MultipleFlow,
                      {{"porosity", "1"}, {"hydraulicConductivity", "0"}},
                      "hydraulicConductivity",
@@ -144,7 +176,7 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
   FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
   texts["slopeOrAmplitude"] = "0.25";
   texts["domainLength"] = " 300 ";
-  texts["domainDepth"] = "0";
+  texts["domainDepth"] = "0.5";
   texts["porosity"] = "1";
   texts["hydraulicConductivity"] = "2.5e-5";
   ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
@@ -152,7 +184,7 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
   EXPECT_EQ(state.problem.hydraulicConductivity, 2.5e-5f);
   EXPECT_EQ(state.problem.slopeOrAmplitude, 0.25f);
   EXPECT_EQ(state.problem.domainLength, 300.0f);
-  EXPECT_EQ(state.problem.domainDepth, 0.0f);
+  EXPECT_EQ(state.problem.domainDepth, 0.5f);
   EXPECT_EQ(state.result.headGrid, before.result.headGrid);
   EXPECT_EQ(state.result.psiGrid, before.result.psiGrid);
   EXPECT_EQ(state.result.xCoords, before.result.xCoords);
@@ -235,22 +267,22 @@ TEST(ParameterFormsTest, WellsFormStoresEveryField) {
            {"uniformVelocity", "0.5"},
            {"nx", "21"},
            {"nz", "31"},
-           {"aquiferThickness", "-4"},
-           {"wellDomainXMax", "10"},
-           {"wellDomainXMin", "20"},
+           {"aquiferThickness", "4"},
+           {"wellDomainXMax", "20"},
+           {"wellDomainXMin", "10"},
            {"wellDomainYMax", "-1"},
-           {"wellDomainYMin", "0"},
+           {"wellDomainYMin", "-2.5"},
            {"porosity", "0.35"}};
   ASSERT_FALSE(confirmForm(ParameterForm::WellsFlow, texts, state));
   EXPECT_EQ(state.problem.porosity, 0.35f);
   EXPECT_EQ(state.problem.hydraulicConductivity, ProblemState().problem.hydraulicConductivity);
   EXPECT_EQ(state.problem.flowAngle, 30.0f);
   EXPECT_EQ(state.problem.uniformVelocity, 0.5f);
-  EXPECT_EQ(state.problem.aquiferThickness, -4.0f);
-  EXPECT_EQ(state.problem.wellDomainXMax, 10.0f);
-  EXPECT_EQ(state.problem.wellDomainXMin, 20.0f);  // a minimum above its maximum is accepted
+  EXPECT_EQ(state.problem.aquiferThickness, 4.0f);
+  EXPECT_EQ(state.problem.wellDomainXMax, 20.0f);
+  EXPECT_EQ(state.problem.wellDomainXMin, 10.0f);
   EXPECT_EQ(state.problem.wellDomainYMax, -1.0f);
-  EXPECT_EQ(state.problem.wellDomainYMin, 0.0f);
+  EXPECT_EQ(state.problem.wellDomainYMin, -2.5f);
   EXPECT_EQ(state.problem.nx, 21);
   EXPECT_EQ(state.problem.nz, 31);
   EXPECT_EQ(state.result.resultNx, 21);

@@ -72,26 +72,24 @@ TEST(WellEditingTest, CoordinatesSnapToThePowerOfTenBelowAPixel) {
   for (const Case& c : cases) EXPECT_EQ(snappedCoordinate(c.value, c.planPerPixel), c.snapped) << c.value;
 }
 
-TEST(WellEditingTest, TheSortOrderIsTheCalculationsOwnIncludingEqualYs) {
+TEST(WellEditingTest, AWellIsWhereTheCalculationsOrderPutsItIncludingEqualYs) {
   ProblemState state;
   replaceWells(state, {{1, 500, 1}, {2, 300, 2}, {3, 500, 3}, {4, 100, 4}, {5, 300, 5}, {6, 900, 6}});
   const std::vector<Well> before = state.problem.wells;
-  const std::vector<int32_t> order = wellSortOrder(before);
-  ASSERT_EQ(calculate(state), std::nullopt);
-  ASSERT_EQ(order.size(), before.size());
-  for (size_t k = 0; k < order.size(); ++k) EXPECT_EQ(state.problem.wells[k], before[order[k]]) << k;
+  std::vector<int32_t> order;
+  ASSERT_EQ(calculate(state, {}, &order), std::nullopt);
   EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 4, 0, 2, 5}));
-  for (int32_t w = 0; w < 6; ++w)
-    EXPECT_EQ(before[w], state.problem.wells[*followWell(before, state.problem.wells, w)]);
+  for (int32_t w = 0; w < 6; ++w) EXPECT_EQ(before[w], state.problem.wells[positionAfterSort(order, w)]) << w;
+  EXPECT_EQ(positionAfterSort({}, 4), 4);  // no order: the well stays
 }
 
-TEST(WellEditingTest, AWellIsFollowedWhereItCanBeTold) {
+TEST(WellEditingTest, AWellIsFoundAgainWhereItCanBeTold) {
   const std::vector<Well> before = {{1, 1, 1}, {2, 2, 2}, {1, 1, 1}};
-  EXPECT_EQ(followWell(before, before, 2), 2);                                        // same place
-  EXPECT_EQ(followWell(before, {{2, 2, 2}, {1, 1, 1}}, 1), 0);                        // the one like it
-  EXPECT_EQ(followWell(before, {{1, 1, 1}, {1, 1, 1}, {7, 7, 7}}, 1), std::nullopt);  // gone
-  EXPECT_EQ(followWell(before, {{5, 5, 5}, {1, 1, 1}, {1, 1, 1}}, 0), std::nullopt);  // two alike
-  EXPECT_EQ(followWell(before, before, 3), std::nullopt);
+  EXPECT_EQ(findWell(before, 2, before[2]), 2);                                        // same place
+  EXPECT_EQ(findWell({{2, 2, 2}, {1, 1, 1}}, 1, before[1]), 0);                        // the one like it
+  EXPECT_EQ(findWell({{1, 1, 1}, {1, 1, 1}, {7, 7, 7}}, 1, before[1]), std::nullopt);  // gone
+  EXPECT_EQ(findWell({{5, 5, 5}, {1, 1, 1}, {1, 1, 1}}, 0, before[0]), std::nullopt);  // two alike
+  EXPECT_EQ(findWell(before, 3, {9, 9, 9}), std::nullopt);
 }
 
 TEST(WellEditingTest, AddRemoveMoveAndRateKeepTheFilesListsLongEnough) {

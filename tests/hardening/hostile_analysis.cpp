@@ -108,13 +108,13 @@ std::string analysisProblem(const ProblemState& state, int64_t index) {
   request.threads = 3;
   if (!(runAnalysis(p, request) == one)) return "the analysis differs on 1 and 3 threads";
 
-  // Capture zones cost hundreds of pathlines: a few wells now and then, with fewer particles.
+  // Capture zones cost thousands of pathlines: a few wells now and then, on a coarse raster.
   if (const auto* wells = dynamic_cast<const WellsField*>(field.get()); wells != nullptr && index % 8 == 0) {
     int extracting = 0;
     for (const PlanWell& w : wells->wells()) extracting += w.rate < 0.0;
     if (extracting > 0 && extracting <= 3) {
       ZoneRequest zones;
-      zones.particles = 24;
+      zones.cells = 24;
       zones.times = {3650.0};
       const PathlineTracer tracer(*field);
       for (const CaptureZone& zone : captureZones(*wells, tracer, zones, 2)) {

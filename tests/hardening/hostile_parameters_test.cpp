@@ -27,10 +27,12 @@
 #include "hostile_case.h"
 #include "known_faults.h"
 #include "model/document_file.h"
+#include "model/parameters.h"
 #include "output/report.h"
 #include "plot/flow_net_drawing.h"
 #include "solvers/calculate.h"
 #include "support/polyline_sink.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan::hardening {
 namespace {
@@ -198,12 +200,14 @@ std::string runCase(int32_t problemType, int64_t index, Tally& tally, double& ca
   if (!c.mustRefuse.empty()) return "computed although it must be refused (" + c.mustRefuse + ")";
   if (std::string p = calculatedResultProblem(c.state); !p.empty()) return "after the calculation: " + p;
 
-  // A state calculated from finite parameters can be saved.
-  if (nonFiniteField(before).empty()) {
+  // A state calculated from finite parameters that keep their declared rules
+  // (model/parameters.h: what every front lets in) can be saved.
+  const bool enterable = nonFiniteField(before).empty() && !brokenParameter(before);
+  if (enterable) {
     if (auto problem = documentProblem(c.state)) return "the calculated state cannot be saved: " + *problem;
   }
 
-  if (index % 4 == 0 && nonFiniteField(before).empty()) {
+  if (index % 4 == 0 && enterable) {
     // The document of the result reads back, and writing what was read gives the
     // same bytes (the file's decimal digits are a fixed point after one round).
     std::ostringstream first;
@@ -336,12 +340,9 @@ TEST_P(HostileParameters, RefusedOrFiniteAndDrawable) {
   EXPECT_EQ(tally.failures, 0) << listing;
 }
 
-std::string problemName(const ::testing::TestParamInfo<int32_t>& info) {
-  static const char* const kNames[] = {"Single", "Multiple", "Layered", "Wells"};
-  return kNames[info.param];
-}
-
-INSTANTIATE_TEST_SUITE_P(ProblemTypes, HostileParameters, ::testing::Values(0, 1, 2, 3), problemName);
+INSTANTIATE_TEST_SUITE_P(ProblemTypes, HostileParameters,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()),
+                         quorlan::testing::kindTestName);
 
 }  // namespace
 }  // namespace quorlan::hardening

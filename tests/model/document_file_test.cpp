@@ -594,7 +594,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnsavableCase{"InfiniteScalar", [](ProblemState& s) { s.fileOnly.reservedValues[3] = -INFINITY; }},
         // The extension block's values must read back too.
         UnsavableCase{"NoPorosity", [](ProblemState& s) { s.problem.porosity = 0.0f; },
-                      "the setting problem.porosity holds a value the document cannot keep"},
+                      "porosity must be above 0 and at most 1, got 0"},
+        // Thicknesses, lengths and conductivities the reader refuses (model/parameters.h).
+        UnsavableCase{"NegativeAquiferThickness",
+                      [](ProblemState& s) { s.problem.aquiferThickness = -20.0f; },
+                      "aquiferThickness must be above 0, got -20"},
+        UnsavableCase{"NoLayerThickness", [](ProblemState& s) { s.problem.layerThickness[2] = 0.0f; },
+                      "layerThickness[2] must be above 0, got 0"},
+        UnsavableCase{"NegativeLength", [](ProblemState& s) { s.problem.domainLength = -5.0f; },
+                      "domainLength must be above 0, got -5"},
         UnsavableCase{"NotANumberTimeLimit", [](ProblemState& s) { s.analysis.timeLimit = NAN; },
                       "analysis.timeLimit"},
         UnsavableCase{"InfiniteStart",

@@ -9,6 +9,7 @@
 #include "plot/contour_tracer.h"
 #include "plot/flow_net_drawing.h"
 #include "solvers/calculate.h"
+#include "support/registered_kinds.h"
 #include "tracer_fixtures.h"
 
 namespace quorlan {
@@ -121,7 +122,8 @@ TEST_P(StartProblems, FastTracerMatchesReferenceOnTheHeadField) {
   expectSameAsReference(work, state.result.resultNx, state.result.resultNz);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, StartProblems, ::testing::Values(0, 1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Types, StartProblems,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()),
                          [](const auto& info) { return "type" + std::to_string(info.param); });
 
 }  // namespace

@@ -49,6 +49,7 @@ inline PlotTransform hundredfold() {
 struct TracedLine {
   float level;
   std::vector<WorldPoint> points;
+  bool continues = false;
   bool operator==(const TracedLine&) const = default;
 };
 
@@ -56,7 +57,7 @@ class LineCollector : public ContourSink {
  public:
   std::vector<TracedLine> lines;
   void piece(const ContourPiece& piece) override {
-    lines.push_back({piece.level, {piece.points.begin(), piece.points.end()}});
+    lines.push_back({piece.level, {piece.points.begin(), piece.points.end()}, piece.continues});
   }
 };
 

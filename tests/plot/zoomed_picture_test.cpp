@@ -11,6 +11,7 @@
 #include "plot/recording_surface.h"
 #include "solvers/window_evaluation.h"
 #include "support/calculated_start_problem.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan {
 namespace {
@@ -64,7 +65,8 @@ TEST_P(ZoomedPicture, KeepsTheFrameAndDrawsEveryLineInsideIt) {
   EXPECT_NE(lines, wholeLines);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartProblems, ZoomedPicture, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(StartProblems, ZoomedPicture,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()));
 
 TEST(ZoomedPicture, TheLayeredProblemDrawsTheInterfacesInsideTheWindowAndTracesEachLayer) {
   // A window about the lower interface only.

@@ -1,4 +1,4 @@
-#include "solvers/layered_flow.h"
+#include "kinds/layered/solvers/layered_flow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <vector>
 
+#include "kinds/layered/solvers/layered_terms.h"
 #include "solver_test_support.h"
-#include "solvers/layered_terms.h"
 
 namespace quorlan {
 namespace {

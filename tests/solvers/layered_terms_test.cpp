@@ -1,6 +1,6 @@
 // The scaled depth functions of the layered series against closed forms and the
 // conditions that define them, for depths and contrasts far beyond the start values.
-#include "solvers/layered_terms.h"
+#include "kinds/layered/solvers/layered_terms.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
 #include "solvers/solution_kinds.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan {
 namespace {
@@ -34,7 +35,8 @@ TEST_P(PointEvaluation, EqualsTheGridAtEveryNodeOfTheStartProblem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartProblems, PointEvaluation, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(StartProblems, PointEvaluation,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()));
 
 TEST(GridEvaluation, OverGivenCoordinatesMatchesTheCalculatedGridOnAnyThreadCount) {
   // The evaluation of a sub-window, laid out on a copy, gives the calculation's bits
@@ -70,21 +72,15 @@ TEST(GridEvaluation, ATypeWithoutAKindHasNoSolution) {
   }
 }
 
-TEST(GridLayout, AWindowLaidOutOnACopyNeverReordersTheDocumentsWells) {
+TEST(GridLayout, AWindowsLayoutOrdersTheWellsItsBandsNeedWithoutReorderingTheDocuments) {
   ProblemState document;
   testing::setWells(document, {{{800.0f, 900.0f, -50.0f}}, {{200.0f, 100.0f, 50.0f}}});
   const std::vector<Well> entered = document.problem.wells;
-  ProblemState window;
-  window.problem = document.problem;
-  window.result.plotXMin = 100.0f;
-  window.result.plotXMax = 300.0f;
-  window.result.plotZMin = 50.0f;
-  window.result.plotZMax = 950.0f;
-  layOutEvenlySpacedGrid(window);
-  solutionKind(3)->layOutRows(window);
+  const GridLayout window = layOutWindow(document.problem, {100.0, 300.0, 50.0, 950.0}, 51, 51);
   EXPECT_EQ(document.problem.wells, entered);
-  EXPECT_EQ(window.problem.wells.front().y, 100.0f);  // the copy is sorted, as its bands need
-  EXPECT_EQ(window.result.psiBandCount, 3);
+  EXPECT_EQ(window.wellOrder, (std::vector<int32_t>{1, 0}));  // the bands ascend with the wells' y
+  EXPECT_EQ(window.psiBandCount, 3);
+  EXPECT_EQ(asCalculated(document.problem, window).wells.front().y, 100.0f);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
 #include "solver_test_support.h"
-#include "solvers/multiple_flow_coefficients.h"
 #include "solvers/series_constants.h"
 
 namespace quorlan {

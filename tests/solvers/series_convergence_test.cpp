@@ -9,8 +9,8 @@
 #include <ostream>
 #include <vector>
 
+#include "kinds/layered/solvers/layered_flow.h"
 #include "solver_test_support.h"
-#include "solvers/layered_flow.h"
 #include "support/list_columns.h"
 
 namespace quorlan {

@@ -8,6 +8,7 @@
 
 #include "model/problem_state.h"
 #include "solvers/calculate.h"
+#include "solvers/grid_layout.h"
 #include "support/calculated_start_problem.h"
 
 namespace quorlan::testing {
@@ -31,6 +32,16 @@ inline void setWells(ProblemState& s, const std::vector<std::array<float, 3>>& w
   for (const auto& w : wells) s.problem.wells.push_back(Well{w[0], w[1], w[2]});
   ensureAtLeast(s.fileOnly.wellRow, s.problem.wellCount());
   ensureAtLeast(s.fileOnly.psiBandCutY, s.problem.wellCount());
+}
+
+// The state laid out as a calculation lays it out before its solution runs: the
+// layout taken into the result and the definition stored as calculated.
+inline void applyLayout(ProblemState& s, const GridLayout& layout) {
+  installLayout(layout, s.result, s.fileOnly);
+  storeAsCalculated(s.problem, layout);
+}
+inline void layOutForSolution(ProblemState& s) {
+  applyLayout(s, layOut(s.problem, problemExtent(s.problem), s.problem.nx, s.problem.nz));
 }
 
 inline void setSegments(ProblemState& s, const std::vector<std::array<float, 2>>& segments) {

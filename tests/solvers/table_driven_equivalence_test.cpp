@@ -57,7 +57,7 @@ TEST_P(TableDriven, MatchesTheTermByTermEvaluationBitForBitOnAnyThreadCount) {
   ProblemState start;
   start.problem.problemType = GetParam().problemType;
   if (GetParam().edit) GetParam().edit(start);
-  layOutGridForSolution(start);
+  testing::layOutForSolution(start);
 
   ProblemState reference = start;
   solveTermByTerm(reference);

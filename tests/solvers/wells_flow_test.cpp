@@ -1,5 +1,3 @@
-#include "solvers/wells_rows.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "kinds/wells/solvers/wells_rows.h"
 #include "solver_test_support.h"
 #include "support/list_columns.h"
 
@@ -182,18 +181,20 @@ TEST(WellsInUniformFlow, ComeBackSortedByYWithTheirOwnXAndRate) {
   EXPECT_EQ(wellRates(s), (std::vector<float>{20.0f, 40.0f, 30.0f, 10.0f}));
 }
 
-TEST(SortWellsByY, DerivesOneRowEntryPerIntervalHoldingAWell) {
+TEST(WellRows, DeriveOneRowEntryPerIntervalHoldingAWell) {
   ProblemState s;
   setWells(s,
-           {{{0.0f, 700.0f, 1.0f}}, {{0.0f, 130.0f, 1.0f}}, {{0.0f, -50.0f, 1.0f}}, {{0.0f, 135.0f, 1.0f}}});
+           {{{0.0f, 710.0f, 1.0f}}, {{0.0f, 130.0f, 1.0f}}, {{0.0f, -50.0f, 1.0f}}, {{0.0f, 135.0f, 1.0f}}});
   // Rows 0, 20, ..., 1000 as the driver lays them out.
-  sortWellsByY(s);
-  EXPECT_EQ(wellYs(s), (std::vector<float>{-50.0f, 130.0f, 135.0f, 700.0f}));
-  // -50 lies below every row (dropped); 130 and 135 share interval 6 (kept: the last); 700 is in interval 34.
+  const GridLayout layout = layOut(s.problem, problemExtent(s.problem), 51, 51);
+  EXPECT_EQ(layout.wellOrder, (std::vector<int32_t>{2, 1, 3, 0}));
+  testing::applyLayout(s, layout);
+  EXPECT_EQ(wellYs(s), (std::vector<float>{-50.0f, 130.0f, 135.0f, 710.0f}));
+  // -50 lies below every row (dropped); 130 and 135 share interval 6 (kept: the last); 710 is in interval 35.
   EXPECT_EQ(s.fileOnly.wellRow[0], 8);
   EXPECT_EQ(s.fileOnly.psiBandCutY[0], 135.0f);
-  EXPECT_EQ(s.fileOnly.wellRow[1], 36);
-  EXPECT_EQ(s.fileOnly.psiBandCutY[1], 700.0f);
+  EXPECT_EQ(s.fileOnly.wellRow[1], 37);
+  EXPECT_EQ(s.fileOnly.psiBandCutY[1], 710.0f);
 }
 
 // The row work written as plainly as it reads, one row and one well at a time.
@@ -212,7 +213,7 @@ void plainAdjustWellRows(ProblemState& s) {
     }
   }
   s.result.resultNz = rows;
-  // Stable insertion sort by y, then wellRow and psiBandCutY as sortWellsByY does.
+  // Stable insertion sort by y, then wellRow and psiBandCutY as the wells' rows derive them.
   for (int w = 1; w < s.problem.wellCount(); ++w)
     for (int v = w; v > 0 && s.problem.wells[v - 1].y > s.problem.wells[v].y; --v) {
       std::swap(s.problem.wells[v].x, s.problem.wells[v - 1].x);
@@ -295,7 +296,12 @@ TEST(AdjustWellRows, MatchesThePlainRowByRowWorkOnRandomPlans) {
     }
     setWells(s, wells);
     ProblemState plain = s;
-    adjustWellRows(s);
+    GridLayout layout;
+    layout.zs.assign(s.result.zCoords.begin(), s.result.zCoords.begin() + nz);
+    layout.xs.assign(s.result.xCoords.begin(), s.result.xCoords.begin() + s.result.resultNx);
+    layout.requestedRows = nz;
+    layOutWellRows(s.problem, layout);
+    testing::applyLayout(s, layout);
     plainAdjustWellRows(plain);
     ASSERT_EQ(s.result.resultNz, plain.result.resultNz) << trial;
     ASSERT_TRUE(std::equal(plain.result.zCoords.begin(), plain.result.zCoords.begin() + plain.result.resultNz,

@@ -7,6 +7,7 @@
 
 #include "solver_test_support.h"
 #include "solvers/flow_solution.h"
+#include "support/registered_kinds.h"
 
 namespace quorlan {
 namespace {
@@ -47,7 +48,8 @@ TEST_P(WindowEvaluation, EveryNodeIsTheSolutionAtItsPointOverTheWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(StartProblems, WindowEvaluation, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(StartProblems, WindowEvaluation,
+                         ::testing::ValuesIn(quorlan::testing::registeredProblemTypes()));
 
 TEST(WindowEvaluation, TheWholeDomainGivesTheCalculationsGrid) {
   for (int type : {0, 1, 3}) {

@@ -1,0 +1,140 @@
+#include "app/view_interaction.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include "app/quorlan_doc.h"
+#include "app/well_editor.h"
+#include "app/zoom_controller.h"
+#include "forms/pathline_clicks.h"
+#include "forms_qt/command_guard.h"
+
+namespace quorlan {
+
+ViewInteraction::ViewInteraction(QWidget& view, CQuorlanDoc& doc, AppServices& services, ZoomController& zoom)
+    : QObject(&view), view_(view), doc_(doc), services_(services), zoom_(zoom) {
+  wellEditor_ = new WellEditor(doc_, services_, view_, [this] { return zoom_.transform(); });
+}
+
+void ViewInteraction::setEditingWells(bool on) {
+  wellEditor_->setActive(on);
+  if (on) {
+    view_.setFocus(Qt::OtherFocusReason);  // for Delete
+  } else {
+    view_.unsetCursor();
+  }
+}
+
+void ViewInteraction::showPointer(QPointF at) {
+  try {
+    if (wellEditor_->isActive()) {
+      view_.setCursor(wellEditor_->cursorAt(at));
+      const QString well = wellEditor_->statusAt(at);
+      if (!well.isEmpty()) {
+        emit readoutChanged(well);
+        return;
+      }
+    }
+    const ProblemState& state = doc_.state();
+    const std::optional<PlotTransform> transform = zoom_.transform();
+    // The speed while the analysis is shown, from the flow field at that point.
+    const analysis::FlowField* field =
+        doc_.analysis().shown(state) ? readoutProbe_.flowField(state) : nullptr;
+    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), view_.width(),
+                                               view_.height(), at.x(), at.y(), field)
+                                   : std::nullopt;
+    emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
+  } catch (...) {
+    emit readoutChanged(QString());
+  }
+}
+
+void ViewInteraction::startPathline(QPointF at, bool backward) {
+  const std::optional<PlotTransform> transform = zoom_.transform();
+  const auto mapping = transform ? PictureMapping::of(*transform, view_.width(), view_.height()) : std::nullopt;
+  if (!mapping) {
+    emit statusMessage(QStringLiteral("No pathline: the picture has no frame to start one in."));
+    return;
+  }
+  const PathlineClick click = pathlineClickAt(doc_.state(), *mapping, {at.x(), at.y()}, backward);
+  if (!click.start) {
+    emit statusMessage(QString::fromStdString(click.refusal));
+    return;
+  }
+  emit statusMessage(doc_.analysisCommands().addPathline(*click.start));
+}
+
+bool ViewInteraction::press(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && event->modifiers().testFlag(Qt::ControlModifier)) {
+    const QPointF at = event->position();
+    const bool backward = event->modifiers().testFlag(Qt::ShiftModifier);
+    pathlinePress_ = true;
+    guardCommand(services_.dialogs, view_.window(), [&] { startPathline(at, backward); });
+    showPointer(at);
+    return true;
+  }
+  pathlinePress_ = false;
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->press(at); });
+    showPointer(at);
+    return true;
+  }
+  return false;
+}
+
+bool ViewInteraction::release(QMouseEvent* event) {
+  if (pathlinePress_ && event->button() == Qt::LeftButton) {
+    pathlinePress_ = false;
+    return true;
+  }
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->release(at); });
+    showPointer(at);
+    return true;
+  }
+  return false;
+}
+
+void ViewInteraction::doubleClick(QMouseEvent* event) {
+  if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->doubleClick(at); });
+    showPointer(at);
+  }
+}
+
+bool ViewInteraction::keyPress(QKeyEvent* event) {
+  bool used = false;
+  guardCommand(services_.dialogs, view_.window(), [&] { used = wellEditor_->keyPress(event->key()); });
+  return used;
+}
+
+void ViewInteraction::move(QMouseEvent* event) {
+  const QPointF at = event->position();
+  if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton)) {
+    guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->move(at); });
+  } else if (wellEditor_->holdsWell()) {
+    // The button went up where this view did not see it: the drag ends here.
+    guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->endDrag(); });
+  }
+  showPointer(at);
+}
+
+void ViewInteraction::leave() {
+  emit readoutChanged(QString());
+}
+
+void ViewInteraction::OnViewZoomToFit() {
+  guardCommand(services_.dialogs, view_.window(), [this] { zoom_.zoomToFit(); });
+}
+void ViewInteraction::OnViewZoomIn() {
+  guardCommand(services_.dialogs, view_.window(), [this] { zoom_.zoomIn(); });
+}
+void ViewInteraction::OnViewZoomOut() {
+  guardCommand(services_.dialogs, view_.window(), [this] { zoom_.zoomOut(); });
+}
+
+}  // namespace quorlan

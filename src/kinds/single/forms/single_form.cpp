@@ -1,0 +1,24 @@
+#include "forms/kind_form.h"
+
+namespace quorlan::kinds::single {
+
+namespace {
+
+void store(ProblemState& s, const ConvertedFields& v) {
+  storeReal(s, v, "slopeOrAmplitude");
+  storeReal(s, v, "domainLength");
+  storeReal(s, v, "domainDepth");
+  resizeIfChanged(s, v.integer("nx"), v.integer("nz"));
+  s.problem.nx = v.integer("nx");
+  s.problem.nz = v.integer("nz");
+}
+
+}  // namespace
+
+const KindForm& kindForm() {
+  static const KindForm form{
+      [](const ConvertedFields&) -> std::optional<FieldRefusal> { return std::nullopt; }, store};
+  return form;
+}
+
+}  // namespace quorlan::kinds::single
