@@ -172,6 +172,11 @@ HomogeneousSeries multipleFlowFluxSeries(const ProblemDefinition& problem) {
     // (1 - (-1)^(k + m)) is 2 where k + m is odd and 0 elsewhere.
     series.shift = static_cast<int>(std::fabs(m));
     series.shiftAmplitude = series.shift == 0 ? 0.0 : 2 * relief;
+  } else if (std::fabs(m) >= kMostTerms) {
+    // Waves finer than the last term the series keeps: every kept coefficient
+    // holds only their O(A / m) trace, summed as a rest; the 1/k^2 behaviour the
+    // families stand for sets in far beyond.
+    series.rest.resize(static_cast<size_t>(terms));
   } else {
     series.oddInverseSquare -= relief * (1 + cosine);
     series.evenInverseSquare = -relief * (1 - cosine);
