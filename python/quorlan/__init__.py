@@ -7,8 +7,12 @@
 
 Problem holds the parameters (every field of the batch command's --set, in
 snake_case; see Problem.fields) and the last results; load() reads a document.
-Its pathlines(), capture_zones(), budget() and stagnation_points() analyse where
-the water goes, from the analytic solution. A bad value raises ValueError or
+Its pathlines(), capture_zones(), budget(), flux_line() and stagnation_points()
+analyse where the water goes, and head(), psi(), potential(), discharge() and
+velocity() evaluate it at any points, all from the analytic solution.
+quorlan.plot draws with matplotlib; example() opens a worked example by name;
+to_geojson() and analysis_geojson() give the batch command's GeoJSON; results
+have to_dataframe() and to_xarray(), and everything pickles bit for bit. A bad value raises ValueError or
 TypeError naming the argument and what it expects; a refused calculation or an
 unreadable document raises Refused, a subclass of ValueError, with the program's
 message. Ctrl-C stops a long call with KeyboardInterrupt.

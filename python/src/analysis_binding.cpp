@@ -88,7 +88,7 @@ struct ZoneView {
       for (size_t i = 0; i <= ring.size(); ++i) {
         const analysis::ZonePoint& p = ring[i % ring.size()];  // closed: the first point again
         r(static_cast<py::ssize_t>(i), 0) = p.x;
-        r(static_cast<py::ssize_t>(i), 1) = p.y;
+        r(static_cast<py::ssize_t>(i), 1) = p.z;
       }
       list.append(readOnly(points));
     }
@@ -125,8 +125,9 @@ ProblemDefinition analysable(const ProblemHolder& self, const char* call,
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
   if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
-                                                                                      : "the sections only") +
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans
+                               ? "the wells problem only"
+                               : "the sections only") +
                           ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
@@ -165,8 +166,7 @@ std::pair<Core, WellReference> unpickledView(const py::bytes& pickle) {
 
 py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
                    const py::object& waterTableCount, const py::object& aroundWellsCount,
-                   const std::optional<py::object>& timeLimit,
-                   const std::optional<py::object>& timeMarkers,
+                   const std::optional<py::object>& timeLimit, const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
   const bool plan = isPlanProblem(problem.problemType);
@@ -305,7 +305,8 @@ std::string analysisGeoJson(const py::object& lines, const py::object& zones, co
   if (!points.is_none()) {
     k = 0;
     for (const py::handle point : items(points, "stagnation_points", "(x, z) points")) {
-      const std::vector<float> xz = realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
+      const std::vector<float> xz =
+          realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
       result.stagnationPoints.push_back({xz[0], xz[1]});
     }
   }
@@ -367,8 +368,8 @@ to Problem.wells.
                         return PathlineView(std::move(line), well, pickle[1].cast<bool>());
                       }))
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
-               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) +
+               " from (" + shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
                analysis::endReasonName(p.line->endReason) +
                (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
                shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
@@ -388,8 +389,9 @@ to Problem.wells.
           "The travel time in days it holds the water of, or None for the steady zone.")
       .def_property_readonly(
           "rings", &ZoneView::rings,
-          "Its polygons as closed counter-clockwise rings, each of shape (n + 1, 2); more than\n"
-          "one where the plan's edge cuts the zone apart.")
+          "Its polygons as closed rings, each of shape (n + 1, 2): counter-clockwise round the\n"
+          "zone (more than one where the plan's edge cuts it apart), clockwise round water\n"
+          "within it that the well does not take.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
       .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },
@@ -440,10 +442,10 @@ to Problem.wells.
           "(x0, x1) of each area where water comes up, left to right.")
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
-      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.")
-      .def(py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
-                      [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
+      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems, "The flow systems, left to right.")
+      .def(
+          py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
+                     [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
       .def("__repr__", [](const analysis::SectionBudget& b) {
         return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
                ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +

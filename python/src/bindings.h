@@ -3,7 +3,11 @@
 //   problem_fields.cpp   Problem's parameter properties, one per settable field
 //   result_binding.cpp   Result: read-only numpy views of a calculation's results
 //   file_binding.cpp     save, load, report and picture
-//   analysis_binding.cpp pathlines, capture zones, budget and stagnation points
+//   analysis_binding.cpp pathlines, capture zones, budget, flux lines, stagnation
+//                        points, and the analysis as GeoJSON
+//   point_values.cpp     head, psi, potential, discharge, velocity at points
+//   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
+//   interruptible.cpp    long calls that Ctrl-C stops
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
 // Every binding is a thin front over the core libraries: parameters are checked

@@ -53,7 +53,8 @@ void exactly(Archive& archive, std::vector<T>& values) {
   uint64_t size = values.size();
   archive.raw(&size, sizeof size);
   if constexpr (Archive::kReading) {
-    if (size > (uint64_t{1} << 34)) throw std::invalid_argument("the pickled bytes hold an impossible length");
+    if (size > (uint64_t{1} << 34))
+      throw std::invalid_argument("the pickled bytes hold an impossible length");
     values.resize(size);
   }
   if constexpr (std::is_trivially_copyable_v<T>) {
@@ -93,11 +94,11 @@ void exactly(Archive& archive, T& value) {
             value.parameterFingerprint);
   } else if constexpr (std::is_same_v<T, ContourLevels>) {
     members(archive, value.headLevelCount, value.headInterval, value.headContourMin, value.headContourMax,
-            value.headLevels, value.psiLevelCount, value.psiInterval, value.psiContourMin, value.psiContourMax,
-            value.psiLevels, value.levelCount, value.workLevels);
+            value.headLevels, value.psiLevelCount, value.psiInterval, value.psiContourMin,
+            value.psiContourMax, value.psiLevels, value.levelCount, value.workLevels);
   } else if constexpr (std::is_same_v<T, FileOnlyFields>) {
-    members(archive, value.sineAmplitude, value.spareScale, value.wellRow, value.psiBandCutY, value.plotShowRest,
-            value.plotReadyRest, value.plotIndex, value.reservedValues);
+    members(archive, value.sineAmplitude, value.spareScale, value.wellRow, value.psiBandCutY,
+            value.plotShowRest, value.plotReadyRest, value.plotIndex, value.reservedValues);
   } else if constexpr (std::is_same_v<T, analysis::Pathline>) {
     members(archive, value.start, value.points, value.markers, value.markersCut, value.endReason, value.well,
             value.steps);

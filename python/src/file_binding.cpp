@@ -6,24 +6,24 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "bindings.h"
 #include "cli/batch_outputs.h"
 #include "cli/batch_plan.h"
-#include "model/document_file.h"
-#include "model/worked_examples.h"
-#include "model/problem_kind.h"
-#include "model/world_rect.h"
 #include "cli/plan_inputs.h"
+#include "interruptible.h"
+#include "model/document_file.h"
+#include "model/problem_kind.h"
+#include "model/worked_examples.h"
+#include "model/world_rect.h"
+#include "output/report.h"
 #include "plot/geojson_contours.h"
 #include "plot/zoom_window.h"
 #include "solvers/window_evaluation.h"
-#include "interruptible.h"
-#include "output/report.h"
 
 namespace quorlan::python {
 
@@ -102,15 +102,16 @@ std::optional<EvaluatedWindow> viewed(const ProblemState& state, const py::objec
   if (view.is_none()) return std::nullopt;
   const std::vector<float> v = realTuple(view, 4, "view", "(x_min, x_max, z_min, z_max)");
   if (!(v[0] < v[1]) || !(v[2] < v[3]))
-    throw py::value_error("view: expected x_min < x_max and z_min < z_max, got " + std::string(py::repr(view)));
+    throw py::value_error("view: expected x_min < x_max and z_min < z_max, got " +
+                          std::string(py::repr(view)));
   if (!currentResult(state)) throw py::value_error("view: needs current results; calculate first");
   const WorldRect domain = extentOf(state.result);
   const WorldRect requested{v[0], v[1], v[2], v[3]};
   const std::optional<WorldRect> visible = windowShowing(domain, requested);
   if (!visible)
-    throw py::value_error("view: the rectangle " + std::string(py::repr(view)) + " lies outside the domain (x " +
-                          shortReal(static_cast<float>(domain.xMin)) + " to " +
-                          shortReal(static_cast<float>(domain.xMax)) + ", " +
+    throw py::value_error("view: the rectangle " + std::string(py::repr(view)) +
+                          " lies outside the domain (x " + shortReal(static_cast<float>(domain.xMin)) +
+                          " to " + shortReal(static_cast<float>(domain.xMax)) + ", " +
                           shortReal(static_cast<float>(domain.zMin)) + " to " +
                           shortReal(static_cast<float>(domain.zMax)) + ")");
   if (showsWholeDomain(domain, *visible)) return std::nullopt;

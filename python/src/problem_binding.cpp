@@ -199,7 +199,8 @@ std::string problemRepr(const ProblemHolder& self) {
       if (bracket == std::string::npos) {
         text += ", " + snakeCase(field.name) + "=" + shortReal(*real);
       } else {
-        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") + shortReal(*real);
+        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") +
+                  shortReal(*real);
         if (field.name.substr(bracket) == "[2]") {
           text += triple + ")";
           triple.clear();
@@ -209,7 +210,8 @@ std::string problemRepr(const ProblemHolder& self) {
   }
   const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
   if (info != nullptr && info->plan)
-    text += ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
+    text +=
+        ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
   if (info != nullptr && info->kind == ProblemKind::layered)
     text += ", " + std::to_string(s.problem.segments.size()) +
             (s.problem.segments.size() == 1 ? " segment" : " segments");
@@ -262,7 +264,8 @@ None until the next calculation).
              for (const auto& [key, value] : fields) {
                const std::string name = py::str(key);
                bool settable = name == "wells" || name == "segments";
-               for (const py::handle field : known) settable = settable || py::str(field).cast<std::string>() == name;
+               for (const py::handle field : known)
+                 settable = settable || py::str(field).cast<std::string>() == name;
                if (!settable)
                  throw py::type_error("Problem(): unknown field '" + name +
                                       "'; expected wells, segments or one of Problem.fields");

@@ -12,7 +12,6 @@
 namespace quorlan::analysis {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 static_assert(kMarkerLimit == limits::kMaxMarkersPerPathline);
 
 // The pathlines of the starts, as PathlineTracer::traceAll traces them, adding up
@@ -33,6 +32,29 @@ std::vector<Pathline> traceWithinLimit(const PathlineTracer& tracer, std::span<c
     }
   });
   return lines;
+}
+
+// The ages are read to 0.5 %: a looser step tolerance than single pathlines'
+// serves them and keeps tens of thousands of backward pathlines quick.
+constexpr double kAgeTolerance = 1e-6;
+
+WaterAges waterAges(const SectionField& section, const SectionBudget& budget, const AnalysisRequest& request,
+                    double largestSpeed) {
+  TraceSettings settings;
+  settings.timeLimit = request.timeLimit;
+  settings.largestSpeed = largestSpeed;
+  settings.cancel = request.cancel;
+  settings.tolerance = kAgeTolerance;
+  const PathlineTracer tracer(section, settings);
+  WaterAges ages;
+  ages.field = ageField(section, tracer, budget, request.ageColumns, request.ageRows, request.threads);
+  std::vector<float> levels(request.ageContours.begin(), request.ageContours.end());
+  ages.contours = ageContours(ages.field, levels);
+  if (!request.ageNodeXs.empty() && !request.ageNodeZs.empty())
+    ages.atNodes = ageFieldAt(section, tracer, budget, request.ageNodeXs, request.ageNodeZs, request.threads);
+  ages.transitTimes = transitTimes(section, tracer, budget, request.transitSamples, request.threads);
+  ages.flowSystems = budget.flowSystems;
+  return ages;
 }
 
 }  // namespace
@@ -66,16 +88,17 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   const PathlineTracer tracer(*field, settings);
 
   std::vector<PathlineStart> starts = request.starts;
-  const auto* section = dynamic_cast<const SectionField*>(field.get());
-  const auto* wells = dynamic_cast<const WellsField*>(field.get());
+  const SectionField* section = field->section();
+  const WellsField* wells = field->wellsPlan();
   // The budget first, when asked for: its recharge areas place the water-table starts.
   std::optional<SectionBudget> areas;
-  if (section != nullptr && request.budget) {
+  if (section != nullptr && (request.budget || request.ages)) {
     TraceSettings budgetSettings;
     budgetSettings.timeLimit = request.timeLimit;
     budgetSettings.largestSpeed = tracer.largestSpeed();
     budgetSettings.cancel = request.cancel;
-    areas = result.budget = sectionBudget(*section, PathlineTracer(*field, budgetSettings), request.threads);
+    areas = sectionBudget(*section, PathlineTracer(*field, budgetSettings), request.threads);
+    if (request.budget) result.budget = areas;
   } else if (section != nullptr && request.waterTablePathlines > 0) {
     areas = waterTableBudget(*section);
   }
@@ -98,6 +121,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
     zones.times = request.isochrones;
     result.captureZones = captureZones(*wells, tracer, zones, request.threads);
   }
+  if (section != nullptr && request.ages) result.ages = waterAges(*section, *areas, request, tracer.largestSpeed());
   if (wells != nullptr)
     for (const FluxLine& line : request.fluxLines)
       result.lineDischarges.push_back(static_cast<float>(lineDischarge(*wells, line)));

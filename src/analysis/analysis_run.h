@@ -13,6 +13,8 @@
 #include "analysis/line_flux.h"
 #include "analysis/pathline.h"
 #include "analysis/section_budget.h"
+#include "analysis/water_ages.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan::analysis {
 
@@ -26,6 +28,16 @@ struct AnalysisRequest {
   double timeLimit = kDefaultTimeLimit;
   bool budget = false;              // sections
   std::vector<FluxLine> fluxLines;  // plan
+  // Sections: the age field on ageColumns x ageRows nodes, its contours at
+  // ageContours (days), and the transit times from about transitSamples streamtubes.
+  bool ages = false;
+  int ageColumns = kDefaultAgeColumns;
+  int ageRows = kDefaultAgeRows;
+  std::vector<double> ageContours;
+  int transitSamples = kDefaultTransitSamples;
+  // Also the ages at the nodes of these columns and rows (a calculation's grid).
+  std::vector<float> ageNodeXs;
+  std::vector<float> ageNodeZs;
   int threads = 0;                  // 0: every core; the results do not depend on it
   // Once true, the run throws AnalysisCancelled (pathline.h) before its next pathline.
   const std::atomic<bool>* cancel = nullptr;
@@ -40,10 +52,16 @@ struct AnalysisTooLarge : std::exception {
   const char* what() const noexcept override { return "The pathlines hold too many points."; }
 };
 
-struct StagnationPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-  bool operator==(const StagnationPoint&) const = default;
+using StagnationPoint = WorldPoint;
+
+// The ages of a section's water, with the flow systems they were sorted into.
+struct WaterAges {
+  AgeField field;
+  std::optional<AgeField> atNodes;  // at the request's ageNodeXs and ageNodeZs
+  std::vector<AgeContour> contours;
+  TransitTimes transitTimes;
+  std::vector<FlowSystem> flowSystems;
+  bool operator==(const WaterAges&) const = default;
 };
 
 struct AnalysisResult {
@@ -53,6 +71,7 @@ struct AnalysisResult {
   std::vector<CaptureZone> captureZones;
   std::optional<SectionBudget> budget;
   std::vector<float> lineDischarges;  // m3/day, one per flux line
+  std::optional<WaterAges> ages;
   bool operator==(const AnalysisResult&) const = default;
 };
 

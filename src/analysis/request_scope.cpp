@@ -13,6 +13,7 @@ RequestScope scopeOf(RequestPart part) {
       return RequestScope::plans;
     case RequestPart::waterTablePathlines:
     case RequestPart::budget:
+    case RequestPart::ages:
       break;
   }
   return RequestScope::sections;

@@ -16,6 +16,7 @@ enum class RequestPart {
   wellPathlines,        // pathlines started around each pumping well
   waterTablePathlines,  // pathlines started along a section's water table
   budget,               // a section's recharge, discharge and flow systems
+  ages,                 // a section's age field, age contours and transit times
 };
 
 // Plans are the problems in plan (the wells), sections the vertical ones.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/picture_cache.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/state_commands.h"
 #include "forms/command_flags.h"
@@ -65,7 +66,7 @@ void WellEditor::setActive(bool active) {
 std::optional<PictureMapping> WellEditor::mapping() const {
   const std::optional<PlotTransform> shown = shownTransform_();
   if (!shown) return std::nullopt;
-  return PictureMapping::of(*shown, view_.width(), view_.height());
+  return PictureMapping::of(*shown, pictureTargetOf(view_));
 }
 
 bool WellEditor::resultsDrawn() const {

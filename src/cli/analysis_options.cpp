@@ -16,11 +16,12 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kValueOptions{
+constexpr std::array<std::string_view, 10> kValueOptions{
     "--pathline",       "--backward-pathline", "--water-table-pathlines",
     "--well-pathlines", "--isochrones",        "--time-markers",
-    "--time-limit",     "--flux-line",         "--analysis"};
-constexpr std::array<std::string_view, 2> kFlags{"--capture-zones", "--budget"};
+    "--time-limit",     "--flux-line",         "--analysis",
+    "--age-contours"};
+constexpr std::array<std::string_view, 3> kFlags{"--capture-zones", "--budget", "--ages"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -75,6 +76,7 @@ bool isAnalysisFlag(std::string_view name) {
 std::optional<std::string> readAnalysisFlag(const std::string& name, BatchPlan& plan) {
   if (name == "--capture-zones") plan.analysis.captureZones = true;
   if (name == "--budget") plan.analysis.budget = true;
+  if (name == "--ages") plan.analysis.ages = true;
   return std::nullopt;
 }
 
@@ -104,6 +106,23 @@ std::optional<std::string> readAnalysisOption(const std::string& name, const std
       return name + ": more than " + std::to_string(kMaxIsochrones) + " times";
     return std::nullopt;
   }
+  if (name == "--age-contours") {
+    if (!a.ageContours.empty()) return name + " given more than once";
+    // Years, as ages are mostly told; a value ending in d is in days.
+    for (std::string_view part : splitAtCommas(value)) {
+      const bool inDays = !part.empty() && part.back() == 'd';
+      if (inDays || (!part.empty() && part.back() == 'y')) part.remove_suffix(1);
+      const std::optional<float> t = positiveDays(part);
+      if (!t)
+        return name + ": expected ages above 0 in years (or in days, ending in d), separated by commas, got '" +
+               value + "'";
+      a.ageContours.push_back(inDays ? *t : static_cast<float>(*t * analysis::kDaysPerYear));
+    }
+    if (a.ageContours.size() > kMaxIsochrones)
+      return name + ": more than " + std::to_string(kMaxIsochrones) + " ages";
+    a.ages = true;
+    return std::nullopt;
+  }
   if (name == "--flux-line") {
     const std::optional<std::vector<float>> v = parseRealList(value, 4);
     if (!v) return name + ": expected X1,Y1,X2,Y2 as four numbers, got '" + value + "'";
@@ -123,6 +142,9 @@ std::optional<std::string> readAnalysisOption(const std::string& name, const std
 std::optional<std::string> analysisOptionRules(const BatchPlan& plan) {
   if (plan.analysis.budget && !plan.summary && !plan.reportPath)
     return std::string("--budget needs --summary or --report");
+  if (plan.analysis.ages && !plan.summary && !plan.reportPath && !plan.gridPath && !plan.analysis.analysisPath &&
+      !plan.picturePath)
+    return std::string("--ages needs --summary, --report, --grid, --analysis or --picture");
   if (plan.analysis.timeMarkers && !plan.picturePath && !plan.analysis.analysisPath)
     return std::string("--time-markers needs --picture or --analysis");
   return std::nullopt;
@@ -148,6 +170,14 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
                     "--water-table-pathlines"))
     return e;
   if (auto e = fits(a.budget, RequestPart::budget, "--budget")) return e;
+  if (auto e = fits(a.ages, RequestPart::ages, a.ageContours.empty() ? "--ages" : "--age-contours")) return e;
+
+  if (a.ages && plan.gridPath) {
+    const int64_t nodes = static_cast<int64_t>(problem.nx) * problem.nz;
+    if (nodes > analysis::kMostAgeNodes)
+      return "--ages with --grid traces a pathline from each of the grid's " + std::to_string(nodes) +
+             " nodes; at most " + std::to_string(analysis::kMostAgeNodes) + " are traced";
+  }
 
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   const analysis::Domain& d = field->domain();
@@ -197,6 +227,8 @@ analysis::AnalysisRequest analysisRequest(const BatchPlan& plan) {
   request.markerInterval = a.timeMarkers.value_or(0.0f);
   if (a.timeLimit) request.timeLimit = *a.timeLimit;
   request.budget = a.budget;
+  request.ages = a.ages;
+  request.ageContours.assign(a.ageContours.begin(), a.ageContours.end());
   for (const FluxLineOption& line : a.fluxLines)
     request.fluxLines.push_back({line.x1, line.y1, line.x2, line.y2});
   request.threads = plan.threads;
@@ -237,6 +269,11 @@ const char* analysisUsage() {
          "                         systems below 0.1 % of the recharge are merged into a\n"
          "                         neighbour of their recharge area (the summary counts\n"
          "                         them)\n"
+         "  --ages                 sections: the age of the water, its backward travel time\n"
+         "                         to the water table: transit times per flow system in the\n"
+         "                         summary and the report, an age column in --grid\n"
+         "  --age-contours YEARS[,YEARS...]  sections: age contours in the picture and\n"
+         "                         --analysis (a value ending in d is in days); implies --ages\n"
          "  --flux-line X1,Y1,X2,Y2  wells: the discharge through the line, positive to\n"
          "                         the right of the walk (repeatable)\n"
          "  --analysis FILE        pathlines, markers, zones and stagnation points as\n"

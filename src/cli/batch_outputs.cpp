@@ -78,9 +78,10 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                               const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay) {
   std::vector<Output> outputs;
   if (plan.gridPath)
-    outputs.push_back({*plan.gridPath, [&state](const std::string& path) {
-                         return saveFileAtomically(path, [&state](std::ostream& out) {
-                           writeGridCsv(state, out);
+    outputs.push_back({*plan.gridPath, [&state, analysis](const std::string& path) {
+                         return saveFileAtomically(path, [&state, analysis](std::ostream& out) {
+                           const bool aged = analysis != nullptr && analysis->ages && analysis->ages->atNodes;
+                           writeGridCsv(state, out, aged ? &analysis->ages->atNodes->age : nullptr);
                            return static_cast<bool>(out);
                          });
                        }});

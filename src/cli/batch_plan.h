@@ -61,6 +61,8 @@ struct AnalysisOptions {
   bool budget = false;
   std::vector<FluxLineOption> fluxLines;
   std::optional<std::string> analysisPath;  // --analysis FILE.geojson
+  bool ages = false;               // --ages, or implied by --age-contours
+  std::vector<float> ageContours;  // days
   bool operator==(const AnalysisOptions&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "cli/batch_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
@@ -148,6 +149,12 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   if (analysing) {
     analysis::AnalysisRequest request = analysisRequest(run);
     request.pointLimit = limits::kMaxAnalysisPoints;
+    // The --grid table's age column: the ages at the calculated nodes.
+    if (run.analysis.ages && plan.gridPath) {
+      const auto& r = state.result;
+      request.ageNodeXs.assign(r.xCoords.begin(), r.xCoords.begin() + std::min<size_t>(r.xCoords.size(), r.resultNx));
+      request.ageNodeZs.assign(r.zCoords.begin(), r.zCoords.begin() + std::min<size_t>(r.zCoords.size(), r.resultNz));
+    }
     request.cancel = interruptFlag();
     try {
       result = analysis::runAnalysis(state.problem, request);

@@ -7,8 +7,8 @@
 
 namespace quorlan::cli {
 
-void writeGridCsv(const ProblemState& s, std::ostream& out) {
-  out << "i,j,x,z,head,psi\n";
+void writeGridCsv(const ProblemState& s, std::ostream& out, const std::vector<float>* ages) {
+  out << (ages != nullptr ? "i,j,x,z,head,psi,age\n" : "i,j,x,z,head,psi\n");
   // Bounded by the lists as well, so a state read from a damaged file cannot make
   // this read past them.
   const size_t columns =
@@ -29,6 +29,10 @@ void writeGridCsv(const ProblemState& s, std::ostream& out) {
            {s.result.xCoords[i], s.result.zCoords[j], s.result.headGrid[node], s.result.psiGrid[node]}) {
         line += ',';
         line += text::formatG(value, 9);
+      }
+      if (ages != nullptr && node < ages->size()) {
+        line += ',';
+        line += text::formatG((*ages)[node], 9);
       }
       line += '\n';
       out << line;

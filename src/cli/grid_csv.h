@@ -9,6 +9,8 @@
 
 namespace quorlan::cli {
 
-void writeGridCsv(const ProblemState& state, std::ostream& out);
+// With `ages` (the ages at the same nodes, from --ages) each line gains an "age"
+// column in days.
+void writeGridCsv(const ProblemState& state, std::ostream& out, const std::vector<float>* ages = nullptr);
 
 }  // namespace quorlan::cli

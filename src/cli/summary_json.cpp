@@ -103,6 +103,38 @@ std::string budgetText(const analysis::SectionBudget& b) {
   return out + "}";
 }
 
+std::string statisticsText(const analysis::TransitTimeStatistics& t) {
+  return "\"mean\":" + real(static_cast<float>(t.mean)) + ",\"median\":" + real(static_cast<float>(t.median)) +
+         ",\"p05\":" + real(static_cast<float>(t.p05)) + ",\"p95\":" + real(static_cast<float>(t.p95)) +
+         ",\"discharge\":" + real(static_cast<float>(t.discharge)) + ",\"samples\":" + std::to_string(t.samples) +
+         ",\"stagnant\":" + std::to_string(t.stagnant);
+}
+
+// Days throughout; a system that no sampled streamtube reached has samples 0.
+std::string transitTimesText(const analysis::WaterAges& ages) {
+  const auto interval = [](const analysis::Interval& i) { return pair(i.x0, i.x1); };
+  std::string out = "{\"whole\":{" + statisticsText(ages.transitTimes.whole) + "},\"flowSystems\":[";
+  for (size_t k = 0; k < ages.transitTimes.systems.size() && k < ages.flowSystems.size(); ++k) {
+    const analysis::FlowSystem& f = ages.flowSystems[k];
+    out += (k > 0 ? ",{" : "{");
+    out += "\"kind\":\"" + std::string(analysis::flowSystemKindName(f.kind)) + "\",\"recharge\":" +
+           interval(f.recharge) + ",\"dischargeArea\":" + interval(f.discharge) + "," +
+           statisticsText(ages.transitTimes.systems[k]) + "}";
+  }
+  return out + "]}";
+}
+
+std::string ageFieldText(const analysis::AgeField& f) {
+  int stagnant = 0;
+  float oldest = 0.0f;
+  for (size_t n = 0; n < f.age.size(); ++n) {
+    stagnant += f.stagnant[n];
+    if (!f.stagnant[n]) oldest = std::max(oldest, f.age[n]);
+  }
+  return "{\"columns\":" + std::to_string(f.xs.size()) + ",\"rows\":" + std::to_string(f.zs.size()) +
+         ",\"stagnantNodes\":" + std::to_string(stagnant) + ",\"oldest\":" + real(oldest) + "}";
+}
+
 void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::AnalysisResult& a) {
   json.real("porosity", s.problem.porosity);
   json.real("hydraulicConductivity", s.problem.hydraulicConductivity);
@@ -124,6 +156,10 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
     json.raw("lineFluxes", array(a.lineDischarges, real));
   } else if (a.budget) {
     json.raw("budget", budgetText(*a.budget));
+  }
+  if (a.ages) {
+    json.raw("ageField", ageFieldText(a.ages->field));
+    json.raw("transitTimes", transitTimesText(*a.ages));
   }
 }
 

@@ -108,6 +108,26 @@ void writeBudget(const analysis::SectionBudget& b, std::ostream& out) {
          "otherwise.\n";
 }
 
+void writeStatistics(std::string_view name, const analysis::TransitTimeStatistics& t, std::ostream& out) {
+  out << word(name, 14) << daysAndYears(t.mean) << daysAndYears(t.median) << daysAndYears(t.p05)
+      << daysAndYears(t.p95) << e(t.discharge) << '\n';
+}
+
+void writeTransitTimes(const analysis::WaterAges& ages, std::ostream& out) {
+  const analysis::TransitTimes& t = ages.transitTimes;
+  out << "\nTransit times of the discharge, weighted by discharge (in Days and in Years)\n\n";
+  out << "Water of, mean, median, 5th and 95th percentile, discharge in Square Meters Per Day per Meter\n\n";
+  writeStatistics("section", t.whole, out);
+  for (size_t k = 0; k < t.systems.size() && k < ages.flowSystems.size(); ++k)
+    writeStatistics("system " + std::to_string(k + 1) + " " +
+                        analysis::flowSystemKindName(ages.flowSystems[k].kind),
+                    t.systems[k], out);
+  int stagnant = 0;
+  for (const uint8_t s : ages.field.stagnant) stagnant += s;
+  out << "\nAge field: " << d(ages.field.xs.size()) << " by" << d(ages.field.zs.size())
+      << " nodes, of which" << d(static_cast<size_t>(stagnant)) << " reach no recharge point within the time limit\n";
+}
+
 }  // namespace
 
 void writeAnalysisReport(const ProblemState& state, const analysis::AnalysisResult& result,
@@ -121,6 +141,7 @@ void writeAnalysisReport(const ProblemState& state, const analysis::AnalysisResu
     writeCaptureZones(result, out);
   else if (result.budget)
     writeBudget(*result.budget, out);
+  if (result.ages) writeTransitTimes(*result.ages, out);
 }
 
 }  // namespace quorlan

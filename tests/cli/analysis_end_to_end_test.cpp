@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
+#include <cmath>
 #include <QJsonObject>
 
 #include "cli_process.h"
@@ -103,6 +105,42 @@ TEST_F(AnalysisEndToEnd, SummaryOfASectionGainsItsBudget) {
   for (const QJsonValue p : json["pathlines"].toArray())
     EXPECT_EQ(p.toObject()["endReason"].toString(), "waterTable");
   EXPECT_FALSE(json.contains("captureZones"));
+}
+
+TEST_F(AnalysisEndToEnd, AgesGoToTheSummaryTheGridTheAnalysisFileAndTheReport) {
+  const std::string grid = folder.file("g.csv"), analysisFile = folder.file("a.geojson"),
+                    report = folder.file("r.rep");
+  const CliResult result = runCli({"--summary", "--problem", "multiple", "--age-contours", "1,365d", "--grid",
+                                   grid, "--analysis", analysisFile, "--report", report});
+  expectSuccess(result);
+  const QJsonObject json = jsonOf(result.out);
+  const QJsonObject transit = json["transitTimes"].toObject();
+  const QJsonObject whole = transit["whole"].toObject();
+  EXPECT_GT(whole["median"].toDouble(), whole["p05"].toDouble());
+  EXPECT_GT(whole["p95"].toDouble(), whole["median"].toDouble());
+  EXPECT_GT(whole["discharge"].toDouble(), 0.0);
+  const QJsonArray systems = transit["flowSystems"].toArray();
+  ASSERT_FALSE(systems.isEmpty());
+  double discharge = 0.0;
+  for (const QJsonValue system : systems) discharge += system.toObject()["discharge"].toDouble();
+  EXPECT_NEAR(discharge, whole["discharge"].toDouble(), 1e-3 * discharge);
+  EXPECT_FALSE(json.contains("budget"));  // not asked for
+
+  // The grid's age column: 0 where water enters, older below.
+  const std::string table = readFile(grid);
+  EXPECT_EQ(table.substr(0, table.find('\n')), "i,j,x,z,head,psi,age");
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 51 * 51 + 1);
+
+  int contours = 0;
+  for (const QJsonValue value : jsonOf(readFile(analysisFile))["features"].toArray()) {
+    const QJsonObject properties = value.toObject()["properties"].toObject();
+    if (properties["kind"].toString() != "ageContour") continue;
+    ++contours;
+    const double age = properties["age"].toDouble();
+    EXPECT_TRUE(std::fabs(age - 365.25) < 1e-3 || age == 365.0) << age;
+  }
+  EXPECT_GT(contours, 0);
+  EXPECT_NE(readFile(report).find("Transit times of the discharge"), std::string::npos);
 }
 
 TEST_F(AnalysisEndToEnd, WithoutAnAnalysisOptionTheSummaryHasNoneOfIt) {

@@ -110,7 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--set", "porosity=0"}, "--set porosity: must be above 0 and at most 1, got '0'"},
         Refusal{{"--set", "hydraulicConductivity=0"},
                 "--set hydraulicConductivity: must be above 0, got '0'"},
-        Refusal{{"--set", "hydraulicConductivity=-2"}, "--set hydraulicConductivity: must be above 0"}));
+        Refusal{{"--set", "hydraulicConductivity=-2"}, "--set hydraulicConductivity: must be above 0"},
+        Refusal{{"--ages"}, "--ages needs --summary, --report, --grid, --analysis or --picture"},
+        Refusal{{"--age-contours", "10"}, "--ages needs"},
+        Refusal{{"--age-contours", "10,-1", "--summary"}, "--age-contours: expected ages above 0 in years"},
+        Refusal{{"--age-contours", "10x", "--summary"}, "--age-contours: expected ages"},
+        Refusal{{"--age-contours", "d", "--summary"}, "--age-contours: expected ages"},
+        Refusal{{"--age-contours", "1", "--age-contours", "2", "--summary"}, "given more than once"}));
+
+TEST(AnalysisOptions, AgeContoursAreYearsUnlessTheyEndInDaysAndImplyTheAges) {
+  const BatchPlan plan = parsed({"--age-contours", "10,365d,2.5y", "--analysis", "a.geojson"});
+  EXPECT_TRUE(plan.analysis.ages);
+  EXPECT_EQ(plan.analysis.ageContours,
+            (std::vector<float>{static_cast<float>(10 * analysis::kDaysPerYear), 365.0f,
+                                static_cast<float>(2.5f * analysis::kDaysPerYear)}));
+  const analysis::AnalysisRequest request = analysisRequest(plan);
+  EXPECT_TRUE(request.ages);
+  EXPECT_EQ(request.ageContours.size(), 3u);
+  EXPECT_TRUE(parsed({"--ages", "--grid", "g.csv"}).analysis.ages);
+}
 
 TEST(AnalysisOptions, BudgetWithAReportOrMarkersWithAFileAreAccepted) {
   EXPECT_TRUE(parsed({"--budget", "--report", "r.rep"}).analysis.budget);
@@ -167,6 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"--water-table-pathlines", "3"},
             "applies to the sections only"},
         Fit{"a budget in plan", 3, {"--budget"}, "--budget applies to the sections only"},
+        Fit{"ages in plan", 3, {"--ages"}, "--ages applies to the sections only"},
+        Fit{"age contours in plan", 3, {"--age-contours", "5"}, "--age-contours applies to the sections only"},
+        Fit{"ages in the layered section", 2, {"--ages"}, ""},
+
         Fit{"a start outside the section", 0, {"--pathline", "250,10"}, "the start lies outside the section"},
         Fit{"a start above the plan", 3, {"--backward-pathline", "10,1000.5"}, "outside the plan"},
         Fit{"a start on the plan's edge", 3, {"--pathline", "0,1000"}, ""},
@@ -177,6 +199,18 @@ INSTANTIATE_TEST_SUITE_P(
         Fit{"a line clear of the wells", 3, {"--flux-line", "0,400,1000,400"}, ""},
         Fit{"no solution", 5, {"--pathline", "1,1"}, "analysis: Problem type 5"},
         Fit{"a budget in a section", 1, {"--budget", "--water-table-pathlines", "5"}, ""}));
+
+TEST(AnalysisFit, AgesAtTheGridsNodesAreRefusedForAGridTooLargeToTrace) {
+  ProblemDefinition problem;
+  problem.problemType = 0;
+  problem.nx = problem.nz = 2000;
+  const std::optional<std::string> refusal = analysisFitRefusal(parsed({"--ages", "--grid", "g.csv"}), problem);
+  ASSERT_TRUE(refusal);
+  EXPECT_NE(refusal->find("--ages with --grid traces a pathline from each of the grid's 4000000 nodes"),
+            std::string::npos)
+      << *refusal;
+  EXPECT_FALSE(analysisFitRefusal(parsed({"--ages", "--summary"}), problem));
+}
 
 }  // namespace
 }  // namespace quorlan::cli
