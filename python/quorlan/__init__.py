@@ -7,8 +7,12 @@
 
 Problem holds the parameters (every field of the batch command's --set, in
 snake_case; see Problem.fields) and the last results; load() reads a document.
-Its pathlines(), capture_zones(), budget() and stagnation_points() analyse where
-the water goes, from the analytic solution. A bad value raises ValueError or
+Its pathlines(), capture_zones(), budget(), flux_line() and stagnation_points()
+analyse where the water goes, and head(), psi(), potential(), discharge() and
+velocity() evaluate it at any points, all from the analytic solution.
+quorlan.plot draws with matplotlib; example() opens a worked example by name;
+to_geojson() and analysis_geojson() give the batch command's GeoJSON; results
+have to_dataframe() and to_xarray(), and everything pickles bit for bit. A bad value raises ValueError or
 TypeError naming the argument and what it expects; a refused calculation or an
 unreadable document raises Refused, a subclass of ValueError, with the program's
 message. Ctrl-C stops a long call with KeyboardInterrupt.
@@ -21,10 +25,11 @@ import ast as _ast
 import functools as _functools
 import inspect as _inspect
 
-from ._quorlan import Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, example, examples, load
+from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, analysis_geojson, example,
+                       examples, load)
 
-__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "example", "examples",
-           "load", "plot"]
+__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "analysis_geojson",
+           "example", "examples", "load", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 
@@ -87,13 +92,19 @@ for _name in ("Problem", "Result", "Pathline", "CaptureZone", "FlowSystem", "Bud
         _wrapped = _with_signature(getattr(_cls, _method))
         _wrapped.__qualname__ = _name + "." + _method
         setattr(_cls, _method, _wrapped)
-for _name in ("example", "examples", "load"):
+for _name in ("analysis_geojson", "example", "examples", "load"):
     globals()[_name] = _with_signature(globals()[_name])
     globals()[_name].__module__ = __name__
 del _name, _cls, _method, _member, _wrapped
 
 
+from . import _tables  # noqa: E402  (pandas and xarray are imported only when asked for)
 from . import plot  # noqa: E402  (matplotlib is imported only when a plot is drawn)
+
+Result.to_dataframe = _tables.result_to_dataframe
+Result.to_xarray = _tables.result_to_xarray
+Pathline.to_dataframe = _tables.pathline_to_dataframe
+Budget.to_dataframe = _tables.budget_to_dataframe
 
 
 def __dir__():

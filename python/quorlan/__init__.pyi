@@ -5,6 +5,8 @@ from typing import Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
+import pandas
+import xarray
 
 ProblemType = Literal["single", "multiple", "layered", "wells"]
 PathLike = Union[str, os.PathLike[str]]
@@ -58,6 +60,10 @@ class Result:
         threads: Optional[int] = None,
     ) -> list[Tuple[float, int, FloatArray]]:
         """(level, band, points (n, 2)) per traced piece, as the program draws the field."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per node: x, z (plan: y), head, psi; units in attrs (needs pandas)."""
+    def to_xarray(self) -> "xarray.Dataset":
+        """head and psi over x and z (plan: y), units in the attributes (needs xarray)."""
     def velocity_grid(
         self, *, columns: Optional[int] = None, rows: Optional[int] = None
     ) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64]]:
@@ -101,6 +107,11 @@ class Pathline:
     @property
     def marker_times(self) -> FloatArray:
         """Days at each marker."""
+    @property
+    def plan(self) -> bool:
+        """True when traced in the plan: its points are (x, y)."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per vertex: x, z (plan: y), time; units in attrs (needs pandas)."""
 
 class CaptureZone:
     """The area whose water ends in an extracting well, within the plan."""
@@ -158,6 +169,8 @@ class Budget:
     @property
     def flow_systems(self) -> list[FlowSystem]:
         """The flow systems, left to right."""
+    def to_dataframe(self) -> "pandas.DataFrame":
+        """One row per flow system; totals and units in attrs (needs pandas)."""
 
 class Problem:
     """A groundwater flow problem: its parameters and, once calculated, its results."""
@@ -212,8 +225,21 @@ class Problem:
         """Saves the document (.qlf); OSError when it cannot be written."""
     def report(self, path: PathLike) -> None:
         """Writes the calculation report; OSError when it cannot be written."""
-    def picture(self, path: PathLike, *, size: Tuple[int, int] = (1200, 1000)) -> None:
-        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf."""
+    def picture(
+        self,
+        path: PathLike,
+        *,
+        size: Tuple[int, int] = (1200, 1000),
+        equal_discharge: bool = False,
+        annotate: bool = False,
+        smooth: bool = False,
+        view: Optional[Tuple[float, float, float, float]] = None,
+    ) -> None:
+        """Draws the flow net as .png, .svg, .pdf, .bmp or .emf, with the batch command's picture options."""
+    def to_geojson(
+        self, *, equal_discharge: bool = False, view: Optional[Tuple[float, float, float, float]] = None
+    ) -> str:
+        """The lines the picture draws as GeoJSON, the bytes of --contours."""
     def pathlines(
         self,
         starts: Sequence[Tuple[float, float]] = (),
@@ -252,6 +278,13 @@ class Problem:
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+def analysis_geojson(
+    pathlines: Sequence[Pathline] = (),
+    capture_zones: Sequence[CaptureZone] = (),
+    stagnation_points: Optional[npt.ArrayLike] = None,
+) -> str:
+    """The analysis objects as GeoJSON, as the batch command's --analysis file holds them."""
 
 def example(name: str) -> Problem:
     """A worked example by name, calculated, as --example opens it."""

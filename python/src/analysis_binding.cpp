@@ -7,12 +7,15 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 
 #include "analysis/analysis_run.h"
 #include "analysis/line_flux.h"
 #include "analysis/request_scope.h"
 #include "analysis/wells_field.h"
 #include "bindings.h"
+#include "cli/analysis_geojson.h"
+#include "exact_bytes.h"
 #include "interruptible.h"
 #include "model/problem_kind.h"
 
@@ -64,10 +67,11 @@ py::object wellValues(const WellReference& w) {
 struct PathlineView {
   std::shared_ptr<const analysis::Pathline> line;
   WellReference well;
+  bool plan = false;  // its second coordinate is the plan's y, not a section's z
   py::array xy, times, markers, markerTimes;
 
-  PathlineView(analysis::Pathline pathline, WellReference reference)
-      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference) {
+  PathlineView(analysis::Pathline pathline, WellReference reference, bool inPlan)
+      : line(std::make_shared<const analysis::Pathline>(std::move(pathline))), well(reference), plan(inPlan) {
     std::tie(xy, times) = pointViews(line, line->points);
     std::tie(markers, markerTimes) = pointViews(line, line->markers);
   }
@@ -121,8 +125,9 @@ ProblemDefinition analysable(const ProblemHolder& self, const char* call,
   if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
   if (part && !analysis::appliesTo(*part, p))
     throw py::value_error(std::string(call) + ": " +
-                          (analysis::scopeOf(*part) == analysis::RequestScope::plans ? "the wells problem only"
-                                                                                      : "the sections only") +
+                          (analysis::scopeOf(*part) == analysis::RequestScope::plans
+                               ? "the wells problem only"
+                               : "the sections only") +
                           ", not the '" + problemTypeName(p.problemType) + "' problem");
   return p;
 }
@@ -141,10 +146,27 @@ int count(const py::object& value, const char* what) {
   return static_cast<int>(n);
 }
 
+// The pickles of the analysis objects: their core struct's exact bytes, and the
+// well they name.
+template <typename View>
+py::bytes pickledView(const View& view, const auto& core) {
+  return py::bytes(exactBytes(core) + exactBytes(view.well));
+}
+template <typename Core>
+std::pair<Core, WellReference> unpickledView(const py::bytes& pickle) {
+  const std::string bytes = pickle;
+  ByteReader reader(bytes);
+  Core core{};
+  WellReference well;
+  exactly(reader, core);
+  exactly(reader, well);
+  if (!reader.atEnd()) throw py::value_error("pickle: the bytes are longer than the object");
+  return {std::move(core), well};
+}
+
 py::list pathlines(const ProblemHolder& self, const py::object& starts, bool backward,
                    const py::object& waterTableCount, const py::object& aroundWellsCount,
-                   const std::optional<py::object>& timeLimit,
-                   const std::optional<py::object>& timeMarkers,
+                   const std::optional<py::object>& timeLimit, const std::optional<py::object>& timeMarkers,
                    const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "pathlines", std::nullopt);
   const bool plan = isPlanProblem(problem.problemType);
@@ -180,7 +202,7 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
       throw py::value_error("time_markers: more than " + std::to_string(analysis::kMarkerLimit) +
                             " markers on a pathline; choose a longer interval");
     const WellReference well = wellReference(self, problem, line.well);
-    list.append(PathlineView(std::move(line), well));
+    list.append(PathlineView(std::move(line), well, plan));
   }
   return list;
 }
@@ -254,7 +276,55 @@ py::array stagnationPoints(const ProblemHolder& self, const std::optional<py::ob
 
 }  // namespace
 
+// The analysis objects as the batch command's --analysis file holds them, the
+// wells named by their index as given.
+std::string analysisGeoJson(const py::object& lines, const py::object& zones, const py::object& points) {
+  AnalysisResult result;
+  bool markers = false;
+  size_t k = 0;
+  for (const py::handle item : items(lines, "pathlines", "Pathline objects")) {
+    if (!py::isinstance<PathlineView>(item))
+      throw py::type_error("pathlines[" + std::to_string(k) + "]: expected a Pathline, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const PathlineView& view = item.cast<const PathlineView&>();
+    result.pathlines.push_back(*view.line);
+    result.pathlines.back().well = view.well.index;
+    markers = markers || !view.line->markers.empty();
+    ++k;
+  }
+  k = 0;
+  for (const py::handle item : items(zones, "capture_zones", "CaptureZone objects")) {
+    if (!py::isinstance<ZoneView>(item))
+      throw py::type_error("capture_zones[" + std::to_string(k) + "]: expected a CaptureZone, got " +
+                           std::string(py::str(py::type::of(item).attr("__name__"))));
+    const ZoneView& view = item.cast<const ZoneView&>();
+    result.captureZones.push_back(view.zone);
+    result.captureZones.back().well = view.well.index;
+    ++k;
+  }
+  if (!points.is_none()) {
+    k = 0;
+    for (const py::handle point : items(points, "stagnation_points", "(x, z) points")) {
+      const std::vector<float> xz =
+          realTuple(point, 2, "stagnation_points[" + std::to_string(k++) + "]", "(x, z)");
+      result.stagnationPoints.push_back({xz[0], xz[1]});
+    }
+  }
+  std::ostringstream out;
+  cli::writeAnalysisGeoJson(result, markers, out);
+  return out.str();
+}
+
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
+  m.def("analysis_geojson", &analysisGeoJson, py::arg("pathlines") = py::tuple(),
+        py::arg("capture_zones") = py::tuple(), py::arg("stagnation_points") = py::none(), R"doc(
+Pathlines, capture zones and stagnation points as GeoJSON text (RFC 7946), as the
+batch command's --analysis file holds them: one Feature per object in world
+coordinates ([x, z] in a section, [x, y] in plan) with flat properties, and the
+time markers of pathlines that have them. Wells are named by their index as given
+to Problem.wells.
+)doc");
+
   py::class_<PathlineView>(m, "Pathline",
                            "One pathline: its vertices with their travel times and how it ended.")
       .def_property_readonly(
@@ -289,9 +359,17 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "The time markers, shape (m, 2), one every time_markers days.")
       .def_property_readonly(
           "marker_times", [](const PathlineView& p) { return p.markerTimes; }, "Days at each marker.")
+      .def_property_readonly(
+          "plan", [](const PathlineView& p) { return p.plan; },
+          "True when it was traced in the plan of the wells problem (its points are (x, y)).")
+      .def(py::pickle([](const PathlineView& p) { return py::make_tuple(pickledView(p, *p.line), p.plan); },
+                      [](const py::tuple& pickle) {
+                        auto [line, well] = unpickledView<analysis::Pathline>(pickle[0].cast<py::bytes>());
+                        return PathlineView(std::move(line), well, pickle[1].cast<bool>());
+                      }))
       .def("__repr__", [](const PathlineView& p) {
-        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) + " from (" +
-               shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
+        return "quorlan.Pathline(" + std::string(analysis::directionName(p.line->start.direction)) +
+               " from (" + shortReal(p.line->start.x) + ", " + shortReal(p.line->start.z) + "), " +
                analysis::endReasonName(p.line->endReason) +
                (p.well.index >= 0 ? " " + std::to_string(p.well.index) : std::string()) + " after " +
                shortReal(p.line->travelTime()) + " days, " + std::to_string(p.line->points.size()) +
@@ -315,6 +393,11 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "one where the plan's edge cuts the zone apart.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
+      .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },
+                      [](const py::bytes& pickle) {
+                        auto [zone, well] = unpickledView<analysis::CaptureZone>(pickle);
+                        return ZoneView{std::move(zone), well};
+                      }))
       .def("__repr__", [](const ZoneView& z) {
         return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
                (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
@@ -335,6 +418,8 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
       .def_property_readonly(
           "kind", [](const analysis::FlowSystem& f) { return analysis::flowSystemKindName(f.kind); },
           "'local', 'intermediate' or 'regional' (Toth, 1963).")
+      .def(py::pickle([](const analysis::FlowSystem& f) { return py::bytes(exactBytes(f)); },
+                      [](const py::bytes& pickle) { return fromExactBytes<analysis::FlowSystem>(pickle); }))
       .def("__repr__", [](const analysis::FlowSystem& f) {
         return "quorlan.FlowSystem('" + std::string(analysis::flowSystemKindName(f.kind)) + "', recharge=(" +
                shortReal(f.recharge.x0) + ", " + shortReal(f.recharge.x1) + "), discharge=(" +
@@ -356,8 +441,10 @@ void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem) {
           "(x0, x1) of each area where water comes up, left to right.")
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
-      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems,
-                    "The flow systems, left to right.")
+      .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems, "The flow systems, left to right.")
+      .def(
+          py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
+                     [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
       .def("__repr__", [](const analysis::SectionBudget& b) {
         return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
                ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +

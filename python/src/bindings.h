@@ -3,7 +3,11 @@
 //   problem_fields.cpp   Problem's parameter properties, one per settable field
 //   result_binding.cpp   Result: read-only numpy views of a calculation's results
 //   file_binding.cpp     save, load, report and picture
-//   analysis_binding.cpp pathlines, capture zones, budget and stagnation points
+//   analysis_binding.cpp pathlines, capture zones, budget, flux lines, stagnation
+//                        points, and the analysis as GeoJSON
+//   point_values.cpp     head, psi, potential, discharge, velocity at points
+//   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
+//   interruptible.cpp    long calls that Ctrl-C stops
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
 // Every binding is a thin front over the core libraries: parameters are checked
@@ -95,6 +99,14 @@ void bindPointValues(py::class_<ProblemHolder>& problem);
 // spaced points over the extent of `extent`, u and v of shape (rows, columns).
 py::tuple velocityGrid(const ProblemDefinition& problem, const FlowResult& extent, long long columns,
                        long long rows);
+
+// A Problem as the tuple its pickle holds, and back.
+py::tuple problemState(const ProblemHolder& self);
+ProblemHolder problemFromState(const py::tuple& state);
+
+// The items of any iterable, each held by a reference of its own; TypeError
+// naming `what` and the expected `shape` of an item for anything else.
+std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape);
 
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);

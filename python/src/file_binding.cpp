@@ -7,15 +7,23 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
 #include "bindings.h"
 #include "cli/batch_outputs.h"
 #include "cli/batch_plan.h"
+#include "cli/plan_inputs.h"
+#include "interruptible.h"
 #include "model/document_file.h"
+#include "model/problem_kind.h"
 #include "model/worked_examples.h"
+#include "model/world_rect.h"
 #include "output/report.h"
+#include "plot/geojson_contours.h"
+#include "plot/zoom_window.h"
+#include "solvers/window_evaluation.h"
 
 namespace quorlan::python {
 
@@ -88,19 +96,80 @@ int pictureSide(const py::handle& value, const char* which) {
   return static_cast<int>(side);
 }
 
-void picture(const ProblemHolder& self, const py::object& path, const py::object& size) {
+// The window a view=(x_min, x_max, z_min, z_max) shows, evaluated, or nothing for
+// the whole domain; the batch command's --view rules.
+std::optional<EvaluatedWindow> viewed(const ProblemState& state, const py::object& view) {
+  if (view.is_none()) return std::nullopt;
+  const std::vector<float> v = realTuple(view, 4, "view", "(x_min, x_max, z_min, z_max)");
+  if (!(v[0] < v[1]) || !(v[2] < v[3]))
+    throw py::value_error("view: expected x_min < x_max and z_min < z_max, got " +
+                          std::string(py::repr(view)));
+  if (!currentResult(state)) throw py::value_error("view: needs current results; calculate first");
+  const WorldRect domain = extentOf(state.result);
+  const WorldRect requested{v[0], v[1], v[2], v[3]};
+  const std::optional<WorldRect> visible = windowShowing(domain, requested);
+  if (!visible)
+    throw py::value_error("view: the rectangle " + std::string(py::repr(view)) +
+                          " lies outside the domain (x " + shortReal(static_cast<float>(domain.xMin)) +
+                          " to " + shortReal(static_cast<float>(domain.xMax)) + ", " +
+                          shortReal(static_cast<float>(domain.zMin)) + " to " +
+                          shortReal(static_cast<float>(domain.zMax)) + ")");
+  if (showsWholeDomain(domain, *visible)) return std::nullopt;
+  std::optional<EvaluatedWindow> window;
+  std::atomic<bool> cancel{false};
+  CalculationOptions options;
+  options.cancel = &cancel;
+  window = interruptibly(cancel, [&] { return evaluateWindow(state, *visible, options); });
+  if (!window) throw py::value_error("view: the window could not be evaluated");
+  return window;
+}
+
+// The state as the picture options draw it: the layered streamlines of equal
+// discharge, every annotation on.
+ProblemState drawnState(const ProblemHolder& self, bool equalDischarge, bool annotate) {
+  cli::BatchPlan plan;
+  plan.equalDischarge = equalDischarge;
+  plan.annotate = annotate;
+  if (equalDischarge && problemKindOf(self.state.problem.problemType) != ProblemKind::layered)
+    throw py::value_error("equal_discharge: the layered problem only, not the '" +
+                          problemTypeName(self.state.problem.problemType) + "' problem");
+  ProblemState state = self.state;
+  if (auto error = cli::applyDisplayOptions(plan, state)) throw py::value_error(pythonNames(*error));
+  return state;
+}
+
+void picture(const ProblemHolder& self, const py::object& path, const py::object& size, bool equalDischarge,
+             bool annotate, bool smooth, const py::object& view) {
   cli::BatchPlan plan;
   plan.picturePath = pathText(path);
   if (!cli::pictureFormatOf(*plan.picturePath))
     throw py::value_error("picture \"" + *plan.picturePath +
                           "\": unknown picture type (use .png, .svg, .pdf, .bmp or .emf)");
+  if (smooth && cli::pictureFormatOf(*plan.picturePath) != cli::PictureFormat::kPng)
+    throw py::value_error("smooth: .png pictures only, not \"" + *plan.picturePath + "\"");
+  plan.smooth = smooth;
   if (!py::isinstance<py::sequence>(size) || py::len(size) != 2)
     throw py::value_error("size: expected (width, height) in pixels");
   const auto sides = py::reinterpret_borrow<py::sequence>(size);
   plan.pictureWidth = pictureSide(sides[0], "width");
   plan.pictureHeight = pictureSide(sides[1], "height");
+  const ProblemState state = drawnState(self, equalDischarge, annotate);
+  const std::optional<EvaluatedWindow> window = viewed(state, view);
   ensureGuiApplication();
-  if (auto error = cli::writeOutputFiles(plan, self.state)) raiseOSError(*error, *plan.picturePath);
+  if (auto error = cli::writeOutputFiles(plan, state, window ? &*window : nullptr))
+    raiseOSError(*error, *plan.picturePath);
+}
+
+// The lines the picture would draw, as the batch command's --contours writes them.
+std::string contoursGeoJson(const ProblemHolder& self, bool equalDischarge, const py::object& view) {
+  const ProblemState state = drawnState(self, equalDischarge, false);
+  const std::optional<EvaluatedWindow> window = viewed(state, view);
+  std::ostringstream out;
+  {
+    py::gil_scoped_release release;
+    writeContoursGeoJson(window ? window->state : state, out, window ? &window->window : nullptr);
+  }
+  return out.str();
 }
 
 ProblemHolder load(const py::object& path) {
@@ -166,15 +235,29 @@ complete new one. Raises OSError naming the file and the reason.
 Writes the calculation report: the inputs, then the head and stream-function
 grids. Raises OSError naming the file and the reason.
 )doc")
+      .def("to_geojson", &contoursGeoJson, py::kw_only(), py::arg("equal_discharge") = false,
+           py::arg("view") = py::none(), R"doc(
+The lines the picture draws, as GeoJSON text (RFC 7946): the same bytes as the
+batch command's --contours, one LineString Feature per contour line in world
+coordinates with its field, level and band. equal_discharge and view as for
+picture(). Empty before a calculation, as the picture is.
+)doc")
       .def("picture", &picture, py::arg("path"), py::kw_only(), py::arg("size") = py::make_tuple(1200, 1000),
+           py::arg("equal_discharge") = false, py::arg("annotate") = false, py::arg("smooth") = false,
+           py::arg("view") = py::none(),
            R"doc(
 Draws the flow net into a picture file chosen by its extension: .png, .svg, .pdf,
 .bmp (8-bit) or .emf, the same bytes as the batch command's --picture. size is
 (width, height) in pixels, each from 1 to 8192. Only results that are current
 are drawn, as in the program: before a calculation the picture shows the frame
 alone. Uses the running QGuiApplication, or starts one on the offscreen platform.
-Raises ValueError for an unknown extension or size, OSError when the file cannot
-be written.
+
+The batch command's picture options: equal_discharge draws the layered problem's
+streamlines of equal discharge; annotate turns every annotation on; smooth
+antialiases a .png; view=(x_min, x_max, z_min, z_max) (plan: y) zooms to that
+rectangle, fitted to the domain and evaluated from the solution anew, as --view
+does. Raises ValueError for an unknown extension, size or option, OSError (the
+subclass of its reason) when the file cannot be written.
 )doc");
   m.def("example", &example, py::arg("name"), R"doc(
 A worked example by name, as the batch command's --example opens it: a new

@@ -31,9 +31,9 @@ int32_t problemTypeFromName(const std::string& name) {
   return static_cast<int32_t>(info->kind);
 }
 
-// The items of any iterable (list, tuple, numpy array, zip, generator), each held
-// by a reference of its own: an iterator's items live only as long as someone
-// holds them.
+}  // namespace
+
+// An iterator's items live only as long as someone holds them.
 std::vector<py::object> items(const py::handle& list, const std::string& what, const std::string& shape) {
   if (!py::isinstance<py::iterable>(list) || py::isinstance<py::str>(list))
     throw py::type_error(what + ": expected an iterable of " + shape + ", got " +
@@ -42,6 +42,8 @@ std::vector<py::object> items(const py::handle& list, const std::string& what, c
   for (const py::handle item : list) result.push_back(py::reinterpret_borrow<py::object>(item));
   return result;
 }
+
+namespace {
 
 std::vector<Well> wellsFrom(const py::object& list) {
   const std::vector<py::object> given = items(list, "wells", "(x, y, rate)");
@@ -197,7 +199,8 @@ std::string problemRepr(const ProblemHolder& self) {
       if (bracket == std::string::npos) {
         text += ", " + snakeCase(field.name) + "=" + shortReal(*real);
       } else {
-        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") + shortReal(*real);
+        triple += (triple.empty() ? ", " + snakeCase(field.name.substr(0, bracket)) + "=(" : ", ") +
+                  shortReal(*real);
         if (field.name.substr(bracket) == "[2]") {
           text += triple + ")";
           triple.clear();
@@ -207,7 +210,8 @@ std::string problemRepr(const ProblemHolder& self) {
   }
   const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
   if (info != nullptr && info->plan)
-    text += ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
+    text +=
+        ", " + std::to_string(s.problem.wells.size()) + (s.problem.wells.size() == 1 ? " well" : " wells");
   if (info != nullptr && info->kind == ProblemKind::layered)
     text += ", " + std::to_string(s.problem.segments.size()) +
             (s.problem.segments.size() == 1 ? " segment" : " segments");
@@ -260,7 +264,8 @@ None until the next calculation).
              for (const auto& [key, value] : fields) {
                const std::string name = py::str(key);
                bool settable = name == "wells" || name == "segments";
-               for (const py::handle field : known) settable = settable || py::str(field).cast<std::string>() == name;
+               for (const py::handle field : known)
+                 settable = settable || py::str(field).cast<std::string>() == name;
                if (!settable)
                  throw py::type_error("Problem(): unknown field '" + name +
                                       "'; expected wells, segments or one of Problem.fields");
@@ -323,6 +328,7 @@ parameters cannot be calculated; the problem is then unchanged.
           "copy", [](const ProblemHolder& self) { return ProblemHolder(self); },
           "An independent copy of the problem and its results.")
       .def("__copy__", [](const ProblemHolder& self) { return ProblemHolder(self); })
+      .def(py::pickle(&problemState, &problemFromState))
       .def(
           "__deepcopy__", [](const ProblemHolder& self, const py::dict&) { return ProblemHolder(self); },
           py::arg("memo"))

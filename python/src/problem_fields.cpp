@@ -85,7 +85,8 @@ std::string fieldDoc(const SettableField& field) {
       uses.emplace_back(info.name, help);
   }
   std::string doc;
-  const bool same = std::all_of(uses.begin(), uses.end(), [&](const auto& u) { return u.second == uses[0].second; });
+  const bool same =
+      std::all_of(uses.begin(), uses.end(), [&](const auto& u) { return u.second == uses[0].second; });
   if (same && !uses.empty()) {
     doc = uses[0].second + "\n\nUsed by ";
     for (size_t k = 0; k < uses.size(); ++k) doc += (k == 0 ? "'" : ", '") + uses[k].first + "'";
@@ -179,8 +180,9 @@ void bindProblemFields(py::class_<ProblemHolder>& problem) {
     ProblemState probe;
     const std::string name(field.name);
     const bool named = field.value == ParameterValue::gridSize ? integerFieldNamed(probe, name) != nullptr
-                       : field.value == ParameterValue::layers ? realFieldNamed(probe, name + "[0]") != nullptr
-                                                               : realFieldNamed(probe, name) != nullptr;
+                       : field.value == ParameterValue::layers
+                           ? realFieldNamed(probe, name + "[0]") != nullptr
+                           : realFieldNamed(probe, name) != nullptr;
     if (!named) throw std::logic_error("the settable field " + name + " has no entry in the named fields");
     bindField(problem, field);
     names.append(snakeCase(std::string(field.name)));

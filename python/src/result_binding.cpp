@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "exact_bytes.h"
 #include "model/problem_kind.h"
 #include "plot/flow_net_contours.h"
 
@@ -137,6 +138,23 @@ class ResultView {
     const long long nx = count(columns, "columns", data_->result.resultNx);
     const long long ny = count(rows, "rows", data_->problem.nz);
     return velocityGrid(data_->problem, data_->result, nx, ny);
+  }
+
+  py::bytes pickled() const {
+    const std::string bytes = exactBytes(data_->problemType) + exactBytes(data_->problem) +
+                              exactBytes(data_->result) + exactBytes(data_->levels);
+    return py::bytes(bytes);
+  }
+  static ResultView unpickled(const py::bytes& pickle) {
+    const std::string bytes = pickle;
+    ByteReader reader(bytes);
+    auto data = std::make_shared<ResultData>();
+    exactly(reader, data->problemType);
+    exactly(reader, data->problem);
+    exactly(reader, data->result);
+    exactly(reader, data->levels);
+    if (!reader.atEnd()) throw py::value_error("pickle: the result's bytes are longer than the result");
+    return ResultView(std::move(data));
   }
 
   std::string repr() const {
@@ -281,6 +299,8 @@ at the wells, so plt.streamplot(x, y, u, v) takes it as it is.
 )doc")
       .def_property_readonly("problem_type", &ResultView::problemType,
                              "The problem type the results belong to.")
+      .def(py::pickle([](const ResultView& self) { return self.pickled(); },
+                      [](const py::bytes& pickle) { return ResultView::unpickled(pickle); }))
       .def("__repr__", &ResultView::repr);
 }
 

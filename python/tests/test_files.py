@@ -113,3 +113,58 @@ def test_bad_picture_requests(path, size, message, tmp_path):
         quorlan.Problem().picture(str(tmp_path / path) if path else path, size=size)
     assert message in str(raised.value)
     assert os.listdir(tmp_path) == []
+
+
+# The batch command's picture options, and the same picture from Python.
+PICTURE_OPTIONS = [
+    ("layered", ["--equal-discharge"], {"equal_discharge": True}),
+    ("single", ["--annotate", "--smooth"], {"annotate": True, "smooth": True}),
+    ("wells", ["--view", "100,600,200,700"], {"view": (100, 600, 200, 700)}),
+    ("multiple", ["--view", "-50,500,-5,50"], {"view": (-50, 500, -5, 50)}),  # takes in the whole domain
+]
+
+
+@pytest.mark.parametrize("problem_type, options, keywords", PICTURE_OPTIONS, ids=[c[0] for c in PICTURE_OPTIONS])
+def test_picture_options_give_the_batch_commands_bytes(problem_type, options, keywords, cli, tmp_path):
+    cli("--problem", problem_type, "--set", "nx=31", "--set", "nz=31", *options, "--picture", tmp_path / "cli.png",
+        "--size", "300x200", "--contours", tmp_path / "cli.geojson")
+    p = quorlan.Problem(problem_type, nx=31, nz=31)
+    p.calculate()
+    p.picture(tmp_path / "py.png", size=(300, 200), **keywords)
+    assert (tmp_path / "py.png").read_bytes() == (tmp_path / "cli.png").read_bytes()
+    contours = {k: v for k, v in keywords.items() if k in ("equal_discharge", "view")}
+    assert p.to_geojson(**contours) == (tmp_path / "cli.geojson").read_text()
+
+
+@pytest.mark.parametrize("problem_type, keywords, message", [
+    ("single", {"equal_discharge": True}, "equal_discharge: the layered problem only, not the 'single' problem"),
+    ("single", {"smooth": True, "path": "net.svg"}, 'smooth: .png pictures only'),
+    ("wells", {"view": (600, 100, 0, 1)}, "view: expected x_min < x_max and z_min < z_max"),
+    ("wells", {"view": (5000, 6000, 0, 100)}, "view: the rectangle (5000, 6000, 0, 100) lies outside the domain"),
+    ("wells", {"view": (1, 2)}, "view: expected (x_min, x_max, z_min, z_max), got 2 values"),
+])
+def test_picture_options_that_do_not_fit_name_the_option(problem_type, keywords, message, tmp_path):
+    p = quorlan.Problem(problem_type, nx=11, nz=11)
+    p.calculate()
+    path = tmp_path / keywords.pop("path", "net.png")
+    with pytest.raises(ValueError) as raised:
+        p.picture(path, **keywords)
+    assert message in str(raised.value)
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_view_needs_current_results(tmp_path):
+    with pytest.raises(ValueError, match="view: needs current results; calculate first"):
+        quorlan.Problem("wells").picture(tmp_path / "net.png", view=(0, 500, 0, 500))
+
+
+def test_analysis_geojson_is_the_batch_commands(cli, tmp_path):
+    cli("--problem", "wells", "--set", "nx=21", "--set", "nz=21", "--pathline", "300,520", "--well-pathlines", "2",
+        "--time-markers", "500", "--isochrones", "3650", "--analysis", tmp_path / "cli.geojson")
+    p = quorlan.Problem("wells", nx=21, nz=21)
+    p.calculate()
+    lines = p.pathlines([(300, 520)], around_wells=2, time_markers=500)
+    text = quorlan.analysis_geojson(lines, p.capture_zones(times=[3650]), p.stagnation_points())
+    assert text == (tmp_path / "cli.geojson").read_text()
+    with pytest.raises(TypeError, match="pathlines\\[0\\]: expected a Pathline, got tuple"):
+        quorlan.analysis_geojson([(1, 2)])

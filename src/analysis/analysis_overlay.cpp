@@ -1,6 +1,9 @@
 #include "analysis/analysis_overlay.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "model/number_text.h"
 
 namespace quorlan::analysis {
 
@@ -25,6 +28,19 @@ OverlayTick tickAt(const analysis::Pathline& line, const analysis::PathPoint& ma
 
 }  // namespace
 
+namespace {
+
+// Three significant digits, whole numbers from 1000 up: a label has no exponent.
+std::string plainNumber(double value) {
+  return std::fabs(value) >= 1000.0 ? text::formatF(value, 0) : text::formatG(value, 3);
+}
+
+}  // namespace
+
+std::string isochroneLabel(double days) {
+  return plainNumber(days) + " days (" + plainNumber(days / kDaysPerYear) + " years)";
+}
+
 FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
   FlowNetOverlay overlay;
   for (const analysis::Pathline& line : result.pathlines) {
@@ -35,11 +51,16 @@ FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
     for (const analysis::PathPoint& marker : line.markers) overlay.ticks.push_back(tickAt(line, marker));
   }
   for (const analysis::CaptureZone& zone : result.captureZones)
-    for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
+    for (size_t k = 0; k < zone.polygons.size(); ++k) {
       std::vector<WorldPoint> points;
-      for (const analysis::ZonePoint& p : ring) points.push_back({p.x, p.y});
+      for (const analysis::ZonePoint& p : zone.polygons[k]) points.push_back({p.x, p.y});
       if (!points.empty()) points.push_back(points.front());
-      overlay.lines.push_back(std::move(points));
+      if (!zone.time) {
+        overlay.lines.push_back(std::move(points));
+        continue;
+      }
+      // An isochrone in its own colour, its first ring saying its travel time.
+      overlay.labelledLines.push_back({std::move(points), k == 0 ? isochroneLabel(*zone.time) : std::string()});
     }
   for (const analysis::StagnationPoint& s : result.stagnationPoints) overlay.points.push_back({s.x, s.z});
   return overlay;

@@ -5,6 +5,7 @@
 #include "analysis/section_field.h"
 #include "analysis/wells_field.h"
 #include "model/number_text.h"
+#include "model/parameters.h"
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
 
@@ -16,8 +17,17 @@ std::string value(float v) {
   return text::formatG(v, 6);
 }
 
+// The value against its parameter's declared rule (model/parameters.h); the
+// analysis needs it finite as well.
+std::optional<std::string> broken(float v, const std::string& field) {
+  const Parameter& parameter = *parameterNamed(std::string_view(field).substr(0, field.find('[')));
+  if (auto words = ruleBroken(parameter, v)) return words;
+  if (!std::isfinite(v)) return std::string("must be finite");
+  return std::nullopt;
+}
+
 std::optional<std::string> positive(float v, const std::string& label, const std::string& field) {
-  if (std::isfinite(v) && v > 0.0f) return std::nullopt;
+  if (!broken(v, field)) return std::nullopt;
   return label + " (" + field + ") is " + value(v) + "; the analysis needs it above 0.";
 }
 
@@ -27,8 +37,8 @@ std::optional<std::string> analysisRefusal(const ProblemDefinition& p) {
   const SolutionKind* kind = solutionKind(p.problemType);
   if (kind == nullptr)
     return "Problem type " + text::formatD(p.problemType) + " has no solution to trace the flow in.";
-  if (!(std::isfinite(p.porosity) && p.porosity > 0.0f && p.porosity <= 1.0f))
-    return "Porosity (porosity) is " + value(p.porosity) + "; it must be above 0 and at most 1.";
+  if (const auto words = broken(p.porosity, "porosity"))
+    return "Porosity (porosity) is " + value(p.porosity) + "; it " + *words + ".";
   if (problemKindInfo(kind->kind).plan) {
     for (float v : {p.wellDomainXMin, p.wellDomainXMax, p.wellDomainYMin, p.wellDomainYMax})
       if (!std::isfinite(v)) return std::string("The plan's extent is not finite.");

@@ -4,6 +4,7 @@
 #include "analysis/flow_field.h"
 #include "analysis/settings_request.h"
 #include "app/calculation_runner.h"
+#include "model/limits.h"
 #include "model/same_bits.h"
 
 namespace quorlan {
@@ -32,9 +33,14 @@ int64_t AnalysisKeeper::estimatedWork(const ProblemState& state) {
   return analysis::estimatedPathlines(state.problem, state.analysis) * CalculationRunner::kWorkPerPathline;
 }
 
+std::optional<std::string> AnalysisKeeper::sizeRefusal(const ProblemState& state) {
+  return analysisSizeRefusal(estimatedAnalysisSize(state.problem, state.analysis), state.analysis);
+}
+
 AnalysisPointer AnalysisKeeper::analyse(const ProblemState& state, const std::atomic<bool>* cancel) {
   analysis::AnalysisRequest request = analysis::requestFrom(state.analysis);
   request.cancel = cancel;
+  request.pointLimit = limits::kMaxAnalysisPoints;
   return std::make_shared<const analysis::AnalysisResult>(analysis::runAnalysis(state.problem, request));
 }
 

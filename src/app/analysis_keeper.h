@@ -14,6 +14,8 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "analysis/analysis_run.h"
 #include "model/problem_state.h"
@@ -33,8 +35,12 @@ class AnalysisKeeper {
   static bool wanted(const ProblemState& state);
   // The work of the analysis of `state` in the calculation's measure.
   static int64_t estimatedWork(const ProblemState& state);
+  // Why the analysis the state's settings ask for is not traced at all (more time
+  // markers than one analysis may hold), or nothing.
+  static std::optional<std::string> sizeRefusal(const ProblemState& state);
   // Traces the analysis the state's settings ask for; throws
-  // analysis::AnalysisCancelled once `cancel` is set.
+  // analysis::AnalysisCancelled once `cancel` is set, and analysis::AnalysisTooLarge
+  // once its pathlines hold more points than one analysis may.
   static AnalysisPointer analyse(const ProblemState& state, const std::atomic<bool>* cancel = nullptr);
 
   // The analysis of the state's problem and settings, when kept.

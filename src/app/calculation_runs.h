@@ -37,12 +37,26 @@ class CalculationRuns {
   Recalculation recalculate(ProblemState& working);
 
   // Traces the analysis `draft` wants when none is kept for it, behind the progress
-  // dialog when long; false when cancelled.
+  // dialog when long; false when cancelled or refused (shown: more points than
+  // one analysis may hold).
   bool analyseBeforeChange(const ProblemState& draft);
-  // After an open: the stored results' analysis, when they belong to the parameters.
-  void analyseOpened();
+  // After an open: the stored results' analysis, when they belong to the
+  // parameters, behind the progress dialog with Cancel as a calculation's, and
+  // the picture with it, for the window to show once the open has announced
+  // its change; nullptr when there was none to trace or it was cancelled.
+  std::shared_ptr<const RecordedPicture> analyseOpened();
 
  private:
+  struct Traced {
+    AnalysisPointer analysis;
+    std::shared_ptr<const FlowNetOverlay> overlay;
+    std::shared_ptr<const RecordedPicture> picture;
+  };
+  // The analysis of `draft`, its drawing and, `withPicture`, its picture, all on
+  // the worker behind the progress dialog when long; empty when refused
+  // (shown) or cancelled.
+  Traced analyse(const ProblemState& draft, bool withPicture);
+
   CQuorlanDoc& doc_;
 };
 

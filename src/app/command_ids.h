@@ -50,6 +50,7 @@ enum Id : int {
   kZoomIn = 32801,
   kZoomOut = 32802,
   kFillFrame = 32803,
+  kTrueProportions = 32804,
   kPathlines = 32810,
   kCaptureZones = 32811,
   kFlowBudget = 32812,

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/app_settings.h"
+#include "app/picture_cache.h"
 #include "app/quorlan_doc.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_provider.h"
@@ -32,6 +33,13 @@ void DocumentFiles::setPathName(const QString& path) {
   emit pathUsed(path);
 }
 
+void DocumentFiles::showOpened() {
+  std::shared_ptr<const RecordedPicture> traced = doc_.runs().analyseOpened();
+  doc_.updateAllViews();
+  // Traced with the analysis: the window shows it instead of tracing it again.
+  if (traced) doc_.pictureCache().install(std::move(traced));
+}
+
 bool DocumentFiles::isOpenDocument(const QString& path) const {
   return !doc_.path().isEmpty() && QDir::cleanPath(QFileInfo(path).absoluteFilePath()) == doc_.path();
 }
@@ -57,8 +65,7 @@ DocumentFiles::OpenResult DocumentFiles::openDocument(const QString& path) {
   doc_.stateReplaced();
   doc_.history().clear();
   setPathName(fullPath);
-  doc_.runs().analyseOpened();
-  doc_.updateAllViews();
+  showOpened();
   return OpenResult::opened;
 }
 
@@ -74,8 +81,7 @@ bool DocumentFiles::restoreDocument(const QString& file, const QString& original
   doc_.stateReplaced();
   doc_.history().clear(true);
   doc_.setIdentity(originalPath, originalTitle.isEmpty() ? QString::fromLatin1(kUntitled) : originalTitle);
-  doc_.runs().analyseOpened();
-  doc_.updateAllViews();
+  showOpened();
   return true;
 }
 
@@ -87,8 +93,7 @@ bool DocumentFiles::openExample(const QString& path, const QString& title) {
   doc_.stateReplaced();
   doc_.history().clear();
   doc_.setIdentity(QString(), title);
-  doc_.runs().analyseOpened();
-  doc_.updateAllViews();
+  showOpened();
   return true;
 }
 

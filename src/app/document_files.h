@@ -60,6 +60,8 @@ class DocumentFiles : public QObject {
  private:
   void setPathName(const QString& path);
   bool saveAs();
+  // After the state was read: its analysis, then every view updates.
+  void showOpened();
 
   CQuorlanDoc& doc_;
   DialogProvider& dialogs_;

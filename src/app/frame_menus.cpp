@@ -69,6 +69,7 @@ void FrameMenus::createActions(QUndoStack& history) {
   }
   actions_[kEditWells]->setCheckable(true);
   actions_[kShowAnalysis]->setCheckable(true);
+  actions_[kTrueProportions]->setCheckable(true);
 
   // The recent documents take 57616 to 57619; the first shares its number with the
   // "Recent File" placeholder, which stands in while the list is empty.
@@ -126,7 +127,7 @@ void FrameMenus::createMenus() {
   viewMenu->addAction(actions_[kAnnotations]);
   viewMenu->addAction(actions_[kShowAnalysis]);
   viewMenu->addSeparator();
-  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame}) viewMenu->addAction(actions_[id]);
+  for (int id : {kZoomToFit, kZoomIn, kZoomOut, kFillFrame, kTrueProportions}) viewMenu->addAction(actions_[id]);
   viewMenu->addSeparator();
   viewMenu->addAction(actions_[kEditWells]);
 

@@ -18,6 +18,7 @@
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
 #include "app/help_window.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "forms_qt/command_guard.h"
@@ -88,6 +89,9 @@ void CMainFrame::connectCommands() {
   connect(&doc_.undoStack(), &QUndoStack::cleanChanged, this,
           [this] { setWindowModified(doc_.isModified()); });
   connect(&doc_, &CQuorlanDoc::changed, this, &CMainFrame::updateEditWells);
+  connect(&doc_.history(), &UndoHistory::notKept, status_, [this](const QString& text, int64_t bytes) {
+    status_->showMessage(notKeptText(text, bytes, doc_.history().memoryCap()));
+  });
 
   // View.
   PictureOutput* output = &view_->output();
@@ -100,6 +104,10 @@ void CMainFrame::connectCommands() {
   on(kExportPng, output, &PictureOutput::OnFileExportPng);
   on(kCopyBmp, output, &PictureOutput::OnEditCopyBmp);
   on(kCopyMetafile, output, &PictureOutput::OnEditCopyMetafile);
+  connect(action(kTrueProportions), &QAction::toggled, view_, [this](bool on) {
+    setTrueProportions(*view_, on);
+    view_->update();
+  });
   connect(action(kEditWells), &QAction::toggled, view_,
           [this](bool on) { guardCommand(services_.dialogs, this, [&] { view_->setEditingWells(on); }); });
   ViewInteraction* interaction = &view_->interaction();

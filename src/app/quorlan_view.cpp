@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 
 #include "app/picture_cache.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
 #include "app/zoom_controller.h"
@@ -151,7 +152,11 @@ void CQuorlanView::paintPicture(QPainter& painter) {
     paintShownPicture(painter);
     return;
   }
-  OnDraw(painter, rect(), false);
+  if (trueProportions(*this)) {
+    const Color background = picture_.colors().background;
+    painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
+  }
+  OnDraw(painter, pictureRectOf(*this), false);
   shownPicture_ = picture_.heldPicture();
 }
 
@@ -159,7 +164,7 @@ void CQuorlanView::paintShownPicture(QPainter& painter) {
   const Color background = picture_.colors().background;
   painter.fillRect(rect(), QColor(background.red, background.green, background.blue));
   if (shownPicture_) {
-    QPainterSurface surface(painter, rect(), false, screenRendering(false));
+    QPainterSurface surface(painter, pictureRectOf(*this), false, screenRendering(false));
     shownPicture_->replay(surface);
   }
 }

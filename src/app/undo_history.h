@@ -1,8 +1,9 @@
 // The document's undo history: a QUndoStack of StateChangeCommands whose memory
 // is capped. When a push takes the history beyond the cap, the oldest steps are
-// dropped; a step larger than the cap on its own is applied and not kept. The
-// stack's clean state stays where the document was saved, or is left when that
-// step was dropped, so the document still shows as modified.
+// dropped; a step larger than the cap on its own is applied and not kept
+// (notKept), and the steps before it stay when the newest of them can lead back
+// (see keepWithout). The stack's clean state stays where the document was saved,
+// or is left when that step was dropped, so the document still shows as modified.
 #pragma once
 
 #include <QObject>
@@ -38,11 +39,23 @@ class UndoHistory : public QObject {
   // The memory every step holds.
   int64_t bytes() const;
 
+ signals:
+  // The change `text` was made but is no undo step: it alone holds `bytes`,
+  // more than the cap.
+  void notKept(const QString& text, int64_t bytes);
+
  private:
+  void keepWithout(std::unique_ptr<StateChangeCommand> command);
   void dropOldest();
+  // Builds the stack again from the steps first to end (not applied again).
+  void rebuild(int first, int end);
 
   QUndoStack stack_;
   int64_t cap_ = kUndoMemoryCap;
 };
+
+// What the status bar says of such a change: "Calculate cannot be undone: it
+// needs 300 MB, more than the 256 MB the undo history keeps."
+QString notKeptText(const QString& text, int64_t bytes, int64_t cap);
 
 }  // namespace quorlan

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
 #include "app/zoom_controller.h"
@@ -41,8 +42,9 @@ void ViewInteraction::showPointer(QPointF at) {
     // The speed while the analysis is shown, from the flow field at that point.
     const analysis::FlowField* field =
         doc_.analysis().shown(state) ? readoutProbe_.flowField(state) : nullptr;
-    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), view_.width(),
-                                               view_.height(), at.x(), at.y(), field)
+    const DeviceRect target = pictureTargetOf(view_);
+    const auto readout = transform ? readoutAt(state, *transform, readoutProbe_.solution(state), target.width(),
+                                               target.height(), at.x() - target.left, at.y() - target.top, field)
                                    : std::nullopt;
     emit readoutChanged(readout ? QString::fromStdString(readoutText(*readout)) : QString());
   } catch (...) {
@@ -52,7 +54,7 @@ void ViewInteraction::showPointer(QPointF at) {
 
 void ViewInteraction::startPathline(QPointF at, bool backward) {
   const std::optional<PlotTransform> transform = zoom_.transform();
-  const auto mapping = transform ? PictureMapping::of(*transform, view_.width(), view_.height()) : std::nullopt;
+  const auto mapping = transform ? PictureMapping::of(*transform, pictureTargetOf(view_)) : std::nullopt;
   if (!mapping) {
     emit statusMessage(QStringLiteral("No pathline: the picture has no frame to start one in."));
     return;

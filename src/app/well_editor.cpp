@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/picture_cache.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/state_commands.h"
 #include "forms/command_flags.h"
@@ -65,7 +66,7 @@ void WellEditor::setActive(bool active) {
 std::optional<PictureMapping> WellEditor::mapping() const {
   const std::optional<PlotTransform> shown = shownTransform_();
   if (!shown) return std::nullopt;
-  return PictureMapping::of(*shown, view_.width(), view_.height());
+  return PictureMapping::of(*shown, pictureTargetOf(view_));
 }
 
 bool WellEditor::resultsDrawn() const {
@@ -91,7 +92,8 @@ std::vector<WellEditor::Marker> WellEditor::markers() const {
     PlanPoint at{wells[w].x, wells[w].y};
     if (dragging() && drag_->index == index) at = drag_->target;
     const PixelPoint pixel = map->toPixels(at);
-    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y)) continue;
+    // The picture ends at its frame, and so do the markers over it.
+    if (!std::isfinite(pixel.x) || !std::isfinite(pixel.y) || !map->insideFrame(pixel)) continue;
     shown.push_back({pixel, selected_ == index});
   }
   return shown;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/picture_target.h"
 #include "plot/device_mapping.h"
 #include "plot/zoom_window.h"
 
@@ -43,7 +44,7 @@ std::optional<PlotTransform> ZoomController::transform() const {
 std::optional<WorldPosition> ZoomController::worldAt(QPointF at) const {
   const std::optional<PlotTransform> shownTransform = transform();
   if (!shownTransform) return std::nullopt;
-  const std::optional<DeviceMapping> mapping = DeviceMapping::of(*shownTransform, view_.width(), view_.height());
+  const std::optional<DeviceMapping> mapping = DeviceMapping::of(*shownTransform, pictureTargetOf(view_));
   if (!mapping) return std::nullopt;
   return mapping->worldAt({at.x(), at.y()});
 }
@@ -161,7 +162,7 @@ bool ZoomController::pressed(QMouseEvent& event) {
 
 void ZoomController::moved(QMouseEvent& event) {
   if (drag_ == Drag::pan) {
-    const std::optional<DeviceMapping> mapping = DeviceMapping::of(dragTransform_, view_.width(), view_.height());
+    const std::optional<DeviceMapping> mapping = DeviceMapping::of(dragTransform_, pictureTargetOf(view_));
     if (!mapping) return;
     const LogicalPosition from = mapping->logicalAt({dragStart_.x(), dragStart_.y()});
     const LogicalPosition to = mapping->logicalAt({event.position().x(), event.position().y()});

@@ -116,10 +116,12 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 
   // What the pathlines may hold is known before anything is traced: a run that
   // asks for more is refused before the calculation spends any time.
+  AnalysisSize analysisSize;
   if (analysing) {
     AnalysisSettings asked;
     storeAnalysisOptions(run.analysis, asked);
-    if (auto refusal = analysisSizeRefusal(estimatedAnalysisSize(state.problem, asked), asked))
+    analysisSize = estimatedAnalysisSize(state.problem, asked);
+    if (auto refusal = analysisSizeRefusal(analysisSize, asked))
       return reportError(err, *refusal), kExitFailure;
   }
 
@@ -159,8 +161,8 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     } catch (const analysis::AnalysisTooLarge&) {
       return reportError(err, analysisPointsRefusal()), kExitFailure;
     } catch (const std::bad_alloc&) {
-      return reportError(err,
-                         "Not enough memory to trace the analysis; choose fewer pathlines or time markers."),
+      return reportError(err, "Not enough memory to trace " + std::to_string(analysisSize.pathlines) +
+                                  " pathlines; choose fewer pathlines or time markers."),
              kExitFailure;
     }
     if (auto error = analysisResultRefusal(run, *result)) return reportError(err, *error), kExitFailure;

@@ -80,6 +80,10 @@ void storeFlowProperties(ProblemState& s, const std::vector<FieldSpec>& fields, 
 
 }  // namespace
 
+std::string integerRefusal(const std::string& label) {
+  return "Please enter an integer for " + label + ".";
+}
+
 std::optional<ParameterForm> formForProblemType(int32_t problemType) {
   const std::optional<ProblemKind> kind = problemKindOf(problemType);
   if (!kind) return std::nullopt;
@@ -130,7 +134,12 @@ std::optional<FieldRefusal> checkGridSize(ParameterForm form, int32_t nxNew, int
 
 std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& texts, ProblemState& state) {
   auto converted = convertFields(formFields(form), texts);
-  if (auto* refusal = std::get_if<FieldRefusal>(&converted)) return *refusal;
+  if (auto* refusal = std::get_if<FieldRefusal>(&converted)) {
+    // Two fields take integers: the message says which.
+    if (refusal->message == kPleaseEnterInteger)
+      refusal->message = integerRefusal(findField(formFields(form), refusal->field).label);
+    return *refusal;
+  }
   const ConvertedFields& values = std::get<ConvertedFields>(converted);
   const std::vector<FieldSpec>& fields = formFields(form);
   if (auto refusal = checkFieldRules(fields, values, false)) return refusal;

@@ -2,16 +2,18 @@
 //
 // A form opens with loadFormTexts, and its OK runs confirmForm: every field is
 // converted in the form's order (the first that fails is reported with "Please
-// enter a number." or "Please enter an integer."), then the layers' conductivities
-// (each must be above 0), the grid size, the layers' total depth and, last, the
-// porosity (above 0, at most 1) and the sections' hydraulic conductivity (above
-// 0) are checked, and only then is anything written, in the form's own store
-// order with its grid resize, the porosity and conductivity after the rest. A
-// refusal leaves the state untouched.
+// enter a number." or "Please enter an integer for LABEL."), then each field is
+// checked against its parameter's rule (model/parameters.h: "LABEL must be above
+// 0."), then the grid size, the kind's checks across fields (the layers' total
+// depth, the plan's maxima above its minima) and, last, the porosity (above 0, at
+// most 1) and the sections' hydraulic conductivity (above 0); only then is
+// anything written, in the form's own store order with its grid resize, the
+// porosity and conductivity after the rest. A refusal leaves the state untouched.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "forms/form_fields.h"
@@ -40,6 +42,9 @@ std::optional<FieldRefusal> confirmForm(ParameterForm form, const FieldTexts& te
 // (counting the rows the solution adds) than the node limit.
 std::optional<FieldRefusal> checkGridSize(ParameterForm form, int32_t nxNew, int32_t nzNew,
                                           const ProblemState& state);
+
+// What OK says of a grid size that is not an integer: "Please enter an integer for Nx."
+std::string integerRefusal(const std::string& label);
 
 // The problem type form: -1 when no button is checked.
 void storeProblemType(ProblemState& state, int32_t checkedButton);

@@ -23,6 +23,12 @@ std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform,
   return PictureMapping(*device);
 }
 
+std::optional<PictureMapping> PictureMapping::of(const PlotTransform& transform, const DeviceRect& target) {
+  const std::optional<DeviceMapping> device = DeviceMapping::of(transform, target);
+  if (!device) return std::nullopt;
+  return PictureMapping(*device);
+}
+
 PixelPoint PictureMapping::toPixels(PlanPoint point) const {
   const DevicePoint device = device_.deviceOf({point.x, point.y});
   return {device.x, device.y};

@@ -46,6 +46,8 @@ class PictureMapping {
   static std::optional<PictureMapping> of(const ProblemState& state, int width, int height);
   // The same through the mapping of the picture as shown (a zoomed one, say).
   static std::optional<PictureMapping> of(const PlotTransform& transform, int width, int height);
+  // ... drawn into `target` of the window rather than over all of it.
+  static std::optional<PictureMapping> of(const PlotTransform& transform, const DeviceRect& target);
 
   PixelPoint toPixels(PlanPoint point) const;
   PlanPoint toPlan(PixelPoint pixel) const;

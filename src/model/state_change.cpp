@@ -1,5 +1,7 @@
 #include "model/state_change.h"
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,34 @@ int64_t resultBytes(const FlowResult& r) {
          listBytes(r.headGrid) + listBytes(r.psiGrid) + listBytes(r.psiBandEnd);
 }
 
+// Whether every value is +0, bit for bit (a -0 is kept as it is).
+bool allZeroBits(const std::vector<float>& values) {
+  for (float value : values)
+    if (std::bit_cast<uint32_t>(value) != 0u) return false;
+  return true;
+}
+
 }  // namespace
+
+void StateChange::keepResult(Parts& parts, const FlowResult& result) {
+  if (!result.headGrid.empty() && allZeroBits(result.headGrid) && allZeroBits(result.psiGrid)) {
+    FlowResult without;
+    without = result;  // the small parts; the grids are their sizes
+    std::vector<float>().swap(without.headGrid);
+    std::vector<float>().swap(without.psiGrid);
+    parts.result = std::make_shared<const FlowResult>(std::move(without));
+    parts.zeroGrids = true;
+    parts.zeroHeadNodes = result.headGrid.size();
+    parts.zeroPsiNodes = result.psiGrid.size();
+    return;
+  }
+  parts.result = std::make_shared<const FlowResult>(result);
+}
+
+bool StateChange::sameResult(const Parts& a, const Parts& b) {
+  return a.zeroGrids == b.zeroGrids && a.zeroHeadNodes == b.zeroHeadNodes && a.zeroPsiNodes == b.zeroPsiNodes &&
+         sameBits(*a.result, *b.result);
+}
 
 StateChange::Parts StateChange::partsOf(const ProblemState& state) {
   return {state.problem, state.levels, state.display, state.analysis, state.fileOnly, nullptr};
@@ -30,8 +59,8 @@ StateChange StateChange::between(const ProblemState& before, const ProblemState&
   change.before_ = partsOf(before);
   change.after_ = partsOf(after);
   if (!sameBits(before.result, after.result)) {
-    change.before_.result = std::make_shared<const FlowResult>(before.result);
-    change.after_.result = std::make_shared<const FlowResult>(after.result);
+    keepResult(change.before_, before.result);
+    keepResult(change.after_, after.result);
   }
   return change;
 }
@@ -48,11 +77,17 @@ StateChange StateChange::joined(const StateChange& first, const StateChange& sec
   change.before_ = first.before_;
   change.after_ = second.after_;
   // A side that kept the result holds none: the other change's result is the one.
-  change.before_.result = first.before_.result ? first.before_.result : second.before_.result;
-  change.after_.result = second.after_.result ? second.after_.result : first.after_.result;
-  if (change.before_.result && sameBits(*change.before_.result, *change.after_.result)) {
-    change.before_.result.reset();
-    change.after_.result.reset();
+  const auto takeResult = [](Parts& into, const Parts& from) {
+    into.result = from.result;
+    into.zeroGrids = from.zeroGrids;
+    into.zeroHeadNodes = from.zeroHeadNodes;
+    into.zeroPsiNodes = from.zeroPsiNodes;
+  };
+  takeResult(change.before_, first.before_.result ? first.before_ : second.before_);
+  takeResult(change.after_, second.after_.result ? second.after_ : first.after_);
+  if (change.before_.result && sameResult(change.before_, change.after_)) {
+    takeResult(change.before_, Parts{});
+    takeResult(change.after_, Parts{});
   }
   return change;
 }
@@ -70,7 +105,12 @@ void StateChange::apply(ProblemState& state, ChangeSide side) const {
   state.display = p.display;
   state.analysis = p.analysis;
   state.fileOnly = p.fileOnly;
-  if (p.result) state.result = *p.result;
+  if (!p.result) return;
+  state.result = *p.result;
+  if (p.zeroGrids) {
+    state.result.headGrid.assign(p.zeroHeadNodes, 0.0f);
+    state.result.psiGrid.assign(p.zeroPsiNodes, 0.0f);
+  }
 }
 
 int64_t StateChange::bytes() const {

@@ -45,9 +45,16 @@ class StateChange {
     AnalysisSettings analysis;
     FileOnlyFields fileOnly;
     std::shared_ptr<const FlowResult> result;  // null on both sides when the result stays
+    // Grids of nothing but zeros (resized by a form, not calculated yet) are kept
+    // as their sizes alone: the head's and the stream function's node counts.
+    bool zeroGrids = false;
+    size_t zeroHeadNodes = 0;
+    size_t zeroPsiNodes = 0;
   };
   const Parts& parts(ChangeSide side) const { return side == ChangeSide::before ? before_ : after_; }
   static Parts partsOf(const ProblemState& state);
+  static void keepResult(Parts& parts, const FlowResult& result);
+  static bool sameResult(const Parts& a, const Parts& b);
 
   Parts before_;
   Parts after_;

@@ -111,7 +111,10 @@ std::vector<PlacedText> placeContourLabels(std::span<const LabelRequest> request
                                            const FontRequest& font, std::vector<LogicalRect>& occupied) {
   std::vector<PlacedText> placed;
   constexpr int32_t kFrameMargin = 2;  // the box must not touch the frame line
-  constexpr int32_t kPadding = 2;      // between two boxes
+  constexpr int32_t kPadding = 2;      // between two boxes, above and below
+  // Side by side, half a character: a real font's glyphs reach a little beyond
+  // the nominal cell, and a window may show a logical unit smaller than a pixel.
+  const int32_t sidePadding = std::max(kPadding, font.averageWidth / 2);
   // Labels of one level stand this far apart, so a long line gets a few, not a row.
   const double levelSpacing = (frame.width() + frame.height()) / 4.0;
   for (const LabelRequest& request : requests) {
@@ -132,7 +135,9 @@ std::vector<PlacedText> placeContourLabels(std::span<const LabelRequest> request
       const int32_t y = candidate.at.y + height / 2;
       const LogicalRect box = textBox(x, y, request.text, font);
       if (!boxWithin(box, frame, kFrameMargin)) continue;
-      const LogicalRect padded = grown(box, kPadding);
+      LogicalRect padded = grown(box, kPadding);
+      padded.left = box.left - sidePadding;
+      padded.right = box.right + sidePadding;
       if (std::any_of(occupied.begin(), occupied.end(),
                       [&](const LogicalRect& other) { return boxesOverlap(padded, other); }))
         continue;

@@ -14,9 +14,31 @@ std::optional<DeviceMapping> DeviceMapping::of(const PlotTransform& transform, d
   return mapping;
 }
 
+std::optional<DeviceMapping> DeviceMapping::of(const PlotTransform& transform, const DeviceRect& target) {
+  std::optional<DeviceMapping> mapping = of(transform, target.width(), target.height());
+  if (mapping) {
+    mapping->left_ = target.left;
+    mapping->top_ = target.top;
+  }
+  return mapping;
+}
+
 DevicePoint DeviceMapping::deviceAt(LogicalPosition logical) const {
   const LogicalPosition device = deviceFromLogical(logical.x, logical.y, width_, height_);
-  return {device.x, device.y};
+  return {device.x + left_, device.y + top_};
+}
+
+DeviceRect proportionalTarget(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {0, 0, std::max(width, 0), std::max(height, 0)};
+  // width : height against 1200 : 1000, in integers.
+  int64_t w = width, h = height;
+  if (w * kLogicalHeight > h * kLogicalWidth) {
+    w = h * kLogicalWidth / kLogicalHeight;
+  } else {
+    h = w * kLogicalHeight / kLogicalWidth;
+  }
+  const int32_t left = static_cast<int32_t>((width - w) / 2), top = static_cast<int32_t>((height - h) / 2);
+  return {left, top, left + static_cast<int32_t>(w), top + static_cast<int32_t>(h)};
 }
 
 WorldPosition DeviceMapping::worldAt(DevicePoint device) const {

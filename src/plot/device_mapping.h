@@ -36,17 +36,26 @@ struct DevicePoint {
   double y = 0.0;
 };
 
-// The picture's mapping, as drawn, over a target `width` by `height` device units.
+// The largest rectangle of the logical window's proportions centred in a target
+// `width` by `height`: where a picture drawn into it shows the same device units
+// per logical unit across and up (View > True proportions).
+DeviceRect proportionalTarget(int32_t width, int32_t height);
+
+// The picture's mapping, as drawn, over a target `width` by `height` device units
+// (its upper left at the device's origin, or at `target`'s).
 class DeviceMapping {
  public:
   // Nothing when the target has no area or a scale is not positive.
   static std::optional<DeviceMapping> of(const PlotTransform& transform, double width, double height);
+  static std::optional<DeviceMapping> of(const PlotTransform& transform, const DeviceRect& target);
 
   const PlotTransform& transform() const { return transform_; }
   double width() const { return width_; }
   double height() const { return height_; }
 
-  LogicalPosition logicalAt(DevicePoint device) const { return logicalFromDevice(device.x, device.y, width_, height_); }
+  LogicalPosition logicalAt(DevicePoint device) const {
+    return logicalFromDevice(device.x - left_, device.y - top_, width_, height_);
+  }
   DevicePoint deviceAt(LogicalPosition logical) const;
   // The world point under a device point, and the device point of a world point
   // (before any truncation to logical units).
@@ -59,6 +68,8 @@ class DeviceMapping {
 
  private:
   PlotTransform transform_;
+  double left_ = 0.0;
+  double top_ = 0.0;
   double width_ = 1.0;
   double height_ = 1.0;
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace quorlan {
@@ -61,6 +62,19 @@ struct DeviceRect {
   bool operator==(const DeviceRect&) const = default;
 };
 
+class DrawingSurface;
+
+// What can only be drawn once the target is known: statements about the picture's
+// scales as the target shows it (the logical window is stretched over the target
+// with independent scales along x and y).
+class TargetDrawing {
+ public:
+  virtual ~TargetDrawing() = default;
+  // Draws on `surface`, whose GetDrawingRect is the target; leaves its pen and
+  // font as found.
+  virtual void drawOn(DrawingSurface& surface) const = 0;
+};
+
 class DrawingSurface {
  public:
   virtual ~DrawingSurface() = default;
@@ -85,6 +99,17 @@ class DrawingSurface {
   virtual DeviceRect GetDrawingRect() const = 0;
   virtual void SetLogicalWindow(int32_t width, int32_t height) = 0;
   virtual bool IsPrinting() const = 0;
+
+  // Draws `drawing` for this surface's target: at once on a target, at every
+  // replay on a recording.
+  virtual void DrawForTarget(std::shared_ptr<const TargetDrawing> drawing) {
+    if (drawing) drawing->drawOn(*this);
+  }
 };
+
+// Device units per logical unit up over device units per logical unit across, on
+// a target stretched over `rect`: 1 where the logical window keeps its
+// proportions, 1 too for a target without area.
+double targetAspect(const DeviceRect& rect, int32_t logicalWidth, int32_t logicalHeight);
 
 }  // namespace quorlan

@@ -60,53 +60,39 @@ void drawText(DrawingSurface& surface, const PlacedText& text) {
   surface.TextOut(text.x, text.y, text.text);
 }
 
-// A polyline in logical units, not yet truncated, clipped to the logical window so
-// that a line far above a section ends at the picture's edge.
-void drawClipped(DrawingSurface& surface, const std::vector<std::pair<double, double>>& points) {
-  const LogicalRect window{0, 0, kLogicalWidth, kLogicalHeight};
-  bool drawing = false;
-  for (size_t k = 1; k < points.size(); ++k) {
-    ClippedSegment part{};
-    if (!clipSegment(points[k - 1].first, points[k - 1].second, points[k].first, points[k].second, window,
-                     part)) {
-      drawing = false;
-      continue;
-    }
-    const int32_t x0 = truncateToLogical(part.x0), y0 = truncateToLogical(part.y0);
-    if (!drawing || part.x0 != points[k - 1].first || part.y0 != points[k - 1].second) surface.MoveTo(x0, y0);
-    surface.LineTo(truncateToLogical(part.x1), truncateToLogical(part.y1));
-    drawing = part.x1 == points[k].first && part.y1 == points[k].second;
-  }
-}
-
 // ---------------------------------------------------------------- the items
 
-void drawWaterTable(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t) {
+// The sections are linearised: the water table is the section's top, where the
+// series hold the head to its prescribed values. It is drawn there, within the
+// frame; the head along it is what the equipotentials meeting the top show.
+void drawWaterTable(const ProblemState& s, DrawingSurface& surface, const PlotTransform& t,
+                    const PictureWindow* window) {
+  const double top = window != nullptr ? window->domain.zMax : s.result.plotZMax;
   const double left = std::max<double>(s.result.plotXMin, 0.0);
   const double right = std::min<double>(s.result.plotXMax, s.problem.domainLength);
-  if (!(right > left)) return;
-  // One point per logical unit across the frame follows the sine relief smoothly.
-  const int32_t samples = std::clamp(t.plotFrame.width(), 2, 4000);
-  std::vector<std::pair<double, double>> points;
-  for (int32_t k = 0; k <= samples; ++k) {
-    const double x = left + (right - left) * k / samples;
-    const std::optional<double> z = waterTableElevation(s.problem, x);
-    if (!z || !std::isfinite(*z)) return;
-    points.emplace_back((x - t.plotXMin) * t.xScale + t.plotFrame.left,
-                        (*z - t.plotZMin) * t.zScale + t.plotFrame.bottom);
-  }
+  if (!(right > left) || !std::isfinite(top)) return;
+  const LogicalRect& frame = t.plotFrame;
+  const int32_t y = truncateToLogical((top - t.plotZMin) * t.zScale + frame.bottom);
+  if (y < frame.bottom || y > frame.top) return;  // the view lies below the top
+  const int32_t from = std::max(truncateToLogical((left - t.plotXMin) * t.xScale + frame.left), frame.left);
+  const int32_t to = std::min(truncateToLogical((right - t.plotXMin) * t.xScale + frame.left), frame.right);
+  if (to <= from) return;
   surface.SelectPen(kWaterTablePen);
-  drawClipped(surface, points);
+  surface.MoveTo(from, y);
+  surface.LineTo(to, y);
 }
 
 void drawHingePoints(const PlotTransform& t, std::span<const WorldPoint> points, const FontRequest& font,
                      DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
   const int32_t radius = std::max(2, font.height / 4);
+  const LogicalRect& frame = t.plotFrame;
   surface.SelectPen(kHingePointPen);
   for (const WorldPoint& point : points) {
     const LogicalPoint at = mapped(t, point.x, point.z);
+    // The dot is centred on the section's top: it may stand over the frame's
+    // line, but not where the point itself lies outside the frame.
+    if (at.x < frame.left || at.x > frame.right || at.y < frame.bottom || at.y > frame.top) continue;
     const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
-    if (!boxWithin(box, LogicalRect{0, 0, kLogicalWidth, kLogicalHeight})) continue;
     surface.Ellipse(box, true);
     occupied.push_back(box);
   }
@@ -175,6 +161,92 @@ void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRe
   }
 }
 
+// The scale bars and the exaggeration, stated for the target the picture is shown
+// on: the logical window is stretched over it with independent scales, so what a
+// bar measures depends on the target's proportions. One bar where the picture's
+// two scales agree as shown, a horizontal and a vertical one where they do not,
+// then (sections) the vertical exaggeration as shown.
+class ScaleStatements : public TargetDrawing {
+ public:
+  LogicalRect frame;
+  float xScale = 1.0f, zScale = 1.0f;  // logical units per metre
+  double width = 0.0, height = 0.0;    // of the plotted rectangle, metres
+  bool section = false;
+  FontRequest font;
+  int32_t top = 0;  // of the band under the axis
+  std::vector<LogicalRect> legendBoxes;
+
+  void drawOn(DrawingSurface& surface) const override {
+    // Device units per metre, across and up, in the target's units across.
+    const double aspect = targetAspect(surface.GetDrawingRect(), kLogicalWidth, kLogicalHeight);
+    const double ratio = zScale * aspect / xScale;
+    if (!std::isfinite(ratio) || !(ratio > 0.0)) return;
+    const bool sameScales = std::fabs(ratio - 1.0) <= kSameScales;
+    const double length = niceLengthAtMost(width / 4);
+    const int32_t barLength = truncateToLogical(length * xScale);
+    if (barLength < 4) return;
+    std::vector<std::string> texts{number(length) + " m"};
+    if (section && !sameScales) texts.push_back("vertical exaggeration " + number(ratio));
+
+    const int32_t lineHeight = font.height + 2;
+    const int32_t tick = std::max(2, font.height / 4);
+    int32_t textWidth = barLength;
+    for (const std::string& text : texts)
+      textWidth = std::max(textWidth, characterCount(text) * font.averageWidth);
+    const int32_t right = frame.right;
+    const int32_t centre = right - textWidth / 2;
+    auto groupBox = [&](int32_t barY) {
+      return LogicalRect{right - textWidth,
+                         barY - tick - kGap / 2 - lineHeight * static_cast<int32_t>(texts.size()), right,
+                         barY + tick};
+    };
+    int32_t barY = top - font.height / 2;
+    if (std::any_of(legendBoxes.begin(), legendBoxes.end(),
+                    [&](const LogicalRect& box) { return boxesOverlap(groupBox(barY), box); }))
+      barY = legendBoxes.back().bottom - kGap - tick;
+
+    const FontRequest oldFont = surface.SelectFont(font);
+    const Pen oldPen = surface.SelectPen(kFramePen);
+    const int32_t left = centre - barLength / 2;
+    surface.MoveTo(left, barY);
+    surface.LineTo(left + barLength, barY);
+    for (const int32_t x : {left, left + barLength}) {
+      surface.MoveTo(x, barY - tick);
+      surface.LineTo(x, barY + tick);
+    }
+    int32_t y = barY - tick - kGap / 2;
+    for (const std::string& text : texts) {
+      surface.TextOut(centre - characterCount(text) * font.averageWidth / 2, y, text);
+      y -= lineHeight;
+    }
+    if (!sameScales) {
+      // The vertical bar stands left of the group, down from the horizontal bar,
+      // as long as the band beneath holds.
+      const double room = (barY - kGap) / static_cast<double>(zScale);
+      const double upLength = niceLengthAtMost(std::min(height / 4, room));
+      const int32_t upBar = truncateToLogical(upLength * zScale);
+      const std::string text = number(upLength) + " m";
+      const int32_t x = groupBox(barY).left - kGap - tick;
+      if (upBar >= 4 && std::isfinite(upLength)) {
+        surface.MoveTo(x, barY);
+        surface.LineTo(x, barY - upBar);
+        for (const int32_t end : {barY, barY - upBar}) {
+          surface.MoveTo(x - tick, end);
+          surface.LineTo(x + tick, end);
+        }
+        surface.TextOut(x - tick - kGap / 2 - characterCount(text) * font.averageWidth,
+                        barY - upBar / 2 + font.height / 2, text);
+      }
+    }
+    surface.SelectPen(oldPen);
+    surface.SelectFont(oldFont);
+  }
+
+  // Scales that differ by no more than this are one scale: the frame's integer
+  // sides alone make them differ by a percent or so where the frame is thin.
+  static constexpr double kSameScales = 0.02;
+};
+
 // The legend at the left and the scale bar at the right, in the band under the
 // horizontal axis; the bar moves under the legend when they would meet.
 void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const FontRequest& labelFont,
@@ -195,43 +267,19 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
   }
   if (!a.scaleBar) return;
   const double width = static_cast<double>(s.result.plotXMax) - s.result.plotXMin;
-  if (!(width > 0.0) || !std::isfinite(width)) return;
-  const double length = niceLengthAtMost(width / 4);
-  const int32_t barLength = truncateToLogical(length * t.xScale);
-  if (barLength < 4) return;
-  std::vector<std::string> texts{number(length) + " m"};
-  const float scale = displayScale(s);
-  if (!isPlanProblem(s.problem.problemType) && scale != 1.0f)
-    texts.push_back("vertical exaggeration " + number(scale));
-  // The group: the bar with its end ticks, then its texts centred under it.
-  const int32_t tick = std::max(2, font.height / 4);
-  int32_t textWidth = barLength;
-  for (const std::string& text : texts)
-    textWidth = std::max(textWidth, characterCount(text) * font.averageWidth);
-  const int32_t right = frame.right;
-  const int32_t centre = right - textWidth / 2;
-  auto groupBox = [&](int32_t barY) {
-    return LogicalRect{right - textWidth,
-                       barY - tick - kGap / 2 - lineHeight * static_cast<int32_t>(texts.size()), right,
-                       barY + tick};
-  };
-  int32_t barY = top - font.height / 2;
-  if (std::any_of(legendBoxes.begin(), legendBoxes.end(),
-                  [&](const LogicalRect& box) { return boxesOverlap(groupBox(barY), box); }))
-    barY = legendBoxes.back().bottom - kGap - tick;
-  surface.SelectPen(kFramePen);
-  const int32_t left = centre - barLength / 2;
-  surface.MoveTo(left, barY);
-  surface.LineTo(left + barLength, barY);
-  for (const int32_t x : {left, left + barLength}) {
-    surface.MoveTo(x, barY - tick);
-    surface.LineTo(x, barY + tick);
-  }
-  int32_t y = barY - tick - kGap / 2;
-  for (const std::string& text : texts) {
-    surface.TextOut(centre - characterCount(text) * font.averageWidth / 2, y, text);
-    y -= lineHeight;
-  }
+  const double height = static_cast<double>(s.result.plotZMax) - s.result.plotZMin;
+  if (!(width > 0.0) || !std::isfinite(width) || !(height > 0.0) || !std::isfinite(height)) return;
+  auto statements = std::make_shared<ScaleStatements>();
+  statements->frame = frame;
+  statements->xScale = t.xScale;
+  statements->zScale = t.zScale;
+  statements->width = width;
+  statements->height = height;
+  statements->section = !isPlanProblem(s.problem.problemType);
+  statements->font = font;
+  statements->top = top;
+  statements->legendBoxes = std::move(legendBoxes);
+  surface.DrawForTarget(std::move(statements));
 }
 
 }  // namespace
@@ -285,11 +333,15 @@ std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow*
   lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m");
   const auto& k = s.problem.layerConductivity;
   const bool layered = problemKindOf(s.problem.problemType) == ProblemKind::layered;
-  if (!layered || !std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) ||
-      !std::isfinite(k[2] * psiStep)) {
-    lines.push_back("Between two streamlines: K·Δψ m²/day per metre");
+  if (!layered) {
+    // One conductivity: the section's, which the analysis reads from the document too.
+    const double between = static_cast<double>(s.problem.hydraulicConductivity) * psiStep;
+    if (std::isfinite(between) && between > 0.0)
+      lines.push_back("Between two streamlines: K·Δψ = " + number(between) + " m²/day per metre");
     return lines;
   }
+  if (!std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) || !std::isfinite(k[2] * psiStep))
+    return lines;
   lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
   lines.push_back("layer 1: " + number(k[0] * psiStep) + ", layer 2: " + number(k[1] * psiStep) +
                   ", layer 3: " + number(k[2] * psiStep));
@@ -354,7 +406,7 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
   const Pen oldPen = surface.SelectPen(kFramePen);
 
   std::vector<LogicalRect> occupied;
-  if (a.waterTable && section) drawWaterTable(s, surface, t);
+  if (a.waterTable && section) drawWaterTable(s, surface, t, window);
   if (a.hingePoints && section) drawHingePoints(t, extras.hingePoints, font, surface, occupied);
   if (a.wellMarkers && kind == ProblemKind::wells) drawWellMarkers(s, t, font, surface, occupied);
   if (a.layerConductivities && kind == ProblemKind::layered)

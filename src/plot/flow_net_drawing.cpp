@@ -293,7 +293,9 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   if (annotations.contourLabels) labels.emplace(s, transform, options.window);
   DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
-  if (options.overlay != nullptr) drawOverlay(*options.overlay, transform, extentOf(s.result), surface);
+  if (options.overlay != nullptr)
+    drawOverlay(*options.overlay, transform, extentOf(s.result), surface, annotationFont(frame),
+                options.colors.text);
   static const AnnotationExtras kNoExtras;
   drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr,
                   options.annotations != nullptr ? *options.annotations : kNoExtras, options.window);

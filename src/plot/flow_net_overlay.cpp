@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "plot/annotation_layout.h"
+
 namespace quorlan {
 
 namespace {
@@ -15,13 +17,13 @@ bool within(const WorldRect& r, double x, double z) {
 }  // namespace
 
 void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
-                 DrawingSurface& surface) {
+                 DrawingSurface& surface, const FontRequest& font, Color textColor) {
   const Pen previous = surface.SelectPen(Pen{overlay.color});
   const auto mapped = [&](const WorldPoint& a, const WorldPoint& b, double t) {
     return std::pair{transform.mapX(static_cast<float>(a.x + t * (static_cast<double>(b.x) - a.x))),
                      transform.mapZ(static_cast<float>(a.z + t * (static_cast<double>(b.z) - a.z)))};
   };
-  for (const std::vector<WorldPoint>& line : overlay.lines) {
+  const auto drawLine = [&](const std::vector<WorldPoint>& line) {
     // The runs of the line within the shown rectangle, each one polyline.
     bool drawing = false;
     for (size_t i = 1; i < line.size(); ++i) {
@@ -39,7 +41,8 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
       surface.LineTo(x, z);
       drawing = t1 >= 1.0;
     }
-  }
+  };
+  for (const std::vector<WorldPoint>& line : overlay.lines) drawLine(line);
   for (const OverlayTick& tick : overlay.ticks) {
     if (!within(shown, tick.at.x, tick.at.z)) continue;
     // Across the line as it appears in the picture, whatever the two scales.
@@ -62,6 +65,30 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
     surface.LineTo(x + s, z);
     surface.LineTo(x, z - s);
     surface.LineTo(x - s, z);
+  }
+  if (!overlay.labelledLines.empty()) {
+    surface.SelectPen(Pen{overlay.labelledColor});
+    for (const LabelledLine& line : overlay.labelledLines) drawLine(line.points);
+    if (font.height > 0) {
+      surface.SetTextColor(overlay.labelledColor);
+      for (const LabelledLine& line : overlay.labelledLines) {
+        const WorldPoint* highest = nullptr;
+        for (const WorldPoint& p : line.points)
+          if (within(shown, p.x, p.z) && (highest == nullptr || p.z > highest->z)) highest = &p;
+        if (highest == nullptr || line.label.empty()) continue;
+        // Within the frame: beside its edge where the point is near it, below the
+        // point where there is no room above.
+        const LogicalRect& frame = transform.plotFrame;
+        const int32_t width = characterCount(line.label) * font.averageWidth;
+        int32_t x = transform.mapX(highest->x) - width / 2;
+        int32_t y = transform.mapZ(highest->z) + font.height + 2;
+        if (y > frame.top - 2) y = transform.mapZ(highest->z) - 2;
+        x = std::max(frame.left + 2, std::min(x, frame.right - 2 - width));
+        y = std::max(frame.bottom + 2 + font.height, std::min(y, frame.top - 2));
+        surface.TextOut(x, y, line.label);
+      }
+      surface.SetTextColor(textColor);
+    }
   }
   surface.SelectPen(previous);
 }

@@ -5,6 +5,7 @@
 // from.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "model/world_rect.h"
@@ -16,6 +17,9 @@ namespace quorlan {
 // Dark green: an entry of the bitmap palette's colour cube, so the bitmap export
 // keeps it exactly.
 inline constexpr Color kOverlayGreen{0, 153, 0};
+// Purple, from the same cube: lines of their own kind beside the green ones
+// (isochrones beside pathlines and steady zones).
+inline constexpr Color kOverlayPurple{153, 0, 204};
 
 // A tick across a line at `at`, whose direction there is (directionX, directionZ)
 // in world units.
@@ -26,13 +30,23 @@ struct OverlayTick {
   bool operator==(const OverlayTick&) const = default;
 };
 
+// A line of the second colour with the text that says what it is, written above
+// its highest point within the shown rectangle.
+struct LabelledLine {
+  std::vector<WorldPoint> points;
+  std::string label;
+  bool operator==(const LabelledLine&) const = default;
+};
+
 struct FlowNetOverlay {
   Color color = kOverlayGreen;
   std::vector<std::vector<WorldPoint>>
       lines;  // each drawn as a polyline; close a ring by repeating its start
   std::vector<OverlayTick> ticks;
   std::vector<WorldPoint> points;
-  bool empty() const { return lines.empty() && ticks.empty() && points.empty(); }
+  Color labelledColor = kOverlayPurple;
+  std::vector<LabelledLine> labelledLines;
+  bool empty() const { return lines.empty() && ticks.empty() && points.empty() && labelledLines.empty(); }
   bool operator==(const FlowNetOverlay&) const = default;
 };
 
@@ -40,10 +54,11 @@ struct FlowNetOverlay {
 inline constexpr int32_t kOverlayTickHalfLength = 6;
 inline constexpr int32_t kOverlayMarkHalfSize = 8;
 
-// Draws the overlay through the picture's mapping in its colour, the part within
+// Draws the overlay through the picture's mapping in its colours, the part within
 // the shown rectangle (a zoomed view shows part of the domain); leaves the pen as
-// it found it.
+// it found it. The labels are written in `font` (none when its height is 0) and
+// the text colour is `textColor` again afterwards.
 void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
-                 DrawingSurface& surface);
+                 DrawingSurface& surface, const FontRequest& font = {}, Color textColor = kBlack);
 
 }  // namespace quorlan

@@ -25,6 +25,8 @@ const char* toString(DrawOpKind kind) {
       return "SetBkColor";
     case DrawOpKind::setLogicalWindow:
       return "SetLogicalWindow";
+    case DrawOpKind::targetDrawing:
+      return "DrawForTarget";
   }
   return "?";
 }
@@ -53,6 +55,7 @@ std::string toString(const DrawOp& op) {
     case DrawOpKind::moveTo:
     case DrawOpKind::lineTo:
     case DrawOpKind::setLogicalWindow:
+    case DrawOpKind::targetDrawing:
       out << op.x << ", " << op.y;
       break;
     case DrawOpKind::textOut:
@@ -180,6 +183,11 @@ void RecordedPicture::Recorder::SetBkColor(Color color) {
 void RecordedPicture::Recorder::SetLogicalWindow(int32_t width, int32_t height) {
   picture_.ops_.push_back({DrawOpKind::setLogicalWindow, width, height});
 }
+void RecordedPicture::Recorder::DrawForTarget(std::shared_ptr<const TargetDrawing> drawing) {
+  if (!drawing) return;
+  picture_.ops_.push_back({DrawOpKind::targetDrawing, static_cast<int32_t>(picture_.targetDrawings_.size()), 0});
+  picture_.targetDrawings_.push_back(std::move(drawing));
+}
 void RecordedPicture::Recorder::finish() {
   picture_.ops_.shrink_to_fit();
   // Only the very last selections restore; earlier ones of the default value are
@@ -237,6 +245,9 @@ void RecordedPicture::replay(DrawingSurface& surface) const {
         break;
       case DrawOpKind::setLogicalWindow:
         surface.SetLogicalWindow(op.a, op.b);
+        break;
+      case DrawOpKind::targetDrawing:
+        targetDrawings_[static_cast<size_t>(op.a)]->drawOn(surface);
         break;
     }
   }

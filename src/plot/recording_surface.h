@@ -23,6 +23,7 @@ enum class DrawOpKind : uint8_t {
   setTextColor,
   setBkColor,
   setLogicalWindow,
+  targetDrawing,  // a recording's TargetDrawing, drawn at each replay
 };
 const char* toString(DrawOpKind kind);
 
@@ -108,6 +109,7 @@ class RecordedPicture {
   std::vector<std::string> texts_;
   std::vector<FontRequest> fonts_;
   std::vector<std::pair<LogicalRect, bool>> ellipses_;  // box, filled
+  std::vector<std::shared_ptr<const TargetDrawing>> targetDrawings_;
   size_t lastPenOp_ = SIZE_MAX;                         // the recorded drawing's restore of the original pen
   size_t lastFontOp_ = SIZE_MAX;                        // ... and of the original font
 };
@@ -127,6 +129,7 @@ class RecordedPicture::Recorder : public DrawingSurface {
   DeviceRect GetDrawingRect() const override { return {0, 0, 1200, 1000}; }
   void SetLogicalWindow(int32_t width, int32_t height) override;
   bool IsPrinting() const override { return false; }
+  void DrawForTarget(std::shared_ptr<const TargetDrawing> drawing) override;
   void finish();
 
  private:

@@ -1,5 +1,6 @@
 // What the calculation does for each problem kind: the parameters it refuses, how
-// it lays out the rows, and its solution. Extent, plan rule and node estimate
+// it lays out the rows, and its solution, made from the kinds' entries in their
+// folders. Extent, plan rule and node estimate
 // are the kind's too, in model/problem_kind.h.
 #pragma once
 
@@ -34,6 +35,15 @@ struct SolutionKind {
 };
 
 // The kind's entry, or nullptr for a problemType without a kind (no solution runs).
+// Each kind defines kinds::<kind>::solutionKind() in src/kinds/<kind>/solvers/.
 const SolutionKind* solutionKind(int32_t problemType);
+
+// For the kinds' entries: a kind whose rows do not grow, and a solution made from
+// the definition.
+std::string noAddedRows(const ProblemDefinition& problem, int64_t nodes);
+template <typename Solution>
+std::unique_ptr<FlowSolution> prepareSolution(const ProblemDefinition& problem) {
+  return std::make_unique<Solution>(problem);
+}
 
 }  // namespace quorlan

@@ -35,8 +35,10 @@
 #include "app/window_evaluator.h"
 #include "app/zoom_controller.h"
 #include "app_test_support.h"
+#include "support/calculated_start_problem.h"
 #include "forms/budget_table.h"
 #include "forms/well_editing.h"
+#include "model/document_file.h"
 #include "model/same_bits.h"
 #include "plot/flow_net_overlay.h"
 
@@ -303,6 +305,70 @@ TEST_F(AnalysisWindowTest, ACancelledAnalysisChangesNothing) {
   trigger(kCalculate);
   EXPECT_EQ(steps(), 2);
   EXPECT_FALSE(doc().analysis().find(state()));
+}
+
+// A document that keeps results and the pathline settings they were calculated with.
+QString analysedDocument(const TemporaryHome& home, int32_t startsPerWell, float markerInterval) {
+  const ProblemState kept = testing::calculated(3, [&](ProblemState& s) {
+    s.analysis.startMode = AnalysisSettings::StartMode::wells;
+    s.analysis.startCount = startsPerWell;
+    s.analysis.markerInterval = markerInterval;
+  });
+  const QString path = home.path("analysed.qlf");
+  EXPECT_EQ(saveDocumentFile(path.toStdString(), kept), std::nullopt);
+  return path;
+}
+
+TEST_F(AnalysisWindowTest, AnOpenedDocumentIsAnalysedAndDrawnBehindTheProgressDialogWithCancel) {
+  const QString path = analysedDocument(home, 8, 0.0f);
+  doc().calculationRunner().setBackgroundThreshold(-1);  // every analysis behind the dialog
+
+  // Cancel: the document is open, its analysis waits for the next calculation.
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_NE(qobject_cast<QProgressDialog*>(&dialog), nullptr);
+    EXPECT_EQ(qobject_cast<QProgressDialog*>(&dialog)->labelText(), "Tracing the pathlines...");
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(harness.app->openDocumentFile(path));
+  EXPECT_EQ(doc().title(), "analysed.qlf");
+  EXPECT_EQ(shown(), nullptr);
+  EXPECT_FALSE(doc().pictureCache().holdsPicture());
+
+  // Let through, the analysis and the picture with it are made on the worker: the
+  // window has its picture before it paints.
+  trigger(kFileNew);
+  harness.app->mainFrame()->view().setBackgroundTraceNodes(0);
+  ASSERT_TRUE(harness.app->openDocumentFile(path));
+  ASSERT_NE(shown(), nullptr);
+  const analysis::AnalysisResult expected =
+      analysis::runAnalysis(state().problem, analysis::requestFrom(state().analysis));
+  EXPECT_EQ(shown()->pathlines.size(), expected.pathlines.size());
+  EXPECT_GE(expected.pathlines.size(), 8u);
+  EXPECT_TRUE(doc().pictureCache().holdsPicture());
+  EXPECT_EQ(doc().pictureCache().overlay(), doc().analysis().shownOverlay(state()));
+  const std::shared_ptr<const RecordedPicture> drawn = doc().pictureCache().heldPicture();
+  view().grab();
+  EXPECT_FALSE(view().tracingInBackground());
+  EXPECT_EQ(doc().pictureCache().heldPicture(), drawn);
+  EXPECT_FALSE(harness.dialogs.unscripted);
+}
+
+TEST_F(AnalysisWindowTest, AnOpenedDocumentAskingForMoreMarkersThanAnAnalysisHoldsIsOpenedAndSaysWhy) {
+  const QString path = analysedDocument(home, AnalysisSettings::kMaxStartCount, 5.0f);
+  harness.dialogs.messages.clear();
+  ASSERT_TRUE(harness.app->openDocumentFile(path));
+  EXPECT_EQ(doc().title(), "analysed.qlf");
+  EXPECT_EQ(shown(), nullptr);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(harness.dialogs.messages[0].text.startsWith("The analysis starts ")) << harness.dialogs.messages[0].text.toStdString();
+  EXPECT_TRUE(harness.dialogs.messages[0].text.contains("more than the 10000000 one analysis may hold"));
+
+  // Calculate refuses it the same way, before any work, and changes nothing.
+  const int before = steps();
+  trigger(kCalculate);
+  EXPECT_EQ(steps(), before);
+  ASSERT_EQ(harness.dialogs.messages.size(), 2u);
+  EXPECT_EQ(harness.dialogs.messages[1].text, harness.dialogs.messages[0].text);
 }
 
 TEST_F(AnalysisWindowTest, TheFlowBudgetCopiesItsTablesAsTabSeparatedText) {

@@ -107,6 +107,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&View / Zoom &in", kZoomIn, "Ctrl++", true},
       {"&View / Zoom &out", kZoomOut, "Ctrl+-", true},
       {"&View / &Fill the frame", kFillFrame, "", true},
+      {"&View / &True proportions", kTrueProportions, "", true},
       {"&View / ---", 0, "", true},
       {"&View / Edit &Wells", kEditWells, "", true},
       {"Quorlan / Options", kOptions, "", true},

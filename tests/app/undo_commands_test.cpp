@@ -167,6 +167,30 @@ TEST_F(UndoCommandsTest, UndoingACalculationShowsThePictureOfTheResultsBeforeIt)
   EXPECT_EQ(drawn(cache.picture(state())), second);
 }
 
+TEST_F(UndoCommandsTest, AGridChangeAndItsCalculationAreKeptAndATooLargeOneIsSaidInTheStatusBar) {
+  // The grid change leaves zeros the size of the new grid; they cost the history
+  // nothing, so the calculation after it fits beside it.
+  harness.dialogs.then(confirmed([](QDialog& form) { setField(form, "nx", "801"); }));
+  trigger(kInput);
+  const int64_t filled = static_cast<int64_t>(state().result.headGrid.size()) * 2 * int64_t{sizeof(float)};
+  ASSERT_GT(filled, 0);
+  doc().history().setMemoryCap(filled + filled / 2);
+  trigger(kCalculate);
+  EXPECT_EQ(doc().undoStack().count(), 3);
+  EXPECT_EQ(frame().action(kEditUndo)->text(), "&Undo Calculate");
+
+  // One change beyond the cap: made, said, and the steps before it stay.
+  doc().history().setMemoryCap(filled / 2);
+  state().problem.uniformVelocity = 0.05f;
+  trigger(kCalculate);
+  EXPECT_EQ(state().result.resultNx, 801);
+  EXPECT_TRUE(frame().messageText().startsWith("Calculate cannot be undone: it needs "))
+      << frame().messageText().toStdString();
+  EXPECT_TRUE(frame().messageText().endsWith(" MB the undo history keeps."));
+  EXPECT_TRUE(frame().action(kEditUndo)->isEnabled());
+  EXPECT_TRUE(doc().isModified());
+}
+
 TEST_F(UndoCommandsTest, ACancelledOrRefusedFormAndACalculationThatChangesNothingAreNoSteps) {
   trigger(kInput);  // cancelled by the test's dialogs
   harness.dialogs.then(confirmed([](QDialog& form) { setField(form, "yDisplayScale", "0"); }));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "model/same_bits.h"
 
 namespace quorlan {
@@ -12,6 +14,8 @@ namespace {
 
 class StateHolder : public StateTarget {
  public:
+  // Results that are not all zeros, so that every step keeps its grids whole.
+  StateHolder() { state.result.psiGrid[0] = 0.5f; }
   void applyChange(const StateChange& change, ChangeSide side) override { change.apply(state, side); }
   ProblemState state;
 };
@@ -110,6 +114,65 @@ TEST_F(UndoHistoryTest, AStepLargerThanTheCapIsMadeButNotKept) {
   EXPECT_FALSE(history.isClean());  // the work is not saved
   history.clear();
   EXPECT_TRUE(history.isClean());
+}
+
+TEST_F(UndoHistoryTest, ATooLargeChangeIsSaidAndTheStepsBeforeItStayWhenTheyLeadBack) {
+  history.push(setX(1, true));
+  const ProblemState beforeTwo = target.state;
+  history.push(setX(2, true));  // holds whole states: its undo leads back to beforeTwo
+  history.markClean();
+  QSignalSpy said(&history, &UndoHistory::notKept);
+  const std::unique_ptr<StateChangeCommand> large = setX(3, true);
+  const int64_t largeBytes = large->bytes();
+  history.setMemoryCap(largeBytes - 1);
+  history.push(setX(3, true));
+  EXPECT_EQ(x(), 3.0f);
+  ASSERT_EQ(said.count(), 1);
+  EXPECT_EQ(said[0][0].toString(), "Input");
+  EXPECT_EQ(said[0][1].toLongLong(), largeBytes);
+  EXPECT_FALSE(history.isClean());  // the document stands at none of the steps
+  EXPECT_EQ(history.stack().count(), 2);
+  history.stack().undo();
+  EXPECT_TRUE(sameBits(target.state, beforeTwo));
+  history.stack().undo();
+  EXPECT_EQ(x(), 200.0f);
+  history.stack().redo();
+  history.stack().redo();
+  EXPECT_EQ(x(), 2.0f);
+  EXPECT_FALSE(history.isClean());
+  EXPECT_EQ(notKeptText("Calculate", 300 << 20, kUndoMemoryCap),
+            "Calculate cannot be undone: it needs 300 MB, more than the 256 MB the undo history keeps.");
+}
+
+TEST_F(UndoHistoryTest, GridsOfZerosAFormLeftAreKeptAsTheirSizeAndComeBackBitForBit) {
+  // A form resizes the grids to zeros; the calculation then fills them.
+  ProblemState resized = target.state;
+  resizeGrids(resized, 400, 300);  // zeros
+  const auto form = std::make_unique<ParameterFormCommand>(target, StateChange::between(target.state, resized),
+                                                           QStringLiteral("Options"));
+  const int64_t gridBytes = int64_t{400} * 300 * 2 * static_cast<int64_t>(sizeof(float));
+  EXPECT_LT(form->bytes(), gridBytes / 4);
+  history.push(std::make_unique<ParameterFormCommand>(target, StateChange::between(target.state, resized),
+                                                      QStringLiteral("Options")));
+  ProblemState calculated = target.state;
+  for (size_t k = 0; k < calculated.result.headGrid.size(); ++k) {
+    calculated.result.headGrid[k] = static_cast<float>(k);
+    calculated.result.psiGrid[k] = -static_cast<float>(k);
+  }
+  calculated.result.psiGrid[1] = -0.0f;  // not a zero to leave out
+  auto calculate = std::make_unique<CalculateCommand>(target, StateChange::between(target.state, calculated));
+  EXPECT_LT(calculate->bytes(), gridBytes + gridBytes / 4);
+  history.setMemoryCap(gridBytes + gridBytes / 2);  // one filled result, not two
+  history.push(std::move(calculate));
+  EXPECT_EQ(history.stack().count(), 2);
+  history.stack().undo();
+  EXPECT_TRUE(sameBits(target.state, resized));
+  EXPECT_EQ(target.state.result.headGrid.size(), size_t{400} * 300);
+  history.stack().redo();
+  EXPECT_TRUE(sameBits(target.state, calculated));
+  history.stack().undo();
+  history.stack().undo();
+  EXPECT_EQ(target.state.result.resultNx, ProblemState().result.resultNx);
 }
 
 }  // namespace

@@ -227,6 +227,28 @@ TEST_F(WellEditingWindowTest, InAZoomedPictureTheWellsAreTakenWhereTheyShow) {
   EXPECT_EQ(w.undoText(), "&Undo Move Well 2");
 }
 
+TEST_F(WellEditingWindowTest, MarkersStayWithinTheFrameWhenAWellLeavesThePlanOrTheView) {
+  w.editWells();
+  ASSERT_EQ(w.editor().markers().size(), 2u);
+  const QPointF from = w.at(800, 500);
+  w.press(from);
+  w.moveHeld(w.at(1150, 500));  // beyond the plan's right edge
+  w.waitForFrames();
+  EXPECT_EQ(w.editor().markers().size(), 1u);
+  w.release(w.at(1150, 500));
+  EXPECT_EQ(w.state().problem.wells[1].x, 1150.0f);
+  EXPECT_EQ(w.editor().markers().size(), 1u);
+
+  // Zoomed in on the first well, the second stays out of the view and of the markers.
+  w.trigger(kEditUndo);
+  ASSERT_EQ(w.editor().markers().size(), 2u);
+  w.view().zoom().setWindow({100, 300, 400, 600});
+  ASSERT_TRUE(w.view().zoom().window());
+  const auto markers = w.editor().markers();
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_NEAR(markers[0].at.x, w.at(200, 500).x(), 1e-6);
+}
+
 TEST_F(WellEditingWindowTest, AClickWithoutMovingSelectsAndDeleteRemovesTheSelectedWell) {
   w.trigger(kCalculate);
   w.editWells();

@@ -16,6 +16,7 @@
 #include "app/command_ids.h"
 #include "app/cursor_readout.h"
 #include "app/main_frame.h"
+#include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/window_evaluator.h"
@@ -215,6 +216,51 @@ TEST_F(ZoomTest, StreamlinesOfEqualDischargeStayWhenZoomedInAndOut) {
   EXPECT_EQ(wider, directPicture(*zoom().window()));
   EXPECT_GT(redPixels(wider), 500);
   EXPECT_TRUE(harness.dialogs.messages.empty());
+}
+
+// View > True proportions draws the picture in the part of the window that keeps
+// the logical window's proportions: a metre across and a metre up take the same
+// pixels, and the pointer maps through that part. View state only.
+TEST_F(ZoomTest, TrueProportionsDrawsAtEqualScalesAndThePointerFollows) {
+  frame().resize(1100, 700);
+  QCoreApplication::processEvents();
+  ASSERT_GT(std::fabs(double(view().width()) / view().height() - 1.2), 0.1) << view().width() << " x " << view().height();
+  const ProblemState before = state();
+  const int stepsBefore = harness.app->document()->undoStack().count();
+  const QImage stretched = viewImage();
+  QAction* proportions = frame().action(kTrueProportions);
+  ASSERT_TRUE(proportions->isCheckable());
+  EXPECT_FALSE(proportions->isChecked());
+  proportions->trigger();
+  const DeviceRect target = pictureTargetOf(view());
+  EXPECT_NEAR(double(target.width()) / target.height(), 1.2, 0.01);
+  EXPECT_TRUE(target.height() == view().height() || target.width() == view().width());
+  const auto mapping = DeviceMapping::of(*zoom().transform(), target);
+  ASSERT_TRUE(mapping);
+  const DevicePoint origin = mapping->deviceOf({0, 0}), across = mapping->deviceOf({1000, 0}),
+                    up = mapping->deviceOf({0, 1000});
+  EXPECT_NEAR(across.x - origin.x, origin.y - up.y, 1.5);  // the plan is square on the screen
+
+  // The picture is drawn there, and a point under the pointer reads as itself.
+  const QImage proportional = viewImage();
+  EXPECT_NE(proportional, stretched);
+  EXPECT_EQ(proportional.pixel(2, 2), proportional.pixel(view().width() - 3, view().height() - 3));
+  const QPointF pointer(mapping->deviceOf({300, 700}).x, mapping->deviceOf({300, 700}).y);
+  QTest::mouseMove(&view(), pointer.toPoint());
+  EXPECT_TRUE(frame().readoutText().startsWith("X: 300")) << frame().readoutText().toStdString();
+  // The wheel zooms about that point, as the pointer sees it.
+  wheel(pointer, 120);
+  ASSERT_TRUE(zoom().window());
+  const auto zoomed = DeviceMapping::of(*zoom().transform(), pictureTargetOf(view()));
+  const WorldPosition still = zoomed->worldAt({pointer.x(), pointer.y()});
+  EXPECT_NEAR(still.x, 300, 1.0);
+  EXPECT_NEAR(still.z, 700, 1.0);
+  frame().action(kZoomToFit)->trigger();
+
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(harness.app->document()->undoStack().count(), stepsBefore);
+  proportions->trigger();
+  EXPECT_EQ(viewImage(), stretched);
 }
 
 TEST_F(ZoomTest, SupersededWorkIsCancelledAndNeverDrawn) {

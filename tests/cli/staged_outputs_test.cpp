@@ -50,6 +50,32 @@ TEST_F(StagedOutputsTest, WithoutCommitNothingChangesAndNothingIsLeft) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"a.csv"});
 }
 
+TEST_F(StagedOutputsTest, ATargetThatCannotBeReplacedAtCommitChangesNoTarget) {
+  const std::string a = folder.file("a.csv"), b = folder.file("b.rep");
+  writeFile(a, "old a");
+  StagedOutputs staged;
+  ASSERT_FALSE(staged.add(a));
+  ASSERT_FALSE(staged.add(b));
+  writeFile(staged.stagingPath(a), "new a");
+  std::filesystem::create_directory(b);  // appeared while the outputs were written
+  EXPECT_EQ(staged.commit(), "Could not write \"" + b + "\": Is a directory.");
+  EXPECT_EQ(readFile(a), "old a");
+}
+
+TEST_F(StagedOutputsTest, ARenameThatStillFailsSaysWhichTargetsWereWritten) {
+  const std::string a = folder.file("a.csv"), b = folder.file("b.csv"), c = folder.file("c.rep");
+  StagedOutputs staged;
+  for (const std::string& target : {a, b, c}) ASSERT_FALSE(staged.add(target));
+  writeFile(staged.stagingPath(a), "new a");
+  writeFile(staged.stagingPath(b), "new b");
+  // Removed by someone else before the rename: nothing a check beforehand sees.
+  std::filesystem::remove(staged.stagingPath(c));
+  EXPECT_EQ(staged.commit(), "Could not write \"" + c + "\": No such file or directory. Written already: \"" +
+                                 a + "\", \"" + b + "\".");
+  EXPECT_EQ(readFile(a), "new a");
+  EXPECT_EQ(readFile(b), "new b");
+}
+
 TEST_F(StagedOutputsTest, RefusesTargetsThatCannotBeWritten) {
   std::filesystem::create_directory(folder.file("dir"));
   std::filesystem::create_directory(folder.file("file-as-folder"));

@@ -53,25 +53,30 @@ TEST_P(FirstBadFieldTest, ReportsTheFirstInConversionOrderAndStoresNothing) {
 }
 
 const char* kNumber = "Please enter a number.";
-const char* kInteger = "Please enter an integer.";
+// Two fields take integers: the message names the one refused.
+const std::string kIntegerNx = "Please enter an integer for Nx.";
+const std::string kIntegerNz = "Please enter an integer for Nz.";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, FirstBadFieldTest,
     ::testing::Values(
         BadFieldCase{
             ParameterForm::WellsFlow, {{"wellDomainYMin", "x"}, {"flowAngle", "x"}}, "flowAngle", kNumber},
-        BadFieldCase{ParameterForm::WellsFlow, {{"wellDomainYMin", ""}, {"nz", "12.5"}}, "nz", kInteger},
+        BadFieldCase{ParameterForm::WellsFlow,
+                     {{"wellDomainYMin", ""}, {"nz", "12.5"}},
+                     "nz",
+                     "Please enter an integer for Ny."},
         BadFieldCase{ParameterForm::WellsFlow,
                      {{"wellDomainXMin", "."}, {"wellDomainYMax", "a"}},
                      "wellDomainXMin",
                      kNumber},
-        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"nx", ""}}, "nx", kInteger},
+        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"nx", ""}}, "nx", kIntegerNx},
         BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "-"}}, "domainDepth", kNumber},
         BadFieldCase{ParameterForm::MultipleFlow,
                      {{"domainDepth", "a"}, {"sineWaveCount", "four"}},
                      "sineWaveCount",
                      kNumber},
-        BadFieldCase{ParameterForm::MultipleFlow, {{"domainLength", "a"}, {"nz", "1e3"}}, "nz", kInteger},
+        BadFieldCase{ParameterForm::MultipleFlow, {{"domainLength", "a"}, {"nz", "1e3"}}, "nz", kIntegerNz},
         BadFieldCase{ParameterForm::LayeredFlow,
                      {{"nz", "a"}, {"layerConductivity[0]", "inf"}},
                      "layerConductivity[0]",
@@ -93,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "layerConductivity[0]",
                      "Hydraulic conductivity of layer 1 must be above 0."},
         BadFieldCase{
-            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kInteger},
+            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kIntegerNx},
         // Porosity and conductivity: converted after every other field, with the same
         // rules, and checked after the grid size.
         BadFieldCase{ParameterForm::SingleFlow, {{"porosity", "x"}, {"nx", "1"}}, "porosity", kNumber},

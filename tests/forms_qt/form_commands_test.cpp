@@ -233,7 +233,7 @@ TEST(FormCommandsTest, AnIntegerFieldAndAGridSizeAreRefusedWithTheirMessages) {
   });
   OnInput(state, dialogs, nullptr);
   ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0].text, "Please enter an integer.");
+  EXPECT_EQ(dialogs.messages[0].text, "Please enter an integer for Nz.");
   EXPECT_EQ(dialogs.messages[1].text.left(22), "Nz must be at least 2 ");
   EXPECT_EQ(focused, (std::vector<QString>{"nz", "nz"}));
   EXPECT_TRUE(dialogs.leftOpen.empty());

@@ -148,11 +148,13 @@ TEST(ContourTracer, LongContourIsSplitIntoPiecesOfAtMostFiftyPoints) {
   }
   EXPECT_TRUE(full);
   for (size_t i = 0; i < reached.size(); ++i) EXPECT_TRUE(reached[i]) << "z " << i / 2.0;
-  // A piece goes on from the one before exactly when that one ran out of points.
+  // A piece goes on from the one before only when that one ran out of points.
   EXPECT_FALSE(t.lines.front().continues);
   size_t continued = 0;
   for (size_t i = 1; i < t.lines.size(); ++i) {
-    if (t.lines[i].continues) EXPECT_EQ(t.lines[i - 1].points.size(), 50u) << "piece " << i;
+    if (t.lines[i].continues) {
+      EXPECT_EQ(t.lines[i - 1].points.size(), 50u) << "piece " << i;
+    }
     continued += t.lines[i].continues;
   }
   EXPECT_GT(continued, 0u);

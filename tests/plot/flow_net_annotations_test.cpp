@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -133,6 +134,24 @@ TEST_P(AnnotatedPicture, TextsOverlapNeitherEachOtherNorTheFrame) {
   expectTextsClearOfEachOtherAndTheFrame(draw(state), *plotFrame(state));
 }
 
+// Glyphs drawn in a real font spread a little beyond the nominal cell, and a
+// window shrinks a logical unit below a pixel: side by side, two contour labels
+// keep half a character apart so that they never touch.
+TEST_P(AnnotatedPicture, ContourLabelsKeepHalfACharacterApart) {
+  const ProblemState state = annotated(GetParam().type, GetParam().edit);
+  const Drawn drawn = draw(state);
+  const int32_t half = annotationFont(*plotFrame(state)).averageWidth / 2;
+  std::vector<DrawnText> labels = textsIn(drawn, kHeadPen.color);
+  for (const DrawnText& t : textsIn(drawn, kStreamPen.color)) labels.push_back(t);
+  for (size_t a = 0; a < labels.size(); ++a)
+    for (size_t b = a + 1; b < labels.size(); ++b) {
+      const LogicalRect &p = labels[a].ink, &q = labels[b].ink;
+      const bool sameRows = p.bottom < q.top && q.bottom < p.top;
+      const int32_t gap = std::max(p.left, q.left) - std::min(p.right, q.right);
+      if (sameRows) EXPECT_GE(gap, half) << "\"" << labels[a].text << "\" and \"" << labels[b].text << "\"";
+    }
+}
+
 // A zoomed view: the fields evaluated anew over the visible rectangle, drawn in
 // the whole domain's frame.
 TEST(AnnotatedPicture, ZoomedViewsKeepTheirTextsClear) {
@@ -170,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(StartProblemsAndMore, AnnotatedPicture,
                                                        [](ProblemState& s) {
                                                          s.display.equalDischarge = true;
                                                          s.display.zDisplayScale = 4.0f;
+                                                       }},
+                                           // A shallow section with the letters instead of axis titles.
+                                           PictureCase{"singleWithoutAxisTitles", 0,
+                                                       [](ProblemState& s) {
+                                                         s.display.annotations.axisTitles = false;
                                                        }},
                                            PictureCase{"everyLineLabelled", 1,
                                                        [](ProblemState& s) {
@@ -255,23 +279,51 @@ TEST(WellMarkers, OnlyForWellsInsideTheView) {
   EXPECT_FALSE(has(drawn, "-200 m³/day"));
 }
 
-// The line follows the head the series give along the top row, where it is in the picture.
-TEST(WaterTable, IsTheHeadAlongTheTop) {
+// The sections are linearised: the water table is their top, drawn there and
+// within the frame, whatever head the series hold along it.
+TEST(WaterTable, IsTheSectionsTopWithinTheFrame) {
   for (const int type : {0, 1, 2}) {
     SCOPED_TRACE(type);
-    const ProblemState state = annotated(type);
-    const PlotTransform t = *plotTransform(state);
-    const Drawn drawn = draw(state);
-    const FlowResult& r = state.result;
-    int compared = 0;
-    for (int i = 1; i + 1 < r.resultNx; ++i) {
-      const double y = t.mapZ(r.head(i, r.resultNz - 1));
-      if (y > kLogicalHeight - 2) continue;  // above the picture: the line is cut at its edge
-      EXPECT_LE(distanceToLines(drawn.surface, kWaterTablePen, t.mapX(r.xCoords[i]), y), 2.5)
-          << "column " << i;
-      ++compared;
+    for (const bool zoomed : {false, true}) {
+      SCOPED_TRACE(zoomed ? "zoomed" : "whole");
+      const ProblemState document = annotated(type);
+      const WorldRect whole = extentOf(document.result);
+      const WorldRect part{whole.xMin + whole.width() / 4, whole.xMax - whole.width() / 4,
+                           whole.zMin + whole.height() / 2, whole.zMax};
+      const std::optional<EvaluatedWindow> window =
+          zoomed ? evaluateWindow(document, part) : std::optional<EvaluatedWindow>{};
+      const ProblemState& state = zoomed ? window->state : document;
+      DrawOptions options;
+      if (zoomed) options.window = &window->window;
+      const PlotTransform t = *plotTransform(state, options.window);
+      const Drawn drawn = draw(state, options);
+      Pen pen;
+      int points = 0;
+      for (const DrawOp& op : drawn.surface.ops()) {
+        if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+        if (pen != kWaterTablePen || (op.kind != DrawOpKind::lineTo && op.kind != DrawOpKind::moveTo)) continue;
+        ++points;
+        EXPECT_EQ(op.y, t.mapZ(static_cast<float>(whole.zMax)));
+        EXPECT_GE(op.x, t.plotFrame.left);
+        EXPECT_LE(op.x, t.plotFrame.right);
+        EXPECT_GE(op.y, t.plotFrame.bottom);
+        EXPECT_LE(op.y, t.plotFrame.top);
+      }
+      EXPECT_GT(points, 0);
     }
-    EXPECT_GT(compared, 5);
+  }
+  // A view below the top has no water table in it.
+  const ProblemState document = annotated(2);
+  const WorldRect whole = extentOf(document.result);
+  const auto low = evaluateWindow(document, {whole.xMin, whole.xMax / 2, whole.zMin, whole.zMax / 2});
+  ASSERT_TRUE(low);
+  DrawOptions options;
+  options.window = &low->window;
+  const Drawn drawn = draw(low->state, options);
+  Pen pen;
+  for (const DrawOp& op : drawn.surface.ops()) {
+    if (op.kind == DrawOpKind::selectPen) pen = op.pen;
+    EXPECT_FALSE(pen == kWaterTablePen && op.kind == DrawOpKind::lineTo);
   }
 }
 
@@ -324,6 +376,15 @@ TEST(HingePoints, AreDrawnWhereTheAnalysisPutsThemWhenAsked) {
     EXPECT_NEAR((drawn.ellipses[k].box.left + drawn.ellipses[k].box.right) / 2, t.mapX(points[k].x), 1);
     EXPECT_NEAR((drawn.ellipses[k].box.bottom + drawn.ellipses[k].box.top) / 2, t.mapZ(points[k].z), 1);
   }
+  // Zoomed away from one of them, only the other is drawn.
+  const auto window = evaluateWindow(on, WorldRect{0, 100, 0, 20});
+  ASSERT_TRUE(window);
+  DrawOptions zoomed = options;
+  zoomed.window = &window->window;
+  const Drawn part = draw(window->state, zoomed);
+  ASSERT_EQ(part.ellipses.size(), 1u);
+  EXPECT_NEAR((part.ellipses[0].box.left + part.ellipses[0].box.right) / 2,
+              plotTransform(window->state, &window->window)->mapX(60.0f), 1);
   const ProblemState off = annotated(1, [](ProblemState& s) { s.display.annotations.hingePoints = false; });
   EXPECT_TRUE(draw(off, options).ellipses.empty());
   EXPECT_TRUE(draw(annotated(3, [](ProblemState& s) { s.display.annotations.wellMarkers = false; }), options)
@@ -355,7 +416,16 @@ TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
        [](const ProblemState& s) {
          return std::vector<std::string>{"Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
                                          "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m",
-                                         "Between two streamlines: K·Δψ m²/day per metre"};
+                                         "Between two streamlines: K·Δψ = " +
+                                             g3(s.problem.hydraulicConductivity * s.levels.psiInterval) +
+                                             " m²/day per metre"};
+       }},
+      {"multipleWithItsConductivity", 1, [](ProblemState& s) { s.problem.hydraulicConductivity = 4.0f; },
+       [](const ProblemState& s) {
+         return std::vector<std::string>{"Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+                                         "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m",
+                                         "Between two streamlines: K·Δψ = " + g3(4.0 * s.levels.psiInterval) +
+                                             " m²/day per metre"};
        }},
       {"layered",
        2,
@@ -412,6 +482,103 @@ TEST(ScaleBar, IsARoundLengthWithTheExaggeration) {
       found = true;
   EXPECT_TRUE(found);
   EXPECT_FALSE(has(draw(annotated(0)), "vertical exaggeration 1"));
+}
+
+// What the scale statements say and what their bars measure on the target.
+struct Statements {
+  int bars = 0;
+  double devicePerMetreAcross = 0.0, devicePerMetreUp = 0.0;  // from the bars and their texts
+  std::optional<double> exaggeration;
+};
+
+Statements statementsOn(const RecordingSurface& surface, const LogicalRect& frame) {
+  Statements found;
+  const DeviceRect target = surface.GetDrawingRect();
+  const double across = target.width() / 1200.0, up = target.height() / 1000.0;
+  std::vector<double> lengths;  // metres, in the order the texts come
+  for (const DrawOp& op : surface.ops())
+    if (op.kind == DrawOpKind::textOut && op.y < frame.bottom - 50) {
+      if (op.text.starts_with("vertical exaggeration ")) {
+        found.exaggeration = std::stod(op.text.substr(22));
+      } else if (op.text.ends_with(" m") && op.text.find(' ') == op.text.size() - 2) {
+        lengths.push_back(std::stod(op.text));
+      }
+    }
+  // The bars: the long segments under the frame, along x or along y.
+  const std::vector<DrawOp> lines = surface.lineOps();
+  double horizontal = 0.0, vertical = 0.0;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const DrawOp &a = lines[k - 1], &b = lines[k];
+    if (a.kind != DrawOpKind::moveTo || b.kind != DrawOpKind::lineTo || a.y >= frame.bottom - 50) continue;
+    if (a.y == b.y && std::abs(b.x - a.x) > 8) horizontal = std::abs(b.x - a.x), ++found.bars;
+    if (a.x == b.x && std::abs(b.y - a.y) > 8) vertical = std::abs(b.y - a.y), ++found.bars;
+  }
+  if (!lengths.empty()) found.devicePerMetreAcross = horizontal * across / lengths[0];
+  if (lengths.size() > 1) found.devicePerMetreUp = vertical * up / lengths[1];
+  return found;
+}
+
+struct ScaleCase {
+  const char* name;
+  int type;
+  float scale;
+  DeviceRect target;
+  int bars;
+  bool exaggerated;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ScaleStatementsOnTargets : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleStatementsOnTargets, AreWhatTheTargetShows) {
+  const ScaleCase& c = GetParam();
+  const ProblemState state = annotated(c.type, [&](ProblemState& s) {
+    s.display.yDisplayScale = c.scale;
+    s.display.zDisplayScale = c.scale;
+  });
+  const PlotTransform t = *plotTransform(state);
+  RecordingSurface surface(c.target);
+  drawFlowNet(state, surface);
+  const Statements said = statementsOn(surface, t.plotFrame);
+  EXPECT_EQ(said.bars, c.bars);
+  ASSERT_GT(said.devicePerMetreAcross, 0.0);
+  EXPECT_EQ(said.exaggeration.has_value(), c.exaggerated);
+  if (c.bars == 2) {
+    ASSERT_GT(said.devicePerMetreUp, 0.0);
+    // Each bar is true on the target, to the logical unit its end is truncated to.
+    const double measured = said.devicePerMetreUp / said.devicePerMetreAcross;
+    if (said.exaggeration) {
+      EXPECT_NEAR(*said.exaggeration, measured, 0.02 * measured);
+    }
+  }
+  // Recorded once and replayed, the picture states the target it is replayed on.
+  const RecordedPicture picture = RecordedPicture::record([&](DrawingSurface& on) { drawFlowNet(state, on); });
+  RecordingSurface replayed(c.target);
+  picture.replay(replayed);
+  EXPECT_EQ(replayed.toText(), surface.toText());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ScaleStatementsOnTargets,
+    ::testing::Values(ScaleCase{"planOnItsOwnProportions", 3, 1.0f, {0, 0, 1200, 1000}, 1, false},
+                      ScaleCase{"planStretchedInAWindow", 3, 1.0f, {0, 0, 745, 580}, 2, false},
+                      ScaleCase{"sectionTwiceExaggerated", 2, 2.0f, {0, 0, 1200, 1000}, 2, true},
+                      ScaleCase{"sectionThreeTimesInAWindow", 0, 3.0f, {0, 0, 745, 580}, 2, true},
+                      ScaleCase{"sectionAtScaleOneInAWindow", 0, 1.0f, {0, 0, 745, 580}, 2, true},
+                      ScaleCase{"sectionAtScaleOneOnItsOwnProportions", 0, 1.0f, {0, 0, 600, 500}, 1, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScaleStatements, TheWindowsExaggerationIsTheOneItShows) {
+  // The layered start problem at scale 2 in a window 745 x 580 shows 2 * 0.58 / 0.621 = 1.87.
+  const ProblemState state = annotated(2, [](ProblemState& s) { s.display.zDisplayScale = 2.0f; });
+  RecordingSurface surface(DeviceRect{0, 0, 745, 580});
+  drawFlowNet(state, surface);
+  const Statements said = statementsOn(surface, plotTransform(state)->plotFrame);
+  ASSERT_TRUE(said.exaggeration);
+  EXPECT_NEAR(*said.exaggeration, 2.0 * (580 / 1000.0) / (745 / 1200.0), 0.02);
 }
 
 TEST(AxisTitles, TakeTheLettersPlaceAndCrowdedAxesLoseTicks) {

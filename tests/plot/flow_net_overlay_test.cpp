@@ -53,6 +53,48 @@ TEST(Overlay, DrawsLinesInItsColourAndPutsThePenBack) {
   EXPECT_EQ(ops[5].pen, Pen{kRed});
 }
 
+TEST(Overlay, LabelledLinesHaveTheirOwnColourAndTheirTextAboveTheirHighestShownPoint) {
+  FlowNetOverlay overlay;
+  overlay.lines = {{{10, 10}, {20, 10}}};
+  overlay.labelledLines = {{{{30, 10}, {40, 30}, {50, 10}, {30, 10}}, "100 days (0.274 years)"},
+                           {{{60, 10}, {70, 20}}, ""}};
+  RecordingSurface surface;
+  const FontRequest font{10, 5, 400};
+  drawOverlay(overlay, transform(), {0, 100, 0, 100}, surface, font, Color{1, 2, 3});
+  const std::vector<DrawOp>& ops = surface.ops();
+  Pen pen;
+  std::vector<Pen> linePens;
+  std::vector<DrawOp> texts;
+  Color textColor;
+  for (const DrawOp& o : ops) {
+    if (o.kind == DrawOpKind::selectPen) pen = o.pen;
+    if (o.kind == DrawOpKind::lineTo) linePens.push_back(pen);
+    if (o.kind == DrawOpKind::setTextColor) textColor = o.color;
+    if (o.kind == DrawOpKind::textOut) {
+      texts.push_back(o);
+      EXPECT_EQ(textColor, kOverlayPurple);
+    }
+  }
+  EXPECT_EQ(linePens, (std::vector<Pen>{Pen{kOverlayGreen}, Pen{kOverlayPurple}, Pen{kOverlayPurple},
+                                        Pen{kOverlayPurple}, Pen{kOverlayPurple}}));
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "100 days (0.274 years)");
+  // Centred over (40, 30), which maps to (400, 150), its cell standing above the point.
+  EXPECT_EQ(texts[0].x, 400 - 22 * 5 / 2);
+  EXPECT_EQ(texts[0].y, 150 + 10 + 2);
+  EXPECT_EQ(textColor, (Color{1, 2, 3}));
+  // Without a font, no label.
+  RecordingSurface plain;
+  drawOverlay(overlay, transform(), {0, 100, 0, 100}, plain);
+  for (const DrawOp& o : plain.ops()) EXPECT_NE(o.kind, DrawOpKind::textOut);
+  // Outside the shown rectangle, neither line nor label.
+  RecordingSurface away;
+  drawOverlay(overlay, transform(), {80, 100, 80, 100}, away, font);
+  for (const DrawOp& o : away.ops())
+    EXPECT_TRUE(o.kind != DrawOpKind::moveTo && o.kind != DrawOpKind::lineTo && o.kind != DrawOpKind::textOut)
+        << toString(o);
+}
+
 TEST(Overlay, KeepsOnlyWhatLiesInTheShownRectangle) {
   // A line that leaves the rectangle x 0..50 and comes back is drawn in two runs,
   // each ending on the edge; a tick and a point outside are left out.

@@ -202,8 +202,8 @@ TEST(BatchOutputs, ATargetThatBecameADirectoryLeavesEveryOtherTargetAsItWas) {
   Folder folder;
   std::ofstream(folder.file("g.csv")) << "old grid\n";
   std::ofstream(folder.file("s.qlf")) << "old document\n";
-  Child child(folder, {"--set", "nx=1000", "--set", "nz=1000", "--grid", "g.csv", "--save", "s.qlf",
-                       "--report", "r.rep"});
+  Child child(folder, {"--set", "nx=700", "--set", "nz=700", "--grid", "g.csv", "--save", "s.qlf", "--report",
+                       "r.rep"});
   // Every output is staged before the first is written; the grid takes seconds.
   ASSERT_TRUE(awaitWhileRunning(child, [&] { return folder.holds(".staged.rep"); })) << child.err();
   fs::create_directory(folder.file("r.rep"));
@@ -226,7 +226,7 @@ constexpr bool kSanitized = false;
 
 struct MemoryCase {
   rlim_t megabytes;
-  const char* size;
+  std::vector<std::string> work;  // what the run does besides writing the target
   const char* option;
   const char* target;
 };
@@ -234,19 +234,24 @@ struct MemoryCase {
 TEST(BatchMemory, RunningOutOfMemoryOnAnyThreadIsARefusalThatLeavesNoFile) {
   if (kSanitized) GTEST_SKIP() << "a sanitized program cannot run under an address-space limit";
   // The calculation fits these limits; tracing the contours on four threads,
-  // drawing and writing them mostly do not.
+  // drawing and writing them, or tracing the pathlines mostly do not.
+  const std::vector<std::string> grid1000{"--set", "nx=1000", "--set", "nz=1000"};
+  const std::vector<std::string> grid1500{"--set", "nx=1500", "--set", "nz=1500"};
   const MemoryCase cases[] = {
-      {150, "1000", "--contours", "c.geojson"}, {150, "1000", "--picture", "p.svg"},
-      {150, "1000", "--picture", "p.png"},      {250, "1500", "--contours", "c.geojson"},
-      {250, "1500", "--picture", "p.svg"},
+      {150, grid1000, "--contours", "c.geojson"},
+      {150, grid1000, "--picture", "p.svg"},
+      {150, grid1000, "--picture", "p.png"},
+      {250, grid1500, "--contours", "c.geojson"},
+      {250, grid1500, "--picture", "p.svg"},
+      {150, {"--well-pathlines", "10000"}, "--analysis", "a.geojson"},
   };
   int refused = 0;
   for (const MemoryCase& c : cases) {
     Folder folder;
-    Child child(folder,
-                {"--threads", "4", "--set", std::string("nx=") + c.size, "--set", std::string("nz=") + c.size,
-                 c.option, c.target},
-                c.megabytes << 20);
+    std::vector<std::string> arguments{"--threads", "4"};
+    arguments.insert(arguments.end(), c.work.begin(), c.work.end());
+    arguments.insert(arguments.end(), {c.option, c.target});
+    Child child(folder, arguments, c.megabytes << 20);
     const int status = child.wait();
     const std::string err = child.err();
     const std::string label =

@@ -1,0 +1,26 @@
+// What the calculation does for the three layers: at least three rows per layer,
+// and the layer of each row.
+#include "kinds/layered/solvers/layered_flow.h"
+#include "model/number_text.h"
+#include "solvers/calculation_refusal.h"
+#include "solvers/solution_kinds.h"
+
+namespace quorlan::kinds::layered {
+
+namespace {
+
+std::string layerRowsNote(const ProblemDefinition& p, int64_t nodes) {
+  return p.nz < 9 ? " (" + text::formatD(nodes) + " with the 9 rows the layers need)" : std::string();
+}
+
+}  // namespace
+
+const SolutionKind& solutionKind() {
+  static const SolutionKind kind{ProblemKind::layered,    layeredFlowRefusal,
+                                 layerRowsNote,           layOutLayeredRows,
+                                 layOutLayeredWindowRows, prepareSolution<LayeredFlowSolution>,
+                                 layeredRowLayers};
+  return kind;
+}
+
+}  // namespace quorlan::kinds::layered
