@@ -9,7 +9,7 @@ std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& s
                                                            const PictureColors& colors,
                                                            const FlowNetOverlay* overlay) {
   const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
-  const AnnotationExtras extras{hinges};
+  const AnnotationExtras extras{hinges, {}};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions options;
     options.colors = colors;
