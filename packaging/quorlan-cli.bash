@@ -26,7 +26,9 @@ _quorlan_cli() {
             return
             ;;
         --problem)
-            COMPREPLY=($(compgen -W 'single multiple layered wells' -- "$cur"))
+            local kinds
+            kinds=$("$1" --help 2>/dev/null | sed -n 's/^  --problem TYPE *\(.*\) (or .*/\1/p' | tr -d ,)
+            COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
             return
             ;;
         --example)

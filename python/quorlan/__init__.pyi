@@ -129,7 +129,7 @@ class CaptureZone:
         """The travel time in days, or None for the steady zone."""
     @property
     def rings(self) -> list[FloatArray]:
-        """Closed counter-clockwise rings, each of shape (n + 1, 2)."""
+        """Closed rings, each of shape (n + 1, 2): counter-clockwise round the zone, clockwise round holes."""
     @property
     def area(self) -> float:
         """Square metres within the plan."""

@@ -88,7 +88,7 @@ struct ZoneView {
       for (size_t i = 0; i <= ring.size(); ++i) {
         const analysis::ZonePoint& p = ring[i % ring.size()];  // closed: the first point again
         r(static_cast<py::ssize_t>(i), 0) = p.x;
-        r(static_cast<py::ssize_t>(i), 1) = p.y;
+        r(static_cast<py::ssize_t>(i), 1) = p.z;
       }
       list.append(readOnly(points));
     }
@@ -445,8 +445,9 @@ to Problem.wells.
           "The travel time in days it holds the water of, or None for the steady zone.")
       .def_property_readonly(
           "rings", &ZoneView::rings,
-          "Its polygons as closed counter-clockwise rings, each of shape (n + 1, 2); more than\n"
-          "one where the plan's edge cuts the zone apart.")
+          "Its polygons as closed rings, each of shape (n + 1, 2): counter-clockwise round the\n"
+          "zone (more than one where the plan's edge cuts it apart), clockwise round water\n"
+          "within it that the well does not take.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
       .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },

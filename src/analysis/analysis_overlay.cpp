@@ -53,7 +53,7 @@ FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
   for (const analysis::CaptureZone& zone : result.captureZones)
     for (size_t k = 0; k < zone.polygons.size(); ++k) {
       std::vector<WorldPoint> points;
-      for (const analysis::ZonePoint& p : zone.polygons[k]) points.push_back({p.x, p.y});
+      for (const analysis::ZonePoint& p : zone.polygons[k]) points.push_back({p.x, p.z});
       if (!points.empty()) points.push_back(points.front());
       if (!zone.time) {
         overlay.lines.push_back(std::move(points));

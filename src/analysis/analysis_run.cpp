@@ -12,7 +12,6 @@
 namespace quorlan::analysis {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 static_assert(kMarkerLimit == limits::kMaxMarkersPerPathline);
 
 // The pathlines of the starts, as PathlineTracer::traceAll traces them, adding up
@@ -89,8 +88,8 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   const PathlineTracer tracer(*field, settings);
 
   std::vector<PathlineStart> starts = request.starts;
-  const auto* section = dynamic_cast<const SectionField*>(field.get());
-  const auto* wells = dynamic_cast<const WellsField*>(field.get());
+  const SectionField* section = field->section();
+  const WellsField* wells = field->wellsPlan();
   // The budget first, when asked for: its recharge areas place the water-table starts.
   std::optional<SectionBudget> areas;
   if (section != nullptr && (request.budget || request.ages)) {

@@ -14,6 +14,7 @@
 #include "analysis/pathline.h"
 #include "analysis/section_budget.h"
 #include "analysis/water_ages.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan::analysis {
 
@@ -51,11 +52,7 @@ struct AnalysisTooLarge : std::exception {
   const char* what() const noexcept override { return "The pathlines hold too many points."; }
 };
 
-struct StagnationPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-  bool operator==(const StagnationPoint&) const = default;
-};
+using StagnationPoint = WorldPoint;
 
 // The ages of a section's water, with the flow systems they were sorted into.
 struct WaterAges {

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "analysis/polygon_clip.h"
+#include "analysis/stagnation_points.h"
 #include "model/number_text.h"
 #include "solvers/grid_sweep.h"
 
@@ -12,11 +13,13 @@ namespace quorlan::analysis {
 
 namespace {
 
-// Halvings of a cell's side that place a crossing: about 1e-3 of the cell.
-constexpr int kBisections = 10;
+// Halvings of a cell's side that place a crossing: about 1e-2 of the cell, 1e-3
+// for an isochrone, whose time changes fast near the steady zone's edge.
+constexpr int kBisections = 7;
+constexpr int kIsochroneBisections = 10;
 // An isochrone's crossing is placed where the travel time is within this
 // fraction of the isochrone's.
-constexpr double kTimeTolerance = 1e-4;
+constexpr double kTimeTolerance = 1e-3;
 constexpr int kCoarseCells = 8;           // the raster's first blocks, traced at their corners only
 constexpr double kCellsAcross = 4.0;      // across the narrowest zone or the closest wells
 constexpr double kStillWidening = 100.0;  // the tracking rectangle's reach without a regional flow
@@ -65,6 +68,11 @@ class ZoneBuilder {
 
     // The nodes, then the centres of the cells whose corners alternate, then the crossings.
     times_ = request.times;
+    if (request.steady) {
+      const Domain inner = plan_;
+      for (const Vector2& p : planStagnationPoints(field_, threads_, &inner))
+        if (p.x > plan_.xMin && p.x < plan_.xMax && p.z > plan_.zMin && p.z < plan_.zMax) stagnation_.push_back(p);
+    }
     probeNodes();
     std::vector<int64_t> saddles;
     for (int j = 0; j < ny_; ++j)
@@ -278,7 +286,8 @@ class ZoneBuilder {
     if (zone.time && c.outProbe.well == zone.well)
       fLow = c.inProbe.time - *zone.time, fHigh = c.outProbe.time - *zone.time;
     int side = 0;  // which end false position kept last, for the Illinois halving
-    for (int k = 0; k < 4 * kBisections && high - low > std::ldexp(1.0, -kBisections); ++k) {
+    const int halvings = zone.time ? kIsochroneBisections : kBisections;
+    for (int k = 0; k < 4 * halvings && high - low > std::ldexp(1.0, -halvings); ++k) {
       double s = 0.5 * (low + high);
       if (fLow && fHigh && *fHigh > *fLow)
         s = std::clamp(low + (high - low) * (-*fLow) / (*fHigh - *fLow), low, high);
@@ -373,9 +382,42 @@ class ZoneBuilder {
         ring.push_back(crossingAt(s, placed));
       }
       tidy(ring);
+      if (!zone.time) throughStagnationPoints(ring);
       if (ring.size() >= 3 && signedArea(ring) != 0.0) result.push_back(std::move(ring));
     }
     return result;
+  }
+
+  // A steady zone's edge runs along dividing streamlines, through the stagnation
+  // points they part at: a stagnation point within a quarter cell of the outline
+  // takes the place of its nearest vertex there, or becomes a vertex of the piece
+  // of the outline beside it.
+  void throughStagnationPoints(Ring& ring) const {
+    const double reach = 0.25 * std::min(plan_.width() / nx_, plan_.height() / ny_);
+    for (const Vector2& p : stagnation_) {
+      size_t vertex = ring.size();
+      double nearestVertex = reach;
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const double d = std::hypot(ring[k].x - p.x, ring[k].z - p.z);
+        if (d < nearestVertex) nearestVertex = d, vertex = k;
+      }
+      size_t best = ring.size();
+      double nearest = reach;
+      for (size_t k = 0; k < ring.size(); ++k) {
+        const Vector2& a = ring[k];
+        const Vector2& b = ring[(k + 1) % ring.size()];
+        const double dx = b.x - a.x, dy = b.z - a.z, length2 = dx * dx + dy * dy;
+        if (!(length2 > 0.0)) continue;
+        const double t = ((p.x - a.x) * dx + (p.z - a.z) * dy) / length2;
+        if (!(t > 0.0 && t < 1.0)) continue;
+        const double d = std::hypot(a.x + t * dx - p.x, a.z + t * dy - p.z);
+        if (d < nearest) nearest = d, best = k;
+      }
+      if (best < ring.size() && nearest < 0.5 * nearestVertex)
+        ring.insert(ring.begin() + static_cast<std::ptrdiff_t>(best) + 1, p);
+      else if (vertex < ring.size())
+        ring[vertex] = p;
+    }
   }
 
   // Without repeated points, nor the nodes along a straight run of the plan's edge.
@@ -429,11 +471,36 @@ class ZoneBuilder {
   PathlineTracer tracer_;
   int nx_ = 1, ny_ = 1;
   std::vector<double> times_;
+  std::vector<Vector2> stagnation_;  // within the plan
   std::vector<Probe> nodes_;
   std::unordered_map<int64_t, Probe> centre_;
 };
 
 }  // namespace
+
+std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone) {
+  std::vector<Ring> rings;
+  for (const std::vector<ZonePoint>& points : zone.polygons) {
+    Ring ring;
+    for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
+    rings.push_back(std::move(ring));
+  }
+  std::vector<std::vector<size_t>> parts;
+  for (size_t r = 0; r < rings.size(); ++r)
+    if (!(signedArea(rings[r]) < 0.0)) parts.push_back({r});
+  for (size_t r = 0; r < rings.size(); ++r) {
+    if (!(signedArea(rings[r]) < 0.0) || rings[r].empty()) continue;
+    // Within the smallest outline that holds it (an outline may lie in another's hole).
+    std::vector<size_t>* holder = nullptr;
+    double smallest = INFINITY;
+    for (std::vector<size_t>& part : parts) {
+      const double area = signedArea(rings[part[0]]);
+      if (area < smallest && insideRing(rings[part[0]], rings[r][0])) smallest = area, holder = &part;
+    }
+    if (holder != nullptr) holder->push_back(r);
+  }
+  return parts;
+}
 
 int zoneCells(const WellsField& field) {
   const Domain& plan = field.domain();

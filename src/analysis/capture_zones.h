@@ -22,11 +22,8 @@
 
 namespace quorlan::analysis {
 
-struct ZonePoint {
-  float x = 0.0f;
-  float y = 0.0f;
-  bool operator==(const ZonePoint&) const = default;
-};
+// A vertex of a zone's outline (z: the plan's y).
+using ZonePoint = WorldPoint;
 
 struct CaptureZone {
   int well = -1;              // index into the problem's wells
@@ -40,6 +37,10 @@ struct CaptureZone {
   bool wholeSteadyZone = false;
   bool operator==(const CaptureZone&) const = default;
 };
+
+// The zone's polygons as outlines with their holes: for each counter-clockwise
+// ring, its index first, then those of the clockwise rings within it.
+std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone);
 
 struct ZoneRequest {
   bool steady = true;

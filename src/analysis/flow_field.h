@@ -11,8 +11,10 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "model/plane_geometry.h"
 #include "model/problem_definition.h"
 
 namespace quorlan::analysis {
@@ -24,18 +26,8 @@ struct Vector2 {
 };
 
 // The rectangle a problem's flow is looked at in: a section's 0..L by 0..top, or
-// the plan. Its edges belong to it.
-struct Domain {
-  double xMin = 0.0;
-  double xMax = 0.0;
-  double zMin = 0.0;
-  double zMax = 0.0;
-  double width() const { return xMax - xMin; }
-  double height() const { return zMax - zMin; }
-  double scale() const { return width() > height() ? width() : height(); }
-  bool contains(double x, double z) const { return x >= xMin && x <= xMax && z >= zMin && z <= zMax; }
-  bool operator==(const Domain&) const = default;
-};
+// the plan.
+using Domain = WorldRect;
 
 // Derivatives of the flux components: d(qx)/dx, d(qx)/dz, d(qz)/dx, d(qz)/dz.
 struct FluxJacobian {
@@ -44,6 +36,17 @@ struct FluxJacobian {
   double dqzdx = 0.0;
   double dqzdz = 0.0;
 };
+
+// A well of the plan as the analysis sees it.
+struct PlanWell {
+  double x = 0.0;
+  double y = 0.0;
+  double rate = 0.0;      // Q, m3/day
+  double strength = 0.0;  // c = Q / (2 pi b), m2/day
+};
+
+class SectionField;
+class WellsField;
 
 class FlowField {
  public:
@@ -62,6 +65,16 @@ class FlowField {
   const Domain& domain() const { return domain_; }
   double porosity() const { return porosity_; }
   bool plan() const { return plan_; }
+
+  // The wells a particle may end in (none in a section), and the thickness b their
+  // capture times take: pi r^2 b n / |Q| for the last stretch r (0 without wells).
+  virtual std::span<const PlanWell> planWells() const { return {}; }
+  virtual double aquiferThickness() const { return 0.0; }
+  // The kind's own field, for the algorithms that work on what only it has: a
+  // section's water table and series, a plan's wells and uniform flow. Null for
+  // the other kind.
+  virtual const SectionField* section() const { return nullptr; }
+  virtual const WellsField* wellsPlan() const { return nullptr; }
 
  protected:
   FlowField(const Domain& domain, double porosity, bool plan)

@@ -11,7 +11,9 @@
 namespace quorlan::analysis {
 
 // At the top of the section, for the state's problem; none for a plan, for a
-// problem the analysis cannot take, or when the annotation is off.
+// problem the analysis cannot take, or when the annotation is off. The budget
+// behind them samples the whole water table; a front that draws the same problem
+// often keeps the answer (the window's HingeMarkCache).
 std::vector<WorldPoint> hingePointMarks(const ProblemState& state);
 
 }  // namespace quorlan::analysis

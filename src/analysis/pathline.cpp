@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/wells_field.h"
 #include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kSpeedSamples = 65;
 constexpr double kLongestStepFraction = 0.05;  // of the domain's larger side
 constexpr double kOutputSpacingFraction = 1.0 / 400;
@@ -102,16 +100,15 @@ std::ostream& operator<<(std::ostream& out, EndReason reason) {
 
 double largestSpeed(const FlowField& field, double keepAway) {
   const Domain& d = field.domain();
-  const auto* wells = dynamic_cast<const WellsField*>(&field);
+  const std::span<const PlanWell> wells = field.planWells();
   double largest = 0.0;
   for (int i = 0; i < kSpeedSamples; ++i) {
     for (int j = 0; j < kSpeedSamples; ++j) {
       const double x = d.xMin + d.width() * i / (kSpeedSamples - 1);
       const double z = d.zMin + d.height() * j / (kSpeedSamples - 1);
       bool nearWell = false;
-      if (wells != nullptr)
-        for (const PlanWell& w : wells->wells())
-          nearWell = nearWell || std::hypot(x - w.x, z - w.y) <= keepAway;
+      for (const PlanWell& w : wells)
+        nearWell = nearWell || std::hypot(x - w.x, z - w.y) <= keepAway;
       if (nearWell) continue;
       const Vector2 v = field.velocity(x, z);
       const double speed = std::hypot(v.x, v.z);
@@ -136,9 +133,7 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
   if (settings_.cancel != nullptr && settings_.cancel->load()) throw AnalysisCancelled();
   Pathline line;
   line.start = start;
-  const auto* wellsField = dynamic_cast<const WellsField*>(&field_);
-  const std::vector<PlanWell> noWells;
-  const std::vector<PlanWell>& wells = wellsField != nullptr ? wellsField->wells() : noWells;
+  const std::span<const PlanWell> wells = field_.planWells();
 
   // A particle on a well's centre is in the well, whichever way it would go.
   for (size_t w = 0; w < wells.size(); ++w) {
@@ -229,8 +224,8 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
       if (std::hypot(other.x - wells[nearest].x, other.y - wells[nearest].y) <= captureRadius_)
         rate += other.rate;
     double time = run.times.back();
-    if (takes(rate, start.direction) && wellsField != nullptr)
-      time += kPi * distance * distance * wellsField->thickness() * field_.porosity() / std::fabs(rate);
+    if (takes(rate, start.direction))
+      time += kPi * distance * distance * field_.aquiferThickness() * field_.porosity() / std::fabs(rate);
     // At the well's centre, unless that lies beyond the domain (a well just
     // outside it): then where the particle entered the capture circle.
     if (bounds_.contains(wells[nearest].x, wells[nearest].y))

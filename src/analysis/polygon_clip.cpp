@@ -17,7 +17,7 @@ bool strictlyInside(const Domain& r, const Vector2& p) {
 // The parameters [t0, t1] of the segment a + t (b - a) that lie within the
 // rectangle, if any.
 std::optional<std::pair<double, double>> clipSegment(const Domain& r, const Vector2& a, const Vector2& b) {
-  return quorlan::clipSegment(WorldRect{r.xMin, r.xMax, r.zMin, r.zMax}, a.x, a.z, b.x, b.z);
+  return quorlan::clipSegment(r, a.x, a.z, b.x, b.z);
 }
 
 Vector2 along(const Vector2& a, const Vector2& b, double t) {

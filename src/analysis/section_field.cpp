@@ -47,7 +47,7 @@ FluxJacobian SectionField::fluxJacobian(double x, double z) const {
 }
 
 double SectionField::shortestWavelength() const {
-  constexpr double kTwoPi = 6.283185307179586;
+  constexpr double kTwoPi = 2 * kPi;
   if (const auto* layered = std::get_if<LayeredSeries>(&series_))
     return kTwoPi / (layered->wave * static_cast<double>(std::max<size_t>(layered->terms.size(), 1)));
   const HomogeneousSeries& h = std::get<HomogeneousSeries>(series_);

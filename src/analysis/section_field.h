@@ -27,6 +27,7 @@ class SectionField : public FlowField {
   // fall along the top is the recharge (the top layer's for the layered section).
   double topStream(double x) const;
   double top() const { return domain().zMax; }
+  const SectionField* section() const override { return this; }
   // The wavelength of the series' last term: the finest detail it resolves, and
   // the period of its ripples along the top.
   double shortestWavelength() const;

@@ -195,10 +195,8 @@ std::vector<Vector2> sectionStagnationPoints(const SectionField& field) {
 }
 
 std::vector<Vector2> stagnationPoints(const FlowField& field, int threads) {
-  if (const auto* wells = dynamic_cast<const WellsField*>(&field))
-    return planStagnationPoints(*wells, threads);
-  if (const auto* section = dynamic_cast<const SectionField*>(&field))
-    return sectionStagnationPoints(*section);
+  if (const WellsField* wells = field.wellsPlan()) return planStagnationPoints(*wells, threads);
+  if (const SectionField* section = field.section()) return sectionStagnationPoints(*section);
   return {};
 }
 

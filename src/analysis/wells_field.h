@@ -17,13 +17,6 @@
 
 namespace quorlan::analysis {
 
-struct PlanWell {
-  double x = 0.0;
-  double y = 0.0;
-  double rate = 0.0;      // Q, m3/day
-  double strength = 0.0;  // c = Q / (2 pi b), m2/day
-};
-
 class WellsField : public FlowField {
  public:
   explicit WellsField(const ProblemDefinition& problem);
@@ -40,6 +33,9 @@ class WellsField : public FlowField {
 
   const std::vector<PlanWell>& wells() const { return wells_; }
   double thickness() const { return thickness_; }
+  std::span<const PlanWell> planWells() const override { return wells_; }
+  double aquiferThickness() const override { return thickness_; }
+  const WellsField* wellsPlan() const override { return this; }
   // The uniform flow's Darcy flux U (cos a, sin a).
   Vector2 uniformFlux() const { return uniform_; }
 

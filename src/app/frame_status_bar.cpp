@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QWhatsThis>
+#include <algorithm>
 
 namespace quorlan {
 
@@ -15,9 +16,11 @@ FrameStatusBar::FrameStatusBar(QMainWindow& frame, KeyboardStateSource& keyboard
   QStatusBar* bar = frame.statusBar();
   message_ = new QLabel(idleText(), bar);
   message_->setObjectName(QStringLiteral("messagePane"));
+
   bar->addWidget(message_, 1);
   readout_ = new QLabel(bar);
   readout_->setObjectName(QStringLiteral("readoutPane"));
+  readout_->setMinimumWidth(1);  // it gives way to a message (showMessage)
   bar->addPermanentWidget(readout_);
   const char* const names[] = {"CAP", "NUM", "SCRL"};
   for (int i = 0; i < 3; ++i) {
@@ -41,10 +44,15 @@ QString FrameStatusBar::idleText() const {
 }
 
 void FrameStatusBar::showIdle() {
+  message_->setMinimumWidth(0);
   message_->setText(idleText());
 }
 
 void FrameStatusBar::showMessage(const QString& text) {
+  // A message (where a pathline ended) goes before the readout beside it, which
+  // then shows what room is left, so that the message is not cut off.
+  const int needed = message_->fontMetrics().horizontalAdvance(text) + 2 * message_->margin() + 4;
+  message_->setMinimumWidth(std::min(needed, message_->parentWidget()->width() * 2 / 3));
   message_->setText(text);
 }
 
@@ -53,6 +61,7 @@ void FrameStatusBar::showReadout(const QString& text) {
 }
 
 void FrameStatusBar::showPrompt(const QString& tip) {
+  message_->setMinimumWidth(0);
   if (!tip.isEmpty()) {
     message_->setText(tip);
     return;

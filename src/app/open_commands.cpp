@@ -60,8 +60,17 @@ bool OpenCommands::openDocumentFile(const QString& path, bool fromRecentList) {
   if (!doc_.files().isOpenDocument(path) && !doc_.files().SaveModified()) return false;
   switch (doc_.files().openDocument(path)) {
     case DocumentFiles::OpenResult::alreadyOpen:
-      frame_->activateWindow();
-      frame_->raise();
+      // It is not read again, so that nothing changed since it was opened is
+      // lost; the status bar says why nothing happened.
+      if (frame_) {
+        frame_->activateWindow();
+        frame_->raise();
+        frame_->status().showMessage(
+            doc_.isModified()
+                ? QStringLiteral("%1 is already open; the changes made since it was opened are kept.")
+                      .arg(doc_.title())
+                : QStringLiteral("%1 is already open.").arg(doc_.title()));
+      }
       return true;
     case DocumentFiles::OpenResult::opened:
       return true;

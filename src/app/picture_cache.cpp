@@ -7,8 +7,10 @@ namespace quorlan {
 
 std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& state,
                                                            const PictureColors& colors,
-                                                           const FlowNetOverlay* overlay) {
-  const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
+                                                           const FlowNetOverlay* overlay,
+                                                           HingeMarkCache* cache) {
+  const std::vector<WorldPoint> hinges =
+      cache != nullptr ? cache->marksOf(state) : analysis::hingePointMarks(state);
   const AnnotationExtras extras{hinges, {}};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions options;
@@ -20,7 +22,7 @@ std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& s
 }
 
 const RecordedPicture& PictureCache::picture(const ProblemState& state) {
-  if (!picture_) picture_ = trace(state, colors_, overlay_.get());
+  if (!picture_) picture_ = trace(state, colors_, overlay_.get(), hinges_.get());
   return *picture_;
 }
 

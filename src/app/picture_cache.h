@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "app/hinge_mark_cache.h"
 #include "model/problem_state.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
@@ -18,8 +19,10 @@ class PictureCache {
   explicit PictureCache(PictureColors colors = {}) : colors_(colors) {}
 
   // Traces the picture of `state` with `overlay` on top; may run on any thread.
+  // `hinges` keeps the hinge marks of pictures of the same problem.
   static std::shared_ptr<const RecordedPicture> trace(const ProblemState& state, const PictureColors& colors,
-                                                      const FlowNetOverlay* overlay = nullptr);
+                                                      const FlowNetOverlay* overlay = nullptr,
+                                                      HingeMarkCache* hinges = nullptr);
 
   // The picture of `state`, traced now when none is kept.
   const RecordedPicture& picture(const ProblemState& state);
@@ -40,6 +43,7 @@ class PictureCache {
   PictureColors colors_;
   std::shared_ptr<const FlowNetOverlay> overlay_;
   std::shared_ptr<const RecordedPicture> picture_;
+  std::shared_ptr<HingeMarkCache> hinges_ = std::make_shared<HingeMarkCache>();
 };
 
 }  // namespace quorlan

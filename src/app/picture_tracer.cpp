@@ -26,7 +26,7 @@ void PictureTracer::launch(Request request) {
   worker_ = std::thread([this, request = std::move(request), generation] {
     std::shared_ptr<const RecordedPicture> picture;
     try {
-      picture = PictureCache::trace(*request.state, request.colors, request.overlay.get());
+      picture = PictureCache::trace(*request.state, request.colors, request.overlay.get(), &hinges_);
     } catch (...) {
       // Out of memory: nothing is handed over; the next paint traces in place.
     }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/hinge_mark_cache.h"
 #include "model/problem_state.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
@@ -41,6 +42,7 @@ class PictureTracer : public QObject {
   void finished(int generation, std::shared_ptr<const RecordedPicture> picture);
 
   std::thread worker_;
+  HingeMarkCache hinges_;  // the worker's only
   std::optional<Request> waiting_;
   int generation_ = 0;
 };

@@ -28,6 +28,7 @@ void ViewInteraction::setEditingWells(bool on) {
 }
 
 void ViewInteraction::showPointer(QPointF at) {
+  lastPointer_ = at;
   try {
     if (wellEditor_->isActive()) {
       view_.setCursor(wellEditor_->cursorAt(at));
@@ -111,6 +112,8 @@ void ViewInteraction::doubleClick(QMouseEvent* event) {
 bool ViewInteraction::keyPress(QKeyEvent* event) {
   bool used = false;
   guardCommand(services_.dialogs, view_.window(), [&] { used = wellEditor_->keyPress(event->key()); });
+  // A deleted well is not left in the status bar: it shows what is under the pointer now.
+  if (used) showPointer(lastPointer_);
   return used;
 }
 

@@ -66,6 +66,7 @@ class ViewInteraction : public QObject {
   WellEditor* wellEditor_ = nullptr;
   ReadoutProbe readoutProbe_;
   bool pathlinePress_ = false;  // the press started a pathline: its release is no edit
+  QPointF lastPointer_;         // where the readout was last shown for
 };
 
 }  // namespace quorlan

@@ -19,14 +19,16 @@ std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState
                                                               const PictureColors& colors,
                                                               const std::atomic<bool>* cancel,
                                                               const FlowNetOverlay* overlay,
-                                                              const DischargeLevels* wholeLevels) {
+                                                              const DischargeLevels* wholeLevels,
+                                                              HingeMarkCache* cache) {
   CalculationOptions options;
   options.cancel = cancel;
   std::optional<EvaluatedWindow> window = evaluateWindow(state, visible, options);
   if (!window || (cancel != nullptr && cancel->load())) return nullptr;
   if (wholeLevels != nullptr) window->window.dischargeLevels = *wholeLevels;
-  const std::vector<WorldPoint> hinges = analysis::hingePointMarks(window->state);
-  const AnnotationExtras extras{hinges};
+  const std::vector<WorldPoint> hinges =
+      cache != nullptr ? cache->marksOf(window->state) : analysis::hingePointMarks(window->state);
+  const AnnotationExtras extras{hinges, {}};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions drawing;
     drawing.colors = colors;
@@ -81,7 +83,8 @@ void WindowEvaluator::launch(Job job) {
     std::shared_ptr<const RecordedPicture> picture;
     try {
       if (hook) hook();
-      picture = trace(*job.state, job.visible, job.colors, job.cancel.get(), job.overlay.get(), &job.wholeLevels);
+      picture = trace(*job.state, job.visible, job.colors, job.cancel.get(), job.overlay.get(), &job.wholeLevels,
+                      &hinges_);
     } catch (...) {
       // Out of memory: nothing is handed over; a later request tries again.
     }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "app/hinge_mark_cache.h"
 #include "model/layer_discharge.h"
 #include "model/problem_state.h"
 #include "model/world_rect.h"
@@ -30,12 +31,14 @@ class WindowEvaluator : public QObject {
   // The picture of the state over `visible` with `overlay` on top, traced on this
   // thread; nullptr when `cancel` stopped it. `wholeLevels`, when given, are the
   // whole picture's streamlines of equal discharge, for a state that no longer
-  // holds the grids they come from.
+  // holds the grids they come from. `hinges` keeps the hinge marks of pictures
+  // of the same problem.
   static std::shared_ptr<const RecordedPicture> trace(const ProblemState& state, const WorldRect& visible,
                                                       const PictureColors& colors,
                                                       const std::atomic<bool>* cancel = nullptr,
                                                       const FlowNetOverlay* overlay = nullptr,
-                                                      const DischargeLevels* wholeLevels = nullptr);
+                                                      const DischargeLevels* wholeLevels = nullptr,
+                                                      HingeMarkCache* hinges = nullptr);
 
   // Asks for the picture of `visible`. Nothing new starts when that window is
   // already asked for (or held) since the last invalidate().
@@ -74,6 +77,7 @@ class WindowEvaluator : public QObject {
   void cancelRunning();
 
   std::thread worker_;
+  HingeMarkCache hinges_;  // of the zoom steps, on the worker
   std::shared_ptr<std::atomic<bool>> runningCancel_;
   std::optional<Job> waiting_;
   int generation_ = 0;

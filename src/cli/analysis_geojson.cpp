@@ -117,27 +117,33 @@ void markers(Collection& c, const Pathline& line, size_t index) {
 void ring(std::string& t, const std::vector<analysis::ZonePoint>& points) {
   t += '[';
   for (const analysis::ZonePoint& p : points) {
-    point(t, p.x, p.y);
+    point(t, p.x, p.z);
     t += ',';
   }
-  point(t, points.front().x, points.front().y);  // closed
+  point(t, points.front().x, points.front().z);  // closed
   t += ']';
 }
 
 void zone(Collection& c, const analysis::CaptureZone& zone) {
-  const bool single = zone.polygons.size() == 1;
+  // Each outline with its holes, as GeoJSON nests them.
+  const std::vector<std::vector<size_t>> parts = analysis::zoneParts(zone);
+  const bool single = parts.size() == 1;
+  const auto polygon = [&](std::string& t, const std::vector<size_t>& part) {
+    t += '[';
+    for (size_t i = 0; i < part.size(); ++i) {
+      if (i > 0) t += ',';
+      ring(t, zone.polygons[part[i]]);
+    }
+    t += ']';
+  };
   std::string& t = c.begin(single ? "Polygon" : "MultiPolygon");
   if (single) {
-    t += '[';
-    ring(t, zone.polygons[0]);
-    t += ']';
+    polygon(t, parts[0]);
   } else {
     t += '[';
-    for (size_t i = 0; i < zone.polygons.size(); ++i) {
+    for (size_t i = 0; i < parts.size(); ++i) {
       if (i > 0) t += ',';
-      t += '[';
-      ring(t, zone.polygons[i]);
-      t += ']';
+      polygon(t, parts[i]);
     }
     t += ']';
   }

@@ -19,9 +19,22 @@ namespace quorlan::cli {
 namespace {
 
 std::optional<int32_t> parseProblemType(std::string_view text) {
-  if (const ProblemKindInfo* kind = problemKindNamed(text)) return static_cast<int32_t>(kind->kind);
-  if (text.size() == 1 && text[0] >= '0' && text[0] <= '3') return text[0] - '0';
+  if (const ProblemKindInfo* kind = problemKindNamed(text)) return storedType(kind->kind);
+  for (const ProblemKindInfo& kind : problemKinds())
+    if (text == std::to_string(storedType(kind.kind))) return storedType(kind.kind);
   return std::nullopt;
+}
+
+// "single, multiple, layered, wells" and "0 to 3": the registry's kinds.
+std::string kindNames() {
+  std::string names;
+  for (const ProblemKindInfo& kind : problemKinds())
+    names += (names.empty() ? "" : ", ") + std::string(kind.name);
+  return names;
+}
+std::string kindNumbers() {
+  return std::to_string(storedType(problemKinds().front().kind)) + " to " +
+         std::to_string(storedType(problemKinds().back().kind));
 }
 
 std::optional<std::pair<int32_t, int32_t>> parseSize(std::string_view text) {
@@ -151,7 +164,7 @@ class Parser {
       if (plan.problemType) return "--problem given more than once";
       plan.problemType = parseProblemType(value);
       if (!plan.problemType)
-        return "--problem: expected single, multiple, layered, wells or 0 to 3, got '" + value + "'";
+        return "--problem: expected " + kindNames() + " or " + kindNumbers() + ", got '" + value + "'";
       return std::nullopt;
     }
     if (name == "--threads") {
@@ -279,7 +292,9 @@ std::string usageText() {
       "\n"
       "  --open FILE.qlf        read a document first\n"
       "  --example NAME         read a worked example instead (see --list-examples)\n"
-      "  --problem TYPE         single, multiple, layered, wells (or 0 to 3)\n"
+      "  --problem TYPE         " +
+      kindNames() + " (or " + kindNumbers() +
+      ")\n"
       "  --set FIELD=VALUE      set a parameter (repeatable); lists of three as\n"
       "                         layerThickness=10,20,30\n"
       "  --well X,Y,RATE        a well (repeatable; the first replaces the stored wells)\n"

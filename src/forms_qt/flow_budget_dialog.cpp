@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -56,10 +58,23 @@ CFlowBudgetDlg::CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* p
     : QDialog(parent), tables_(budgetTables(budget)) {
   setWindowTitle(QString::fromLatin1(kFlowBudgetTitle));
   auto* layout = new QVBoxLayout(this);
+  // The tables scroll together inside the dialog, which fits the screen.
+  auto* contents = new QWidget(this);
+  auto* tables = new QVBoxLayout(contents);
+  tables->setContentsMargins(0, 0, 0, 0);
   for (size_t t = 0; t < tables_.size(); ++t) {
-    layout->addWidget(new QLabel(QString::fromStdString(tables_[t].title), this));
-    layout->addWidget(tableOf(tables_[t], QString::fromLatin1(kTableNames[t]), this));
+    tables->addWidget(new QLabel(QString::fromStdString(tables_[t].title), contents));
+    tables->addWidget(tableOf(tables_[t], QString::fromLatin1(kTableNames[t]), contents));
   }
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("tables"));
+  scroll->setWidget(contents);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroll->setMinimumWidth(contents->sizeHint().width() + scrollBar);
+  layout->addWidget(scroll, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("close"));
   QPushButton* copyButton = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
@@ -75,6 +90,13 @@ CFlowBudgetDlg::CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* p
   connect(copyKey, &QAction::triggered, this, &CFlowBudgetDlg::copy);
   addAction(copyKey);
   explainDialog(*this);
+
+  // As tall as the tables want, but no taller than the screen leaves room for.
+  const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+  const int available = screen ? screen->availableGeometry().height() : 1000;
+  const int wanted = contents->sizeHint().height() + buttons->sizeHint().height() +
+                     layout->contentsMargins().top() + layout->contentsMargins().bottom() + layout->spacing();
+  resize(sizeHint().width(), std::min(wanted, available * 9 / 10));
 }
 
 QString CFlowBudgetDlg::copiedText() const {

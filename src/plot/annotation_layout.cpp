@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/number_text.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan {
 
@@ -180,23 +181,12 @@ double niceLengthAtMost(double limit) {
 
 bool clipSegment(double x0, double y0, double x1, double y1, const LogicalRect& area, ClippedSegment& out) {
   if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
-  double t0 = 0.0, t1 = 1.0;
+  const auto part = clipSegment(WorldRect{static_cast<double>(area.left), static_cast<double>(area.right),
+                                          static_cast<double>(area.bottom), static_cast<double>(area.top)},
+                                x0, y0, x1, y1);
+  if (!part) return false;
+  const auto [t0, t1] = *part;
   const double dx = x1 - x0, dy = y1 - y0;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {x0 - area.left, area.right - x0, y0 - area.bottom, area.top - y0};
-  for (int k = 0; k < 4; ++k) {
-    if (p[k] == 0.0) {
-      if (q[k] < 0.0) return false;
-      continue;
-    }
-    const double t = q[k] / p[k];
-    if (p[k] < 0.0) {
-      t0 = std::max(t0, t);
-    } else {
-      t1 = std::min(t1, t);
-    }
-    if (t0 > t1) return false;
-  }
   // Far outside the area the products lose every digit the area needs; the cut
   // points belong to the area, so they are kept in it.
   auto inX = [&](double x) {

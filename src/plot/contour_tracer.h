@@ -41,17 +41,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/plane_geometry.h"
 #include "plot/drawing_surface.h"
 
 namespace quorlan {
-
-// A point of a traced line in world coordinates (x, and z: the section's vertical
-// or the plan's y).
-struct WorldPoint {
-  float x = 0.0f;
-  float z = 0.0f;
-  bool operator==(const WorldPoint&) const = default;
-};
 
 // How far from the origin a logical position may lie: thousands of windows away,
 // yet small enough that adding a frame offset, and every surface's scaling to its

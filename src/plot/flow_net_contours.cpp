@@ -5,22 +5,24 @@
 
 #include "model/problem_kind.h"
 #include "plot/equal_discharge.h"
+#include "plot/psi_tracing.h"
 
 namespace quorlan {
+
+// Each kind's stream function tracing, in its folder (src/kinds/<kind>/plot/).
+#define QUORLAN_KIND(name, storedType)                                                           \
+  namespace kinds::name {                                                                        \
+  void tracePsi(const ProblemState& state, const PictureWindow* window, ContourTracing& tracing, \
+                std::span<const float> levels, ContourSink& sink);                               \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
 
 namespace {
 
 std::span<const float> levelsOf(int32_t count, const std::vector<float>& levels) {
   const size_t n = static_cast<size_t>(std::clamp<int64_t>(count, 0, static_cast<int64_t>(levels.size())));
   return std::span<const float>(levels.data(), n);
-}
-
-FieldSamples samplesOf(const ProblemState& s, const std::vector<float>& grid) {
-  const FlowResult& r = s.result;
-  return {
-      std::span<const float>(r.xCoords.data(), static_cast<size_t>(r.resultNx)),
-      std::span<const float>(r.zCoords.data(), static_cast<size_t>(r.resultNz)),
-      std::span<const float>(grid.data(), static_cast<size_t>(r.resultNx) * static_cast<size_t>(r.resultNz))};
 }
 
 std::vector<float> evenlySpaced(float low, float high, int32_t count) {
@@ -30,7 +32,22 @@ std::vector<float> evenlySpaced(float low, float high, int32_t count) {
   return values;
 }
 
-// The homogeneous sections' stream function over evenly spaced coordinates.
+constexpr std::array<PsiTracer, kProblemKindCount> kPsiTracers{
+#define QUORLAN_KIND(name, storedType) kinds::name::tracePsi,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+};
+
+}  // namespace
+
+FieldSamples samplesOf(const ProblemState& s, const std::vector<float>& grid) {
+  const FlowResult& r = s.result;
+  return {
+      std::span<const float>(r.xCoords.data(), static_cast<size_t>(r.resultNx)),
+      std::span<const float>(r.zCoords.data(), static_cast<size_t>(r.resultNz)),
+      std::span<const float>(grid.data(), static_cast<size_t>(r.resultNx) * static_cast<size_t>(r.resultNz))};
+}
+
 void traceEvenlySpacedPsi(const ProblemState& s, const PictureWindow*, ContourTracing& tracing,
                           std::span<const float> levels, ContourSink& sink) {
   const FlowResult& r = s.result;
@@ -42,36 +59,6 @@ void traceEvenlySpacedPsi(const ProblemState& s, const PictureWindow*, ContourTr
   const NumberedBand whole{{0, r.resultNz}, 0};
   tracing.trace(samples, std::span<const NumberedBand>(&whole, 1), levels, "psi", sink);
 }
-
-void traceLayeredPsi(const ProblemState& s, const PictureWindow* window, ContourTracing& tracing,
-                     std::span<const float> levels, ContourSink& sink) {
-  std::vector<NumberedBand> bands;
-  if (window != nullptr) {
-    const size_t rows = std::min(window->rowLayers.size(), static_cast<size_t>(s.result.resultNz));
-    bands = layerRunBands(std::span<const int8_t>(window->rowLayers.data(), rows));
-  } else {
-    int number = 0;
-    for (const RowBand& layer : layerPsiBands(s)) {
-      ++number;
-      if (layer.count >= 1) bands.push_back({layer, number});
-    }
-  }
-  tracing.trace(samplesOf(s, s.result.psiGrid), bands, levels, "psi", sink);
-}
-
-void traceWellsPsi(const ProblemState& s, const PictureWindow*, ContourTracing& tracing,
-                   std::span<const float> levels, ContourSink& sink) {
-  std::vector<NumberedBand> bands;
-  for (const RowBand& rows : wellsPsiBands(s)) bands.push_back({rows, static_cast<int>(bands.size()) + 1});
-  tracing.trace(samplesOf(s, s.result.psiGrid), bands, levels, "psi", sink);
-}
-
-using PsiTracer = void (*)(const ProblemState&, const PictureWindow*, ContourTracing&, std::span<const float>,
-                           ContourSink&);
-constexpr std::array<PsiTracer, 4> kPsiTracers{traceEvenlySpacedPsi, traceEvenlySpacedPsi, traceLayeredPsi,
-                                               traceWellsPsi};
-
-}  // namespace
 
 std::vector<RowBand> wellsPsiBands(const ProblemState& state) {
   std::vector<RowBand> bands;

@@ -59,7 +59,7 @@ int referenceWell(const WellsField& field, double x, double y) {
 
 Ring ringOf(const std::vector<ZonePoint>& points) {
   Ring ring;
-  for (const ZonePoint& p : points) ring.push_back({p.x, p.y});
+  for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
   return ring;
 }
 
@@ -75,10 +75,10 @@ double distanceToOutline(const CaptureZone& zone, const Vector2& p) {
     for (size_t i = 0; i < ring.size(); ++i) {
       const ZonePoint& a = ring[i];
       const ZonePoint& b = ring[(i + 1) % ring.size()];
-      const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+      const double dx = b.x - a.x, dy = b.z - a.z, length2 = dx * dx + dy * dy;
       const double t =
-          length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
-      nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.z));
+          length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dy) / length2, 0.0, 1.0) : 0.0;
+      nearest = std::min(nearest, std::hypot(a.x + t * dx - p.x, a.z + t * dy - p.z));
     }
   return nearest;
 }
@@ -105,7 +105,7 @@ void expectPartition(const std::vector<CaptureZone>& zones, const Domain& plan) 
     EXPECT_NEAR(zone.area, clippedArea(zone, plan), 1e-5 * plan.width() * plan.height())
         << "zone " << zone.well;
     for (const std::vector<ZonePoint>& ring : zone.polygons)
-      for (const ZonePoint& v : ring) ASSERT_TRUE(plan.contains(v.x, v.y)) << v.x << ", " << v.y;
+      for (const ZonePoint& v : ring) ASSERT_TRUE(plan.contains(v.x, v.z)) << v.x << ", " << v.z;
   }
   EXPECT_LE(total, plan.width() * plan.height() * (1 + 1e-6));
 }
@@ -202,7 +202,7 @@ std::vector<ZoneCase> zoneCases() {
        0.97},
   };
   // The wells downstream take thin strips between the zones upstream.
-  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 0, true};
+  ZoneCase grid{"SixBySixExtractingWells", 0.02f, 0.0f, 10.0f, {}, 0.0, 64, true};
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j)
       grid.wells.push_back(
@@ -222,7 +222,7 @@ TEST(CaptureZones, OfAHundredWellsPartitionThePlan) {
       p.wells.push_back({static_cast<float>((i + 0.5) * 100), static_cast<float>((j + 0.5) * 100), -50.0f});
   const WellsField field(p);
   ZoneRequest request;
-  request.cells = 40;
+  request.cells = 32;
   const std::vector<CaptureZone> zones = captureZones(field, PathlineTracer(field), request, 0);
   ASSERT_EQ(zones.size(), 100u);
   expectPartition(zones, field.domain());
@@ -251,6 +251,28 @@ TEST(CaptureZones, AnIsochroneThatHoldsTheWholeClippedSteadyZoneSaysSo) {
   EXPECT_LT(zones[1].area, 0.5e6);
   EXPECT_TRUE(zones[2].wholeSteadyZone);
   EXPECT_EQ(zones[2].polygons, zones[0].polygons);
+}
+
+}  // namespace
+}  // namespace quorlan::analysis
+
+namespace quorlan::analysis {
+namespace {
+
+TEST(CaptureZones, PartsNestEachHoleInTheOutlineThatHoldsIt) {
+  // Two outlines, the first with a hole; an outline within a hole is its own part.
+  CaptureZone zone;
+  zone.polygons = {
+      {{0, 0}, {10, 0}, {10, 10}, {0, 10}},  // outline
+      {{20, 0}, {30, 0}, {30, 10}, {20, 10}},  // outline
+      {{2, 2}, {2, 8}, {8, 8}, {8, 2}},  // hole in the first
+      {{4, 4}, {6, 4}, {6, 6}, {4, 6}},  // outline within that hole
+  };
+  const std::vector<std::vector<size_t>> parts = zoneParts(zone);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], (std::vector<size_t>{0, 2}));
+  EXPECT_EQ(parts[1], (std::vector<size_t>{1}));
+  EXPECT_EQ(parts[2], (std::vector<size_t>{3}));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ double halfWidth(double u) {
 
 Ring ringOf(const std::vector<ZonePoint>& points) {
   Ring ring;
-  for (const ZonePoint& p : points) ring.push_back({p.x, p.y});
+  for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
   return ring;
 }
 
@@ -137,9 +137,9 @@ TEST_F(OneWellZones, IsochronePointsReachTheWellInTheirTime) {
     const std::vector<ZonePoint>& ring = (*zones_)[z].polygons[0];
     const double time = *(*zones_)[z].time;
     for (size_t i = 0; i < ring.size(); i += std::max<size_t>(1, ring.size() / 40)) {
-      const Pathline line = tracer.trace({ring[i].x, ring[i].y, Direction::forward});
+      const Pathline line = tracer.trace({ring[i].x, ring[i].z, Direction::forward});
       ASSERT_EQ(line.endReason, EndReason::well);
-      EXPECT_NEAR(line.travelTime(), time, 5e-3 * time) << ring[i].x << ", " << ring[i].y;
+      EXPECT_NEAR(line.travelTime(), time, 5e-3 * time) << ring[i].x << ", " << ring[i].z;
     }
   }
 }
@@ -174,7 +174,7 @@ TEST(CaptureZones, OfTwoWellsHoldTheWaterThatEndsInEachAndSplitAtThePlansEdge) {
         double nearest = INFINITY;
         for (const std::vector<ZonePoint>& ring : zones[w].polygons) {
           inside = inside || insideRing(ringOf(ring), {x, y});
-          for (const ZonePoint& v : ring) nearest = std::min(nearest, std::hypot(v.x - x, v.y - y));
+          for (const ZonePoint& v : ring) nearest = std::min(nearest, std::hypot(v.x - x, v.z - y));
         }
         if (nearest < 5.0) continue;  // too near the edge to tell
         EXPECT_EQ(inside, line.endReason == EndReason::well && line.well == w)

@@ -28,7 +28,8 @@ TEST(HingeMarks, SitOnTheWaterTableWhereTheBudgetPutsThem) {
   // The sinusoidal water table: one hinge between each crest and trough.
   const ProblemState multiple = annotated(1);
   const std::unique_ptr<FlowField> field = prepareFlowField(multiple.problem);
-  const auto& section = dynamic_cast<const SectionField&>(*field);
+  ASSERT_NE(field->section(), nullptr);
+  const SectionField& section = *field->section();
   const std::vector<float> expected = waterTableBudget(section).hingePoints;
   const std::vector<WorldPoint> marks = hingePointMarks(multiple);
   ASSERT_GT(expected.size(), 1u);

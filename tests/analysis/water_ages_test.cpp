@@ -23,7 +23,7 @@ using testing::startProblem;
 struct Aged {
   std::unique_ptr<FlowField> field;
   SectionBudget budget;
-  const SectionField& section() const { return dynamic_cast<const SectionField&>(*field); }
+  const SectionField& section() const { return *field->section(); }
 };
 
 Aged agedSection(const ProblemDefinition& p) {

@@ -19,7 +19,11 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QLabel>
 #include <QProgressDialog>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableWidget>
 #include <QTest>
 #include <cmath>
 
@@ -148,6 +152,24 @@ TEST_F(AnalysisWindowTest, CtrlClickTracesThePathlinesTheBatchCommandTracesFromT
     EXPECT_EQ(static_cast<float>(batch[k]["properties"]["travelTime"].toDouble()), line.travelTime());
     EXPECT_EQ(batch[k]["properties"]["endReason"].toString(), analysis::endReasonName(line.endReason));
   }
+}
+
+TEST_F(AnalysisWindowTest, ThePathlineMessageStaysReadableWhileThePointerIsOverThePlot) {
+  trigger(kCalculate);
+  ctrlClick(at(300, 420));
+  hover(at(640, 610));  // a long readout beside it
+  ASSERT_FALSE(frame().readoutText().isEmpty());
+  const auto* message = frame().findChild<QLabel*>("messagePane");
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(message->text().startsWith("Pathline 1 forward"));
+  QCoreApplication::processEvents();  // the status bar lays its panes out
+  EXPECT_GE(message->contentsRect().width(), message->fontMetrics().horizontalAdvance(message->text()))
+      << message->text().toStdString() << " beside " << frame().readoutText().toStdString();
+  // Without a message the readout has its room again.
+  frame().status().showIdle();
+  QCoreApplication::processEvents();
+  const auto* readout = frame().findChild<QLabel*>("readoutPane");
+  EXPECT_GE(readout->contentsRect().width(), readout->fontMetrics().horizontalAdvance(readout->text()));
 }
 
 TEST_F(AnalysisWindowTest, AClickOutsideThePlanStartsNothingAndTheStatusBarSaysWhy) {
@@ -391,6 +413,21 @@ TEST_F(AnalysisWindowTest, TheFlowBudgetCopiesItsTablesAsTabSeparatedText) {
   EXPECT_TRUE(copied.startsWith("Totals in m²/day per metre of section width\nTotal\tFlux\nRecharge\t"));
   EXPECT_FALSE(doc().isModified());
   EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(AnalysisWindowTest, TheFlowBudgetWindowFitsTheScreenAndItsTablesScroll) {
+  toSection(1);
+  harness.dialogs.then([&](QDialog& dialog) {
+    const int screenHeight = dialog.screen()->availableGeometry().height();
+    EXPECT_LE(dialog.height(), screenHeight);
+    EXPECT_LE(dialog.minimumSizeHint().height(), std::min(screenHeight, 1000));
+    const auto* tables = dialog.findChild<QScrollArea*>("tables");
+    ASSERT_NE(tables, nullptr);
+    for (const char* name : {"totals", "areas", "hingePoints", "flowSystems"})
+      EXPECT_TRUE(tables->widget()->findChild<QTableWidget*>(name)) << name;
+    dialog.reject();
+  });
+  trigger(kFlowBudget);
 }
 
 TEST_F(AnalysisWindowTest, ShowAnalysisHidesAndShowsItWithoutAChange) {

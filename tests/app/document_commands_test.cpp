@@ -83,12 +83,19 @@ TEST_F(DocumentCommandsTest, OpenReadsTheFileShowsItsNameAndOffersTheDocumentFil
   EXPECT_EQ(harness.app->recentFiles().entries(), std::vector<std::string>{path.toStdString()});
 }
 
-TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothing) {
+TEST_F(DocumentCommandsTest, OpeningTheOpenDocumentAgainReadsNothingAndSaysSo) {
   const QString path = testing::writeCalculatedDocument(home, "same.qlf");
   open(path);
+  open(path);
+  EXPECT_EQ(harness.app->mainFrame()->messageText(), "same.qlf is already open.");
+  harness.dialogs.then([](QDialog& form) { testing::pressOk(form); });
+  harness.app->mainFrame()->action(kOptions)->trigger();  // one step: modified
+  ASSERT_TRUE(doc().isModified());
   state().problem.uniformVelocity = 7.0f;
   open(path);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);
+  EXPECT_EQ(harness.app->mainFrame()->messageText(),
+            "same.qlf is already open; the changes made since it was opened are kept.");
   // From the recent list too.
   harness.app->openCommands().OnOpenRecentFile(0);
   EXPECT_EQ(state().problem.uniformVelocity, 7.0f);

@@ -255,8 +255,10 @@ TEST_F(WellEditingWindowTest, AClickWithoutMovingSelectsAndDeleteRemovesTheSelec
   w.click(w.at(201, 501));  // within six pixels
   EXPECT_EQ(w.editor().selected(), 0);
   EXPECT_EQ(w.doc().undoStack().count(), 1);  // selecting is no change
+  EXPECT_TRUE(w.frame().readoutText().startsWith("Well 1  X: 200  Y: 500")) << w.frame().readoutText().toStdString();
   QTest::keyClick(&w.view(), Qt::Key_Delete);
   ASSERT_EQ(w.state().problem.wellCount(), 1);
+  EXPECT_FALSE(w.frame().readoutText().startsWith("Well")) << w.frame().readoutText().toStdString();
   EXPECT_EQ(w.state().problem.wells[0], (Well{800.0f, 500.0f, -200.0f}));
   EXPECT_EQ(w.undoText(), "&Undo Delete Well 1");
   EXPECT_FALSE(w.editor().selected());
@@ -265,6 +267,29 @@ TEST_F(WellEditingWindowTest, AClickWithoutMovingSelectsAndDeleteRemovesTheSelec
   EXPECT_TRUE(sameBits(w.state(), expected));
   QTest::keyClick(&w.view(), Qt::Key_Delete);  // nothing selected: nothing goes
   EXPECT_EQ(w.state().problem.wellCount(), 1);
+}
+
+TEST_F(WellEditingWindowTest, TheFilledMarkerAndItsPaintFollowTheClickedWell) {
+  w.trigger(kCalculate);
+  w.editWells();
+  const auto filledAt = [&]() -> std::optional<PixelPoint> {
+    for (const WellEditor::Marker& marker : w.editor().markers())
+      if (marker.selected) return marker.at;
+    return std::nullopt;
+  };
+  const QColor ring = w.view().palette().color(QPalette::Active, QPalette::Text);
+  for (const auto& [x, y] : {std::pair{800.0, 500.0}, std::pair{200.0, 500.0}, std::pair{800.0, 500.0}}) {
+    w.click(w.at(x, y));
+    const std::optional<PixelPoint> filled = filledAt();
+    ASSERT_TRUE(filled);
+    EXPECT_NEAR(filled->x, w.at(x, y).x(), 0.5);
+    EXPECT_NEAR(filled->y, w.at(x, y).y(), 0.5);
+    // Painted filled where the clicked well is, open at the other.
+    const QImage shown = w.view().grab().toImage();
+    const QPointF other = w.at(1000.0 - x, y);
+    EXPECT_EQ(shown.pixelColor(w.at(x, y).toPoint()), ring) << x;
+    EXPECT_NE(shown.pixelColor(other.toPoint()), ring) << x;
+  }
 }
 
 TEST_F(WellEditingWindowTest, ADoubleClickEditsTheRateWhichNewWellsThenTake) {

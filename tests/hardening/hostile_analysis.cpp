@@ -123,7 +123,7 @@ std::string analysisProblem(const ProblemState& state, int64_t index) {
         if ((!finite(zone.area) && !huge) || zone.area < 0.0f) return "a capture zone's area is not finite";
         for (const std::vector<ZonePoint>& ring : zone.polygons)
           for (const ZonePoint& v : ring)
-            if (!finite(v.x) || !finite(v.y)) return "a capture zone has a non-finite vertex";
+            if (!finite(v.x) || !finite(v.z)) return "a capture zone has a non-finite vertex";
       }
     }
   }

@@ -231,6 +231,26 @@ TEST(Report, StartStateListsTheEvenStartGridRowByRow) {
   EXPECT_EQ(lines.end() - (first + 51 * 51 + 4), 51 * 51);
 }
 
+TEST(Report, AStoredTypeNoKindHasIsWrittenAsItsNumbersPlanRuleSays) {
+  // 3 or more: the wells section; below 0: the sections' heading with no lines of a kind.
+  struct Case {
+    int32_t problemType;
+    const char* first;
+    bool wellsLines;
+  };
+  for (const Case& c :
+       {Case{7, " REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS For Wells", true},
+        Case{-1, "         REPORT FOR THE CALCULATION OF SREAMLINES AND EQUIPOTENTIALS", false}}) {
+    ProblemState s = tinyGrid(3);
+    s.problem.problemType = c.problemType;
+    const std::vector<std::string> lines = linesOf(reportOf(s));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(c.first, 0), 0u) << c.problemType << ": " << lines[0];
+    EXPECT_EQ(reportOf(s).find("Thickness of aquifer:") != std::string::npos, c.wellsLines) << c.problemType;
+    EXPECT_EQ(reportOf(s).find("Solution") == std::string::npos, true) << c.problemType;
+  }
+}
+
 TEST(Report, GridSectionsFollowTheResultSizeNotTheRequestedOne) {
   ProblemState s = tinyGrid(3);
   s.problem.nx = 5;

@@ -1,4 +1,4 @@
-#include "model/world_rect.h"
+#include "model/plane_geometry.h"
 
 #include <algorithm>
 
