@@ -9,84 +9,108 @@ namespace {
 
 constexpr int kFewestTopSamples = 512;
 constexpr int kMostTopSamples = 8192;
+constexpr int kConvergedTopSamples = 4096;
 constexpr int kHingeBisections = 48;
 constexpr double kNegligibleArea = 1e-3;  // of the total recharge
 constexpr int kSeedsPerArea = 16;
 constexpr double kSplitTolerance = 1e-4;  // of the recharge area's length
 constexpr int kMostRounds = 64;
 constexpr double kStartDepthFraction = 1e-6;  // of the section's larger side
+constexpr double kNegligibleSystem = 1e-3;    // of the total recharge
 
 struct Area {
   double x0, x1;
   bool recharge;
 };
 
-// The vertical flux through the top, averaged over the wavelength of the series'
-// last term: K dpsi/dx taken as a difference of psi across that window (one-sided
-// at the ends). The truncated series ripples along the top at that wavelength,
-// and the average sees through the ripples to the flux they ride on.
+// The vertical flux through the top. A converged series gives it at the point; a
+// truncated one (the layered section's) ripples along the top at the wavelength
+// of its last term, so there it is K dpsi/dx averaged over that wavelength, a
+// difference of psi across the window (one-sided at the ends), which sees through
+// the ripples to the flux they ride on.
 double verticalFluxAtTop(const SectionField& field, double x) {
+  const double wavelength = field.shortestWavelength();
+  if (wavelength <= 0.0) return field.flux(x, field.top()).z;
   const Domain& d = field.domain();
-  const double half = 0.5 * field.shortestWavelength();
-  const double left = std::max(d.xMin, x - half), right = std::min(d.xMax, x + half);
+  const double left = std::max(d.xMin, x - 0.5 * wavelength), right = std::min(d.xMax, x + 0.5 * wavelength);
   return (field.topStream(right) - field.topStream(left)) / (right - left);
 }
 
-// The areas along the top, left to right, alternating, from the sign changes of
-// the vertical flux at the top.
+// The x in [x0, x1] where f changes from f(x0)'s side of 0 to the other (f(x0)
+// and f(x1) on opposite sides).
+template <typename F>
+double bisectSign(F f, double x0, double x1) {
+  const bool startSide = f(x0) < 0.0;
+  for (int k = 0; k < kHingeBisections; ++k) {
+    const double middle = 0.5 * (x0 + x1);
+    if (middle <= x0 || middle >= x1) break;
+    ((f(middle) < 0.0) == startSide ? x0 : x1) = middle;
+  }
+  return 0.5 * (x0 + x1);
+}
+
+// The areas along the top, left to right, alternating, and the hinges between.
 //
-// Along the top the truncated series ripples (its flux there converges like
-// sum cos(k theta) / k), and where the true flux is small, as in the middle of a
-// shallow basin, the ripples would cross zero; hence the averaged flux. Areas
-// that still carry less than kNegligibleArea of the recharge are merged away, the
-// smallest first: each merge removes the adjacent pair of turning points of psi
-// along the top that are closest in value (an end area, its one turning point),
-// so the hinges that stay are where psi turns for good.
+// A hinge is a sign change of the vertical flux through the water table where the
+// flux on both sides exceeds kHingeTolerance of its largest value; a stretch where
+// it stays below that between a recharge and a discharge area gives one hinge, at
+// the middle of the stretch. (In a shallow section under a straight water table
+// the flux is exponentially small over most of the length, and its sign there is
+// rounding noise.) The largest value is that of the samples, which lie at the
+// centres of equal parts of the top: at the ends themselves the flux is infinite.
+//
+// The truncated series of the layered section may still leave ripples of a
+// negligible share of the recharge: there areas that carry less than
+// kNegligibleArea of it are merged away, the smallest first: each merge removes
+// the adjacent pair of turning points of psi along the top that are closest in
+// value (an end area, its one turning point).
 struct TopProfile {
   std::vector<Area> areas;
   std::vector<double> hinges;
-  double highX = 0.0;  // the highest and the lowest point of the prescribed water table
-  double lowX = 0.0;
 };
 
 TopProfile topProfile(const SectionField& field) {
   const Domain& d = field.domain();
-  // Samples enough for the series' finest detail: four to its shortest wavelength.
   const double wavelength = field.shortestWavelength();
-  const int samples = static_cast<int>(std::clamp(std::ceil(4.0 * d.width() / wavelength),
-                                                  static_cast<double>(kFewestTopSamples),
-                                                  static_cast<double>(kMostTopSamples)));
-  std::vector<double> psi(static_cast<size_t>(samples) + 1);
-  TopProfile profile;
-  double high = -INFINITY, low = INFINITY;
-  for (int i = 0; i <= samples; ++i) {
-    const double x = d.xMin + d.width() * i / samples;
-    const SeriesPoint p = field.seriesAt(x, field.top());
-    psi[static_cast<size_t>(i)] = field.topConductivity() * p.stream;
-    if (p.head > high) high = p.head, profile.highX = x;
-    if (p.head < low) low = p.head, profile.lowX = x;
+  const int samples =
+      wavelength > 0.0 ? static_cast<int>(std::clamp(std::ceil(4.0 * d.width() / wavelength),
+                                                      static_cast<double>(kFewestTopSamples),
+                                                      static_cast<double>(kMostTopSamples)))
+                       : kConvergedTopSamples;
+  const auto sampleX = [&](int i) { return d.xMin + d.width() * (i + 0.5) / samples; };
+  const auto flux = [&](double x) { return verticalFluxAtTop(field, x); };
+  std::vector<double> q(static_cast<size_t>(samples));
+  double largest = 0.0;
+  for (int i = 0; i < samples; ++i) {
+    q[static_cast<size_t>(i)] = flux(sampleX(i));
+    if (std::isfinite(q[static_cast<size_t>(i)])) largest = std::max(largest, std::fabs(q[static_cast<size_t>(i)]));
   }
-  // The averaged flux at the samples, over the window nearest half a wavelength
-  // each way; the hinges then from the exact average.
-  const int half = std::max(1, static_cast<int>(std::lround(0.5 * wavelength / (d.width() / samples))));
-  const auto down = [&](int i) {
-    const int a = std::max(0, i - half), b = std::min(samples, i + half);
-    return psi[static_cast<size_t>(b)] - psi[static_cast<size_t>(a)] < 0.0;
-  };
+  const double tolerance = kHingeTolerance * largest;
+  // -1 recharge (down), +1 discharge, 0 below the tolerance.
+  const auto side = [&](double value) { return value < -tolerance ? -1 : value > tolerance ? 1 : 0; };
+  const auto aboveTolerance = [&](double x) { return std::fabs(flux(x)) - tolerance; };
+
+  TopProfile profile;
   std::vector<double>& hinges = profile.hinges;
-  bool previousDown = down(0);
-  const bool firstDown = previousDown;
-  for (int i = 1; i <= samples; ++i) {
-    const bool isDown = down(i);
-    if (isDown == previousDown) continue;
-    double lowX = d.xMin + d.width() * (i - 1) / samples, highX = d.xMin + d.width() * i / samples;
-    for (int k = 0; k < kHingeBisections; ++k) {
-      const double middle = 0.5 * (lowX + highX);
-      if (middle <= lowX || middle >= highX) break;
-      ((verticalFluxAtTop(field, middle) < 0.0) == previousDown ? lowX : highX) = middle;
+  int firstSide = 0, lastSide = 0, lastIndex = -1;
+  for (int i = 0; i < samples; ++i) {
+    const int now = side(q[static_cast<size_t>(i)]);
+    if (now == 0) continue;
+    if (lastSide == 0) {
+      firstSide = now;
+    } else if (now != lastSide) {
+      if (lastIndex == i - 1) {
+        hinges.push_back(bisectSign(flux, sampleX(i - 1), sampleX(i)));
+      } else {
+        // Where the flux falls below the tolerance after the last sample and where
+        // it rises above it again before this one; the hinge midway.
+        const double from = bisectSign(aboveTolerance, sampleX(lastIndex), sampleX(lastIndex + 1));
+        const double to = bisectSign(aboveTolerance, sampleX(i - 1), sampleX(i));
+        hinges.push_back(0.5 * (from + to));
+      }
     }
-    hinges.push_back(0.5 * (lowX + highX));
-    previousDown = isDown;
+    lastSide = now;
+    lastIndex = i;
   }
 
   // Turning points with the ends, and the stream function at each.
@@ -95,19 +119,19 @@ TopProfile topProfile(const SectionField& field) {
   x.push_back(d.xMax);
   std::vector<double> turning;
   for (double at : x) turning.push_back(field.topStream(at));
-  bool startsDown = firstDown;
+  bool startsDown = firstSide <= 0;
   double recharge = 0.0;
   for (size_t a = 0; a + 1 < x.size(); ++a)
     if ((a % 2 == 0) == startsDown) recharge += turning[a] - turning[a + 1];
-  const double negligible = kNegligibleArea * std::fabs(recharge);
+  const double negligible = wavelength > 0.0 ? kNegligibleArea * std::fabs(recharge) : 0.0;
   for (;;) {
     const size_t areas = x.size() - 1;
     if (areas <= 1) break;
     size_t smallest = areas;
     double smallestFlux = negligible;
     for (size_t a = 0; a < areas; ++a) {
-      const double flux = std::fabs(turning[a + 1] - turning[a]);
-      if (flux < smallestFlux) smallestFlux = flux, smallest = a;
+      const double areaFlux = std::fabs(turning[a + 1] - turning[a]);
+      if (areaFlux < smallestFlux) smallestFlux = areaFlux, smallest = a;
     }
     if (smallest == areas) break;
     // An end area goes with its inner turning point; an inner area with both.
@@ -169,6 +193,21 @@ double solveMonotone(F f, double x0, double x1, double value) {
   return 0.5 * (low + high);
 }
 
+// Toth's (1963) kinds of flow systems:
+//   local:        its recharge and discharge areas are adjacent (a high and the
+//                 low next to it);
+//   intermediate: at least one high or low lies between them, but the system
+//                 does not span the basin;
+//   regional:     it runs from the main divide to the valley bottom, the lowest
+//                 discharge area: from the area at the water table's higher end to
+//                 the one at its lower end.
+// A system that is both (a basin of one recharge and one discharge area) is
+// regional.
+FlowSystemKind flowSystemKind(bool basinWide, bool adjacent) {
+  if (basinWide) return FlowSystemKind::regional;
+  return adjacent ? FlowSystemKind::local : FlowSystemKind::intermediate;
+}
+
 struct Seed {
   double x;
   int destination;  // index into the areas of the discharge area it ends in; -1 none
@@ -209,7 +248,17 @@ SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tra
   const TopProfile profile = topProfile(field);
   SectionBudget budget = budgetOf(field, profile);
   const std::vector<Area>& areas = profile.areas;
-  const double highX = profile.highX, lowX = profile.lowX;
+  // The section's sides are the basin's main divide, the higher end of the water
+  // table, and its valley bottom, the lower end (Toth, 1963); with ends of one
+  // height either may be the divide.
+  const double leftHead = field.seriesAt(field.domain().xMin, field.top()).head;
+  const double rightHead = field.seriesAt(field.domain().xMax, field.top()).head;
+  const int last = static_cast<int>(areas.size()) - 1;
+  const auto basinWide = [&](int from, int to) {
+    const bool rightward = from == 0 && to == last && leftHead >= rightHead;
+    const bool leftward = from == last && to == 0 && rightHead >= leftHead;
+    return from != to && (rightward || leftward);
+  };
   const double startZ = field.top() - belowWaterTable(field);
   const auto areaHolding = [&](double x) {
     for (size_t a = 0; a < areas.size(); ++a)
@@ -301,18 +350,49 @@ SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tra
       system.recharge = {static_cast<float>(run.x0), static_cast<float>(run.x1)};
       system.discharge = {static_cast<float>(std::min(up0, up1)), static_cast<float>(std::max(up0, up1))};
       system.flux = static_cast<float>(std::fabs(psiBegin - psiEnd));
-      const bool highest = highX >= areas[a].x0 && highX <= areas[a].x1;
-      const bool lowest = lowX >= target.x0 && lowX <= target.x1;
-      if (highest && lowest)
-        system.kind = FlowSystemKind::regional;
-      else if (std::abs(static_cast<int>(a) - run.destination) == 1)
-        system.kind = FlowSystemKind::local;
-      else
-        system.kind = FlowSystemKind::intermediate;
+      system.kind = flowSystemKind(basinWide(static_cast<int>(a), run.destination),
+                                   std::abs(static_cast<int>(a) - run.destination) == 1);
       budget.flowSystems.push_back(system);
     }
   }
+  mergeNegligibleSystems(budget);
   return budget;
+}
+
+void mergeNegligibleSystems(SectionBudget& budget) {
+  std::vector<FlowSystem>& systems = budget.flowSystems;
+  // The recharge area of each system: the one holding the middle of its part.
+  std::vector<size_t> areaOf;
+  for (const FlowSystem& s : systems) {
+    const double middle = 0.5 * (static_cast<double>(s.recharge.x0) + s.recharge.x1);
+    size_t area = 0;
+    while (area + 1 < budget.rechargeAreas.size() && middle > budget.rechargeAreas[area].x1) ++area;
+    areaOf.push_back(area);
+  }
+  const double negligible = kNegligibleSystem * std::fabs(static_cast<double>(budget.recharge));
+  for (;;) {
+    size_t smallest = systems.size();
+    for (size_t i = 0; i < systems.size(); ++i)
+      if (systems[i].flux < negligible && (smallest == systems.size() || systems[i].flux < systems[smallest].flux))
+        smallest = i;
+    if (smallest == systems.size()) return;
+    const bool hasLeft = smallest > 0 && areaOf[smallest - 1] == areaOf[smallest];
+    const bool hasRight = smallest + 1 < systems.size() && areaOf[smallest + 1] == areaOf[smallest];
+    if (hasLeft || hasRight) {
+      const size_t into = hasLeft && (!hasRight || systems[smallest - 1].flux >= systems[smallest + 1].flux)
+                              ? smallest - 1
+                              : smallest + 1;
+      FlowSystem& target = systems[into];
+      target.recharge.x0 = std::min(target.recharge.x0, systems[smallest].recharge.x0);
+      target.recharge.x1 = std::max(target.recharge.x1, systems[smallest].recharge.x1);
+      target.flux += systems[smallest].flux;
+      ++budget.mergedFlowSystems;
+    } else {
+      ++budget.droppedFlowSystems;
+    }
+    systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(smallest));
+    areaOf.erase(areaOf.begin() + static_cast<std::ptrdiff_t>(smallest));
+  }
 }
 
 std::vector<PathlineStart> waterTableStarts(const SectionField& field,

@@ -11,9 +11,16 @@
 // a recharge area to one discharge area. The sub-intervals are found by tracing
 // from each recharge area and bisecting where the discharge area changes, to
 // 1e-4 of the area's length; where a system's water comes up follows from psi,
-// which streamlines keep. Its kind is "regional" when its areas hold the highest
-// and the lowest point of the water table, "local" when they are adjacent, and
-// "intermediate" otherwise (Toth, 1963).
+// which streamlines keep. Its kind follows Toth (1963): "regional" from the area
+// at the main divide (the water table's higher end) to the one at the valley
+// bottom (its lower end), "local" between adjacent areas, "intermediate"
+// otherwise. Systems below 1e-3 of the total recharge are merged into a
+// neighbour of their recharge area (dropped where there is none).
+//
+// Hinge points: a sign change of the vertical flux through the water table where
+// the flux on both sides exceeds kHingeTolerance (1e-6) of its largest value; a
+// stretch below that between a recharge and a discharge area gives one hinge at
+// its middle.
 #pragma once
 
 #include <ostream>
@@ -23,6 +30,10 @@
 #include "analysis/section_field.h"
 
 namespace quorlan::analysis {
+
+// Of the largest vertical flux through the water table: below it the flux's sign
+// reads no hinge.
+inline constexpr double kHingeTolerance = 1e-6;
 
 struct Interval {
   float x0 = 0.0f;
@@ -49,6 +60,10 @@ struct SectionBudget {
   std::vector<Interval> dischargeAreas;
   std::vector<float> hingePoints;       // where the vertical flux at the top changes sign
   std::vector<FlowSystem> flowSystems;  // by recharge sub-interval, left to right
+  // Systems below kNegligibleSystem of the recharge merged into a neighbour of
+  // their recharge area, and dropped where they had none.
+  int mergedFlowSystems = 0;
+  int droppedFlowSystems = 0;
   bool operator==(const SectionBudget&) const = default;
 };
 
@@ -57,6 +72,12 @@ SectionBudget waterTableBudget(const SectionField& field);
 
 // All of it: the flow systems traced with the tracer, on up to `threads` threads.
 SectionBudget sectionBudget(const SectionField& field, const PathlineTracer& tracer, int threads = 0);
+
+// Systems whose flux is below 1e-3 of the total recharge, the smallest first, go
+// into the neighbouring system of their recharge area with the larger flux (the
+// recharge parts joined, the fluxes added, the neighbour's discharge area and kind
+// kept), or are dropped where their area has no other; counted in the budget.
+void mergeNegligibleSystems(SectionBudget& budget);
 
 // The starts of --water-table-pathlines: forward, at the centres of `count` equal
 // parts of the total recharge length, just below the water table, left to right.

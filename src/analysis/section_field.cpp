@@ -50,9 +50,7 @@ double SectionField::shortestWavelength() const {
   constexpr double kTwoPi = 2 * kPi;
   if (const auto* layered = std::get_if<LayeredSeries>(&series_))
     return kTwoPi / (layered->wave * static_cast<double>(std::max<size_t>(layered->terms.size(), 1)));
-  const HomogeneousSeries& h = std::get<HomogeneousSeries>(series_);
-  const double lastK = h.firstK + h.stepK * static_cast<double>(std::max<size_t>(h.amplitude.size(), 1) - 1);
-  return kTwoPi / (h.wave * lastK);
+  return 0.0;
 }
 
 double SectionField::topStream(double x) const {

@@ -1,5 +1,6 @@
-// The flow field of a section: the Darcy flux q = -K grad h from its fixed-term
-// head series, K being hydraulicConductivity for the homogeneous sections and the
+// The flow field of a section: the Darcy flux q = -K grad h from its head series
+// (converged for the homogeneous sections, the solution's 999 terms for the
+// layered one), K being hydraulicConductivity for the homogeneous sections and the
 // point's layer conductivity for the layered one.
 #pragma once
 
@@ -29,7 +30,8 @@ class SectionField : public FlowField {
   double top() const { return domain().zMax; }
   const SectionField* section() const override { return this; }
   // The wavelength of the series' last term: the finest detail it resolves, and
-  // the period of its ripples along the top.
+  // the period of its ripples along the top; 0 for a converged series, which has
+  // none.
   double shortestWavelength() const;
   // Conductivity of the top row.
   double topConductivity() const { return conductivity(top()); }

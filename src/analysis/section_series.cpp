@@ -3,58 +3,111 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/series_closed_forms.h"
 #include "analysis/series_term.h"
-#include "kinds/multiple/solvers/multiple_flow_coefficients.h"
-#include "kinds/single/solvers/single_flow.h"
-#include "solvers/hyperbolic.h"
-#include "solvers/series_constants.h"
 
 namespace quorlan::analysis {
 
 namespace {
 
-// Below this the remaining depth factors (all smaller still) add nothing a double
-// could hold; stopping there only spares the work on subnormal numbers.
-constexpr double kNegligibleDepthFactor = 1e-300;
+constexpr double kPi = 3.14159265358979323846;
+// A term's rest c_k (C_k - E_k) is at most c_k e^(-kappa_k (z + D)); past this
+// factor what is left is below 1e-12 of the field, far below any step tolerance
+// of the integrator, so the stop neither shows nor upsets the step control.
+// e^-27.7 is just below it.
+constexpr double kNegligibleDepthFactor = 1e-12;
+constexpr double kNegligibleExponent = 27.7;
+// The rest beta_k of a non-integer relief wave count is summed until the bound of
+// what its flux leaves is this fraction of the families' flux scale (over
+// |sin theta|, theta = pi x / L: larger only next to the sides).
+constexpr double kRestTolerance = 1e-6;
+// However shallow the section, no more terms than this are kept: the rest is
+// converged for depth / length down to 27.7 / (pi 4096) = 0.0022, and an
+// approximation below.
+constexpr int kMostTerms = 4096;
 
-double finiteOrZero(double value) {
-  return std::isfinite(value) ? value : 0.0;
+int termsForDepth(double wave, double depth) {
+  const double terms = std::ceil(kNegligibleExponent / (wave * depth)) + 1;
+  return static_cast<int>(std::min(terms, static_cast<double>(kMostTerms)));
 }
-
-}  // namespace
-
-namespace {
 
 template <bool kAll>
 SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) {
-  const double wave = series.wave, depth = series.depth;
-  const int firstK = series.firstK, stepK = series.stepK;
-  const std::vector<double>& amplitude = series.amplitude;
+  const double a = series.wave, depth = series.depth, length = series.length;
+  // The series is even about both sides: a point beyond one is its mirror image,
+  // with the odd parts (psi, dh/dx, d2h/dxdz) turned.
+  double turn = 1.0;
+  if (x < 0.0) x = -x, turn = -1.0;
+  if (x > length) x = 2 * length - x, turn = -turn;
+  x = std::clamp(x, 0.0, length);
   z = std::clamp(z, 0.0, depth);
+
   SeriesPoint p;
   p.head = series.h0;
-  // Each factor advances from one term to the next by a constant ratio: the
-  // angles by a rotation, the depth factors by an exponential.
-  const double firstWave = wave * firstK;
-  const double stepWave = wave * stepK;
-  double cosine = std::cos(firstWave * x);
-  double sine = std::sin(firstWave * x);
-  const double stepCosine = std::cos(stepWave * x);
-  const double stepSine = std::sin(stepWave * x);
-  double upper = std::exp(firstWave * (z - depth));
-  double lower = std::exp(-firstWave * (z + depth));
-  const double upperRatio = std::exp(stepWave * (z - depth));
-  const double lowerRatio = std::exp(-stepWave * (z + depth));
-  for (size_t j = 0; j < amplitude.size(); ++j) {
-    if (upper < kNegligibleDepthFactor) break;
-    const double kappa = wave * (firstK + stepK * static_cast<double>(j));
-    const double c = 0.5 * (upper + lower) * amplitude[j];
-    const double s = 0.5 * (upper - lower) * amplitude[j];
-    addSeriesTerm<kAll>(p, kappa, c, s, cosine, sine);
-    advanceAngle(cosine, sine, stepCosine, stepSine);
-    upper *= upperRatio;
-    lower *= lowerRatio;
+  // The families in closed form with E_k for the depth functions.
+  const UnitDiscPoint u = unitDiscPoint(Complex(a * (z - depth), a * x));
+  PowerSums sums;
+  const auto add = [&](double factor, const PowerSums& family) {
+    sums.value += factor * family.value;
+    sums.first += factor * family.first;
+    sums.second += factor * family.second;
+  };
+  if (series.oddInverseSquare != 0.0) add(series.oddInverseSquare, oddInverseSquares(u, kAll));
+  if (series.evenInverseSquare != 0.0) add(series.evenInverseSquare, evenInverseSquares(u, kAll));
+  if (series.shift > 0 && series.shiftAmplitude != 0.0)
+    add(series.shiftAmplitude, shiftedInverseSquares(u, series.shift, kAll));
+  // sum c_k w^k with w^k = E_k e^(i kappa_k x): each x derivative brings i kappa_k,
+  // each z derivative kappa_k.
+  p.dhdz = a * sums.first.real();
+  p.dhdx = -a * sums.first.imag();
+  if constexpr (kAll) {
+    p.head += sums.value.real();
+    p.stream = -sums.value.imag();
+    p.d2hdx2 = -a * a * sums.second.real();
+    p.d2hdxdz = -a * a * sums.second.imag();
   }
+
+  // Term by term what the closed forms leave: c_k (C_k - E_k) and c_k (S_k - E_k),
+  // with E_k scaled to the top (Toth, 1963, for the depth functions)
+  //   C_k - E_k = (e^(-kappa (z + D)) - e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
+  //   S_k - E_k = -(e^(-kappa (z + D)) + e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
+  // and beta_k E_k of the rest. Each factor advances by a constant ratio.
+  const std::vector<double>& c = series.coefficient;
+  const std::vector<double>& rest = series.rest;
+  // The single flow system has odd terms alone: it steps over the even ones.
+  const size_t step = series.oddOnly ? 2 : 1;
+  double cosine = u.cosine, sine = u.sine;
+  const double stepCosine = step == 2 ? (cosine - sine) * (cosine + sine) : cosine;
+  const double stepSine = step == 2 ? 2 * sine * cosine : sine;
+  const double stepAngle = a * static_cast<double>(step);
+  const double lowerRatio = std::exp(-stepAngle * (z + depth)), deepRatio = std::exp(stepAngle * (z - 3 * depth));
+  const double topRatio = std::exp(stepAngle * (z - depth)), doubleDepthRatio = std::exp(-2 * stepAngle * depth);
+  double lower = std::exp(-a * (z + depth)), deep = std::exp(a * (z - 3 * depth));
+  double top = std::exp(a * (z - depth)), doubleDepth = std::exp(-2 * a * depth);
+  for (size_t t = 0; t < c.size(); t += step) {
+    const bool resting = t < rest.size();
+    if (!resting && lower < kNegligibleDepthFactor) break;
+    const double kappa = a * static_cast<double>(t + 1);
+    const double scale = c[t] / (1 + doubleDepth);
+    double headFactor = scale * (lower - deep);
+    double streamFactor = -scale * (lower + deep);
+    if (resting) {
+      headFactor += rest[t] * top;
+      streamFactor += rest[t] * top;
+    }
+    addSeriesTerm<kAll>(p, kappa, headFactor, streamFactor, cosine, sine);
+    advanceAngle(cosine, sine, stepCosine, stepSine);
+    lower *= lowerRatio;
+    deep *= deepRatio;
+    top *= topRatio;
+    doubleDepth *= doubleDepthRatio;
+  }
+  // On the sides themselves the odd parts vanish; the closed forms would leave
+  // the rounding of a L there, which their singularity at the top corner magnifies.
+  if (x == 0.0 || x == length) turn = 0.0;
+  p.stream *= turn;
+  p.dhdx *= turn;
+  p.d2hdxdz *= turn;
   return p;
 }
 
@@ -69,39 +122,80 @@ SeriesPoint HomogeneousSeries::gradient(double x, double z) const {
 }
 
 HomogeneousSeries singleFlowFluxSeries(const ProblemDefinition& problem) {
-  const SingleFlowSeries solver = singleFlowSeries(problem);
+  // The water table falls from D + s L at the left end to D: its cosine series is
+  // D + s L / 2 + sum over odd k of 4 s L / (pi^2 k^2) cos(k pi x / L)
+  // (Domenico and Palciauskas, 1973).
+  const double length = problem.domainLength, depth = problem.domainDepth, slope = problem.slopeOrAmplitude;
   HomogeneousSeries series;
-  series.h0 = solver.z0;
-  series.wave = static_cast<double>(kSinglePi) / problem.domainLength;
-  series.depth = problem.domainDepth;
-  series.firstK = 1;
-  series.stepK = 2;
-  series.amplitude.resize(solver.coef.size());
-  for (size_t t = 0; t < solver.coef.size(); ++t) {
-    // The solver's term is coef * cosh(kappa z) = coef * e^(kappa D) * C_j; a
-    // coefficient that underflowed to 0 (its cosh denominator clamped) stays 0.
-    const double kappaDepth = series.wave * (2 * static_cast<double>(t) + 1) * series.depth;
-    series.amplitude[t] = solver.coef[t] == 0.0f ? 0.0 : finiteOrZero(solver.coef[t] * std::exp(kappaDepth));
+  series.length = length;
+  series.depth = depth;
+  series.wave = kPi / length;
+  series.h0 = depth + slope * length / 2;
+  series.oddInverseSquare = 4 * slope * length / (kPi * kPi);
+  series.oddOnly = true;
+  series.coefficient.resize(static_cast<size_t>(termsForDepth(series.wave, depth)));
+  for (size_t t = 0; t < series.coefficient.size(); t += 2) {
+    const double k = static_cast<double>(t + 1);
+    series.coefficient[t] = series.oddInverseSquare / (k * k);
   }
   return series;
 }
 
 HomogeneousSeries multipleFlowFluxSeries(const ProblemDefinition& problem) {
-  const MultipleFlowConstants constants = multipleFlowConstants(problem);
+  // The water table D + (H / L) x + A sin(b x), b = 2 pi n / L (Toth, 1963), has the
+  // cosine coefficients over 0..L, with m = b L / pi = 2n,
+  //   c_k = 2 H ((-1)^k - 1) / (pi^2 k^2) + (2 A m / pi) (1 - (-1)^k cos(m pi)) / (m^2 - k^2),
+  // the second 0 (its limit) where m = k.
+  const double length = problem.domainLength, depth = problem.domainDepth;
+  const double rise = problem.rightHead, amplitude = problem.slopeOrAmplitude;
+  const double m = 2.0 * static_cast<double>(problem.sineWaveCount);
   HomogeneousSeries series;
-  series.h0 = constants.h0;
-  series.wave = static_cast<double>(kSinglePi) / problem.domainLength;
-  series.depth = problem.domainDepth;
-  series.firstK = 1;
-  series.stepK = 1;
-  series.amplitude.resize(series::kMultipleFlowTerms);
-  for (int t = 0; t < series::kMultipleFlowTerms; ++t) {
-    const int k = t + 1;
-    const double ck = multipleFlowCoefficient(problem, constants, k);
-    const double kd = multipleFlowDepthArgument(problem, k);
-    // C_k cosh(kappa z) / cosh(kd), written over the factor scaled to the top.
-    const double kappaDepth = series.wave * k * series.depth;
-    series.amplitude[t] = finiteOrZero(2 * ck * std::exp(kappaDepth - kd) / (1 + std::exp(-2 * kd)));
+  series.length = length;
+  series.depth = depth;
+  series.wave = kPi / length;
+  const double bl = kPi * m;  // b L
+  series.h0 = depth + rise / 2 + (bl == 0.0 ? 0.0 : amplitude * (1 - std::cos(bl)) / bl);
+  const double relief = 2 * amplitude * m / kPi;
+  const double cosine = std::cos(bl);
+  const auto coefficient = [&](int k) {
+    const double kk = static_cast<double>(k) * k;
+    const double sign = k % 2 == 0 ? 1.0 : -1.0;
+    const double regional = 2 * rise * (sign - 1) / (kPi * kPi * kk);
+    const double denominator = m * m - kk;
+    const double wave = denominator == 0.0 ? 0.0 : relief * (1 - sign * cosine) / denominator;
+    return regional + wave;
+  };
+  series.oddInverseSquare = -4 * rise / (kPi * kPi);
+  const bool integerWaves = m == std::round(m) && std::fabs(m) < kMostTerms;
+  int terms = termsForDepth(series.wave, depth);
+  if (integerWaves) {
+    // (1 - (-1)^(k + m)) is 2 where k + m is odd and 0 elsewhere.
+    series.shift = static_cast<int>(std::fabs(m));
+    series.shiftAmplitude = series.shift == 0 ? 0.0 : 2 * relief;
+  } else if (std::fabs(m) >= kMostTerms) {
+    // Waves finer than the last term the series keeps: every kept coefficient
+    // holds only their O(A / m) trace, summed as a rest; the 1/k^2 behaviour the
+    // families stand for sets in far beyond.
+    series.rest.resize(static_cast<size_t>(terms));
+  } else {
+    series.oddInverseSquare -= relief * (1 + cosine);
+    series.evenInverseSquare = -relief * (1 - cosine);
+    // |beta_k| <= 2 |2 A m / pi| m^2 / (k^2 (k^2 - m^2)) falls monotonically past m, so
+    // by Abel's summation the flux's rest past N, a sum of beta_k kappa_k cos(k theta)
+    // over one parity, is at most a |beta_N| N / |sin theta|: N is taken where
+    // |beta_N| N is kRestTolerance of the families' scale.
+    const double scale = std::fabs(series.oddInverseSquare) + std::fabs(series.evenInverseSquare) + 2 * std::fabs(relief);
+    const double restTerms = std::ceil(std::cbrt(2 * std::fabs(relief) * m * m / (kRestTolerance * scale)) + std::fabs(m)) + 2;
+    const int count = static_cast<int>(std::min(restTerms, static_cast<double>(kMostTerms)));
+    terms = std::max(terms, count);
+    series.rest.resize(static_cast<size_t>(count));
+  }
+  series.coefficient.resize(static_cast<size_t>(terms));
+  for (int k = 1; k <= terms; ++k) series.coefficient[static_cast<size_t>(k - 1)] = coefficient(k);
+  for (size_t t = 0; t < series.rest.size(); ++t) {
+    const double k = static_cast<double>(t + 1);
+    const double family = (t % 2 == 0 ? series.oddInverseSquare : series.evenInverseSquare) / (k * k);
+    series.rest[t] = series.coefficient[t] - family;
   }
   return series;
 }

@@ -98,6 +98,8 @@ std::string budgetText(const analysis::SectionBudget& b) {
            return "{\"recharge\":" + interval(f.recharge) + ",\"discharge\":" + interval(f.discharge) +
                   ",\"flux\":" + real(f.flux) + ",\"kind\":\"" + analysis::flowSystemKindName(f.kind) + "\"}";
          });
+  out += ",\"mergedFlowSystems\":" + std::to_string(b.mergedFlowSystems);
+  out += ",\"droppedFlowSystems\":" + std::to_string(b.droppedFlowSystems);
   return out + "}";
 }
 

@@ -91,6 +91,9 @@ void writeBudget(const analysis::SectionBudget& b, std::ostream& out) {
   writeIntervals("Number of recharge areas: ", b.rechargeAreas, out);
   writeIntervals("Number of discharge areas: ", b.dischargeAreas, out);
   out << "\nNumber of hinge points: " << d(b.hingePoints.size()) << "\n\n";
+  out << "A hinge point is a sign change of the flux through the water table where it exceeds\n"
+         "1e-6 of its largest value on both sides; a stretch below that between a recharge and\n"
+         "a discharge area gives one hinge, at its middle.\n\n";
   out << "X\n\n";
   for (const float x : b.hingePoints) out << e(x) << '\n';
   out << "\nNumber of flow systems: " << d(b.flowSystems.size()) << "\n\n";
@@ -98,6 +101,11 @@ void writeBudget(const analysis::SectionBudget& b, std::ostream& out) {
   for (const analysis::FlowSystem& f : b.flowSystems)
     out << word(analysis::flowSystemKindName(f.kind), 12) << e(f.recharge.x0) << e(f.recharge.x1)
         << e(f.discharge.x0) << e(f.discharge.x1) << e(f.flux) << '\n';
+  out << "\nFlow systems below 0.1 % of the total recharge: " << d(static_cast<size_t>(b.mergedFlowSystems))
+      << " merged into a neighbour of their recharge area, " << d(static_cast<size_t>(b.droppedFlowSystems)) << " dropped\n";
+  out << "Kinds after Toth (1963): local between adjacent areas, regional from the higher end of\n"
+         "the water table (the main divide) to the lower one (the valley bottom), intermediate\n"
+         "otherwise.\n";
 }
 
 void writeStatistics(std::string_view name, const analysis::TransitTimeStatistics& t, std::ostream& out) {

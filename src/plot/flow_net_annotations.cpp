@@ -179,6 +179,8 @@ class ScaleStatements : public TargetDrawing {
   void drawOn(DrawingSurface& surface) const override {
     // Device units per metre, across and up, in the target's units across.
     const double aspect = targetAspect(surface.GetDrawingRect(), kLogicalWidth, kLogicalHeight);
+    // A degenerate picture (no extent across) states no scale.
+    if (!(xScale > 0.0f) || !(zScale > 0.0f)) return;
     const double ratio = zScale * aspect / xScale;
     if (!std::isfinite(ratio) || !(ratio > 0.0)) return;
     const bool sameScales = std::fabs(ratio - 1.0) <= kSameScales;

@@ -33,11 +33,14 @@ std::pair<double, double> headAndStream(const FlowField& field, double x, double
 }
 
 TEST_P(EachKind, MatchesTheCalculatedGridAtItsNodes) {
-  // The grid sums each node's series until its own stop rule is met, the analysis a
-  // fixed number of terms; they agree to the grid's truncation. The wells problem
-  // has no series: there they agree to 1e-6 of each field's range, except within
-  // sqrt(0.001) of a well, where the grid holds the logarithm.
-  const double tolerance[4] = {2e-3, 2e-4, 2e-3, 1e-6};
+  // The grid sums each node's series until its own stop rule is met, the analysis
+  // the converged series (the layered one its 999 terms); they agree to the grid's
+  // truncation, which is largest at the corners of the top (there the multiple
+  // flow systems' rest, 4 H / (pi^2 198), is 2.1e-3 of the start problem's head
+  // range, and its stream function's next to a corner 3e-3 of its range). The
+  // wells problem has no series: there they agree to 1e-6 of each field's range,
+  // except within sqrt(0.001) of a well, where the grid holds the logarithm.
+  const double tolerance[4] = {2e-3, 5e-3, 2e-3, 1e-6};
   ProblemState s;
   s.problem.problemType = GetParam();
   ASSERT_FALSE(calculate(s));
@@ -101,10 +104,11 @@ TEST_P(EachSection, NoWaterCrossesTheBaseOrTheSides) {
   const std::unique_ptr<FlowField> field = prepareFlowField(p);
   const Domain& d = field->domain();
   const double largest = largestFlux(*field);
-  // The series run with each solution's own pi. The single and multiple flow
-  // systems' float pi puts the mirror line of their cosines a hair beyond x = L,
-  // at L pi / pi_float, so at x = L itself the flux is the first-order step to it.
-  const double pi = GetParam() == 2 ? kLayeredPi : static_cast<double>(kSinglePi);
+  // The layered series runs with its solution's own pi, which puts the mirror line
+  // of its cosines a hair beyond x = L, at L pi / pi_layered, so at x = L itself
+  // the flux is the first-order step to it; the converged series of the single and
+  // multiple flow systems have theirs at x = L.
+  const double pi = GetParam() == 2 ? kLayeredPi : 3.14159265358979323846;
   const double mirror = d.xMax * (3.14159265358979323846 / pi);
   for (int i = 0; i <= 200; ++i) {
     const double x = d.xMin + d.width() * i / 200, z = d.zMin + d.height() * i / 200;

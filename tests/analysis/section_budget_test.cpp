@@ -114,6 +114,78 @@ TEST(SectionBudget, OfTothsBasinHasLocalIntermediateAndRegionalSystems) {
   EXPECT_EQ(startKinds[static_cast<int>(FlowSystemKind::regional)], 1);
 }
 
+TEST(SectionBudget, OfTheDeepTothBasinHasOneRegionalSystemFromTheDivideToTheValleyBottom) {
+  // The toth-regional example. Toth (1963): regional runs from the main divide (the
+  // high right end) to the valley bottom (the left end), local between adjacent
+  // areas, intermediate past at least one high or low but not basin-wide. The
+  // system from the highest hill (near 1629 m) under the hills to the lowest
+  // valley (near 375 m) is intermediate: it is not basin-wide.
+  ProblemDefinition p = startProblem(1);
+  p.domainLength = 2000.0f;
+  p.domainDepth = 1000.0f;
+  p.slopeOrAmplitude = 5.0f;
+  p.rightHead = 20.0f;
+  p.sineWaveCount = 4.0f;
+  const Budgeted b = budgetOf(p);
+  const SectionBudget& budget = b.budget;
+  std::vector<const FlowSystem*> regional;
+  bool fromTheHighestHill = false;
+  for (const FlowSystem& s : budget.flowSystems) {
+    if (s.kind == FlowSystemKind::regional) regional.push_back(&s);
+    if (s.recharge.x0 > 1600.0f && s.recharge.x0 < 1650.0f && s.discharge.x1 < 1000.0f) {
+      fromTheHighestHill = true;
+      EXPECT_EQ(s.kind, FlowSystemKind::intermediate);
+    }
+    // No sliver is left: every system carries 1e-3 of the recharge or more.
+    EXPECT_GE(s.flux, 1e-3f * budget.recharge);
+  }
+  EXPECT_TRUE(fromTheHighestHill);
+  ASSERT_EQ(regional.size(), 1u);
+  EXPECT_EQ(regional[0]->recharge.x1, 2000.0f);
+  EXPECT_EQ(regional[0]->discharge.x0, 0.0f);
+  EXPECT_EQ(budget.mergedFlowSystems + budget.droppedFlowSystems, 0);
+}
+
+TEST(SectionBudget, MergesOrDropsSystemsBelowATenthOfAPercentOfTheRecharge) {
+  const auto system = [](float x0, float x1, float flux) {
+    FlowSystem s;
+    s.recharge = {x0, x1};
+    s.discharge = {x1, x1 + 10.0f};
+    s.flux = flux;
+    return s;
+  };
+  const struct {
+    const char* name;
+    std::vector<FlowSystem> systems;
+    std::vector<FlowSystem> expected;
+    int merged, dropped;
+  } cases[] = {
+      {"a sliver joins its larger neighbour",
+       {system(0, 40, 400), system(40, 40.01f, 0.05f), system(40.01f, 100, 600)},
+       {system(0, 40, 400), system(40, 100, 600.05f)}, 1, 0},
+      {"alone in its area it is dropped",
+       {system(0, 100, 1000), system(200, 200.5f, 0.09f)},
+       {system(0, 100, 1000)}, 0, 1},
+      {"at the tolerance it stays",
+       {system(0, 100, 999), system(200, 300, 1)},
+       {system(0, 100, 999), system(200, 300, 1)}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SectionBudget budget;
+    budget.recharge = 1000.0f;
+    budget.rechargeAreas = {{0.0f, 100.0f}, {200.0f, 300.0f}};
+    budget.flowSystems = c.systems;
+    mergeNegligibleSystems(budget);
+    ASSERT_EQ(budget.flowSystems.size(), c.expected.size()) << c.name;
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_EQ(budget.flowSystems[i].recharge, c.expected[i].recharge) << c.name;
+      EXPECT_FLOAT_EQ(budget.flowSystems[i].flux, c.expected[i].flux) << c.name;
+    }
+    EXPECT_EQ(budget.mergedFlowSystems, c.merged) << c.name;
+    EXPECT_EQ(budget.droppedFlowSystems, c.dropped) << c.name;
+  }
+}
+
 TEST(SectionBudget, IsTheSameOnAnyThreadCount) {
   const std::unique_ptr<FlowField> field = prepareFlowField(startProblem(1));
   const auto& section = dynamic_cast<const SectionField&>(*field);

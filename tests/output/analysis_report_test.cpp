@@ -77,11 +77,19 @@ BlockCase section() {
       "X from, X to\n\n"
       "  0.000e+000  1.000e+002\n"
       "\nNumber of hinge points:          1\n\n"
+      "A hinge point is a sign change of the flux through the water table where it exceeds\n"
+      "1e-6 of its largest value on both sides; a stretch below that between a recharge and\n"
+      "a discharge area gives one hinge, at its middle.\n\n"
       "X\n\n"
       "  1.000e+002\n"
       "\nNumber of flow systems:          1\n\n"
       "Kind, recharge X from, X to, discharge X from, X to, flux\n\n"
-      "regional      1.000e+002  2.000e+002  1.000e-005  1.000e+002  2.500e+000\n";
+      "regional      1.000e+002  2.000e+002  1.000e-005  1.000e+002  2.500e+000\n"
+      "\nFlow systems below 0.1 % of the total recharge:          0 merged into a neighbour of their "
+      "recharge area,          0 dropped\n"
+      "Kinds after Toth (1963): local between adjacent areas, regional from the higher end of\n"
+      "the water table (the main divide) to the lower one (the valley bottom), intermediate\n"
+      "otherwise.\n";
   return c;
 }
 
