@@ -3,8 +3,10 @@
 // (a raster of 128 cells a side) and three isochrones under 1 s on one thread,
 // and 100 water-table pathlines of the start multiple flow systems with their
 // budget and flow systems under 200 ms; the zones of 6 by 6 wells within a few
-// seconds, of 10 by 10 within half a minute on two cores. Arg 0 runs on every
-// core, any other on that many threads.
+// seconds, of 10 by 10 within half a minute on two cores; the ages of the start
+// multiple flow systems at 201 x 101 nodes with three age contours and the
+// transit-time distributions under 2 s on two cores. Arg 0 runs on every core,
+// any other on that many threads.
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis_run.h"
@@ -69,6 +71,17 @@ void BM_SectionBudget(benchmark::State& st) {
   run(st, startProblem(1), request);
 }
 
+// The age field at 201 x 101 nodes, its contours at 10, 100 and 1000 years and
+// the transit-time distributions of the flow systems.
+void BM_WaterAges(benchmark::State& st) {
+  AnalysisRequest request;
+  request.ages = true;
+  request.ageColumns = 201;
+  request.ageRows = 101;
+  request.ageContours = {3652.5, 36525.0, 365250.0};
+  run(st, startProblem(1), request);
+}
+
 BENCHMARK(BM_WellPathlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CaptureZones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManyWellZones)
@@ -78,6 +91,7 @@ BENCHMARK(BM_ManyWellZones)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SectionBudget)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WaterAges)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

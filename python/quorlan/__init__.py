@@ -25,11 +25,11 @@ import ast as _ast
 import functools as _functools
 import inspect as _inspect
 
-from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, analysis_geojson, example,
-                       examples, load)
+from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, TransitTimes,
+                       TransitTimeStatistics, analysis_geojson, example, examples, load)
 
-__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "analysis_geojson",
-           "example", "examples", "load", "plot"]
+__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "TransitTimes",
+           "TransitTimeStatistics", "analysis_geojson", "example", "examples", "load", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 

@@ -68,6 +68,8 @@ class Result:
         self, *, columns: Optional[int] = None, rows: Optional[int] = None
     ) -> Tuple[npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.float64]]:
         """(x, y, u, v): the seepage velocity (m/day) on a regular grid, for plt.streamplot."""
+    def ages(self, *, time_limit: Optional[float] = None, threads: Optional[int] = None) -> FloatArray:
+        """The age of the water (days) at every node, shape (rows, columns) like head (sections only)."""
 
 EndReason = Literal["well", "waterTable", "boundary", "stagnation", "timeLimit", "stepLimit"]
 
@@ -148,6 +150,41 @@ class FlowSystem:
     def kind(self) -> Literal["local", "intermediate", "regional"]:
         """Its kind in Toth's sense."""
 
+class TransitTimeStatistics:
+    """The discharge-weighted distribution of the travel times (days) of the water leaving a section."""
+
+    @property
+    def mean(self) -> float:
+        """Mean transit time, days."""
+    @property
+    def median(self) -> float:
+        """Median transit time, days."""
+    @property
+    def p05(self) -> float:
+        """5th percentile, days."""
+    @property
+    def p95(self) -> float:
+        """95th percentile, days."""
+    @property
+    def discharge(self) -> float:
+        """The discharge the statistics weigh, m²/day per metre of width."""
+    @property
+    def samples(self) -> int:
+        """Streamtubes traced."""
+    @property
+    def stagnant(self) -> int:
+        """Streamtubes that reached the time limit before a recharge point."""
+
+class TransitTimes:
+    """The transit times of a section's discharge (Budget.transit_times)."""
+
+    @property
+    def whole(self) -> TransitTimeStatistics:
+        """Of all the section's discharge."""
+    @property
+    def flow_systems(self) -> list[TransitTimeStatistics]:
+        """One per flow system, in the order of Budget.flow_systems."""
+
 class Budget:
     """Where water crosses a section's water table, and how much (m²/day per metre of width)."""
 
@@ -169,6 +206,8 @@ class Budget:
     @property
     def flow_systems(self) -> list[FlowSystem]:
         """The flow systems, left to right."""
+    transit_times: Optional[TransitTimes]
+    """The transit times of the discharge when asked for (budget(transit_times=True)), else None."""
     def to_dataframe(self) -> "pandas.DataFrame":
         """One row per flow system; totals and units in attrs (needs pandas)."""
 
@@ -256,7 +295,7 @@ class Problem:
         self, times: Sequence[float] = (), *, time_limit: Optional[float] = None, threads: Optional[int] = None
     ) -> list[CaptureZone]:
         """The steady zone and the isochrones of every extracting well (plan only)."""
-    def budget(self, *, threads: Optional[int] = None) -> Budget:
+    def budget(self, *, transit_times: bool = False, threads: Optional[int] = None) -> Budget:
         """The section's recharge, discharge and flow systems (sections only)."""
     def stagnation_points(self, *, threads: Optional[int] = None) -> FloatArray:
         """Where the flux vanishes; shape (n, 2)."""

@@ -233,13 +233,69 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
   return list;
 }
 
-analysis::SectionBudget budget(const ProblemHolder& self, const std::optional<py::object>& threadCount) {
-  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
+// The transit times of the discharge, per flow system and for the whole section.
+struct TransitTimesView {
+  analysis::TransitTimeStatistics whole;
+  std::vector<analysis::TransitTimeStatistics> systems;
+};
+
+// The ages' request without the field's own grid: two nodes a side, the least
+// it takes, where only the transit times or the ages at given nodes are wanted.
+AnalysisRequest agesRequest(const std::optional<py::object>& timeLimit,
+                            const std::optional<py::object>& threadCount) {
   AnalysisRequest request;
+  request.ages = true;
+  request.ageColumns = 2;
+  request.ageRows = 2;
+  if (auto limit = days(timeLimit, "time_limit")) request.timeLimit = *limit;
+  request.threads = threads(threadCount);
+  return request;
+}
+
+py::object budget(const ProblemHolder& self, bool withTransitTimes, const std::optional<py::object>& threadCount) {
+  const ProblemDefinition problem = analysable(self, "budget", analysis::RequestPart::budget);
+  AnalysisRequest request = withTransitTimes ? agesRequest(std::nullopt, threadCount) : AnalysisRequest{};
   request.budget = true;
   request.threads = threads(threadCount);
-  return *run(problem, request).budget;
+  AnalysisResult result = run(problem, request);
+  py::object budget = py::cast(std::move(*result.budget));
+  if (withTransitTimes) {
+    const analysis::TransitTimes& t = result.ages->transitTimes;
+    budget.attr("transit_times") = py::cast(TransitTimesView{t.whole, t.systems});
+  } else {
+    budget.attr("transit_times") = py::none();
+  }
+  return budget;
 }
+
+}  // namespace
+
+py::array agesAtNodes(const ResultData& data, const std::optional<py::object>& timeLimit,
+                      const std::optional<py::object>& threadCount) {
+  const ProblemDefinition& p = data.problem;
+  if (auto refusal = analysis::analysisRefusal(p)) throw Refused(pythonNames(*refusal));
+  if (!analysis::appliesTo(analysis::RequestPart::ages, p))
+    throw py::value_error("ages: the sections only, not the '" + problemTypeName(p.problemType) + "' problem");
+  const FlowResult& r = data.result;
+  const auto columns = static_cast<size_t>(r.resultNx), rows = static_cast<size_t>(r.resultNz);
+  if (columns * rows > static_cast<size_t>(analysis::kMostAgeNodes))
+    throw py::value_error("ages: traces a pathline from each of the result's " + std::to_string(columns * rows) +
+                          " nodes, more than " + std::to_string(analysis::kMostAgeNodes));
+  AnalysisRequest request = agesRequest(timeLimit, threadCount);
+  request.ageNodeXs.assign(r.xCoords.begin(), r.xCoords.begin() + static_cast<std::ptrdiff_t>(columns));
+  request.ageNodeZs.assign(r.zCoords.begin(), r.zCoords.begin() + static_cast<std::ptrdiff_t>(rows));
+  request.transitSamples = 1;
+  const AnalysisResult result = run(p, request);
+  const std::vector<float>& age = result.ages->atNodes->age;
+  py::array_t<float> grid({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(columns)});
+  auto out = grid.mutable_unchecked<2>();
+  for (size_t i = 0; i < columns; ++i)
+    for (size_t j = 0; j < rows; ++j)
+      out(static_cast<py::ssize_t>(j), static_cast<py::ssize_t>(i)) = age[nodeIndex(i, j, rows)];
+  return grid;
+}
+
+namespace {
 
 float fluxLine(const ProblemHolder& self, const py::object& start, const py::object& end,
                const std::optional<py::object>& threadCount) {
@@ -428,7 +484,53 @@ to Problem.wells.
                ")";
       });
 
-  py::class_<analysis::SectionBudget>(m, "Budget",
+  py::class_<analysis::TransitTimeStatistics>(m, "TransitTimeStatistics", R"doc(
+The discharge-weighted distribution of the travel times of the water leaving
+through the discharge areas: each streamtube's water weighs with the discharge it
+carries. Times in days (a year is 365.25 days).
+)doc")
+      .def_readonly("mean", &analysis::TransitTimeStatistics::mean, "Mean transit time, days.")
+      .def_readonly("median", &analysis::TransitTimeStatistics::median, "Median transit time, days.")
+      .def_readonly("p05", &analysis::TransitTimeStatistics::p05, "5th percentile, days.")
+      .def_readonly("p95", &analysis::TransitTimeStatistics::p95, "95th percentile, days.")
+      .def_readonly("discharge", &analysis::TransitTimeStatistics::discharge,
+                    "The discharge the statistics weigh, m²/day per metre of width.")
+      .def_readonly("samples", &analysis::TransitTimeStatistics::samples, "Streamtubes traced.")
+      .def_readonly("stagnant", &analysis::TransitTimeStatistics::stagnant,
+                    "Streamtubes that reached the time limit before a recharge point.")
+      .def(py::pickle([](const analysis::TransitTimeStatistics& t) { return py::bytes(exactBytes(t)); },
+                      [](const py::bytes& pickle) {
+                        return fromExactBytes<analysis::TransitTimeStatistics>(pickle);
+                      }))
+      .def("__repr__", [](const analysis::TransitTimeStatistics& t) {
+        return "quorlan.TransitTimeStatistics(mean=" + shortReal(static_cast<float>(t.mean)) +
+               ", median=" + shortReal(static_cast<float>(t.median)) + ", p05=" +
+               shortReal(static_cast<float>(t.p05)) + ", p95=" + shortReal(static_cast<float>(t.p95)) +
+               ", discharge=" + shortReal(static_cast<float>(t.discharge)) + ")";
+      });
+
+  py::class_<TransitTimesView>(m, "TransitTimes",
+                               "The transit times of a section's discharge (Budget.transit_times).")
+      .def_readonly("whole", &TransitTimesView::whole, "Of all the section's discharge.")
+      .def_readonly("flow_systems", &TransitTimesView::systems,
+                    "One per flow system, in the order of Budget.flow_systems.")
+      .def(py::pickle(
+          [](const TransitTimesView& t) { return py::bytes(exactBytes(t.whole) + exactBytes(t.systems)); },
+          [](const py::bytes& pickle) {
+            const std::string bytes = pickle;
+            ByteReader reader(bytes);
+            TransitTimesView t;
+            exactly(reader, t.whole);
+            exactly(reader, t.systems);
+            if (!reader.atEnd()) throw py::value_error("pickle: the bytes are longer than the object");
+            return t;
+          }))
+      .def("__repr__", [](const TransitTimesView& t) {
+        return "quorlan.TransitTimes(median=" + shortReal(static_cast<float>(t.whole.median)) + ", " +
+               std::to_string(t.systems.size()) + " flow systems)";
+      });
+
+  py::class_<analysis::SectionBudget>(m, "Budget", py::dynamic_attr(),
                                       "Where water crosses a section's water table, and how much.")
       .def_readonly("recharge", &analysis::SectionBudget::recharge,
                     "Total recharge, m²/day per metre of width.")
@@ -443,9 +545,22 @@ to Problem.wells.
       .def_readonly("hinge_points", &analysis::SectionBudget::hingePoints,
                     "Where the vertical flux at the top changes sign.")
       .def_readonly("flow_systems", &analysis::SectionBudget::flowSystems, "The flow systems, left to right.")
-      .def(
-          py::pickle([](const analysis::SectionBudget& b) { return py::bytes(exactBytes(b)); },
-                     [](const py::bytes& pickle) { return fromExactBytes<analysis::SectionBudget>(pickle); }))
+      .def(py::pickle(
+          [](const py::object& self) {
+            return py::object(py::make_tuple(py::bytes(exactBytes(self.cast<const analysis::SectionBudget&>())),
+                                             self.attr("__dict__")));
+          },
+          [](const py::object& state) {
+            // A budget pickled before it had transit times is its bytes alone.
+            if (py::isinstance<py::bytes>(state)) {
+              py::dict attributes;
+              attributes["transit_times"] = py::none();
+              return std::pair{fromExactBytes<analysis::SectionBudget>(state.cast<std::string>()), attributes};
+            }
+            const auto t = state.cast<py::tuple>();
+            return std::pair{fromExactBytes<analysis::SectionBudget>(t[0].cast<std::string>()),
+                             t[1].cast<py::dict>()};
+          }))
       .def("__repr__", [](const analysis::SectionBudget& b) {
         return "quorlan.Budget(recharge=" + shortReal(b.recharge) + ", discharge=" + shortReal(b.discharge) +
                ", " + std::to_string(b.rechargeAreas.size()) + " recharge and " +
@@ -475,9 +590,14 @@ The capture zones of every extracting well of the plan, well by well: the steady
 zone, then one for each travel time in times (days). A plan without an extracting
 well has none. Raises ValueError for a section.
 )doc")
-      .def("budget", &budget, py::kw_only(), py::arg("threads") = py::none(), R"doc(
+      .def("budget", &budget, py::kw_only(), py::arg("transit_times") = false, py::arg("threads") = py::none(),
+           R"doc(
 The section's flow budget: recharge and discharge areas, hinge points, totals and
-flow systems, per metre of section width. Raises ValueError for the plan.
+flow systems, per metre of section width. With transit_times, its transit_times
+is a TransitTimes: the discharge-weighted mean, median, 5th and 95th percentile
+of the travel times (days) of the water leaving the section, whole and per flow
+system, from backward pathlines off the discharge areas; else None. Raises
+ValueError for the plan.
 )doc")
       .def("flux_line", &fluxLine, py::arg("start"), py::arg("end"), py::kw_only(),
            py::arg("threads") = py::none(),

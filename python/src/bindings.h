@@ -111,6 +111,11 @@ std::vector<py::object> items(const py::handle& list, const std::string& what, c
 // A py::object of the Result class for `data`.
 py::object makeResult(std::shared_ptr<const ResultData> data);
 
+// The age (days) at every node of a section's result, shape (rows, columns), from a
+// backward pathline off each node (analysis_binding.cpp).
+py::array agesAtNodes(const ResultData& data, const std::optional<py::object>& timeLimit,
+                      const std::optional<py::object>& threads);
+
 // Makes sure a QGuiApplication exists for drawing: the running one, or one created
 // on the offscreen platform that lives until the interpreter ends. Throws
 // std::runtime_error when another kind of Qt application already runs.

@@ -140,6 +140,10 @@ class ResultView {
     return velocityGrid(data_->problem, data_->result, nx, ny);
   }
 
+  py::array ages(const std::optional<py::object>& timeLimit, const std::optional<py::object>& threads) const {
+    return agesAtNodes(*data_, timeLimit, threads);
+  }
+
   py::bytes pickled() const {
     const std::string bytes = exactBytes(data_->problemType) + exactBytes(data_->problem) +
                               exactBytes(data_->result) + exactBytes(data_->levels);
@@ -296,6 +300,18 @@ spaced float64 values (defaults: the result's columns and the requested nz) and 
 v of shape (rows, columns) in m/day, from the analytic solution at each point of
 the problem the result was calculated from. Unlike Result.z it has no rows added
 at the wells, so plt.streamplot(x, y, u, v) takes it as it is.
+)doc")
+      .def(
+          "ages",
+          [](const ResultView& self, const std::optional<py::object>& timeLimit,
+             const std::optional<py::object>& threads) { return self.ages(timeLimit, threads); },
+          py::kw_only(), py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), R"doc(
+The age of the water at every node, shape (rows, columns) like head, float32, in
+days: its backward travel time to the water table along the seepage velocity
+(with the problem's porosity), from the problem the result was calculated from.
+A node whose water reaches no recharge point within time_limit (days, default a
+million years), in a stagnant zone, gets the time limit. A new array each call;
+the GIL is released while tracing. Raises ValueError for the plan.
 )doc")
       .def_property_readonly("problem_type", &ResultView::problemType,
                              "The problem type the results belong to.")

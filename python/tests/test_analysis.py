@@ -3,6 +3,7 @@
 import json
 import math
 import os
+import pickle
 import re
 import subprocess
 
@@ -71,6 +72,43 @@ def test_budget_is_the_batch_commands():
     assert flat == pytest.approx([x for area in expected["rechargeAreas"] for x in area], rel=1e-6)
     assert [s.kind for s in budget.flow_systems] == [s["kind"] for s in expected["flowSystems"]]
     assert sum(s.flux for s in budget.flow_systems) == pytest.approx(budget.recharge, rel=2e-3)
+
+
+def test_transit_times_are_the_batch_commands_and_weigh_the_recharge():
+    budget = quorlan.Problem("multiple").budget(transit_times=True)
+    expected = batch_summary("--problem", "multiple", "--ages")["transitTimes"]
+    t = budget.transit_times
+    for got, want in [(t.whole, expected["whole"])] + list(zip(t.flow_systems, expected["flowSystems"])):
+        for name in ("mean", "median", "p05", "p95", "discharge"):
+            assert getattr(got, name) == pytest.approx(want[name], rel=1e-6), name
+        assert got.p05 <= got.median <= got.p95
+    assert len(t.flow_systems) == len(budget.flow_systems)
+    assert sum(s.discharge for s in t.flow_systems) == pytest.approx(t.whole.discharge, rel=1e-6)
+    assert t.whole.discharge == pytest.approx(budget.recharge, rel=2e-3)
+    assert quorlan.Problem("multiple").budget().transit_times is None
+    again = pickle.loads(pickle.dumps(budget))
+    assert again.transit_times.whole.median == t.whole.median and again.recharge == budget.recharge
+
+
+def test_ages_are_shaped_like_head_and_are_the_batch_commands_age_column(tmp_path):
+    p = quorlan.Problem("multiple", nx=21, nz=11)
+    result = p.calculate()
+    ages = result.ages()
+    assert ages.shape == result.head.shape and ages.dtype == np.float32
+    grid = tmp_path / "g.csv"
+    subprocess.run([CLI, "--problem", "multiple", "--set", "nx=21", "--set", "nz=11", "--ages", "--grid",
+                    str(grid)], check=True, capture_output=True)
+    rows = [line.split(",") for line in grid.read_text().splitlines()[1:]]
+    expected = np.zeros_like(ages)
+    for row in rows:
+        expected[int(row[1]), int(row[0])] = float(row[6])
+    np.testing.assert_allclose(ages, expected, rtol=1e-5)
+    # The water is youngest at the water table and older below it.
+    assert ages[-1].max() < ages[0].max()
+    with pytest.raises(ValueError, match="ages: the sections only"):
+        quorlan.Problem("wells").calculate().ages()
+    with pytest.raises(ValueError, match="time_limit: must be above 0"):
+        result.ages(time_limit=-1)
 
 
 def test_stagnation_points_of_the_start_plan():

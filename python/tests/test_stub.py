@@ -29,7 +29,7 @@ def stub_classes():
 
 
 CLASSES = [quorlan.Problem, quorlan.Result, quorlan.Pathline, quorlan.CaptureZone, quorlan.FlowSystem,
-           quorlan.Budget]
+           quorlan.Budget, quorlan.TransitTimes, quorlan.TransitTimeStatistics]
 
 
 def public(cls):

@@ -60,9 +60,24 @@ FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
         continue;
       }
       // An isochrone in its own colour, its first ring saying its travel time.
-      overlay.labelledLines.push_back({std::move(points), k == 0 ? isochroneLabel(*zone.time) : std::string()});
+      overlay.labelledLines.push_back({std::move(points), k == 0 ? isochroneLabel(*zone.time) : std::string(), std::nullopt});
     }
   for (const analysis::StagnationPoint& s : result.stagnationPoints) overlay.points.push_back({s.x, s.z});
+  if (result.ages && !result.ages->contours.empty()) {
+    // The age contours in their own colour, each level's first line saying its age.
+    std::string ages;
+    float labelled = -1.0f;
+    for (const AgeContour& contour : result.ages->contours) {
+      const bool first = contour.days != labelled;
+      if (first)
+        ages += (ages.empty() ? "" : ", ") + plainNumber(contour.days) + " (" +
+                plainNumber(contour.days / kDaysPerYear) + ")";
+      labelled = contour.days;
+      overlay.labelledLines.push_back(
+          {contour.points, first ? isochroneLabel(contour.days) : std::string(), kOverlayOrange});
+    }
+    overlay.legend.push_back("Age contours (orange), days (years): " + ages);
+  }
   return overlay;
 }
 

@@ -11,7 +11,7 @@ std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& s
                                                            HingeMarkCache* cache) {
   const std::vector<WorldPoint> hinges =
       cache != nullptr ? cache->marksOf(state) : analysis::hingePointMarks(state);
-  const AnnotationExtras extras{hinges};
+  const AnnotationExtras extras{hinges, {}};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions options;
     options.colors = colors;

@@ -28,7 +28,7 @@ std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState
   if (wholeLevels != nullptr) window->window.dischargeLevels = *wholeLevels;
   const std::vector<WorldPoint> hinges =
       cache != nullptr ? cache->marksOf(window->state) : analysis::hingePointMarks(window->state);
-  const AnnotationExtras extras{hinges};
+  const AnnotationExtras extras{hinges, {}};
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions drawing;
     drawing.colors = colors;

@@ -92,7 +92,7 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                          if (zoomed == nullptr && overlay == nullptr && hinges.empty())
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
-                         const AnnotationExtras extras{hinges};
+                         const AnnotationExtras extras{hinges, {}};
                          DrawOptions drawn;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;

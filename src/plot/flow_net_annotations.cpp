@@ -252,7 +252,8 @@ class ScaleStatements : public TargetDrawing {
 // The legend at the left and the scale bar at the right, in the band under the
 // horizontal axis; the bar moves under the legend when they would meet.
 void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const FontRequest& labelFont,
-                           const FontRequest& font, const PictureWindow* window, DrawingSurface& surface) {
+                           const FontRequest& font, const PictureWindow* window,
+                           std::span<const std::string> overlayLegend, DrawingSurface& surface) {
   const AnnotationSettings& a = s.display.annotations;
   const LogicalRect& frame = t.plotFrame;
   const int32_t lineHeight = font.height + 2;
@@ -260,7 +261,9 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
   std::vector<LogicalRect> legendBoxes;
   if (a.legend) {
     int32_t y = top;
-    for (const std::string& line : legendLines(s, window)) {
+    std::vector<std::string> lines = legendLines(s, window);
+    lines.insert(lines.end(), overlayLegend.begin(), overlayLegend.end());
+    for (const std::string& line : lines) {
       const PlacedText placed{kPageMargin, y, line, textBox(kPageMargin, y, line, font)};
       drawText(surface, placed);
       legendBoxes.push_back(placed.box);
@@ -422,7 +425,7 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
     }
     if (!placed.empty()) surface.SetTextColor(colors.text);
   }
-  if (a.legend || a.scaleBar) drawLegendAndScaleBar(s, t, labelFont(t.plotFrame), font, window, surface);
+  if (a.legend || a.scaleBar) drawLegendAndScaleBar(s, t, labelFont(t.plotFrame), font, window, extras.overlayLegend, surface);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

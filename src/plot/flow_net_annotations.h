@@ -31,6 +31,7 @@ inline constexpr Pen kWellMarkerPen{kBlack};
 // discharge along a section's water table, once the analysis has found them.
 struct AnnotationExtras {
   std::span<const WorldPoint> hingePoints;
+  std::span<const std::string> overlayLegend;  // the overlay's lines, after the fields' in the legend
 };
 
 // The annotations' font: four fifths of the tick labels' font.

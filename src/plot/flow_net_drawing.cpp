@@ -296,9 +296,9 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   if (options.overlay != nullptr)
     drawOverlay(*options.overlay, transform, extentOf(s.result), surface, annotationFont(frame),
                 options.colors.text);
-  static const AnnotationExtras kNoExtras;
-  drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr,
-                  options.annotations != nullptr ? *options.annotations : kNoExtras, options.window);
+  AnnotationExtras extras = options.annotations != nullptr ? *options.annotations : AnnotationExtras{};
+  if (options.overlay != nullptr) extras.overlayLegend = options.overlay->legend;
+  drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr, extras, options.window);
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);

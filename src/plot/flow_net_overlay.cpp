@@ -67,11 +67,17 @@ void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, 
     surface.LineTo(x - s, z);
   }
   if (!overlay.labelledLines.empty()) {
-    surface.SelectPen(Pen{overlay.labelledColor});
-    for (const LabelledLine& line : overlay.labelledLines) drawLine(line.points);
+    const auto colorOf = [&](const LabelledLine& line) { return line.color.value_or(overlay.labelledColor); };
+    // The pen and the text colour change only where a line's colour does.
+    std::optional<Color> pen;
+    for (const LabelledLine& line : overlay.labelledLines) {
+      if (pen != colorOf(line)) surface.SelectPen(Pen{*(pen = colorOf(line))});
+      drawLine(line.points);
+    }
     if (font.height > 0) {
-      surface.SetTextColor(overlay.labelledColor);
+      std::optional<Color> text;
       for (const LabelledLine& line : overlay.labelledLines) {
+        if (text != colorOf(line)) surface.SetTextColor(*(text = colorOf(line)));
         const WorldPoint* highest = nullptr;
         for (const WorldPoint& p : line.points)
           if (within(shown, p.x, p.z) && (highest == nullptr || p.z > highest->z)) highest = &p;

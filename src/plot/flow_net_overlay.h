@@ -5,6 +5,7 @@
 // from.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ inline constexpr Color kOverlayGreen{0, 153, 0};
 // Purple, from the same cube: lines of their own kind beside the green ones
 // (isochrones beside pathlines and steady zones).
 inline constexpr Color kOverlayPurple{153, 0, 204};
+// Orange, from the same cube: the age contours of a section.
+inline constexpr Color kOverlayOrange{204, 102, 0};
 
 // A tick across a line at `at`, whose direction there is (directionX, directionZ)
 // in world units.
@@ -30,11 +33,12 @@ struct OverlayTick {
   bool operator==(const OverlayTick&) const = default;
 };
 
-// A line of the second colour with the text that says what it is, written above
-// its highest point within the shown rectangle.
+// A line of the second colour (or of its own) with the text that says what it
+// is, written above its highest point within the shown rectangle.
 struct LabelledLine {
   std::vector<WorldPoint> points;
   std::string label;
+  std::optional<Color> color;  // the overlay's labelledColor when not given
   bool operator==(const LabelledLine&) const = default;
 };
 
@@ -46,6 +50,8 @@ struct FlowNetOverlay {
   std::vector<WorldPoint> points;
   Color labelledColor = kOverlayPurple;
   std::vector<LabelledLine> labelledLines;
+  // What the overlay's lines are, for the picture's legend (drawn when it is on).
+  std::vector<std::string> legend;
   bool empty() const { return lines.empty() && ticks.empty() && points.empty() && labelledLines.empty(); }
   bool operator==(const FlowNetOverlay&) const = default;
 };

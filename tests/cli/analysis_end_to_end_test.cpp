@@ -44,11 +44,15 @@ double signedArea(const QJsonArray& ring) {
   return 0.5 * twice;
 }
 
-int greenPixels(const QImage& image) {
+int pixelsOf(const QImage& image, QRgb colour) {
   int count = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(0, 153, 0);
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == colour;
   return count;
+}
+
+int greenPixels(const QImage& image) {
+  return pixelsOf(image, qRgb(0, 153, 0));
 }
 
 class AnalysisEndToEnd : public ::testing::Test {
@@ -227,6 +231,31 @@ TEST_F(AnalysisEndToEnd, PicturesShowTheAnalysisInDarkGreen) {
     if (std::string(type) == "svg") {
       EXPECT_EQ(readFile(plain).find("#009900"), std::string::npos);
       EXPECT_NE(readFile(shown).find("#009900"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(AnalysisEndToEnd, PicturesShowTheAgeContoursInOrangeWithTheirLabelsAndLegend) {
+  const std::vector<std::string> ages{"--problem", "multiple", "--age-contours", "20,200"};
+  for (const char* type : {"png", "bmp", "svg", "emf", "pdf"}) {
+    const std::string plain = folder.file(std::string("plain.") + type),
+                      shown = folder.file(std::string("shown.") + type);
+    expectSuccess(runCli({"--problem", "multiple", "--picture", plain, "--size", "600x500"}));
+    std::vector<std::string> arguments{"--picture", shown, "--size", "600x500", "--annotate"};
+    arguments.insert(arguments.end(), ages.begin(), ages.end());
+    expectSuccess(runCli(arguments));
+    const std::string t = type;
+    if (t == "png" || t == "bmp") {
+      EXPECT_EQ(pixelsOf(QImage(QString::fromStdString(plain)), qRgb(204, 102, 0)), 0) << type;
+      EXPECT_GT(pixelsOf(QImage(QString::fromStdString(shown)), qRgb(204, 102, 0)), 100) << type;
+    } else {
+      EXPECT_GT(readFile(shown).size(), readFile(plain).size()) << type;
+    }
+    if (t == "svg") {
+      const std::string svg = readFile(shown);
+      EXPECT_NE(svg.find("#cc6600"), std::string::npos);
+      EXPECT_NE(svg.find("7305 days (20 years)"), std::string::npos);
+      EXPECT_NE(svg.find("Age contours (orange), days (years): 7305 (20), 73050 (200)"), std::string::npos);
     }
   }
 }

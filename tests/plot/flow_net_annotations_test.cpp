@@ -363,7 +363,7 @@ TEST(LayerConductivities, StandInsideTheirLayers) {
 
 TEST(HingePoints, AreDrawnWhereTheAnalysisPutsThemWhenAsked) {
   const std::vector<WorldPoint> points{{60.0f, 20.0f}, {140.0f, 20.0f}};
-  const AnnotationExtras extras{points};
+  const AnnotationExtras extras{points, {}};
   DrawOptions options;
   options.annotations = &extras;
   const ProblemState on = annotated(1);

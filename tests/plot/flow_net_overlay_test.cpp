@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "plot/flow_net_annotations.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/recording_surface.h"
+#include "support/calculated_start_problem.h"
 
 namespace quorlan {
 namespace {
@@ -56,8 +60,8 @@ TEST(Overlay, DrawsLinesInItsColourAndPutsThePenBack) {
 TEST(Overlay, LabelledLinesHaveTheirOwnColourAndTheirTextAboveTheirHighestShownPoint) {
   FlowNetOverlay overlay;
   overlay.lines = {{{10, 10}, {20, 10}}};
-  overlay.labelledLines = {{{{30, 10}, {40, 30}, {50, 10}, {30, 10}}, "100 days (0.274 years)"},
-                           {{{60, 10}, {70, 20}}, ""}};
+  overlay.labelledLines = {{{{30, 10}, {40, 30}, {50, 10}, {30, 10}}, "100 days (0.274 years)", std::nullopt},
+                           {{{60, 10}, {70, 20}}, "", std::nullopt}};
   RecordingSurface surface;
   const FontRequest font{10, 5, 400};
   drawOverlay(overlay, transform(), {0, 100, 0, 100}, surface, font, Color{1, 2, 3});
@@ -93,6 +97,62 @@ TEST(Overlay, LabelledLinesHaveTheirOwnColourAndTheirTextAboveTheirHighestShownP
   for (const DrawOp& o : away.ops())
     EXPECT_TRUE(o.kind != DrawOpKind::moveTo && o.kind != DrawOpKind::lineTo && o.kind != DrawOpKind::textOut)
         << toString(o);
+}
+
+TEST(Overlay, ALabelledLineOfItsOwnColourIsDrawnAndWrittenInIt) {
+  // Purple, orange, orange, purple: the pen and the text colour change where the
+  // lines' colours do, and each text is in its line's colour.
+  FlowNetOverlay overlay;
+  overlay.labelledLines = {{{{10, 10}, {20, 20}}, "a", std::nullopt},
+                           {{{30, 10}, {40, 20}}, "b", kOverlayOrange},
+                           {{{50, 10}, {60, 20}}, "", kOverlayOrange},
+                           {{{70, 10}, {80, 20}}, "d", std::nullopt}};
+  RecordingSurface surface;
+  drawOverlay(overlay, transform(), {0, 100, 0, 100}, surface, FontRequest{10, 5, 400}, kBlack);
+  std::vector<Pen> pens;
+  std::vector<Pen> linePens;
+  std::vector<std::pair<std::string, Color>> texts;
+  Pen pen;
+  Color textColor;
+  for (const DrawOp& o : surface.ops()) {
+    if (o.kind == DrawOpKind::selectPen) pens.push_back(pen = o.pen);
+    if (o.kind == DrawOpKind::lineTo) linePens.push_back(pen);
+    if (o.kind == DrawOpKind::setTextColor) textColor = o.color;
+    if (o.kind == DrawOpKind::textOut) texts.push_back({o.text, textColor});
+  }
+  EXPECT_EQ(linePens, (std::vector<Pen>{Pen{kOverlayPurple}, Pen{kOverlayOrange}, Pen{kOverlayOrange},
+                                        Pen{kOverlayPurple}}));
+  // The green pen first, then one change per change of colour, then the pen put back.
+  EXPECT_EQ(pens, (std::vector<Pen>{Pen{kOverlayGreen}, Pen{kOverlayPurple}, Pen{kOverlayOrange},
+                                    Pen{kOverlayPurple}, Pen{}}));
+  EXPECT_EQ(texts, (std::vector<std::pair<std::string, Color>>{
+                       {"a", kOverlayPurple}, {"b", kOverlayOrange}, {"d", kOverlayPurple}}));
+  EXPECT_EQ(textColor, kBlack);
+}
+
+TEST(Overlay, ItsLegendFollowsTheFieldsInThePicturesLegendWhenTheLegendIsOn) {
+  FlowNetOverlay overlay;
+  overlay.legend = {"Age contours (orange), days (years): 365 (1)"};
+  DrawOptions options;
+  options.overlay = &overlay;
+  for (const bool legend : {false, true}) {
+    const ProblemState s = testing::calculated(1, [&](ProblemState& p) { p.display.annotations.legend = legend; });
+    RecordingSurface surface;
+    drawFlowNet(s, surface, options);
+    std::vector<std::string> texts;
+    for (const DrawOp& o : surface.ops())
+      if (o.kind == DrawOpKind::textOut) texts.push_back(o.text);
+    const auto at = std::find(texts.begin(), texts.end(), overlay.legend[0]);
+    if (!legend) {
+      EXPECT_EQ(at, texts.end());
+      continue;
+    }
+    ASSERT_NE(at, texts.end());
+    const std::vector<std::string> fields = legendLines(s);
+    ASSERT_FALSE(fields.empty());
+    ASSERT_GE(at - texts.begin(), static_cast<std::ptrdiff_t>(fields.size()));
+    EXPECT_EQ(std::vector<std::string>(at - fields.size(), at), fields);
+  }
 }
 
 TEST(Overlay, KeepsOnlyWhatLiesInTheShownRectangle) {
