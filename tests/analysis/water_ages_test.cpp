@@ -53,10 +53,8 @@ double timeNearest(const Pathline& line, double x, double z) {
 
 class EachSectionKind : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Sections, EachSectionKind, ::testing::Values(0, 1, 2));
-class EachSectionKindOnConvergedSeries : public ::testing::TestWithParam<int> {};
-INSTANTIATE_TEST_SUITE_P(Sections, EachSectionKindOnConvergedSeries, ::testing::Values(0, 2));
 
-TEST_P(EachSectionKindOnConvergedSeries, ANodesAgeIsTheForwardTimeFromItsRechargePoint) {
+TEST_P(EachSectionKind, ANodesAgeIsTheForwardTimeFromItsRechargePoint) {
   const Aged a = agedSection(sectionCase(GetParam()));
   const PathlineTracer tracer(*a.field);
   // Eight rows put no node on the layered section's interfaces (at 10 and 20 m),
@@ -71,9 +69,21 @@ TEST_P(EachSectionKindOnConvergedSeries, ANodesAgeIsTheForwardTimeFromItsRecharg
       TraceSettings fine;
       fine.tolerance = 1e-10;
       fine.markerInterval = ages.age[n] / 4000.0;
-      fine.timeLimit = 1.2 * ages.age[n];
-      const Pathline line = PathlineTracer(*a.field, fine).trace({ages.rechargeX[n], startZ, Direction::forward});
-      const double time = timeNearest(line, ages.xs[static_cast<size_t>(i)], ages.zs[static_cast<size_t>(j)]);
+      fine.timeLimit = 1.5 * ages.age[n];
+      const PathlineTracer forward(*a.field, fine);
+      const double x = ages.xs[static_cast<size_t>(i)], z = ages.zs[static_cast<size_t>(j)];
+      const auto timeFrom = [&](double start) {
+        return timeNearest(forward.trace({start, startZ, Direction::forward}), x, z);
+      };
+      // Where neighbouring streamlines take very different times (beside a
+      // stagnation point, where they fan out from the water table), a start
+      // rounded to single precision may miss the node's streamline; the forward
+      // time says nothing there, so such nodes are left out.
+      const double step = 1e-4;
+      if (std::fabs(timeFrom(ages.rechargeX[n] + step) - timeFrom(ages.rechargeX[n] - step)) >
+          1e-3 * ages.age[n])
+        continue;
+      const double time = timeFrom(ages.rechargeX[n]);
       EXPECT_NEAR(ages.age[n], time, 5e-3 * time) << "node " << i << "," << j;
       ++checked;
     }
