@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QLockFile>
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <system_error>
 
+#include "model/leftover_files.h"
 #include "model/number_text.h"
 
 namespace quorlan {
@@ -17,39 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Consumes one or more digits at the front of `text`.
-bool takeDigits(std::string_view& text) {
-  size_t n = 0;
-  while (n < text.size() && std::isdigit(static_cast<unsigned char>(text[n]))) ++n;
-  if (n == 0) return false;
-  text.remove_prefix(n);
-  return true;
-}
-
-bool takePrefix(std::string_view& text, std::string_view prefix) {
-  if (text.substr(0, prefix.size()) != prefix) return false;
-  text.remove_prefix(prefix.size());
-  return true;
-}
-
-std::string extensionOf(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-}
-
-// Whether `entry` is a leftover name of `name`; its kind when it is.
-std::optional<bool> leftoverOf(std::string_view entry, const std::string& name) {
-  const std::string staged = ".staged" + extensionOf(name);
-  std::string_view rest = entry;
-  if (takePrefix(rest, "..") && takePrefix(rest, name) && takePrefix(rest, ".") && takeDigits(rest) &&
-      takePrefix(rest, staged) && takePrefix(rest, ".") && takeDigits(rest) && rest == ".tmp")
-    return true;
-  rest = entry;
-  if (!takePrefix(rest, ".") || !takePrefix(rest, name) || !takePrefix(rest, ".") || !takeDigits(rest))
-    return std::nullopt;
-  if (rest == ".tmp") return false;
-  if (rest == staged) return true;
-  return std::nullopt;
+// Whether `entry` is a leftover name of `name`; whether it is a staging one when it is.
+std::optional<bool> leftoverOf(const std::string& entry, const std::string& name) {
+  const std::optional<LeftoverKind> kind = leftoverKindOf(entry, name);
+  if (!kind) return std::nullopt;
+  return *kind == LeftoverKind::staging;
 }
 
 // Every file some process we may look at holds open, by its real path.

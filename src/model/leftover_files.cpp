@@ -43,18 +43,24 @@ bool isStagingOf(std::string_view fileName, const std::string& name) {
 
 }  // namespace
 
-bool isLeftoverOf(const std::string& fileName, const std::string& targetName) {
-  if (targetName.empty()) return false;
-  if (isNumberedBeside(fileName, targetName, ".tmp") || isStagingOf(fileName, targetName)) return true;
+std::optional<LeftoverKind> leftoverKindOf(const std::string& fileName, const std::string& targetName) {
+  if (targetName.empty()) return std::nullopt;
+  if (isNumberedBeside(fileName, targetName, ".tmp")) return LeftoverKind::temporary;
+  if (isStagingOf(fileName, targetName)) return LeftoverKind::staging;
   // The temporary file of a staging file: ".<staging name>.DIGITS.tmp".
   std::string_view rest = fileName;
-  if (!rest.ends_with(".tmp") || !take(rest, ".")) return false;
+  if (!rest.ends_with(".tmp") || !take(rest, ".")) return std::nullopt;
   rest.remove_suffix(4);
   const size_t dot = rest.rfind('.');
-  if (dot == std::string_view::npos) return false;
+  if (dot == std::string_view::npos) return std::nullopt;
   std::string_view digits = rest.substr(dot + 1);
-  if (!takeDigits(digits) || !digits.empty()) return false;
-  return isStagingOf(rest.substr(0, dot), targetName);
+  if (!takeDigits(digits) || !digits.empty()) return std::nullopt;
+  if (isStagingOf(rest.substr(0, dot), targetName)) return LeftoverKind::staging;
+  return std::nullopt;
+}
+
+bool isLeftoverOf(const std::string& fileName, const std::string& targetName) {
+  return leftoverKindOf(fileName, targetName).has_value();
 }
 
 std::vector<std::string> leftoverFilesBeside(const std::string& path) {

@@ -5,10 +5,18 @@
 // file of that (".<staging name>.DIGITS.tmp"). Nothing else has these names.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quorlan {
+
+// A save's temporary file, or a staging file of the batch command (or the
+// temporary file of one), which it reserves long before it writes it.
+enum class LeftoverKind { temporary, staging };
+
+// Which of those of the file named `targetName` `fileName` (no folder) is, if any.
+std::optional<LeftoverKind> leftoverKindOf(const std::string& fileName, const std::string& targetName);
 
 // Whether `fileName` (no folder) is one of those of the file named `targetName`.
 bool isLeftoverOf(const std::string& fileName, const std::string& targetName);
