@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/plan_elements.h"
+
 namespace quorlan {
 
 // A well of the plan problem; a positive rate injects, a negative one extracts (m³/day).
@@ -53,6 +55,8 @@ struct ProblemDefinition {
   float wellDomainYMin = 0.0f;
   float wellDomainYMax = 1000.0f;
   std::vector<Well> wells{{200.0f, 500.0f, 200.0f}, {800.0f, 500.0f, -200.0f}};
+  // The plan's other elements; empty is the classic wells problem.
+  PlanElements elements;
 
   // Effective porosity of every problem: the seepage velocity is the Darcy flux
   // divided by it. It and hydraulicConductivity are kept in the document's

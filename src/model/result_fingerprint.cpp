@@ -7,7 +7,7 @@ namespace quorlan {
 namespace {
 
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(ProblemDefinition) == 152, "add the new problem field to parameterFingerprint");
+static_assert(sizeof(ProblemDefinition) == 328, "add the new problem field to parameterFingerprint");
 #endif
 
 std::string documentText(float value) {
@@ -27,6 +27,8 @@ class TextHash {
     add(documentText(reopened.value_or(value)));
   }
   void integer(int64_t value) { add(text::formatD(value)); }
+  void wide(double value) { add(text::formatE(value, 16)); }
+  void text(const std::string& value) { add(value); }
   uint64_t value() const { return hash_; }
 
  private:
@@ -70,6 +72,8 @@ uint64_t parameterFingerprint(const ProblemDefinition& p) {
     h.real(well.rate);
   }
   h.real(p.porosity);
+  // The classic plan adds nothing, so the fingerprints documents hold stay valid.
+  if (!p.elements.empty()) visitPlanElementValues(p.elements, h);
   return h.value();
 }
 

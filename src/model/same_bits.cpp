@@ -26,7 +26,7 @@ static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no flo
 #if defined(__GLIBCXX__) && defined(__x86_64__)
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
-static_assert(sizeof(ProblemDefinition) == 152, "compare the new problem field in sameBits");
+static_assert(sizeof(ProblemDefinition) == 328, "compare the new problem field in sameBits");
 static_assert(sizeof(FlowResult) == 184, "compare the new result field in sameBits");
 static_assert(sizeof(ContourLevels) == 112, "compare the new level field in sameBits");
 static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in sameBits");
@@ -55,6 +55,30 @@ bool same(const std::array<T, N>& a, const std::array<T, N>& b) {
   return std::memcmp(a.data(), b.data(), N * sizeof(T)) == 0;
 }
 
+// The elements' values as bytes in visiting order, each list led by its length.
+struct ElementBytes {
+  std::string bytes;
+  template <typename T>
+  void raw(T value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+  }
+  void real(float value) { raw(value); }
+  void wide(double value) { raw(value); }
+  void integer(int64_t value) { raw(value); }
+  void text(const std::string& value) {
+    raw(static_cast<int64_t>(value.size()));
+    bytes += value;
+  }
+};
+
+bool same(const PlanElements& a, const PlanElements& b) {
+  ElementBytes x;
+  ElementBytes y;
+  visitPlanElementValues(a, x);
+  visitPlanElementValues(b, y);
+  return x.bytes == y.bytes;
+}
+
 }  // namespace
 
 bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
@@ -67,7 +91,8 @@ bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
          same(a.flowAngle, b.flowAngle) && same(a.wellDomainXMin, b.wellDomainXMin) &&
          same(a.wellDomainXMax, b.wellDomainXMax) && same(a.wellDomainYMin, b.wellDomainYMin) &&
          same(a.wellDomainYMax, b.wellDomainYMax) && same(a.wells, b.wells) &&
-         same(a.hydraulicConductivity, b.hydraulicConductivity) && same(a.porosity, b.porosity);
+         same(a.hydraulicConductivity, b.hydraulicConductivity) && same(a.porosity, b.porosity) &&
+         same(a.elements, b.elements);
 }
 
 bool sameBits(const FlowResult& a, const FlowResult& b) {
