@@ -175,7 +175,7 @@ TEST(ImpermeableWall, FlatPlateMatchesTheClosedFormOfFlowRoundAPlate) {
     const Complex turn = std::polar(1.0, k.beta);
     std::vector<Complex> vertices;
     for (const double s : k.along) vertices.push_back(k.centre + turn * s);
-    const DoubletString wall = wallString(vertices, 12, 3);
+    const DoubletString wall = wallString(vertices, 16, 3);
     const Complex w0 = q0 * std::polar(1.0, -(k.alpha + k.beta));
     const Solved pieces = solveInUniformFlow(wall, wallConditions(wall, 0.0), w0);
     for (const Complex local : {Complex(0.0, 30.0), Complex(-40.0, -10.0), Complex(60.0, 5.0), Complex(0.0, -150.0),

@@ -24,13 +24,12 @@ DoubletString doubletString(const std::vector<Complex>& vertices, bool closed, i
   return string;
 }
 
-DoubletString wallString(const std::vector<Complex>& vertices, int piecesPerSegment, int order) {
+DoubletString wallString(const std::vector<Complex>& vertices, int pieces, int order) {
   // Cosine spacing along the whole string's length, so pieces shorten at both tips;
   // the vertices themselves stay cuts, so that every piece is straight.
   std::vector<double> along{0.0};
   for (size_t i = 1; i < vertices.size(); ++i) along.push_back(along.back() + std::abs(vertices[i] - vertices[i - 1]));
   const double total = along.back();
-  const int pieces = piecesPerSegment * static_cast<int>(vertices.size() - 1);
   std::vector<double> cuts(along);
   for (int k = 1; k < pieces; ++k) cuts.push_back(0.5 * total * (1.0 - std::cos(std::numbers::pi * k / pieces)));
   std::sort(cuts.begin(), cuts.end());
@@ -78,15 +77,17 @@ std::vector<DoubletCondition> wallConditions(const DoubletString& string, double
 
 std::vector<DoubletCondition> inhomogeneityConditions(const DoubletString& edge, bool insideLeft,
                                                       double insideFactor, double outsideFactor, double rhs) {
+  std::vector<DoubletCondition> conditions = controlPoints(edge);
+  for (DoubletCondition& c : conditions) setHeadContinuity(c, insideLeft, insideFactor, outsideFactor, rhs);
+  return conditions;
+}
+
+void setHeadContinuity(DoubletCondition& c, bool insideLeft, double insideFactor, double outsideFactor, double rhs) {
   // a_in (Phi + s mu / 2) - a_out (Phi - s mu / 2) = rhs, s = +1 with the inside on the left.
   const double s = insideLeft ? 1.0 : -1.0;
-  std::vector<DoubletCondition> conditions = controlPoints(edge);
-  for (DoubletCondition& c : conditions) {
-    c.potentialWeight = insideFactor - outsideFactor;
-    c.jumpWeight = 0.5 * s * (insideFactor + outsideFactor);
-    c.rhs = rhs;
-  }
-  return conditions;
+  c.potentialWeight = insideFactor - outsideFactor;
+  c.jumpWeight = 0.5 * s * (insideFactor + outsideFactor);
+  c.rhs = rhs;
 }
 
 double signedArea(const std::vector<Complex>& polygon) {

@@ -65,10 +65,10 @@ struct DoubletString {
 // A string along the vertices, one piece per segment, each of the given order.
 DoubletString doubletString(const std::vector<Complex>& vertices, bool closed, int order);
 
-// A wall's string: each of its segments split into pieces that shorten towards the
-// wall's two tips, where the jump of the potential falls to zero as a square root
+// A wall's string: about `pieces` pieces along it (its vertices among the cuts),
+// shortening towards the wall's two tips, where the jump of the potential falls to zero as a square root
 // (the flat plate, Strack 1989), so that the pieces' polynomials follow it.
-DoubletString wallString(const std::vector<Complex>& vertices, int piecesPerSegment, int order);
+DoubletString wallString(const std::vector<Complex>& vertices, int pieces, int order);
 
 // The control points of a string, as many as its unknowns: each piece's own, but the
 // open string's last piece gives up the one nearest its tip, since the tips' values
@@ -85,6 +85,8 @@ std::vector<DoubletCondition> wallConditions(const DoubletString& string, double
 // confined aquifer a = 1 / (K b).
 std::vector<DoubletCondition> inhomogeneityConditions(const DoubletString& edge, bool insideLeft,
                                                       double insideFactor, double outsideFactor, double rhs);
+// The same for one control point, its weights set in place.
+void setHeadContinuity(DoubletCondition& c, bool insideLeft, double insideFactor, double outsideFactor, double rhs);
 
 // Geometry of areas.
 double signedArea(const std::vector<Complex>& polygon);  // > 0 counter-clockwise

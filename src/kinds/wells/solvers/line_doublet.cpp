@@ -1,5 +1,6 @@
 #include "kinds/wells/solvers/line_doublet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -8,36 +9,35 @@ namespace quorlan {
 
 namespace {
 
-// Beyond this |Z| the far-field series is used: its terms fall as 4^-m, so
-// kFarTerms of them reach the double's precision.
+// Beyond this |Z| the far-field series is used.
 constexpr double kFarRadius = 4.0;
-constexpr int kFarTerms = 30;
 
 const Complex kTwoPiI(0.0, 2.0 * std::numbers::pi);
 
 // The coefficients of q and of the far-field moments for mu = sum a_n Z^n: from
 // integral_-1^1 (d^n - Z^n) / (d - Z) dd = sum_(k even < n) 2 / (k + 1) Z^(n-1-k), and
 // integral_-1^1 d^(n+m) dd = 2 / (n + m + 1) for n + m even, zero otherwise.
-LineDoubletCoefficients fromStrength(std::vector<double> a) {
-  LineDoubletCoefficients c;
-  const int p = static_cast<int>(a.size()) - 1;
-  c.rest.assign(static_cast<size_t>(std::max(p, 1)), 0.0);
+void completeCoefficients(LineDoubletCoefficients& c) {
+  const int p = c.order;
+  c.rest.fill(0.0);
   for (int n = 1; n <= p; ++n)
-    for (int k = 0; k <= n - 1; k += 2) c.rest[static_cast<size_t>(n - 1 - k)] += a[static_cast<size_t>(n)] * 2.0 / (k + 1);
-  c.moments.assign(kFarTerms, 0.0);
-  for (int m = 0; m < kFarTerms; ++m)
-    for (int n = (m % 2 == 0 ? 0 : 1); n <= p; n += 2) c.moments[static_cast<size_t>(m)] += a[static_cast<size_t>(n)] * 2.0 / (n + m + 1);
-  c.strength = std::move(a);
-  return c;
+    for (int k = 0; k <= n - 1; k += 2) c.rest[static_cast<size_t>(n - 1 - k)] += c.strength[static_cast<size_t>(n)] * 2.0 / (k + 1);
+  for (int m = 0; m < kLineDoubletFarTerms; ++m) {
+    double sum = 0.0;
+    for (int n = (m % 2 == 0 ? 0 : 1); n <= p; n += 2) sum += c.strength[static_cast<size_t>(n)] * 2.0 / (n + m + 1);
+    c.moments[static_cast<size_t>(m)] = sum;
+  }
 }
 
-// The value and the derivative of sum c_n Z^n, by Horner's rule.
-void polynomial(const std::vector<double>& c, Complex Z, Complex& value, Complex& slope) {
+// The value and the derivative of sum c_n Z^n over the first count coefficients,
+// by Horner's rule.
+template <size_t N>
+void polynomial(const std::array<double, N>& c, int count, Complex Z, Complex& value, Complex& slope) {
   value = 0.0;
   slope = 0.0;
-  for (size_t n = c.size(); n-- > 0;) {
+  for (int n = count; n-- > 0;) {
     slope = slope * Z + value;
-    value = value * Z + c[n];
+    value = value * Z + c[static_cast<size_t>(n)];
   }
 }
 
@@ -64,7 +64,11 @@ LineDoublet::LineDoublet(Complex z1, Complex z2, int order)
       }
       a = std::move(next);
     }
-    basis_.push_back(fromStrength(std::move(a)));
+    LineDoubletCoefficients c;
+    c.order = order;
+    std::copy(a.begin(), a.end(), c.strength.begin());
+    completeCoefficients(c);
+    basis_.push_back(c);
   }
 }
 
@@ -76,25 +80,30 @@ Complex LineDoublet::rightNormal() const {
 void LineDoublet::basisAt(double x, std::span<double> out) const {
   for (size_t j = 0; j < basis_.size(); ++j) {
     double value = 0.0;
-    const std::vector<double>& a = basis_[j].strength;
-    for (size_t n = a.size(); n-- > 0;) value = value * x + a[n];
+    for (int n = order_ + 1; n-- > 0;) value = value * x + basis_[j].strength[static_cast<size_t>(n)];
     out[j] = value;
   }
 }
 
 double LineDoublet::strengthAt(std::span<const double> values, double x) const {
-  std::vector<double> b(basis_.size());
-  basisAt(x, b);
+  std::array<double, kLineDoubletMaxOrder + 1> b{};
+  basisAt(x, std::span<double>(b.data(), basis_.size()));
   double sum = 0.0;
-  for (size_t j = 0; j < b.size(); ++j) sum += values[j] * b[j];
+  for (size_t j = 0; j < basis_.size(); ++j) sum += values[j] * b[j];
   return sum;
 }
 
 LineDoubletCoefficients LineDoublet::coefficients(std::span<const double> values) const {
-  std::vector<double> a(static_cast<size_t>(order_ + 1), 0.0);
-  for (size_t j = 0; j < basis_.size(); ++j)
-    for (size_t n = 0; n < a.size(); ++n) a[n] += values[j] * basis_[j].strength[n];
-  return fromStrength(std::move(a));
+  // The series are linear in the strength: sum the nodes' basis terms.
+  LineDoubletCoefficients c;
+  c.order = order_;
+  for (size_t j = 0; j < basis_.size(); ++j) {
+    const double v = values[j];
+    for (size_t n = 0; n < c.strength.size(); ++n) c.strength[n] += v * basis_[j].strength[n];
+    for (size_t n = 0; n < c.rest.size(); ++n) c.rest[n] += v * basis_[j].rest[n];
+    for (size_t m = 0; m < c.moments.size(); ++m) c.moments[m] += v * basis_[j].moments[m];
+  }
+  return c;
 }
 
 PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& c, Complex Z, bool onSegment,
@@ -105,7 +114,7 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
     const Complex inverse = 1.0 / Z;
     Complex series = 0.0;
     Complex seriesSlope = 0.0;
-    for (int m = kFarTerms; m-- > 0;) {
+    for (int m = kLineDoubletFarTerms; m-- > 0;) {
       series = series * inverse + c.moments[static_cast<size_t>(m)];
       seriesSlope = seriesSlope * inverse + c.moments[static_cast<size_t>(m)] * static_cast<double>(m + 1);
     }
@@ -126,8 +135,8 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
     Complex muSlope;
     Complex q;
     Complex qSlope;
-    polynomial(c.strength, Z, mu, muSlope);
-    polynomial(c.rest, Z, q, qSlope);
+    polynomial(c.strength, c.order + 1, Z, mu, muSlope);
+    polynomial(c.rest, c.order, Z, q, qSlope);
     omega = (mu * logTerm + q) / kTwoPiI;
     slope = (muSlope * logTerm + mu * pole + qSlope) / kTwoPiI;
   }
@@ -136,7 +145,7 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
 
 PotentialAndDischarge LineDoublet::evaluate(const LineDoubletCoefficients& c, Complex z, SegmentSide side) const {
   const Complex Z = localZ(z);
-  const bool onSegment = Z.imag() == 0.0 && std::abs(Z.real()) < 1.0;
+  const bool onSegment = Z.imag() == 0.0 && std::abs(Z.real()) < 1.0;  // exactly: a side was asked for
   const double sign = side == SegmentSide::left ? 1.0 : side == SegmentSide::right ? -1.0 : 0.0;
   if (onSegment) return evaluateLocal(c, Z, true, sign);
   return evaluateLocal(c, Z, false, 0.0);
@@ -149,7 +158,25 @@ PotentialAndDischarge LineDoublet::evaluateOnSegment(const LineDoubletCoefficien
 }
 
 void LineDoublet::influences(Complex z, std::span<PotentialAndDischarge> out) const {
-  for (size_t j = 0; j < basis_.size(); ++j) out[j] = evaluate(basis_[j], z);
+  const Complex Z = localZ(z);
+  if (Z.imag() == 0.0 && std::abs(Z.real()) < 1.0) {
+    influencesOnSegment(Z.real(), SegmentSide::mean, out);
+    return;
+  }
+  if (std::norm(Z) > kFarRadius * kFarRadius) {
+    for (size_t j = 0; j < basis_.size(); ++j) out[j] = evaluateLocal(basis_[j], Z, false, 0.0);
+    return;
+  }
+  // Near the segment the logarithm is shared by every node's polynomial.
+  const Complex logTerm = std::log(Z - 1.0) - std::log(Z + 1.0);
+  const Complex pole = 2.0 / (Z * Z - 1.0);
+  for (size_t j = 0; j < basis_.size(); ++j) {
+    Complex mu, muSlope, q, qSlope;
+    polynomial(basis_[j].strength, order_ + 1, Z, mu, muSlope);
+    polynomial(basis_[j].rest, order_, Z, q, qSlope);
+    const Complex slope = (muSlope * logTerm + mu * pole + qSlope) / kTwoPiI;
+    out[j] = {(mu * logTerm + q) / kTwoPiI, -slope / half_};
+  }
 }
 
 void LineDoublet::influencesOnSegment(double x, SegmentSide side, std::span<PotentialAndDischarge> out) const {

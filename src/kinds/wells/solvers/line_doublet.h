@@ -24,6 +24,7 @@
 // W = Qx - i Qy = -dOmega/dz.
 #pragma once
 
+#include <array>
 #include <complex>
 #include <span>
 #include <vector>
@@ -45,11 +46,17 @@ enum class SegmentSide { left, right, mean };
 // The highest strength order a segment takes (the monomials stay well conditioned).
 inline constexpr int kLineDoubletMaxOrder = 8;
 
-// The polynomial coefficients of one segment's strength, ready for evaluation.
+// The terms of the far-field series: they fall as 4^-m beyond |Z| = 4, so these
+// many reach the double's precision.
+inline constexpr int kLineDoubletFarTerms = 30;
+
+// The polynomial coefficients of one segment's strength, ready for evaluation (held
+// in place, so that evaluating over a grid allocates nothing).
 struct LineDoubletCoefficients {
-  std::vector<double> strength;  // a_n of mu(Z) = sum a_n Z^n
-  std::vector<double> rest;      // the coefficients of q(Z)
-  std::vector<double> moments;   // c_m of the far-field series
+  int order = 0;
+  std::array<double, kLineDoubletMaxOrder + 1> strength{};  // a_n of mu(Z) = sum a_n Z^n
+  std::array<double, kLineDoubletMaxOrder> rest{};          // the coefficients of q(Z), order - 1
+  std::array<double, kLineDoubletFarTerms> moments{};       // c_m of the far-field series
 };
 
 class LineDoublet {

@@ -8,6 +8,8 @@ namespace quorlan {
 std::optional<std::string> buildUniformFlow(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildRateWells(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildHeadWells(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildWalls(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildInhomogeneities(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildPotentialConstant(const PlanBuildContext&, PlanElementList&);
 
 std::span<const PlanElementBuilder> planElementBuilders() {
@@ -15,6 +17,8 @@ std::span<const PlanElementBuilder> planElementBuilders() {
       buildUniformFlow,
       buildRateWells,
       buildHeadWells,
+      buildWalls,
+      buildInhomogeneities,
       buildPotentialConstant,  // last: the other elements' conditions come first
   };
   return builders;
