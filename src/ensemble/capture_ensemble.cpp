@@ -1,5 +1,7 @@
 #include "ensemble/capture_ensemble.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -10,20 +12,48 @@ namespace quorlan::ensemble {
 
 namespace {
 
-// The zones of one realisation's problem, traced on this thread.
-std::vector<analysis::CaptureZone> zonesOf(const ProblemDefinition& problem,
-                                           const CaptureEnsembleRequest& request) {
+constexpr double kPi = 3.14159265358979323846;
+
+// The capture circle of a node's pathline: where the well's own radial flux,
+// |Q| / (2 pi r b), is four times the rest of the flow at its centre, all water
+// within it goes into the well (its stagnation points lie further out), so the
+// pathline may end there: within a hundredth of the plan's shorter side, a
+// quarter of the distance to the nearest other well, and no smaller than a
+// drawn pathline's circle. Its last bit's time is the radial one (pathline.h).
+double fateCaptureRadius(const analysis::WellsField& field, double drawn) {
+  const analysis::Domain& plan = field.domain();
+  double radius = 0.01 * std::min(plan.width(), plan.height());
+  const std::vector<analysis::PlanWell>& wells = field.wells();
+  for (size_t w = 0; w < wells.size(); ++w) {
+    if (wells[w].rate == 0.0) continue;
+    const analysis::Vector2 q = field.flux(wells[w].x, wells[w].y);  // without its own term
+    const double others = std::hypot(q.x, q.z);
+    if (others > 0.0)
+      radius = std::min(radius, std::fabs(wells[w].rate) / (2.0 * kPi * field.thickness() * 4.0 * others));
+    for (size_t v = 0; v < wells.size(); ++v)
+      if (v != w && wells[v].rate != 0.0)
+        radius = std::min(radius, 0.25 * std::hypot(wells[v].x - wells[w].x, wells[v].y - wells[w].y));
+  }
+  return std::max(radius, drawn);
+}
+
+// Where the water of every map node of one realisation's problem ends, traced
+// on this thread.
+std::vector<analysis::NodeFate> fatesOf(const ProblemDefinition& problem, const MapGrid& grid,
+                                        const CaptureEnsembleRequest& request) {
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
-  if (wells == nullptr) return {};
+  if (wells == nullptr) return std::vector<analysis::NodeFate>(grid.nodes());
   analysis::TraceSettings settings;
   settings.timeLimit = request.timeLimit;
+  settings.tolerance = request.tolerance;
+  settings.stepEndsOnly = true;
+  settings.longestStep = kFateLongestStep;
   settings.cancel = request.cancel;
+  settings.captureRadius = fateCaptureRadius(
+      *wells, analysis::kCaptureRadiusFraction * std::min(field->domain().width(), field->domain().height()));
   const analysis::PathlineTracer tracer(*field, settings);
-  analysis::ZoneRequest zones;
-  zones.times = request.isochrones;
-  zones.cells = request.zoneCells;
-  return analysis::captureZones(*wells, tracer, zones, 1);
+  return analysis::nodeFates(*wells, tracer, grid.nx, grid.ny, request.isochrones, 1);
 }
 
 }  // namespace
@@ -69,7 +99,7 @@ std::variant<CaptureCounts, std::string> captureEnsemble(const ProblemState& bas
             realisation.problem = base.problem;
             storeValues(request.varied, drawn[static_cast<size_t>(r)], realisation);
             CaptureCounts counts(grid, keys);
-            counts.add(zonesOf(realisation.problem, request));
+            counts.addFates(fatesOf(realisation.problem, grid, request));
             const std::lock_guard<std::mutex> hold(lock);
             total.merge(counts);
           }

@@ -1,6 +1,7 @@
 // Realisations of a wells problem's capture zones: each draws its varied
-// parameters from its own stream, traces its zones on one thread and counts
-// which map nodes they hold. Realisations run on many threads at once; the
+// parameters from its own stream, finds on one thread which well takes the
+// water of every map node, and when (analysis::nodeFates), and counts the nodes
+// each zone holds. Realisations run on many threads at once; the
 // counts are the same bits for any thread count and any split of the run.
 #pragma once
 
@@ -18,6 +19,8 @@
 namespace quorlan::ensemble {
 
 inline constexpr int64_t kMostRealisations = 10000000;
+inline constexpr double kFateTolerance = 1e-6;
+inline constexpr double kFateLongestStep = 0.2;
 
 struct CaptureEnsembleRequest {
   std::vector<VariedParameter> varied;
@@ -28,7 +31,11 @@ struct CaptureEnsembleRequest {
   double timeLimit = analysis::kDefaultTimeLimit;
   int mapNx = kDefaultMapNodes;
   int mapNy = kDefaultMapNodes;
-  int zoneCells = 0;  // the zones' raster (capture_zones.h); 0: chosen from the wells
+  // The pathlines' error per step, a fraction of the plan's larger side: a node's
+  // fate only needs its pathline to end at the right well, so looser than a
+  // drawn pathline's (analysis::TraceSettings), which the map's nodes show no
+  // difference for away from the zones' edges.
+  double tolerance = kFateTolerance;
   int threads = 0;    // 0: every core
   // Once true, the run stops before its next pathline and says it was cancelled.
   const std::atomic<bool>* cancel = nullptr;

@@ -16,7 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kQ = 100, kB = 10, kU = 0.02;
 constexpr double kWellX = 500, kWellY = 500;
-constexpr int kZoneCells = 64;  // a coarse raster keeps the realisations quick
 
 // One extracting well of rate -100 at (500, 500) in the start flow (b = 10).
 ProblemState oneWell() {
@@ -33,7 +32,6 @@ CaptureEnsembleRequest request(const std::string& vary, int64_t count) {
   r.count = count;
   r.mapNx = 21;
   r.mapNy = 21;
-  r.zoneCells = kZoneCells;
   return r;
 }
 
@@ -104,7 +102,7 @@ TEST(CaptureEnsemble, IsTheSameBitsForAnyThreadCountAndSplit) {
 // With U lognormal, a node is captured when U is below the flow whose edge passes
 // through it; the probability of that, by quadrature over the normal density,
 // against the map of 200 realisations: within the binomial 99 % band (and the
-// zone raster's error, a few metres of edge) at every node clear of the well.
+// nodes' fates' error, a couple of metres of edge) at every node clear of the well.
 TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
   const ProblemState state = oneWell();
   constexpr double kSigma = 0.3;
@@ -116,7 +114,7 @@ TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
     for (int i = 1; i + 1 < grid.nx; ++i) {
       const double x = grid.x(i), y = grid.y(j);
       if (std::hypot(x - kWellX, y - kWellY) < 25.0) continue;
-      // P(inside) and the probability that the edge lies within 10 m of the node.
+      // P(inside) and the probability that the edge lies within 2 m of the node.
       double p = 0.0, nearEdge = 0.0;
       constexpr int kSteps = 4000;
       const double h = 16.0 / kSteps;
@@ -125,7 +123,7 @@ TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
         const double weight = std::exp(-0.5 * z * z) / std::sqrt(2 * kPi) * h;
         const double edge = insideByClosedForm(x, y, kU * std::exp(kSigma * z));
         if (edge > 0) p += weight;
-        if (std::fabs(edge) < 10.0) nearEdge += weight;
+        if (std::fabs(edge) < 2.0) nearEdge += weight;
       }
       const double estimated = counts.probability(0, static_cast<size_t>(j) * grid.nx + i);
       const double band = 2.576 * std::sqrt(p * (1 - p) / kRealisations) + nearEdge + 1.0 / kRealisations;
