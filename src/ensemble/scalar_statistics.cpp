@@ -37,6 +37,7 @@ ScalarStatistics statisticsOf(std::span<const double> values, std::span<const do
   const double n = static_cast<double>(s.count), f = static_cast<double>(s.finite);
   s.finiteShare = f / n;
   s.finiteShareError = std::sqrt(s.finiteShare * (1.0 - s.finiteShare) / n);
+  if (s.finite == 0) s.mean = s.meanError = s.sd = s.sdError = NAN;  // no value to take them of
   if (s.finite > 0) {
     s.mean = sum / f;
     double squares = 0.0;  // about the mean: no cancellation

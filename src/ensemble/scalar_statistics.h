@@ -24,7 +24,7 @@ struct QuantileEstimate {
 
 // Of one scalar. Infinite values (water that never reaches a well) take part in
 // the quantiles and the share `finite`; the mean and SD are those of the finite
-// values.
+// values (NaN without any).
 struct ScalarStatistics {
   int64_t count = 0;
   int64_t finite = 0;

@@ -44,6 +44,10 @@ std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view
   if (equals == std::string_view::npos || equals == 0)
     return "expected NAME=DIST, got '" + std::string(text) + "'";
   const std::string name(text.substr(0, equals));
+  // The seam for the plan's elements: a path to an element's value (such as
+  // "headWells[0].head") is to be resolved here and stored by storeValues.
+  if (name.find('.') != std::string::npos)
+    return name + ": the values of the plan's elements cannot vary yet, only the fields of --set";
   const Named named = namedParameter(name);
   if (named.parameter == nullptr) return "unknown parameter '" + name + "' (see the fields for --set)";
   if (named.parameter->part != ParameterPart::problem)
