@@ -1,10 +1,8 @@
 #include "model/std_fallbacks.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 // libc++ before 17 lacks floating-point to_chars and from_chars (libstdc++ has them).
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
@@ -26,12 +24,10 @@ std::string printed(const char* format, int precision, double value) {
 
 }  // namespace
 
+namespace printf_forms {
+
+// The standard defines these forms by printf's %e, %f and %g in the C locale.
 std::string toChars(double value, std::chars_format format, int precision) {
-#if QUORLAN_FLOAT_CHARCONV
-  char buffer[512];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
-  return std::string(buffer, result.ptr);
-#else
   switch (format) {
     case std::chars_format::scientific:
       return printed("%.*e", precision, value);
@@ -40,49 +36,43 @@ std::string toChars(double value, std::chars_format format, int precision) {
     default:
       return printed("%.*g", precision, value);
   }
-#endif
 }
 
 std::string toCharsShortest(float value) {
-#if QUORLAN_FLOAT_CHARCONV
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
-#else
   const std::string sign = std::signbit(value) ? "-" : "";
   if (std::isnan(value)) return sign + "nan";
   if (std::isinf(value)) return sign + "inf";
   // The nearest decimal of each length in turn: the first that reads back is the
   // shortest, and the nearest of that length.
+  const float magnitude = std::fabs(value);
   std::string scientific;
   for (int digits = 1; digits <= 9; ++digits) {
-    scientific = printed("%.*e", digits - 1, std::fabs(static_cast<double>(value)));
-    if (std::strtof(scientific.c_str(), nullptr) == std::fabs(value)) break;
+    scientific = printed("%.*e", digits - 1, static_cast<double>(magnitude));
+    if (std::strtof(scientific.c_str(), nullptr) == magnitude) break;
   }
   const size_t e = scientific.find('e');
   std::string mantissa;
   for (size_t i = 0; i < e; ++i)
     if (scientific[i] != '.') mantissa += scientific[i];
   const int exponent = std::atoi(scientific.c_str() + e + 1);
-  std::string fixed;
   const int length = static_cast<int>(mantissa.size());
+  std::string fixed;
   if (exponent >= 0) {
+    // An integer as long as its digits: every text of that length reads back, so
+    // the nearest, the exact one, is taken.
     if (length <= exponent + 1)
-      fixed = mantissa + std::string(static_cast<size_t>(exponent + 1 - length), '0');
+      fixed = printed("%.*f", 0, static_cast<double>(magnitude));
     else
       fixed = mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." +
               mantissa.substr(static_cast<size_t>(exponent + 1));
   } else {
     fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
   }
+  // to_chars takes the shorter of the two, fixed on a tie.
   return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
-#endif
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
-#if QUORLAN_FLOAT_CHARCONV
-  return std::from_chars(first, last, value, std::chars_format::general);
-#else
   const std::string text(first, last);
   char* end = nullptr;
   const double read = std::strtod(text.c_str(), &end);
@@ -94,6 +84,35 @@ std::from_chars_result fromChars(const char* first, const char* last, double& va
   if (std::isinf(read) || (read == 0.0 && nonzero)) return {ptr, std::errc::result_out_of_range};
   value = read;
   return {ptr, std::errc{}};
+}
+
+}  // namespace printf_forms
+
+std::string toChars(double value, std::chars_format format, int precision) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toChars(value, format, precision);
+#endif
+}
+
+std::string toCharsShortest(float value) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toCharsShortest(value);
+#endif
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+#if QUORLAN_FLOAT_CHARCONV
+  return std::from_chars(first, last, value, std::chars_format::general);
+#else
+  return printf_forms::fromChars(first, last, value);
 #endif
 }
 

@@ -63,4 +63,12 @@ std::string toCharsShortest(float value);
 // result's ptr and ec as from_chars gives them.
 std::from_chars_result fromChars(const char* first, const char* last, double& value);
 
+// The stand-ins themselves, built on every target so that they are checked
+// against the library's own where it has them.
+namespace printf_forms {
+std::string toChars(double value, std::chars_format format, int precision);
+std::string toCharsShortest(float value);
+std::from_chars_result fromChars(const char* first, const char* last, double& value);
+}  // namespace printf_forms
+
 }  // namespace quorlan::fallback

@@ -56,12 +56,13 @@ export function kindOfType(declarations: Declarations, problemType: number): Kin
 export function formInputs(declarations: Declarations, kind: KindDeclaration): FormInput[] {
   return kind.fields.map((field) => {
     const parameter = declarations.parameters.find((p) => p.name === field.parameter);
-    const rule = parameter && parameter.ruleWords ? ` It ${parameter.ruleWords}.` : '';
+    const help = field.help || field.label.trimEnd();
+    const rule = parameter && parameter.ruleWords ? `${help.endsWith('.') ? '' : '.'} It ${parameter.ruleWords}.` : '';
     return {
       name: field.field,
       label: field.label.trimEnd(),
       unit: field.unit,
-      help: (field.help || `${field.label}`) + rule,
+      help: help + rule,
       inputMode: field.integer ? 'numeric' : 'decimal',
     };
   });

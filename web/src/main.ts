@@ -257,11 +257,18 @@ async function openBytes(bytes: Uint8Array, name: string) {
   say(`Opened ${name}.`);
 }
 
-async function exportPicture(kind: 'png' | 'svg') {
-  // The picture at the batch command's default size, from the core's drawing.
-  const target = { width: 1200, height: 1000 };
+// The picture at the batch command's default size, from the core's drawing.
+const kExportSize = { width: 1200, height: 1000 };
+
+async function exportedSvg(target: Size) {
   const picture = (await core.show(target)).picture;
-  if (kind === 'svg') return download(`${documentName}.svg`, pictureSvg(picture, target.width, target.height, documentName), 'image/svg+xml');
+  return pictureSvg(picture, target.width, target.height, documentName);
+}
+
+async function exportPicture(kind: 'png' | 'svg') {
+  const target = kExportSize;
+  if (kind === 'svg') return download(`${documentName}.svg`, await exportedSvg(target), 'image/svg+xml');
+  const picture = (await core.show(target)).picture;
   const offscreen = element('canvas', { width: target.width, height: target.height });
   paintItems(offscreen.getContext('2d')!, itemsOf(picture), target.width, target.height);
   offscreen.toBlob((blob) => blob && download(`${documentName}.png`, blob, 'image/png'));
@@ -477,6 +484,7 @@ Object.assign(window, {
     shown: () => shown,
     status: () => statusLine.textContent,
     openBytes,
+    exportedSvg,
     ready: start(),
   },
 });

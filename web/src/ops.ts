@@ -40,7 +40,9 @@ export function colorOf(rgb: number): string {
   return '#' + (rgb & 0xffffff).toString(16).padStart(6, '0');
 }
 
-// The items in drawing order; consecutive line-tos from one move-to are one polyline.
+// The items in drawing order; consecutive line-tos from one move-to are one
+// polyline, and a line-to the pixel it starts from adds no point to one that has
+// begun (as the program's own surfaces draw them).
 export function itemsOf(picture: Picture): Item[] {
   const { ops, texts } = picture;
   const items: Item[] = [];
@@ -61,12 +63,13 @@ export function itemsOf(picture: Picture): Item[] {
         break;
       case 1:
         if (current === null) {
-          current = { kind: 'line', color: pen, points: [x, y] };
+          current = { kind: 'line', color: pen, points: [x, y, ops[i + 1], ops[i + 2]] };
           items.push(current);
+        } else if (ops[i + 1] !== x || ops[i + 2] !== y) {
+          current.points.push(ops[i + 1], ops[i + 2]);
         }
         x = ops[i + 1];
         y = ops[i + 2];
-        current.points.push(x, y);
         i += 3;
         break;
       case 2:
