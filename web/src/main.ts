@@ -94,9 +94,10 @@ function element<K extends keyof HTMLElementTagNameMap>(tag: K, props: Partial<H
   return made;
 }
 
-function buttons(ok: () => void, extra: HTMLElement[] = []) {
-  const okButton = element('button', { type: 'button', textContent: 'OK' });
-  okButton.addEventListener('click', ok);
+// OK submits its form (so Enter in a field is OK too); without a form it only runs `ok`.
+function buttons(ok: () => void, extra: HTMLElement[] = [], submits = false) {
+  const okButton = element('button', { type: submits ? 'submit' : 'button', textContent: 'OK' });
+  if (!submits) okButton.addEventListener('click', ok);
   const cancel = element('button', { type: 'button', textContent: 'Cancel' });
   cancel.addEventListener('click', closePanel);
   return element('div', { className: 'buttons' }, okButton, cancel, ...extra);
@@ -106,7 +107,7 @@ function buttons(ok: () => void, extra: HTMLElement[] = []) {
 function formPanel(title: string, body: HTMLElement[], ok: () => void, extra: HTMLElement[] = []) {
   const form = element('form', { noValidate: true });
   form.setAttribute('aria-label', title);
-  form.append(element('h2', { textContent: title }), ...body, buttons(ok, extra));
+  form.append(element('h2', { textContent: title }), ...body, buttons(ok, extra, true));
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     ok();
@@ -485,6 +486,7 @@ Object.assign(window, {
     status: () => statusLine.textContent,
     openBytes,
     exportedSvg,
+    show,
     ready: start(),
   },
 });

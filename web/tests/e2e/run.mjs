@@ -24,7 +24,8 @@ const browser = await chromium.launch({
 let failures = 0;
 async function check(name, body) {
   const started = Date.now();
-  const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, acceptDownloads: true });
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, acceptDownloads: true,
+    permissions: ['clipboard-read', 'clipboard-write'] });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -153,6 +154,48 @@ await check('a hostile document is refused and the page stays usable', async (pa
   if (!/Unexpected file format/.test(status)) throw new Error(status);
   const after = await calculate(page);
   if (!/Calculated/.test(after)) throw new Error('after the refusal: ' + after);
+});
+
+await check('the generated form refuses with the core\'s words, by keyboard alone', async (page) => {
+  await page.focus('#input-button');
+  await page.keyboard.press('Enter');
+  const field = page.locator('input[name="aquiferThickness"]');
+  await field.waitFor();
+  const refusals = [['0', 'The thickness of the aquifer must be above 0.'], ['abc', 'Please enter a number.']];
+  for (const [typed, expected] of refusals) {
+    await field.fill(typed);
+    await field.press('Enter');
+    const shown = await page.locator('.refusal').textContent();
+    expectEqual(shown, expected, `the refusal of "${typed}"`);
+  }
+  await field.fill('20');
+  await page.locator('input[name="uniformVelocity"]').fill('0.05');
+  await field.press('Enter');
+  await page.locator('form').waitFor({ state: 'detached' });
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => /Calculated/.test(window.quorlanTest.status()));
+  const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+  const contours = path.join(scratch, 'typed.geojson');
+  batch('--set', 'aquiferThickness=20', '--set', 'uniformVelocity=0.05', '--contours', contours);
+  expectEqual(geojson, readFileSync(contours, 'utf8'), 'the typed problem\'s GeoJSON');
+});
+
+await check('a copied link opens the same problem', async (page) => {
+  await page.evaluate(async () => {
+    const { core } = window.quorlanTest;
+    const texts = await core.formTexts();
+    await core.confirmForm({ ...texts, flowAngle: '30' });
+  });
+  const status = await statusAfter(page, () => page.click('#link-button'), /link|#doc=/);
+  const link = status.startsWith('http') ? status : await page.evaluate(() => navigator.clipboard.readText());
+  await page.goto('about:blank');
+  await page.goto(link);
+  await page.evaluate(() => window.quorlanTest.ready);
+  await page.waitForFunction(() => /Calculated/.test(window.quorlanTest.status()));
+  const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+  const contours = path.join(scratch, 'linked.geojson');
+  batch('--set', 'flowAngle=30', '--contours', contours);
+  expectEqual(geojson, readFileSync(contours, 'utf8'), 'the linked problem\'s GeoJSON');
 });
 
 await browser.close();
