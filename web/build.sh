@@ -17,12 +17,14 @@ jobs=${JOBS:-$(nproc)}
 core_build=build-web-core
 # -O2, as the native build: the level the results are checked at. ccache, where
 # it is installed, keeps the core's objects between builds.
+# Eigen is header-only: the host's headers serve the WebAssembly build too.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF \
-  -DQUORLAN_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" >/dev/null
+  -DQUORLAN_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" \
+  -DEigen3_DIR=/usr/share/eigen3/cmake >/dev/null
 cmake --build "$core_build" -j "$jobs" --target quorlan_core
 
 generated=web/generated

@@ -31,8 +31,15 @@ export interface EllipseItem {
   color: string;
 }
 
+export interface PolygonItem {
+  points: number[];
+  filled: boolean;
+  color: string;
+}
+
 export type Item =
   | ({ kind: 'line' } & Polyline)
+  | ({ kind: 'polygon' } & PolygonItem)
   | ({ kind: 'text' } & TextItem)
   | ({ kind: 'ellipse' } & EllipseItem);
 
@@ -101,6 +108,14 @@ export function itemsOf(picture: Picture): Item[] {
         background = colorOf(ops[i + 1]);
         i += 2;
         break;
+      case 7: {
+        const count = ops[i + 2];
+        items.push({ kind: 'polygon', filled: ops[i + 1] !== 0, color: pen,
+          points: Array.from(ops.subarray(i + 3, i + 3 + 2 * count)) });
+        current = null;
+        i += 3 + 2 * count;
+        break;
+      }
       default:
         throw new Error(`unknown drawing op ${code} at ${i}`);
     }

@@ -28,6 +28,14 @@ export function paintItems(context: CanvasRenderingContext2D, items: Item[], wid
       if (natural > 0) context.scale(wanted / natural, 1);
       context.fillText(item.text, 0, 0);
       context.restore();
+    } else if (item.kind === 'polygon') {
+      context.strokeStyle = item.color;
+      context.fillStyle = item.color;
+      context.beginPath();
+      for (let k = 0; k < item.points.length; k += 2) context.lineTo(item.points[k] + 0.5, item.points[k + 1] + 0.5);
+      context.closePath();
+      if (item.filled) context.fill('evenodd');
+      context.stroke();
     } else {
       context.strokeStyle = item.color;
       context.fillStyle = item.color;

@@ -33,6 +33,11 @@ export function pictureSvg(picture: Picture, width: number, height: number, titl
           `font-size="${item.height}" fill="${item.color}" stroke="none" xml:space="preserve"${length}>` +
           `${escapeXml(item.text)}</text>`,
       );
+    } else if (item.kind === 'polygon') {
+      const points: string[] = [];
+      for (let k = 0; k < item.points.length; k += 2) points.push(`${item.points[k] + 0.5},${item.points[k + 1] + 0.5}`);
+      out.push(`<polygon stroke="${item.color}" fill="${item.filled ? item.color : 'none'}" fill-rule="evenodd" ` +
+        `points="${points.join(' ')}"/>`);
     } else {
       const rx = (item.right - item.left) / 2;
       const ry = (item.bottom - item.top) / 2;

@@ -67,6 +67,16 @@ void OpListSurface::Ellipse(const LogicalRect& rect, bool filled) {
                          filled ? 1 : 0});
 }
 
+void OpListSurface::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  if (points.empty()) return;
+  push(OpCode::polygon, {filled ? 1 : 0, static_cast<int32_t>(points.size())});
+  for (const LogicalPoint& point : points) {
+    const Pixel p = toDevice(point.x, point.y);
+    ops_.push_back(p.x);
+    ops_.push_back(p.y);
+  }
+}
+
 Pen OpListSurface::SelectPen(const Pen& pen) {
   push(OpCode::pen, {packed(pen.color)});
   return std::exchange(pen_, pen);

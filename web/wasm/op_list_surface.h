@@ -11,9 +11,11 @@
 //   3 l t r b filled   the ellipse in the box (pixels, y down)
 //   4 rgb              pen colour        5 rgb            text colour
 //   6 rgb              background colour
+//   7 filled n x y ... the closed polygon through n points (even-odd fill)
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,7 +23,7 @@
 
 namespace quorlan::web {
 
-enum class OpCode : int32_t { moveTo = 0, lineTo, text, ellipse, pen, textColor, background };
+enum class OpCode : int32_t { moveTo = 0, lineTo, text, ellipse, pen, textColor, background, polygon };
 
 class OpListSurface : public DrawingSurface {
  public:
@@ -31,6 +33,7 @@ class OpListSurface : public DrawingSurface {
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void Ellipse(const LogicalRect& rect, bool filled) override;
+  void Polygon(std::span<const LogicalPoint> points, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;

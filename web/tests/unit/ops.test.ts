@@ -32,6 +32,12 @@ describe('itemsOf', () => {
     expect(text).toEqual({ kind: 'text', x: 30, y: 40, text: 'X', height: 18, width: 9, color: '#112233', background: '#fefefe' });
   });
 
+  it('reads a polygon with its points and fill', () => {
+    const items = itemsOf(picture([4, 0x008000, 7, 1, 3, 0, 0, 10, 0, 5, 8, 1, 1, 1]));
+    expect(items[0]).toEqual({ kind: 'polygon', filled: true, color: '#008000', points: [0, 0, 10, 0, 5, 8] });
+    expect(items[1].kind).toBe('line');
+  });
+
   it('refuses an op it does not know rather than drawing garbage', () => {
     expect(() => itemsOf(picture([9, 1, 2]))).toThrow(/unknown drawing op 9/);
   });
