@@ -8,6 +8,9 @@ namespace quorlan {
 std::optional<std::string> buildUniformFlow(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildRateWells(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildHeadWells(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildLineSinks(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildAreaSinks(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildUniformRecharge(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildWalls(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildInhomogeneities(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildPotentialConstant(const PlanBuildContext&, PlanElementList&);
@@ -17,6 +20,9 @@ std::span<const PlanElementBuilder> planElementBuilders() {
       buildUniformFlow,
       buildRateWells,
       buildHeadWells,
+      buildLineSinks,
+      buildAreaSinks,
+      buildUniformRecharge,
       buildWalls,
       buildInhomogeneities,
       buildPotentialConstant,  // last: the other elements' conditions come first
