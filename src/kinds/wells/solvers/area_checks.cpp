@@ -4,7 +4,7 @@
 
 namespace quorlan {
 
-std::vector<Complex> areaOutline(const AreaElement& area) {
+std::vector<Complex> solvedAreaOutline(const AreaElement& area) {
   if (area.radius > 0.0f && !area.vertices.empty())
     return circlePolygon(Complex(area.vertices[0].x, area.vertices[0].y), area.radius, kInhomogeneityCircleSides);
   std::vector<Complex> outline;
@@ -23,7 +23,7 @@ bool overlap(const AreaElement& a, const AreaElement& b) {
     const double reach = static_cast<double>(a.radius) + b.radius;
     return dx * dx + dy * dy < reach * reach;
   }
-  return polygonsOverlap(areaOutline(a), areaOutline(b));
+  return polygonsOverlap(solvedAreaOutline(a), solvedAreaOutline(b));
 }
 
 std::string named(int index, const AreaElement& area) {
@@ -39,7 +39,7 @@ std::optional<AreaProblem> inhomogeneityProblem(const PlanElements& elements) {
   for (size_t i = 0; i < elements.areas.size(); ++i)
     if (elements.areas[i].kind == AreaElementKind::inhomogeneity) found.push_back(static_cast<int>(i));
   for (const int i : found)
-    if (!isCircle(elements.areas[static_cast<size_t>(i)]) && polygonCrossesItself(areaOutline(elements.areas[static_cast<size_t>(i)])))
+    if (!isCircle(elements.areas[static_cast<size_t>(i)]) && polygonCrossesItself(solvedAreaOutline(elements.areas[static_cast<size_t>(i)])))
       return AreaProblem{i, -1};
   for (size_t p = 0; p < found.size(); ++p)
     for (size_t q = p + 1; q < found.size(); ++q)

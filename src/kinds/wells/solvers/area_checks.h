@@ -17,7 +17,7 @@ inline constexpr int kInhomogeneityCircleSides = 48;
 
 // The area's outline in model coordinates: its polygon, or the polygon its circle
 // is solved as.
-std::vector<Complex> areaOutline(const AreaElement& area);
+std::vector<Complex> solvedAreaOutline(const AreaElement& area);
 
 struct AreaProblem {
   int first = -1;   // index into PlanElements::areas

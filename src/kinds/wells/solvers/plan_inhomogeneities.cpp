@@ -113,7 +113,7 @@ std::optional<std::string> buildInhomogeneities(const PlanBuildContext& context,
       if (!std::isfinite(area.radius) || area.vertices.empty() || !std::isfinite(area.vertices[0].x) ||
           !std::isfinite(area.vertices[0].y))
         return label + ": its centre and radius must be finite numbers.";
-      outline = areaOutline(area);
+      outline = solvedAreaOutline(area);
     } else if (auto fault = checkedVertices(label, area.vertices, 3, outline)) {
       return fault;
     }
