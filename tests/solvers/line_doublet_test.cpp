@@ -85,6 +85,15 @@ TEST(LineDoublet, PotentialJumpsByTheStrengthAcrossTheSegmentAndNothingElseDoes)
     EXPECT_NEAR(qnLeft, qnRight, 1e-4);
     EXPECT_NEAR((mean.discharge * n).real(), qnLeft, 1e-4);
   }
+  // Its ends, singular, stay finite (a grid node may fall on a vertex).
+  for (const Complex end : {d.start(), d.end()}) {
+    const PotentialAndDischarge f = d.evaluate(c, end);
+    EXPECT_TRUE(std::isfinite(f.omega.real()) && std::isfinite(f.omega.imag()) && std::isfinite(f.discharge.real()) &&
+                std::isfinite(f.discharge.imag()));
+    std::vector<PotentialAndDischarge> units(4);
+    d.influences(end, units);
+    for (const PotentialAndDischarge& u : units) EXPECT_TRUE(std::isfinite(std::abs(u.omega)) && std::isfinite(std::abs(u.discharge)));
+  }
 }
 
 // Solves one string's conditions in the uniform flow W0 = Q0 e^(-i alpha), with
