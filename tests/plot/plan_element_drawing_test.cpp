@@ -103,7 +103,7 @@ TEST(PlanElementDrawing, EachKindIsDrawnInItsColourWithItsPrimitive) {
   PlanElements headBoundary;
   headBoundary.boundaries.push_back({50, 0, 50, 100, BoundaryCondition::head, 3});
   cases.push_back({"river", withLine(LineElementKind::river), kRiverColor, false, true, false});
-  cases.push_back({"drain", withLine(LineElementKind::drain), kRiverColor, true, false, false});
+  cases.push_back({"drain", withLine(LineElementKind::drain), kRiverColor, false, true, false});
   cases.push_back({"line sink", withLine(LineElementKind::lineSink), kRiverColor, true, false, false});
   cases.push_back({"wall", withLine(LineElementKind::wall), kWallColor, false, true, false});
   cases.push_back({"leaky wall", withLine(LineElementKind::leakyWall), kLeakyWallColor, false, true, false});
@@ -207,11 +207,14 @@ TEST(PlanElementDrawing, DrainsAreDashedInEvenSteps) {
   int dashes = 0;
   int32_t lastEnd = -1000;
   for (const DrawOp& op : drawn(e)) {
-    if (op.kind == DrawOpKind::moveTo) {
-      EXPECT_GE(op.x - lastEnd, kDashGap - 1);
-      ++dashes;
-    }
-    if (op.kind == DrawOpKind::lineTo) lastEnd = op.x;
+    if (op.kind != DrawOpKind::polygon) continue;
+    const auto [low, high] = std::minmax_element(op.points.begin(), op.points.end(),
+                                                 [](LogicalPoint a, LogicalPoint b) { return a.x < b.x; });
+    // Each dash reaches half the width beyond its ends.
+    EXPECT_GE(low->x - lastEnd, kDashGap - kRiverWidth - 1);
+    EXPECT_LE(high->x - low->x, kDashLength + kRiverWidth + 1);
+    lastEnd = high->x;
+    ++dashes;
   }
   EXPECT_NEAR(dashes, 800 / (kDashLength + kDashGap), 1);
 }
