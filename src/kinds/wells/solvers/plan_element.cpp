@@ -16,7 +16,9 @@ void PlanElement::addField(double x, double y, PlanField& out) const {
   for (size_t k = 0; k < units.size(); ++k) out.add(units[k], strengths_[k]);
 }
 
-void PlanElement::appendConditions(const PlanAquiferModel&, std::vector<ControlCondition>&) const {}
+void PlanElement::appendConditions(const PlanModel&, std::vector<ControlCondition>&) const {}
+
+const LocalAquifer* PlanElement::localAquifer(double, double) const { return nullptr; }
 
 bool PlanElement::revise(const PlanModel&) { return false; }
 

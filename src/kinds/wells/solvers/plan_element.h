@@ -71,6 +71,13 @@ struct PathEnd {
 
 class PlanModel;
 
+// The aquifer where an element (an inhomogeneity) has its own: its conductivity,
+// thickness or base, and porosity.
+struct LocalAquifer {
+  PlanAquiferModel aquifer;
+  double porosity = 0.25;
+};
+
 class PlanElement {
  public:
   virtual ~PlanElement() = default;
@@ -102,8 +109,10 @@ class PlanElement {
   // constant) says false.
   virtual bool mirrored() const { return true; }
 
-  // One condition per unknown strength, in the order of the strengths.
-  virtual void appendConditions(const PlanAquiferModel& aquifer, std::vector<ControlCondition>& out) const;
+  // One condition per unknown strength, in the order of the strengths. The model
+  // gives the aquifer at the control points (model.aquiferAt) and, while it
+  // iterates, the present solution.
+  virtual void appendConditions(const PlanModel& model, std::vector<ControlCondition>& out) const;
   // After a solve: adapts conditions that depend on the solution (a drain's dry
   // segments, a bed's transmissivity). True when any changed, so the model solves
   // again.
@@ -114,6 +123,10 @@ class PlanElement {
   virtual double unitDischarge(int k) const = 0;
   double partDischarge(int k) const { return strength(k) * unitDischarge(k); }
   double discharge() const;  // the sum over its strengths
+
+  // The aquifer inside the element where it has its own (an inhomogeneity); null
+  // elsewhere and for every other element.
+  virtual const LocalAquifer* localAquifer(double x, double y) const;
 
   // Tracing: whether a particle at (x, y) within `radius` of the element ends
   // there, moving with the flow (forward) or against it. The default: never.

@@ -32,9 +32,10 @@ bool evaluatePlanModelGrid(const PlanModel& model, const GridCoordinates& grid, 
   sweep.evaluateColumn = [&](int i, int begin, int end) {
     const double x = grid.xs[static_cast<size_t>(i)];
     for (int j = begin; j < end; ++j) {
-      const PlanField f = model.field(x, grid.zs[static_cast<size_t>(j)]);
+      const double y = grid.zs[static_cast<size_t>(j)];
+      const PlanField f = model.field(x, y);
       const size_t n = nodeIndex(i, j, out.rows);
-      out.head[n] = static_cast<float>(model.aquifer().head(f.phi));
+      out.head[n] = static_cast<float>(model.aquiferAt(x, y).head(f.phi));
       out.psi[n] = static_cast<float>(f.psi);
     }
   };

@@ -105,7 +105,19 @@ PlanField PlanModel::field(double x, double y) const {
 
 PlanPointValue PlanModel::at(double x, double y) const {
   const PlanField f = field(x, y);
-  return {aquifer_.head(f.phi), f.phi, f.psi, f.qx, f.qy};
+  return {aquiferAt(x, y).head(f.phi), f.phi, f.psi, f.qx, f.qy};
+}
+
+const PlanAquiferModel& PlanModel::aquiferAt(double x, double y) const {
+  for (const auto& element : elements_)
+    if (const LocalAquifer* local = element->localAquifer(x, y)) return local->aquifer;
+  return aquifer_;
+}
+
+double PlanModel::porosityAt(double x, double y) const {
+  for (const auto& element : elements_)
+    if (const LocalAquifer* local = element->localAquifer(x, y)) return local->porosity;
+  return porosity_;
 }
 
 bool PlanModel::inside(double x, double y) const {
@@ -135,7 +147,7 @@ std::optional<std::string> PlanModel::solveUnknowns() {
     std::vector<int> owner;
     for (size_t e = 0; e < elements_.size(); ++e) {
       const size_t before = conditions.size();
-      elements_[e]->appendConditions(aquifer_, conditions);
+      elements_[e]->appendConditions(*this, conditions);
       owner.resize(conditions.size(), static_cast<int>(e));
       if (conditions.size() - before != unknownStrengths[e].size())
         return elements_[e]->label() + ": its conditions do not match its unknowns.";

@@ -80,7 +80,11 @@ class PlanModel {
   // The unit fields of one element's strengths at (x, y), its images included.
   void addUnitFields(const PlanElement& element, double x, double y, std::span<PlanField> out) const;
 
+  // The aquifer of the plan, and the one at a point (an inhomogeneity's inside its
+  // edge; the plan's elsewhere), with its porosity.
   const PlanAquiferModel& aquifer() const { return aquifer_; }
+  const PlanAquiferModel& aquiferAt(double x, double y) const;
+  double porosityAt(double x, double y) const;
   const BoundaryImages& boundaries() const { return boundaries_; }
   std::span<const std::unique_ptr<PlanElement>> elements() const { return elements_; }
   int unknownCount() const { return unknowns_; }

@@ -54,11 +54,11 @@ class PotentialConstant : public PlanElement {
   bool mirrored() const override { return false; }
   void addUnitFields(double, double, std::span<PlanField> out) const override { out[0].phi += 1.0; }
   void addField(double, double, PlanField& out) const override { out.phi += strength(0); }
-  void appendConditions(const PlanAquiferModel& aquifer, std::vector<ControlCondition>& out) const override {
+  void appendConditions(const PlanModel& model, std::vector<ControlCondition>& out) const override {
     if (!unknown(0)) return;
     ControlCondition c;
     c.terms.push_back({x_, y_, 1.0, 0.0, 0.0});
-    c.rhs = aquifer.potential(head_);
+    c.rhs = model.aquiferAt(x_, y_).potential(head_);
     out.push_back(std::move(c));
   }
   double unitDischarge(int) const override { return 0.0; }

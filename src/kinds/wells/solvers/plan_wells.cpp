@@ -67,10 +67,10 @@ class HeadWellElement : public PointSink {
     addStrength(0.0, true);
   }
   const char* kindName() const override { return "headWell"; }
-  void appendConditions(const PlanAquiferModel& aquifer, std::vector<ControlCondition>& out) const override {
+  void appendConditions(const PlanModel& model, std::vector<ControlCondition>& out) const override {
     ControlCondition c;
     c.terms.push_back({x_ + radius_, y_, 1.0, 0.0, 0.0});
-    c.rhs = aquifer.potential(head_);
+    c.rhs = model.aquiferAt(x_, y_).potential(head_);
     out.push_back(std::move(c));
   }
 
