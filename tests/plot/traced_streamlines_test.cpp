@@ -9,7 +9,7 @@
 #include "plot/flow_net_contours.h"
 #include "support/calculated_start_problem.h"
 
-namespace quorlan {
+namespace quorlan::traced_streamlines_test {
 namespace {
 
 struct Line {
@@ -78,4 +78,4 @@ TEST(TracedStreamlines, AWallKeepsPsiContouredAndTheClassicPlanTracesNothing) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::traced_streamlines_test

@@ -10,7 +10,7 @@
 #include "kinds/wells/solvers/doublet_conditions.h"
 #include "kinds/wells/solvers/line_doublet.h"
 
-namespace quorlan {
+namespace quorlan::line_doublet_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -287,4 +287,4 @@ TEST(AreaGeometry, OverlapAndSelfCrossing) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::line_doublet_test

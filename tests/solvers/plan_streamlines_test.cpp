@@ -9,7 +9,7 @@
 
 #include "kinds/wells/solvers/plan_streamlines.h"
 
-namespace quorlan {
+namespace quorlan::plan_streamlines_test {
 namespace {
 
 // K = 5, b = 20, top at -10 (confined), a flow of 1 m²/day towards +x, the reference
@@ -98,4 +98,4 @@ TEST(PlanStreamlines, SeedsCarryEqualDischarge) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::plan_streamlines_test
