@@ -8,6 +8,11 @@ namespace quorlan {
 std::optional<std::string> buildUniformFlow(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildRateWells(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildHeadWells(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildLineSinks(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildAreaSinks(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildUniformRecharge(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildWalls(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildInhomogeneities(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildPotentialConstant(const PlanBuildContext&, PlanElementList&);
 
 std::span<const PlanElementBuilder> planElementBuilders() {
@@ -15,6 +20,11 @@ std::span<const PlanElementBuilder> planElementBuilders() {
       buildUniformFlow,
       buildRateWells,
       buildHeadWells,
+      buildLineSinks,
+      buildAreaSinks,
+      buildUniformRecharge,
+      buildWalls,
+      buildInhomogeneities,
       buildPotentialConstant,  // last: the other elements' conditions come first
   };
   return builders;
