@@ -13,7 +13,7 @@
 
 #include "kinds/wells/solvers/plan_model.h"
 
-namespace quorlan {
+namespace quorlan::plan_doublets_test {
 namespace {
 
 constexpr double kDoubletPi = std::numbers::pi;
@@ -223,4 +223,4 @@ TEST(PlanDoublets, RefuseWhatTheyCannotTake) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::plan_doublets_test
