@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/elements_field.h"
 #include "analysis/section_field.h"
 #include "analysis/wells_field.h"
 #include "model/number_text.h"
@@ -74,6 +75,7 @@ std::unique_ptr<FlowField> prepareFlowField(const ProblemDefinition& problem) {
     case ProblemKind::layered:
       return std::make_unique<SectionField>(problem, layeredFluxSeries(problem));
     case ProblemKind::wells:
+      if (planHasElements(problem)) return prepareElementsField(problem);
       return std::make_unique<WellsField>(problem);
   }
   return nullptr;
