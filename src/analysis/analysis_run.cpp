@@ -117,10 +117,11 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   for (const Vector2& p : stagnationPoints(*field, request.threads))
     result.stagnationPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.z)});
 
-  if (wells != nullptr && (request.captureZones || !request.isochrones.empty())) {
+  if ((wells != nullptr || field->elementsPlan() != nullptr) &&
+      (request.captureZones || !request.isochrones.empty())) {
     ZoneRequest zones;
     zones.times = request.isochrones;
-    result.captureZones = captureZones(*wells, tracer, zones, request.threads);
+    result.captureZones = captureZones(*field, tracer, zones, request.threads);
   }
   if (section != nullptr && request.ages) result.ages = waterAges(*section, *areas, request, tracer.largestSpeed());
   if (wells != nullptr)

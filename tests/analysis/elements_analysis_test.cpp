@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "analysis/analysis_run.h"
+#include "analysis/capture_zones.h"
 #include "analysis/elements_field.h"
 #include "analysis/pathline.h"
 #include "analysis/plan_budget.h"
@@ -202,6 +203,29 @@ TEST(PlanBudgets, UniformFlowAloneThroughTheEdgesBalances) {
   EXPECT_NEAR(budget.wells, 100.0, 1e-9);
   EXPECT_NEAR(budget.outflow, -100.0, 1e-6);
   ASSERT_EQ(budget.edges.size(), 4u);
+}
+
+TEST(ElementCaptureZones, AWellByARiverTakesItsWidthFromUpstream) {
+  // A well d from a river at x = 0, a uniform flow Q0 towards the river: far
+  // upstream the zone is Q / Q0 wide (Strack 1989); at the plan's far edge, nine
+  // distances away, within a few per cent.
+  ProblemDefinition p = quietPlan();
+  p.uniformVelocity = 0.05f;  // Q0 = 1 m²/day
+  p.flowAngle = 180.0f;
+  p.wells = {{100.0f, 500.0f, -200.0f}};
+  p.elements.boundaries.push_back({0.0f, 1000.0f, 0.0f, 0.0f, BoundaryCondition::head, 30.0f});
+  const auto field = fieldOf(p);
+  const PathlineTracer tracer(*field);
+  ZoneRequest request;
+  request.cells = 80;
+  const std::vector<CaptureZone> zones = captureZones(*field, tracer, request);
+  ASSERT_EQ(zones.size(), 1u);
+  double low = 1e9, high = -1e9;
+  for (const auto& ring : zones[0].polygons)
+    for (const ZonePoint& v : ring)
+      if (v.x >= 999.0) low = std::min(low, static_cast<double>(v.z)), high = std::max(high, static_cast<double>(v.z));
+  EXPECT_NEAR(high - low, 200.0, 10.0);
+  EXPECT_NEAR(0.5 * (high + low), 500.0, 1.0);
 }
 
 }  // namespace
