@@ -14,6 +14,7 @@
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
+#include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
 #include "output/report.h"
 #include "plot/flow_net_annotations.h"
@@ -127,6 +128,13 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                            return static_cast<bool>(out);
                          });
                        }});
+  if (plan.elements.writeElementsPath)
+    outputs.push_back({*plan.elements.writeElementsPath, [&state](const std::string& path) {
+                         return saveFileAtomically(path, [&state](std::ostream& out) {
+                           out << elementsGeoJson(state.problem.wells, state.problem.elements);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   return outputs;
 }
 
@@ -160,7 +168,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   StagedOutputs trial;
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
-        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath})
+        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.elements.writeElementsPath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/point_probe.h"
 #include "cli/analysis_options.h"
 #include "cli/argument_parser.h"
 #include "cli/batch_interrupt.h"
@@ -190,10 +191,19 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     }
   }
 
+  std::optional<std::vector<analysis::ProbeValues>> probes;
+  if (!plan.probes.empty()) {
+    std::vector<analysis::ProbePoint> points;
+    for (const ProbeOption& p : plan.probes) points.push_back({p.x, p.y});
+    auto values = analysis::probeValues(state.problem, points);
+    if (auto* error = std::get_if<std::string>(&values)) return reportError(err, "--probe: " + *error), kExitFailure;
+    probes = std::get<std::vector<analysis::ProbeValues>>(std::move(values));
+  }
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
-  if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
+  if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed, probes ? &*probes : nullptr);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
                                     probabilities ? &*probabilities : nullptr))
     return reportError(err, *error), kExitFailure;

@@ -163,10 +163,20 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
   }
 }
 
+// Doubles with the fewest digits that read back as the same double.
+std::string probesText(const std::vector<analysis::ProbeValues>& probes, bool plan) {
+  const auto value = [](double v) { return realText(v, false); };
+  return array(probes, [&](const analysis::ProbeValues& p) {
+    return "{\"x\":" + value(p.x) + (plan ? ",\"y\":" : ",\"z\":") + value(p.y) +
+           ",\"head\":" + (p.head ? value(*p.head) : std::string("null")) + ",\"potential\":" + value(p.potential) +
+           ",\"qx\":" + value(p.qx) + (plan ? ",\"qy\":" : ",\"qz\":") + value(p.qy) + "}";
+  });
+}
+
 }  // namespace
 
 void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out,
-                      const analysis::AnalysisResult* analysis) {
+                      const analysis::AnalysisResult* analysis, const std::vector<analysis::ProbeValues>* probes) {
   ObjectWriter json(out);
   json.integer("problemType", s.problem.problemType);
   json.integer("nx", s.problem.nx);
@@ -192,6 +202,7 @@ void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, 
   json.list("psiBandEnd", s.result.psiBandEnd, s.result.psiBandCount);
   json.wells("wells", s);
   if (analysis != nullptr) writeAnalysis(json, s, *analysis);
+  if (probes != nullptr) json.raw("probes", probesText(*probes, isPlanProblem(s.problem.problemType)));
   json.milliseconds("calculateMs", calculateMs);
   json.finish();
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "analysis/analysis_run.h"
+#include "analysis/point_probe.h"
 #include "model/problem_state.h"
 
 namespace quorlan::cli {
@@ -15,7 +16,10 @@ namespace quorlan::cli {
 // analysis the object gains porosity, hydraulicConductivity, pathlines and
 // stagnationPoints, and for a plan captureZones and lineFluxes, for a section with
 // a budget the budget.
+// With `probes` (--probe) it gains `probes`: x, y (a section: z), head (null in a
+// plan without a reference head), potential, qx, qy (a section: qz).
 void writeSummaryJson(const ProblemState& state, std::optional<double> calculateMs, std::ostream& out,
-                      const analysis::AnalysisResult* analysis = nullptr);
+                      const analysis::AnalysisResult* analysis = nullptr,
+                      const std::vector<analysis::ProbeValues>* probes = nullptr);
 
 }  // namespace quorlan::cli
