@@ -266,7 +266,7 @@ std::optional<std::string> applyElementOptions(const BatchPlan& plan, ProblemSta
   if (!elementsRequested(plan)) return std::nullopt;
   if (problemKindOf(state.problem.problemType) != ProblemKind::wells) {
     const char* option = o.elementsPath ? "--elements" : o.writeElementsPath ? "--write-elements" : "the element options";
-    return std::string(option) + " applies to the wells problem only (use --problem wells)";
+    return std::string(option) + (o.elementsPath || o.writeElementsPath ? " applies" : " apply") + " to the wells problem only (use --problem wells)";
   }
   PlanElements& e = state.problem.elements;
   std::optional<ElementsFile> file;

@@ -142,8 +142,8 @@ struct Checker {
       if (area.vertices.size() != 1) return fail(f, index, "coordinates", "a circle has one centre");
     } else {
       if (area.vertices.size() < 3) return fail(f, index, "coordinates", "a polygon needs at least three vertices");
-      if (doubledArea(area.vertices) == 0.0) return fail(f, index, "coordinates", "the polygon has no area");
       if (polygonCrossesItself(area.vertices)) return fail(f, index, "coordinates", "the polygon crosses itself");
+      if (doubledArea(area.vertices) == 0.0) return fail(f, index, "coordinates", "the polygon has no area");
     }
     if (area.kind == AreaElementKind::recharge) {
       if (!finite(area.rate)) return fail(f, index, "rate", "is not a finite number");

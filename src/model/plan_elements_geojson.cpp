@@ -24,6 +24,40 @@ struct Bad {
 const char* kKinds =
     "well, headWell, reference, river, drain, lineSink, wall, leakyWall, boundary, recharge or inhomogeneity";
 
+// JSON numbers beyond double (1e999) fail the parser as a whole; the reader puts
+// this text in their place, so the feature and property holding one are named.
+const char* kBeyondDouble = "\x01" "beyond double";
+
+bool beyondDouble(const Json& value) {
+  return value.is_string() && value.get_ref<const std::string&>() == kBeyondDouble;
+}
+
+// The text with every number literal `token` replaced by the marker string.
+std::string markedBeyondDouble(const std::string& text, const std::string& token) {
+  std::string out;
+  bool inString = false;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (inString) {
+      out += c;
+      if (c == '\\' && k + 1 < text.size()) out += text[++k];
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    const bool starts = text.compare(k, token.size(), token) == 0 &&
+                        (k == 0 || std::string_view(",:[ \t\r\n").find(text[k - 1]) != std::string_view::npos);
+    const size_t end = k + token.size();
+    if (starts && (end == text.size() || std::string_view(",]} \t\r\n").find(text[end]) != std::string_view::npos)) {
+      out += Json(kBeyondDouble).dump();
+      k = end - 1;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
 // A number stored in single precision: finite before and after the rounding.
 std::optional<float> single(double value) {
   if (!std::isfinite(value)) return std::nullopt;
@@ -74,6 +108,7 @@ class FeatureReader {
   std::optional<double> optionalNumber(const char* key) const {
     const auto found = properties_.find(key);
     if (found == properties_.end() || found->is_null()) return std::nullopt;
+    if (beyondDouble(*found)) throw Bad{key, "is not a finite number within single precision"};
     if (!found->is_number()) throw Bad{key, "expected a number"};
     return found->get<double>();
   }
@@ -93,6 +128,8 @@ class FeatureReader {
   }
 
   ElementVertex position(const Json& pair) const {
+    if (pair.is_array() && pair.size() >= 2 && (beyondDouble(pair[0]) || beyondDouble(pair[1])))
+      throw Bad{"coordinates", "a coordinate is not a finite number within single precision"};
     if (!pair.is_array() || pair.size() < 2 || !pair[0].is_number() || !pair[1].is_number())
       throw Bad{"coordinates", "expected positions of two numbers"};
     // Relative to the origin in double, then stored.
@@ -129,6 +166,7 @@ class FeatureReader {
   void heads(std::vector<ElementVertex>& vertices) const {
     const auto found = properties_.find("head");
     if (found == properties_.end() || found->is_null()) throw Bad{"head", "missing: the head in m, a number or one per vertex"};
+    if (beyondDouble(*found)) throw Bad{"head", "is not a finite number within single precision"};
     if (found->is_number()) {
       const float head = finite("head", found->get<double>());
       for (ElementVertex& v : vertices) v.head = head;
@@ -138,6 +176,7 @@ class FeatureReader {
       throw Bad{"head", "expected a number or a list of " + std::to_string(vertices.size()) +
                             " numbers, one per vertex"};
     for (size_t k = 0; k < vertices.size(); ++k) {
+      if (beyondDouble((*found)[k])) throw Bad{"head", "is not a finite number within single precision"};
       if (!(*found)[k].is_number()) throw Bad{"head", "expected a number or one number per vertex"};
       vertices[k].head = finite("head", (*found)[k].get<double>());
     }
@@ -279,8 +318,9 @@ void readModelMembers(const Json& root, ElementsFile& out) {
     if (recharge->contains("centre")) {
       const Json& c = (*recharge)["centre"];
       if (!c.is_array() || c.size() != 2) throw Bad{"recharge", "centre: expected [x, y]"};
-      const std::optional<float> x = single(number(c[0], "recharge") - e.originX);
-      const std::optional<float> y = single(number(c[1], "recharge") - e.originY);
+      if (!c[0].is_number() || !c[1].is_number()) throw Bad{"recharge", "centre: expected [x, y]"};
+      const std::optional<float> x = single(c[0].get<double>() - e.originX);
+      const std::optional<float> y = single(c[1].get<double>() - e.originY);
       if (!x || !y) throw Bad{"recharge", "centre: not finite"};
       e.rechargeCentreX = *x;
       e.rechargeCentreY = *y;
@@ -328,12 +368,26 @@ std::string describeRefusal(const ElementRefusal& refusal, const ElementsFile& f
 
 std::variant<ElementsFile, std::string> readElementsGeoJson(std::string_view text) {
   Json root;
-  try {
-    root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& error) {
-    std::string what = error.what();
-    if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    return "not valid JSON: " + what;
+  std::string marked(text);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      root = Json::parse(marked.begin(), marked.end());
+      break;
+    } catch (const Json::out_of_range& error) {
+      // "number overflow parsing '1e999'": mark that number and parse again.
+      const std::string what = error.what();
+      const size_t open = what.find("parsing '");
+      const size_t close = what.rfind('\'');
+      if (error.id != 406 || open == std::string::npos || close <= open + 9 || attempt > 1000)
+        return "not valid JSON: a number beyond double precision";
+      std::string next = markedBeyondDouble(marked, what.substr(open + 9, close - open - 9));
+      if (next == marked) return "not valid JSON: a number beyond double precision";
+      marked = std::move(next);
+    } catch (const Json::exception& error) {
+      std::string what = error.what();
+      if (const size_t at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
+      return "not valid JSON: " + what;
+    }
   }
   if (!root.is_object() || root.value("type", Json()) != "FeatureCollection")
     return std::string("expected a GeoJSON FeatureCollection");
