@@ -29,11 +29,11 @@ struct ProbePoint {
 
 struct ProbeValues {
   double x = 0.0;
-  double y = 0.0;                // sections: z
-  std::optional<double> head;    // m; none in a plan without a reference head
-  double potential = 0.0;        // m²/day
+  double y = 0.0;              // sections: z
+  std::optional<double> head;  // m; none in a plan without a reference head
+  double potential = 0.0;      // m²/day
   double qx = 0.0;
-  double qy = 0.0;               // sections: qz
+  double qy = 0.0;  // sections: qz
   bool operator==(const ProbeValues&) const = default;
 };
 

@@ -16,9 +16,9 @@ namespace quorlan::cli {
 namespace {
 
 constexpr std::array<std::string_view, 18> kValueOptions{
-    "--elements",   "--write-elements", "--aquifer",   "--base",          "--reference",    "--head-well",
-    "--river",      "--drain",          "--wall",      "--leaky-wall",    "--resistance",   "--width",
-    "--recharge",   "--recharge-area",  "--inhomogeneity", "--boundary",  "--probe",        "--line-sink"};
+    "--elements", "--write-elements", "--aquifer",       "--base",       "--reference",  "--head-well",
+    "--river",    "--drain",          "--wall",          "--leaky-wall", "--resistance", "--width",
+    "--recharge", "--recharge-area",  "--inhomogeneity", "--boundary",   "--probe",      "--line-sink"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -66,8 +66,8 @@ std::optional<std::string> line(const std::string& name, const std::string& valu
 std::optional<std::string> area(const std::string& name, const std::string& value, AreaElementKind kind,
                                 BatchPlan& plan) {
   const char* what = kind == AreaElementKind::recharge ? "RATE" : "K";
-  const std::string usage = name + ": expected \"X,Y X,Y X,Y ...@" + what + "\" (a polygon) or \"X,Y,RADIUS@" +
-                            what + "\" (a circle), got '" + value + "'";
+  const std::string usage = name + ": expected \"X,Y X,Y X,Y ...@" + what +
+                            "\" (a polygon) or \"X,Y,RADIUS@" + what + "\" (a circle), got '" + value + "'";
   const size_t at = value.rfind('@');
   if (at == std::string::npos) return usage;
   const std::optional<float> number = parseRealField(std::string_view(value).substr(at + 1));
@@ -121,22 +121,31 @@ std::optional<std::string> once(const std::string& name, bool given) {
 // How a refusal names the element: the option that gave it, or its feature of
 // --elements, or its place among the document's elements.
 std::string placeLabel(const ElementPlace& place, const PlanElements& e, const ElementOptions& options,
-                       const ElementsFile* file, size_t linesBefore, size_t areasBefore, size_t headWellsBefore,
-                       size_t boundariesBefore) {
+                       const ElementsFile* file, size_t linesBefore, size_t areasBefore,
+                       size_t headWellsBefore, size_t boundariesBefore) {
   const auto fromOption = [](const std::vector<std::string>& given, size_t before, int index) -> std::string {
     const size_t k = static_cast<size_t>(index);
     return k >= before && k - before < given.size() ? given[k - before] : std::string();
   };
   std::string option;
   switch (place.family) {
-    case ElementFamily::line: option = fromOption(options.lineOptions, linesBefore, place.index); break;
-    case ElementFamily::area: option = fromOption(options.areaOptions, areasBefore, place.index); break;
-    case ElementFamily::headWell: option = fromOption(options.headWellOptions, headWellsBefore, place.index); break;
-    case ElementFamily::boundary: option = fromOption(options.boundaryOptions, boundariesBefore, place.index); break;
+    case ElementFamily::line:
+      option = fromOption(options.lineOptions, linesBefore, place.index);
+      break;
+    case ElementFamily::area:
+      option = fromOption(options.areaOptions, areasBefore, place.index);
+      break;
+    case ElementFamily::headWell:
+      option = fromOption(options.headWellOptions, headWellsBefore, place.index);
+      break;
+    case ElementFamily::boundary:
+      option = fromOption(options.boundaryOptions, boundariesBefore, place.index);
+      break;
     case ElementFamily::reference:
       if (options.reference) option = "--reference";
       break;
-    default: break;
+    default:
+      break;
   }
   if (!option.empty()) return option;
   const size_t k = static_cast<size_t>(std::max(place.index, 0));
@@ -144,15 +153,22 @@ std::string placeLabel(const ElementPlace& place, const PlanElements& e, const E
     return "--elements \"" + *options.elementsPath + "\": " + describePlace(place, *file);
   }
   switch (place.family) {
-    case ElementFamily::well: return "well " + std::to_string(k);
-    case ElementFamily::headWell: return "head well " + std::to_string(k);
+    case ElementFamily::well:
+      return "well " + std::to_string(k);
+    case ElementFamily::headWell:
+      return "head well " + std::to_string(k);
     case ElementFamily::line:
-      return std::string(k < e.lines.size() ? lineKindName(e.lines[k].kind) : "line") + " " + std::to_string(k);
+      return std::string(k < e.lines.size() ? lineKindName(e.lines[k].kind) : "line") + " " +
+             std::to_string(k);
     case ElementFamily::area:
-      return std::string(k < e.areas.size() ? areaKindName(e.areas[k].kind) : "area") + " " + std::to_string(k);
-    case ElementFamily::boundary: return "boundary " + std::to_string(k);
-    case ElementFamily::reference: return "the reference point";
-    case ElementFamily::model: return "the elements";
+      return std::string(k < e.areas.size() ? areaKindName(e.areas[k].kind) : "area") + " " +
+             std::to_string(k);
+    case ElementFamily::boundary:
+      return "boundary " + std::to_string(k);
+    case ElementFamily::reference:
+      return "the reference point";
+    case ElementFamily::model:
+      return "the elements";
   }
   return "the elements";
 }
@@ -168,7 +184,8 @@ bool elementsRequested(const BatchPlan& plan) {
   return !(plan.elements == none);
 }
 
-std::optional<std::string> readElementOption(const std::string& name, const std::string& value, BatchPlan& plan) {
+std::optional<std::string> readElementOption(const std::string& name, const std::string& value,
+                                             BatchPlan& plan) {
   ElementOptions& e = plan.elements;
   if (name == "--probe") {
     const std::optional<std::vector<float>> xy = parseRealList(value, 2);
@@ -199,7 +216,8 @@ std::optional<std::string> readElementOption(const std::string& name, const std:
     std::optional<float>& target = name == "--base" ? e.base : e.recharge;
     if (auto error = once(name, target.has_value())) return error;
     target = parseRealField(value);
-    if (!target) return name + ": expected a number (" + (name == "--base" ? "m" : "m/day") + "), got '" + value + "'";
+    if (!target)
+      return name + ": expected a number (" + (name == "--base" ? "m" : "m/day") + "), got '" + value + "'";
     return std::nullopt;
   }
   if (name == "--reference") {
@@ -224,7 +242,9 @@ std::optional<std::string> readElementOption(const std::string& name, const std:
     const size_t at = value.rfind('@');
     const std::optional<float> rate =
         at == std::string::npos ? std::nullopt : parseRealField(std::string_view(value).substr(at + 1));
-    if (!rate) return name + ": expected \"X,Y X,Y ...@RATE\" (m²/day per metre, negative extracts), got '" + value + "'";
+    if (!rate)
+      return name + ": expected \"X,Y X,Y ...@RATE\" (m²/day per metre, negative extracts), got '" + value +
+             "'";
     if (auto error = line(name, value.substr(0, at), LineElementKind::lineSink, plan)) return error;
     e.lines.back().dischargePerLength = -*rate;
     e.lineOptions.back() = quotedOption(name, value);
@@ -232,7 +252,8 @@ std::optional<std::string> readElementOption(const std::string& name, const std:
   }
   if (name == "--resistance" || name == "--width") {
     const std::optional<float> number = parseRealField(value);
-    if (!number) return name + ": expected a number (" + (name == "--width" ? "m" : "days") + "), got '" + value + "'";
+    if (!number)
+      return name + ": expected a number (" + (name == "--width" ? "m" : "days") + "), got '" + value + "'";
     if (e.lines.empty() || e.lines.back().kind == LineElementKind::lineSink ||
         (name == "--width" && e.lines.back().kind == LineElementKind::leakyWall) ||
         e.lines.back().kind == LineElementKind::wall)
@@ -250,8 +271,9 @@ std::optional<std::string> readElementOption(const std::string& name, const std:
 std::optional<std::string> elementOptionRules(const BatchPlan& plan) {
   const ElementOptions& e = plan.elements;
   if (e.elementsPath && plan.wells)
-    return std::string("--elements and --well or --no-wells cannot be combined (the file's wells replace the "
-                       "problem's)");
+    return std::string(
+        "--elements and --well or --no-wells cannot be combined (the file's wells replace the "
+        "problem's)");
   if (!plan.probes.empty() && !plan.summary) return std::string("--probe needs --summary");
   if (e.base && e.aquifer != AquiferType::unconfined) return std::string("--base needs --aquifer unconfined");
   if (e.elementsPath && e.writeElementsPath &&
@@ -265,8 +287,11 @@ std::optional<std::string> applyElementOptions(const BatchPlan& plan, ProblemSta
   const ElementOptions& o = plan.elements;
   if (!elementsRequested(plan)) return std::nullopt;
   if (problemKindOf(state.problem.problemType) != ProblemKind::wells) {
-    const char* option = o.elementsPath ? "--elements" : o.writeElementsPath ? "--write-elements" : "the element options";
-    return std::string(option) + (o.elementsPath || o.writeElementsPath ? " applies" : " apply") + " to the wells problem only (use --problem wells)";
+    const char* option = o.elementsPath        ? "--elements"
+                         : o.writeElementsPath ? "--write-elements"
+                                               : "the element options";
+    return std::string(option) + (o.elementsPath || o.writeElementsPath ? " applies" : " apply") +
+           " to the wells problem only (use --problem wells)";
   }
   PlanElements& e = state.problem.elements;
   std::optional<ElementsFile> file;
@@ -277,8 +302,8 @@ std::optional<std::string> applyElementOptions(const BatchPlan& plan, ProblemSta
     replaceWells(state, file->wells);
     e = file->elements;
   }
-  const size_t linesBefore = e.lines.size(), areasBefore = e.areas.size(), headWellsBefore = e.headWells.size(),
-               boundariesBefore = e.boundaries.size();
+  const size_t linesBefore = e.lines.size(), areasBefore = e.areas.size(),
+               headWellsBefore = e.headWells.size(), boundariesBefore = e.boundaries.size();
   if (o.aquifer) e.aquifer.type = *o.aquifer;
   if (o.base) e.aquifer.base = *o.base;
   if (o.reference) e.reference = *o.reference;

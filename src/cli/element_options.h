@@ -16,7 +16,8 @@ namespace quorlan::cli {
 bool isElementValueOption(std::string_view name);
 
 // Reads one option into the plan; a message on bad usage.
-std::optional<std::string> readElementOption(const std::string& name, const std::string& value, BatchPlan& plan);
+std::optional<std::string> readElementOption(const std::string& name, const std::string& value,
+                                             BatchPlan& plan);
 
 // The rules between options, checked once every argument is read.
 std::optional<std::string> elementOptionRules(const BatchPlan& plan);

@@ -66,7 +66,8 @@ bool isCircle(const AreaElement& area) {
 
 bool areasOverlap(const AreaElement& a, const AreaElement& b) {
   if (isCircle(a) && isCircle(b)) {
-    const double d = std::hypot(double{a.vertices[0].x} - b.vertices[0].x, double{a.vertices[0].y} - b.vertices[0].y);
+    const double d =
+        std::hypot(double{a.vertices[0].x} - b.vertices[0].x, double{a.vertices[0].y} - b.vertices[0].y);
     return d < double{a.radius} + b.radius;
   }
   if (isCircle(a) || isCircle(b)) {
@@ -110,7 +111,8 @@ struct Checker {
   // Every vertex finite, and the heads where `heads` says they count.
   bool vertices(ElementFamily family, size_t index, const std::vector<ElementVertex>& list, bool heads) {
     for (const ElementVertex& v : list) {
-      if (!finite(v.x) || !finite(v.y)) return fail(family, index, "coordinates", "a coordinate is not a finite number");
+      if (!finite(v.x) || !finite(v.y))
+        return fail(family, index, "coordinates", "a coordinate is not a finite number");
       if (heads && !finite(v.head)) return fail(family, index, "head", "a head is not a finite number");
     }
     return true;
@@ -123,26 +125,31 @@ struct Checker {
     if (!vertices(f, index, line.vertices, heads)) return false;
     for (size_t k = 1; k < line.vertices.size(); ++k)
       if (line.vertices[k].x == line.vertices[k - 1].x && line.vertices[k].y == line.vertices[k - 1].y)
-        return fail(f, index, "coordinates", "vertices " + std::to_string(k - 1) + " and " + std::to_string(k) +
-                                                 " are the same point, a segment without length");
+        return fail(f, index, "coordinates",
+                    "vertices " + std::to_string(k - 1) + " and " + std::to_string(k) +
+                        " are the same point, a segment without length");
     if (!finite(line.resistance) || line.resistance < 0.0f)
       return fail(f, index, "resistance", "must be a finite number of days, 0 or above");
     if (line.kind == LineElementKind::leakyWall && !(line.resistance > 0.0f))
       return fail(f, index, "resistance", "a leaky wall needs a resistance above 0 days");
-    if (!finite(line.width) || line.width < 0.0f) return fail(f, index, "width", "must be a finite length, 0 or above");
+    if (!finite(line.width) || line.width < 0.0f)
+      return fail(f, index, "width", "must be a finite length, 0 or above");
     if (!finite(line.dischargePerLength)) return fail(f, index, "rate", "is not a finite number");
     return true;
   }
 
   bool area(size_t index, const AreaElement& area) {
     const ElementFamily f = ElementFamily::area;
-    if (!finite(area.radius) || area.radius < 0.0f) return fail(f, index, "radius", "must be a finite length above 0");
+    if (!finite(area.radius) || area.radius < 0.0f)
+      return fail(f, index, "radius", "must be a finite length above 0");
     if (!vertices(f, index, area.vertices, false)) return false;
     if (isCircle(area)) {
       if (area.vertices.size() != 1) return fail(f, index, "coordinates", "a circle has one centre");
     } else {
-      if (area.vertices.size() < 3) return fail(f, index, "coordinates", "a polygon needs at least three vertices");
-      if (polygonCrossesItself(area.vertices)) return fail(f, index, "coordinates", "the polygon crosses itself");
+      if (area.vertices.size() < 3)
+        return fail(f, index, "coordinates", "a polygon needs at least three vertices");
+      if (polygonCrossesItself(area.vertices))
+        return fail(f, index, "coordinates", "the polygon crosses itself");
       if (doubledArea(area.vertices) == 0.0) return fail(f, index, "coordinates", "the polygon has no area");
     }
     if (area.kind == AreaElementKind::recharge) {
@@ -164,11 +171,16 @@ struct Checker {
 
 const char* lineKindName(LineElementKind kind) {
   switch (kind) {
-    case LineElementKind::river: return "river";
-    case LineElementKind::drain: return "drain";
-    case LineElementKind::lineSink: return "lineSink";
-    case LineElementKind::wall: return "wall";
-    case LineElementKind::leakyWall: return "leakyWall";
+    case LineElementKind::river:
+      return "river";
+    case LineElementKind::drain:
+      return "drain";
+    case LineElementKind::lineSink:
+      return "lineSink";
+    case LineElementKind::wall:
+      return "wall";
+    case LineElementKind::leakyWall:
+      return "leakyWall";
   }
   return "line";
 }
@@ -223,7 +235,8 @@ std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const s
   if (!std::isfinite(e.originX) || !std::isfinite(e.originY))
     check.fail(model, 0, "origin", "the model origin is not a pair of finite numbers");
   if (!finite(e.aquifer.base)) check.fail(model, 0, "base", "the aquifer's base is not a finite number");
-  if (!finite(e.uniformRecharge)) check.fail(model, 0, "recharge", "the uniform recharge is not a finite number");
+  if (!finite(e.uniformRecharge))
+    check.fail(model, 0, "recharge", "the uniform recharge is not a finite number");
   if (!finite(e.rechargeCentreX) || !finite(e.rechargeCentreY))
     check.fail(model, 0, "recharge", "the recharge centre is not a pair of finite numbers");
   if (e.reference.present && (!finite(e.reference.x) || !finite(e.reference.y)))
@@ -257,33 +270,38 @@ std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const s
   if (check.refusal) return check.refusal;
 
   if (e.boundaries.size() > 2)
-    return refuse(ElementFamily::boundary, 2, "element", "at most two straight boundaries, perpendicular to each other");
+    return refuse(ElementFamily::boundary, 2, "element",
+                  "at most two straight boundaries, perpendicular to each other");
   if (e.boundaries.size() == 2) {
     const StraightBoundary& a = e.boundaries[0];
     const StraightBoundary& b = e.boundaries[1];
     const double ax = double{a.x1} - a.x0, ay = double{a.y1} - a.y0;
     const double bx = double{b.x1} - b.x0, by = double{b.y1} - b.y0;
     if (std::abs(ax * bx + ay * by) > 1e-6 * std::hypot(ax, ay) * std::hypot(bx, by))
-      return refuse(ElementFamily::boundary, 1, "coordinates", "a second boundary must be perpendicular to the first");
+      return refuse(ElementFamily::boundary, 1, "coordinates",
+                    "a second boundary must be perpendicular to the first");
   }
   for (size_t a = 0; a < e.areas.size(); ++a) {
     if (e.areas[a].kind != AreaElementKind::inhomogeneity) continue;
     for (size_t b = a + 1; b < e.areas.size(); ++b) {
       if (e.areas[b].kind != AreaElementKind::inhomogeneity) continue;
       if (areasOverlap(e.areas[a], e.areas[b]))
-        return ElementRefusal{{ElementFamily::area, static_cast<int>(b)}, "coordinates",
-                              "the inhomogeneity overlaps another one,", ElementPlace{ElementFamily::area, static_cast<int>(a)}};
+        return ElementRefusal{{ElementFamily::area, static_cast<int>(b)},
+                              "coordinates",
+                              "the inhomogeneity overlaps another one,",
+                              ElementPlace{ElementFamily::area, static_cast<int>(a)}};
     }
   }
   // Heads fix the potential only relative to a reference, unless a boundary of
   // constant head fixes its constant.
-  const bool headBoundary = std::any_of(e.boundaries.begin(), e.boundaries.end(),
-                                        [](const StraightBoundary& b) { return b.condition == BoundaryCondition::head; });
+  const bool headBoundary =
+      std::any_of(e.boundaries.begin(), e.boundaries.end(),
+                  [](const StraightBoundary& b) { return b.condition == BoundaryCondition::head; });
   constexpr const char* kNoReference =
-      "a head is given but the model has no reference head (a reference point or a boundary of constant head)";
+      "a head is given but the model has no reference head (a reference point or a boundary of constant "
+      "head)";
   if (!e.reference.present && !headBoundary) {
-    if (!e.headWells.empty())
-      return refuse(ElementFamily::headWell, 0, "head", kNoReference);
+    if (!e.headWells.empty()) return refuse(ElementFamily::headWell, 0, "head", kNoReference);
     for (size_t k = 0; k < e.lines.size(); ++k)
       if (e.lines[k].kind == LineElementKind::river || e.lines[k].kind == LineElementKind::drain)
         return refuse(ElementFamily::line, k, "head", kNoReference);

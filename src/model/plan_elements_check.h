@@ -37,7 +37,8 @@ struct ElementRefusal {
 };
 
 // The first rule the elements break, with the wells of given rate they go with.
-std::optional<ElementRefusal> planElementsRefusal(const PlanElements& elements, const std::vector<Well>& wells);
+std::optional<ElementRefusal> planElementsRefusal(const PlanElements& elements,
+                                                  const std::vector<Well>& wells);
 
 // The name the GeoJSON gives a kind ("river", "leakyWall", "inhomogeneity", ...).
 const char* lineKindName(LineElementKind kind);

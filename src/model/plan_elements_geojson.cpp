@@ -26,7 +26,9 @@ const char* kKinds =
 
 // JSON numbers beyond double (1e999) fail the parser as a whole; the reader puts
 // this text in their place, so the feature and property holding one are named.
-const char* kBeyondDouble = "\x01" "beyond double";
+const char* kBeyondDouble =
+    "\x01"
+    "beyond double";
 
 bool beyondDouble(const Json& value) {
   return value.is_string() && value.get_ref<const std::string&>() == kBeyondDouble;
@@ -40,15 +42,19 @@ std::string markedBeyondDouble(const std::string& text, const std::string& token
     const char c = text[k];
     if (inString) {
       out += c;
-      if (c == '\\' && k + 1 < text.size()) out += text[++k];
-      else if (c == '"') inString = false;
+      if (c == '\\' && k + 1 < text.size())
+        out += text[++k];
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') inString = true;
-    const bool starts = text.compare(k, token.size(), token) == 0 &&
-                        (k == 0 || std::string_view(",:[ \t\r\n").find(text[k - 1]) != std::string_view::npos);
+    const bool starts =
+        text.compare(k, token.size(), token) == 0 &&
+        (k == 0 || std::string_view(",:[ \t\r\n").find(text[k - 1]) != std::string_view::npos);
     const size_t end = k + token.size();
-    if (starts && (end == text.size() || std::string_view(",]} \t\r\n").find(text[end]) != std::string_view::npos)) {
+    if (starts &&
+        (end == text.size() || std::string_view(",]} \t\r\n").find(text[end]) != std::string_view::npos)) {
       out += Json(kBeyondDouble).dump();
       k = end - 1;
       continue;
@@ -77,10 +83,12 @@ class FeatureReader {
     if (!feature_.is_object() || feature_.value("type", Json()) != "Feature")
       throw Bad{"type", "expected a GeoJSON Feature"};
     const auto p = feature_.find("properties");
-    if (p != feature_.end() && !p->is_null() && !p->is_object()) throw Bad{"properties", "expected an object"};
+    if (p != feature_.end() && !p->is_null() && !p->is_object())
+      throw Bad{"properties", "expected an object"};
     if (p != feature_.end() && p->is_object()) properties_ = *p;
     const auto kind = properties_.find("element");
-    if (kind == properties_.end()) throw Bad{"element", std::string("missing: name the kind, one of ") + kKinds};
+    if (kind == properties_.end())
+      throw Bad{"element", std::string("missing: name the kind, one of ") + kKinds};
     if (!kind->is_string()) throw Bad{"element", std::string("expected a text, one of ") + kKinds};
     element_ = kind->get<std::string>();
     const auto name = properties_.find("name");
@@ -142,7 +150,8 @@ class FeatureReader {
   std::vector<ElementVertex> positions(const Json& list) const {
     if (!list.is_array()) throw Bad{"coordinates", "expected a list of positions"};
     if (list.size() > vertexBudget_)
-      throw Bad{"coordinates", "more vertices than a file may hold (" + std::to_string(kMaxElementVertices) + ")"};
+      throw Bad{"coordinates",
+                "more vertices than a file may hold (" + std::to_string(kMaxElementVertices) + ")"};
     vertexBudget_ -= list.size();
     std::vector<ElementVertex> vertices;
     vertices.reserve(list.size());
@@ -152,10 +161,12 @@ class FeatureReader {
   std::vector<ElementVertex> line() const { return positions(coordinates_); }
   // The outer ring without its closing position; holes are refused.
   std::vector<ElementVertex> ring() const {
-    if (!coordinates_.is_array() || coordinates_.empty()) throw Bad{"coordinates", "expected one ring of positions"};
+    if (!coordinates_.is_array() || coordinates_.empty())
+      throw Bad{"coordinates", "expected one ring of positions"};
     if (coordinates_.size() > 1) throw Bad{"coordinates", "a polygon with holes is not supported"};
     std::vector<ElementVertex> vertices = positions(coordinates_[0]);
-    if (vertices.size() >= 2 && vertices.front().x == vertices.back().x && vertices.front().y == vertices.back().y)
+    if (vertices.size() >= 2 && vertices.front().x == vertices.back().x &&
+        vertices.front().y == vertices.back().y)
       vertices.pop_back();
     else if (!vertices.empty())
       throw Bad{"coordinates", "the ring is not closed (its last position must repeat the first)"};
@@ -165,7 +176,8 @@ class FeatureReader {
   // A head at every vertex: one number for all, or a list of one per vertex.
   void heads(std::vector<ElementVertex>& vertices) const {
     const auto found = properties_.find("head");
-    if (found == properties_.end() || found->is_null()) throw Bad{"head", "missing: the head in m, a number or one per vertex"};
+    if (found == properties_.end() || found->is_null())
+      throw Bad{"head", "missing: the head in m, a number or one per vertex"};
     if (beyondDouble(*found)) throw Bad{"head", "is not a finite number within single precision"};
     if (found->is_number()) {
       const float head = finite("head", found->get<double>());
@@ -195,8 +207,9 @@ class FeatureReader {
 };
 
 std::optional<LineElementKind> lineKind(const std::string& name) {
-  for (const LineElementKind kind : {LineElementKind::river, LineElementKind::drain, LineElementKind::lineSink,
-                                     LineElementKind::wall, LineElementKind::leakyWall})
+  for (const LineElementKind kind :
+       {LineElementKind::river, LineElementKind::drain, LineElementKind::lineSink, LineElementKind::wall,
+        LineElementKind::leakyWall})
     if (name == lineKindName(kind)) return kind;
   return std::nullopt;
 }
@@ -221,7 +234,9 @@ void readFeature(FeatureReader& f, int index, ElementsFile& out) {
     out.headWellFeatures.push_back(index);
   } else if (kind == "reference") {
     f.requireGeometry("Point", "a Point");
-    if (e.reference.present) throw Bad{"element", "a second reference point (feature " + std::to_string(out.referenceFeature) + " is the first)"};
+    if (e.reference.present)
+      throw Bad{"element", "a second reference point (feature " + std::to_string(out.referenceFeature) +
+                               " is the first)"};
     const ElementVertex p = f.point();
     e.reference = {true, p.x, p.y, f.number("head", "the reference head in m")};
     out.referenceFeature = index;
@@ -247,7 +262,8 @@ void readFeature(FeatureReader& f, int index, ElementsFile& out) {
     if (ends.size() != 2) throw Bad{"coordinates", "a boundary is a straight line of two positions"};
     StraightBoundary b{ends[0].x, ends[0].y, ends[1].x, ends[1].y};
     const auto condition = f.properties().find("condition");
-    const std::string text = condition != f.properties().end() && condition->is_string() ? condition->get<std::string>() : "";
+    const std::string text =
+        condition != f.properties().end() && condition->is_string() ? condition->get<std::string>() : "";
     if (text == "noflow") {
       b.condition = BoundaryCondition::noFlow;
     } else if (text == "head") {
@@ -333,7 +349,9 @@ void readModelMembers(const Json& root, ElementsFile& out) {
 std::string describePlace(const ElementPlace& place, const ElementsFile& file) {
   {
     const auto at = [&place](const std::vector<int>& features) {
-      return place.index >= 0 && static_cast<size_t>(place.index) < features.size() ? features[static_cast<size_t>(place.index)] : -1;
+      return place.index >= 0 && static_cast<size_t>(place.index) < features.size()
+                 ? features[static_cast<size_t>(place.index)]
+                 : -1;
     };
     const PlanElements& e = file.elements;
     const auto idx = static_cast<size_t>(std::max(place.index, 0));
@@ -341,13 +359,16 @@ std::string describePlace(const ElementPlace& place, const ElementsFile& file) {
       case ElementFamily::well:
         return featureLabel(at(file.wellFeatures), "well", idx < e.wellNames.size() ? e.wellNames[idx] : "");
       case ElementFamily::headWell:
-        return featureLabel(at(file.headWellFeatures), "headWell", idx < e.headWells.size() ? e.headWells[idx].name : "");
+        return featureLabel(at(file.headWellFeatures), "headWell",
+                            idx < e.headWells.size() ? e.headWells[idx].name : "");
       case ElementFamily::line:
-        return idx < e.lines.size() ? featureLabel(at(file.lineFeatures), lineKindName(e.lines[idx].kind), e.lines[idx].name)
-                                    : featureLabel(at(file.lineFeatures), "", "");
+        return idx < e.lines.size()
+                   ? featureLabel(at(file.lineFeatures), lineKindName(e.lines[idx].kind), e.lines[idx].name)
+                   : featureLabel(at(file.lineFeatures), "", "");
       case ElementFamily::area:
-        return idx < e.areas.size() ? featureLabel(at(file.areaFeatures), areaKindName(e.areas[idx].kind), e.areas[idx].name)
-                                    : featureLabel(at(file.areaFeatures), "", "");
+        return idx < e.areas.size()
+                   ? featureLabel(at(file.areaFeatures), areaKindName(e.areas[idx].kind), e.areas[idx].name)
+                   : featureLabel(at(file.areaFeatures), "", "");
       case ElementFamily::boundary:
         return featureLabel(at(file.boundaryFeatures), "boundary", "");
       case ElementFamily::reference:
@@ -392,14 +413,16 @@ std::variant<ElementsFile, std::string> readElementsGeoJson(std::string_view tex
   if (!root.is_object() || root.value("type", Json()) != "FeatureCollection")
     return std::string("expected a GeoJSON FeatureCollection");
   const auto features = root.find("features");
-  if (features == root.end() || !features->is_array()) return std::string("the collection has no list of features");
+  if (features == root.end() || !features->is_array())
+    return std::string("the collection has no list of features");
   if (features->size() > kMaxElementFeatures)
     return "more than " + std::to_string(kMaxElementFeatures) + " features";
 
   ElementsFile out;
   try {
     if (const auto origin = root.find("origin"); origin != root.end()) {
-      if (!origin->is_array() || origin->size() != 2 || !(*origin)[0].is_number() || !(*origin)[1].is_number())
+      if (!origin->is_array() || origin->size() != 2 || !(*origin)[0].is_number() ||
+          !(*origin)[1].is_number())
         throw Bad{"origin", "expected [x, y] in projected metres"};
       out.elements.originX = (*origin)[0].get<double>();
       out.elements.originY = (*origin)[1].get<double>();
@@ -482,15 +505,16 @@ class CollectionWriter {
   }
 
   void feature(const std::string& geometry, const std::string& coordinates, const std::string& element,
-               const std::string& name, std::string properties, const std::vector<double>* discharges, size_t index) {
+               const std::string& name, std::string properties, const std::vector<double>* discharges,
+               size_t index) {
     std::string props = "\"element\":" + quoted(element);
     if (!name.empty()) props += ",\"name\":" + quoted(name);
     props += properties;
     if (discharges != nullptr && index < discharges->size())
       props += ",\"discharge\":" + doubleText((*discharges)[index]);
     out_ += (count_++ > 0 ? ",\n" : "\n");
-    out_ += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"" + geometry + "\",\"coordinates\":" + coordinates +
-            "},\"properties\":{" + props + "}}";
+    out_ += "{\"type\":\"Feature\",\"geometry\":{\"type\":\"" + geometry +
+            "\",\"coordinates\":" + coordinates + "},\"properties\":{" + props + "}}";
   }
 
   const std::vector<double>* list(const std::vector<double> SolvedElementValues::*member) const {
@@ -531,26 +555,29 @@ std::string elementsGeoJson(const std::vector<Well>& wells, const PlanElements& 
             (e.aquifer.type == AquiferType::unconfined ? "unconfined" : "confined") +
             "\",\"base\":" + floatText(e.aquifer.base) + "}";
   if (e.uniformRecharge != 0.0f || e.rechargeCentreX != 0.0f || e.rechargeCentreY != 0.0f)
-    head += ",\"recharge\":{\"rate\":" + floatText(e.uniformRecharge) + ",\"centre\":" +
-            w.position(e.rechargeCentreX, e.rechargeCentreY) + "}";
+    head += ",\"recharge\":{\"rate\":" + floatText(e.uniformRecharge) +
+            ",\"centre\":" + w.position(e.rechargeCentreX, e.rechargeCentreY) + "}";
   head += ",\"features\":[";
 
   for (size_t k = 0; k < wells.size(); ++k)
-    w.feature("Point", w.position(wells[k].x, wells[k].y), "well", k < e.wellNames.size() ? e.wellNames[k] : "",
-              prop("rate", wells[k].rate), w.list(&SolvedElementValues::wells), k);
+    w.feature("Point", w.position(wells[k].x, wells[k].y), "well",
+              k < e.wellNames.size() ? e.wellNames[k] : "", prop("rate", wells[k].rate),
+              w.list(&SolvedElementValues::wells), k);
   for (size_t k = 0; k < e.headWells.size(); ++k) {
     const HeadWell& h = e.headWells[k];
-    w.feature("Point", w.position(h.x, h.y), "headWell", h.name, prop("radius", h.radius) + prop("head", h.head),
-              w.list(&SolvedElementValues::headWells), k);
+    w.feature("Point", w.position(h.x, h.y), "headWell", h.name,
+              prop("radius", h.radius) + prop("head", h.head), w.list(&SolvedElementValues::headWells), k);
   }
   if (e.reference.present)
-    w.feature("Point", w.position(e.reference.x, e.reference.y), "reference", "", prop("head", e.reference.head),
-              nullptr, 0);
+    w.feature("Point", w.position(e.reference.x, e.reference.y), "reference", "",
+              prop("head", e.reference.head), nullptr, 0);
   for (size_t k = 0; k < e.lines.size(); ++k) {
     const LineElement& l = e.lines[k];
     std::string props;
-    if (l.kind == LineElementKind::river || l.kind == LineElementKind::drain) props += ",\"head\":" + headsText(l.vertices);
-    if (l.resistance != 0.0f || l.kind == LineElementKind::leakyWall) props += prop("resistance", l.resistance);
+    if (l.kind == LineElementKind::river || l.kind == LineElementKind::drain)
+      props += ",\"head\":" + headsText(l.vertices);
+    if (l.resistance != 0.0f || l.kind == LineElementKind::leakyWall)
+      props += prop("resistance", l.resistance);
     if (l.width != 0.0f) props += prop("width", l.width);
     if (l.kind == LineElementKind::lineSink) props += prop("rate", -l.dischargePerLength);
     w.feature("LineString", w.positions(l.vertices, false), lineKindName(l.kind), l.name, props,
@@ -577,9 +604,10 @@ std::string elementsGeoJson(const std::vector<Well>& wells, const PlanElements& 
       if (a.porosity != 0.0f) props += prop("porosity", a.porosity);
     }
     const bool circle = a.radius > 0.0f && a.vertices.size() == 1;
-    w.feature(circle ? "Point" : "Polygon",
-              circle ? w.position(a.vertices[0].x, a.vertices[0].y) : "[" + w.positions(a.vertices, true) + "]",
-              areaKindName(a.kind), a.name, props, w.list(&SolvedElementValues::areas), k);
+    w.feature(
+        circle ? "Point" : "Polygon",
+        circle ? w.position(a.vertices[0].x, a.vertices[0].y) : "[" + w.positions(a.vertices, true) + "]",
+        areaKindName(a.kind), a.name, props, w.list(&SolvedElementValues::areas), k);
   }
   return head + w.out_ + "\n]}\n";
 }

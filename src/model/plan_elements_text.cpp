@@ -29,7 +29,8 @@ class Parts {
     if (value.empty()) return;
     for (size_t start = 0;;) {
       const size_t comma = value.find(',', start);
-      parts_.push_back(value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+      parts_.push_back(
+          value.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
@@ -134,7 +135,8 @@ bool readReference(std::string_view value, PlanElements& e) {
   Parts parts(value);
   if (parts.done()) return true;
   e.reference.present = true;
-  return parts.real(e.reference.x) && parts.real(e.reference.y) && parts.real(e.reference.head) && parts.done();
+  return parts.real(e.reference.x) && parts.real(e.reference.y) && parts.real(e.reference.head) &&
+         parts.done();
 }
 
 std::string writeRecharge(const PlanElements& e) {
@@ -178,7 +180,8 @@ bool readHeadWells(std::string_view value, PlanElements& e) {
   Parts parts(value);
   while (!parts.done()) {
     HeadWell w;
-    if (!parts.real(w.x) || !parts.real(w.y) || !parts.real(w.radius) || !parts.real(w.head) || !parts.name(w.name))
+    if (!parts.real(w.x) || !parts.real(w.y) || !parts.real(w.radius) || !parts.real(w.head) ||
+        !parts.name(w.name))
       return false;
     e.headWells.push_back(std::move(w));
   }
@@ -219,7 +222,8 @@ std::string writeAreas(const PlanElements& e) {
   for (const AreaElement& a : e.areas) {
     add(text, std::to_string(static_cast<int>(a.kind)));
     add(text, std::to_string(a.vertices.size()));
-    for (const float v : {a.radius, a.rate, a.conductivity, a.thickness, a.base, a.porosity}) add(text, real(v));
+    for (const float v : {a.radius, a.rate, a.conductivity, a.thickness, a.base, a.porosity})
+      add(text, real(v));
     add(text, encodeElementName(a.name));
     if (!a.vertices.empty()) add(text, writeVertices(a.vertices));
   }

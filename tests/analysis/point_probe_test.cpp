@@ -72,7 +72,8 @@ TEST(PointProbeRefusal, AProblemTheAnalysisCannotTakeIsRefusedByName) {
   const ProbePoint point{1.0, 1.0};
   const auto values = probeValues(problem, std::span<const ProbePoint>(&point, 1));
   ASSERT_TRUE(std::holds_alternative<std::string>(values));
-  EXPECT_NE(std::get<std::string>(values).find("porosity"), std::string::npos) << std::get<std::string>(values);
+  EXPECT_NE(std::get<std::string>(values).find("porosity"), std::string::npos)
+      << std::get<std::string>(values);
 }
 
 }  // namespace

@@ -36,13 +36,23 @@ BatchPlan planOf(const std::vector<std::string>& arguments) {
 TEST(ElementOptions, BuildTheElementsTheyName) {
   ProblemState state;
   state.problem.problemType = 3;
-  const BatchPlan plan = planOf({"--aquifer", "unconfined", "--base", "-5", "--reference", "0,0,12",
-                                 "--head-well", "10,20,0.2,11", "--river", "0,500,10  500,500,9.5", "--resistance",
-                                 "3", "--width", "8", "--drain", "0,-500,9 100,-500,9", "--wall", "200,0 200,100",
-                                 "--leaky-wall", "300,0 300,100", "--resistance", "50", "--line-sink",
-                                 "-100,0 -100,50@-0.5", "--recharge", "0.001", "--recharge-area",
-                                 "0,0 10,0 10,10@0.002", "--inhomogeneity", "400,400,50@20", "--boundary",
-                                 "-1000,-1000 1000,-1000@noflow", "--boundary", "1000,-1000 1000,1000@9"});
+  const BatchPlan plan = planOf({"--aquifer",       "unconfined",
+                                 "--base",          "-5",
+                                 "--reference",     "0,0,12",
+                                 "--head-well",     "10,20,0.2,11",
+                                 "--river",         "0,500,10  500,500,9.5",
+                                 "--resistance",    "3",
+                                 "--width",         "8",
+                                 "--drain",         "0,-500,9 100,-500,9",
+                                 "--wall",          "200,0 200,100",
+                                 "--leaky-wall",    "300,0 300,100",
+                                 "--resistance",    "50",
+                                 "--line-sink",     "-100,0 -100,50@-0.5",
+                                 "--recharge",      "0.001",
+                                 "--recharge-area", "0,0 10,0 10,10@0.002",
+                                 "--inhomogeneity", "400,400,50@20",
+                                 "--boundary",      "-1000,-1000 1000,-1000@noflow",
+                                 "--boundary",      "1000,-1000 1000,1000@9"});
   ASSERT_EQ(applyParameters(plan, state), std::nullopt);
   const PlanElements& e = state.problem.elements;
   EXPECT_EQ(e.aquifer, (PlanAquifer{AquiferType::unconfined, -5.0f}));
@@ -86,19 +96,23 @@ TEST(ElementOptions, BadUsageIsRefusedNamingTheOption) {
            {{"--head-well", "1,2,3"}, "--head-well: expected X,Y,RADIUS,HEAD as four numbers, got '1,2,3'"},
            {{"--river", "0,0,1"},
             "--river: expected at least two vertices X,Y,HEAD separated by blanks, got '0,0,1'"},
-           {{"--wall", "0,0,1 1,1,1"}, "--wall: expected at least two vertices X,Y separated by blanks, got '0,0,1 1,1,1'"},
+           {{"--wall", "0,0,1 1,1,1"},
+            "--wall: expected at least two vertices X,Y separated by blanks, got '0,0,1 1,1,1'"},
            {{"--resistance", "3"}, "--resistance follows the --river, --drain or --leaky-wall it applies to"},
            {{"--wall", "0,0 1,1", "--width", "3"}, "--width follows the --river, --drain it applies to"},
            {{"--recharge-area", "0,0 1,0 1,1"},
-            "--recharge-area: expected \"X,Y X,Y X,Y ...@RATE\" (a polygon) or \"X,Y,RADIUS@RATE\" (a circle), got "
+            "--recharge-area: expected \"X,Y X,Y X,Y ...@RATE\" (a polygon) or \"X,Y,RADIUS@RATE\" (a "
+            "circle), got "
             "'0,0 1,0 1,1'"},
-           {{"--inhomogeneity", "0,0,-5@3"}, "--inhomogeneity: the circle's radius must be above 0, got '0,0,-5@3'"},
+           {{"--inhomogeneity", "0,0,-5@3"},
+            "--inhomogeneity: the circle's radius must be above 0, got '0,0,-5@3'"},
            {{"--boundary", "0,0 1,0@wet"},
             "--boundary: expected \"X1,Y1 X2,Y2@noflow\" or \"X1,Y1 X2,Y2@HEAD\", got '0,0 1,0@wet'"},
            {{"--probe", "1"}, "--probe: expected X,Y as two numbers (a section: X,Z), got '1'"},
            {{"--probe", "1,2"}, "--probe needs --summary"},
            {{"--elements", "a.geojson", "--well", "1,2,3"},
-            "--elements and --well or --no-wells cannot be combined (the file's wells replace the problem's)"},
+            "--elements and --well or --no-wells cannot be combined (the file's wells replace the "
+            "problem's)"},
            {{"--write-elements", "a.geojson", "--save", "./a.geojson"},
             "--save and --write-elements name the same file './a.geojson'"},
            {{"--recharge", "1", "--recharge", "2"}, "--recharge given more than once"},
@@ -112,10 +126,12 @@ TEST(ElementOptions, BadUsageIsRefusedNamingTheOption) {
 TEST(ElementOptions, TheElementsRulesNameTheOptionThatBrokeThem) {
   for (const Refusal& c : std::vector<Refusal>{
            {{"--river", "0,0,5 100,0,5"},
-            "--river \"0,0,5 100,0,5\": head: a head is given but the model has no reference head (a reference "
+            "--river \"0,0,5 100,0,5\": head: a head is given but the model has no reference head (a "
+            "reference "
             "point or a boundary of constant head)"},
            {{"--inhomogeneity", "0,0 10,0 10,10 0,10@5", "--inhomogeneity", "5,5,2@3"},
-            "--inhomogeneity \"5,5,2@3\": coordinates: the inhomogeneity overlaps another one, --inhomogeneity "
+            "--inhomogeneity \"5,5,2@3\": coordinates: the inhomogeneity overlaps another one, "
+            "--inhomogeneity "
             "\"0,0 10,0 10,10 0,10@5\""},
            {{"--recharge-area", "0,0 10,10 10,0 0,10@1"},
             "--recharge-area \"0,0 10,10 10,0 0,10@1\": coordinates: the polygon crosses itself"},
@@ -132,10 +148,10 @@ TEST(ElementOptions, TheElementsRulesNameTheOptionThatBrokeThem) {
 
 TEST(ElementOptions, HelpNamesEveryOption) {
   const std::string help = usageText();
-  for (const char* option : {"--elements", "--write-elements", "--aquifer", "--base", "--reference", "--head-well",
-                             "--river", "--drain", "--resistance", "--width", "--line-sink", "--wall",
-                             "--leaky-wall", "--recharge ", "--recharge-area", "--inhomogeneity", "--boundary",
-                             "--probe"}) {
+  for (const char* option :
+       {"--elements", "--write-elements", "--aquifer", "--base", "--reference", "--head-well", "--river",
+        "--drain", "--resistance", "--width", "--line-sink", "--wall", "--leaky-wall", "--recharge ",
+        "--recharge-area", "--inhomogeneity", "--boundary", "--probe"}) {
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
     EXPECT_TRUE(isElementValueOption(std::string(option).substr(0, std::string(option).find(' ')))) << option;
   }
@@ -162,12 +178,13 @@ TEST(ElementFiles, RoundTripThroughTheCommandAndTheDocument) {
   ASSERT_TRUE(std::holds_alternative<ElementsFile>(read));
   const ElementsFile& model = std::get<ElementsFile>(read);
 
-  const auto first = runCli({"--problem", "wells", "--elements", folder.file("model.geojson"), "--no-calculate",
-                             "--write-elements", folder.file("out.geojson"), "--save", folder.file("m.qlf")});
+  const auto first =
+      runCli({"--problem", "wells", "--elements", folder.file("model.geojson"), "--no-calculate",
+              "--write-elements", folder.file("out.geojson"), "--save", folder.file("m.qlf")});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(readFile(folder.file("out.geojson")), elementsGeoJson(model.wells, model.elements));
-  const auto second =
-      runCli({"--open", folder.file("m.qlf"), "--no-calculate", "--write-elements", folder.file("again.geojson")});
+  const auto second = runCli(
+      {"--open", folder.file("m.qlf"), "--no-calculate", "--write-elements", folder.file("again.geojson")});
   ASSERT_EQ(second.exitCode, 0) << second.err;
   EXPECT_EQ(readFile(folder.file("again.geojson")), readFile(folder.file("out.geojson")));
 }

@@ -50,16 +50,37 @@ PlanElements everyElement() {
   e.wellNames = {"", "P2, new", "Ölweg \"3\""};
   e.headWells = {{100.0f, 200.0f, 0.2f, 428.1f, "H1"}, {-50.0f, 60.0f, 0.15f, 427.9f, ""}};
   e.lines = {
-      {LineElementKind::river, {{0, 900, 430.1f}, {450, 905.5f, 429.8f}, {900, 910, 429.3f}}, 3.5f, 12, 0, "Aare"},
+      {LineElementKind::river,
+       {{0, 900, 430.1f}, {450, 905.5f, 429.8f}, {900, 910, 429.3f}},
+       3.5f,
+       12,
+       0,
+       "Aare"},
       {LineElementKind::drain, {{0, -500, 428.0f}, {300, -500, 427.5f}}, 0, 0, 0, ""},
       {LineElementKind::lineSink, {{-300, 0, 0}, {-300, 300, 0}}, 0, 0, 0.75f, "ditch"},
       {LineElementKind::wall, {{200, 100, 0}, {200, 400, 0}, {260, 480, 0}}, 0, 0, 0, "sheet pile"},
       {LineElementKind::leakyWall, {{500, 100, 0}, {500, 400, 0}}, 80, 0, 0, ""},
   };
   e.areas = {
-      {AreaElementKind::recharge, {{600, 600, 0}, {800, 600, 0}, {800, 800, 0}, {600, 800, 0}}, 0, 1e-3f, 0, 0, 0, 0, "field"},
+      {AreaElementKind::recharge,
+       {{600, 600, 0}, {800, 600, 0}, {800, 800, 0}, {600, 800, 0}},
+       0,
+       1e-3f,
+       0,
+       0,
+       0,
+       0,
+       "field"},
       {AreaElementKind::recharge, {{-600, 600, 0}}, 75, -2e-3f, 0, 0, 0, 0, "pond"},
-      {AreaElementKind::inhomogeneity, {{0, 0, 0}, {150, 0, 0}, {150, 120, 0}}, 0, 0, 35, 8, 395, 0.3f, "gravel"},
+      {AreaElementKind::inhomogeneity,
+       {{0, 0, 0}, {150, 0, 0}, {150, 120, 0}},
+       0,
+       0,
+       35,
+       8,
+       395,
+       0.3f,
+       "gravel"},
       {AreaElementKind::inhomogeneity, {{-400, -300, 0}}, 60, 0, 0.5f, 0, 0, 0, "clay"},
   };
   e.boundaries = {{-1000, -1000, 1000, -1000, BoundaryCondition::noFlow, 0},
@@ -131,29 +152,28 @@ TEST_P(ReadingElementEntries, TakeWellFormedValuesAndRefuseDamagedOnesLeavingThe
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingElementEntries,
-    ::testing::Values(
-        EntryCase{"aRiver", "plan.lines", "0,2,0,0,0,Aare,0,0,5,10,0,5\n", true},
-        EntryCase{"anUnknownLineKind", "plan.lines", "5,2,0,0,0,,0,0,5,10,0,5\n", false},
-        EntryCase{"fewerVerticesThanCounted", "plan.lines", "0,3,0,0,0,,0,0,5,10,0,5\n", false},
-        EntryCase{"aNegativeCount", "plan.lines", "0,-1,0,0,0,,\n", false},
-        EntryCase{"aHugeCount", "plan.lines", "0,99999999999999999999,0,0,0,,\n", false},
-        EntryCase{"notANumber", "plan.lines", "0,2,nan,0,0,,0,0,5,10,0,5\n", false},
-        EntryCase{"infinity", "plan.headWells", "1,2,inf,4,\n", false},
-        EntryCase{"aBrokenEscape", "plan.headWells", "1,2,0.1,4,%G1\n", false},
-        EntryCase{"anEscapeCutShort", "plan.headWells", "1,2,0.1,4,%4\n", false},
-        EntryCase{"aBlankInAName", "plan.headWells", "1,2,0.1,4,a b\n", false},
-        EntryCase{"aHeadWellShort", "plan.headWells", "1,2,0.1\n", false},
-        EntryCase{"anAquiferOfTwo", "plan.aquifer", "2,0\n", false},
-        EntryCase{"aReferenceOfTwoValues", "plan.reference", "1,2\n", false},
-        EntryCase{"anOriginInWords", "plan.origin", "east,north\n", false},
-        EntryCase{"moreNamesThanCounted", "plan.wellNames", "1,a,b\n", false},
-        EntryCase{"aBoundaryCondition2", "plan.boundaries", "0,0,1,0,2,0\n", false},
-        EntryCase{"anAreaCut", "plan.areas", "1,1,30,0,20\n", false}),
+    ::testing::Values(EntryCase{"aRiver", "plan.lines", "0,2,0,0,0,Aare,0,0,5,10,0,5\n", true},
+                      EntryCase{"anUnknownLineKind", "plan.lines", "5,2,0,0,0,,0,0,5,10,0,5\n", false},
+                      EntryCase{"fewerVerticesThanCounted", "plan.lines", "0,3,0,0,0,,0,0,5,10,0,5\n", false},
+                      EntryCase{"aNegativeCount", "plan.lines", "0,-1,0,0,0,,\n", false},
+                      EntryCase{"aHugeCount", "plan.lines", "0,99999999999999999999,0,0,0,,\n", false},
+                      EntryCase{"notANumber", "plan.lines", "0,2,nan,0,0,,0,0,5,10,0,5\n", false},
+                      EntryCase{"infinity", "plan.headWells", "1,2,inf,4,\n", false},
+                      EntryCase{"aBrokenEscape", "plan.headWells", "1,2,0.1,4,%G1\n", false},
+                      EntryCase{"anEscapeCutShort", "plan.headWells", "1,2,0.1,4,%4\n", false},
+                      EntryCase{"aBlankInAName", "plan.headWells", "1,2,0.1,4,a b\n", false},
+                      EntryCase{"aHeadWellShort", "plan.headWells", "1,2,0.1\n", false},
+                      EntryCase{"anAquiferOfTwo", "plan.aquifer", "2,0\n", false},
+                      EntryCase{"aReferenceOfTwoValues", "plan.reference", "1,2\n", false},
+                      EntryCase{"anOriginInWords", "plan.origin", "east,north\n", false},
+                      EntryCase{"moreNamesThanCounted", "plan.wellNames", "1,a,b\n", false},
+                      EntryCase{"aBoundaryCondition2", "plan.boundaries", "0,0,1,0,2,0\n", false},
+                      EntryCase{"anAreaCut", "plan.areas", "1,1,30,0,20\n", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlanElementsDocument, NamesOfAnyBytesComeBack) {
   for (const std::string& name : {std::string("a,b"), std::string("%20"), std::string("line\nfeed"),
-                                 std::string("\xC3\xA9t\xC3\xA9"), std::string(" "), std::string()}) {
+                                  std::string("\xC3\xA9t\xC3\xA9"), std::string(" "), std::string()}) {
     EXPECT_EQ(decodeElementName(encodeElementName(name)), name);
     EXPECT_EQ(encodeElementName(name).find_first_of(", \n"), std::string::npos) << name;
   }
@@ -239,14 +259,16 @@ TEST_P(BadFeatures, AreRefusedInOneLineNamingTheFeatureAndTheProperty) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadFeatures,
     ::testing::Values(
-        BadFeature{"anUnknownKind",
-                   {kReference, feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"spring"})")},
-                   "feature 1 (spring): element: unknown kind 'spring' (expected well, headWell, reference, river, "
-                   "drain, lineSink, wall, leakyWall, boundary, recharge or inhomogeneity)"},
-        BadFeature{"noKind",
-                   {feature(R"({"type":"Point","coordinates":[1,1]})", R"({"rate":5})")},
-                   "feature 0: element: missing: name the kind, one of well, headWell, reference, river, drain, "
-                   "lineSink, wall, leakyWall, boundary, recharge or inhomogeneity"},
+        BadFeature{
+            "anUnknownKind",
+            {kReference, feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"spring"})")},
+            "feature 1 (spring): element: unknown kind 'spring' (expected well, headWell, reference, river, "
+            "drain, lineSink, wall, leakyWall, boundary, recharge or inhomogeneity)"},
+        BadFeature{
+            "noKind",
+            {feature(R"({"type":"Point","coordinates":[1,1]})", R"({"rate":5})")},
+            "feature 0: element: missing: name the kind, one of well, headWell, reference, river, drain, "
+            "lineSink, wall, leakyWall, boundary, recharge or inhomogeneity"},
         BadFeature{"aSelfCrossingPolygon",
                    {feature(R"({"type":"Polygon","coordinates":[[[0,0],[100,100],[100,0],[0,100],[0,0]]]})",
                             R"({"element":"recharge","rate":0.001,"name":"bow"})")},
@@ -257,25 +279,27 @@ INSTANTIATE_TEST_SUITE_P(
                             R"({"element":"inhomogeneity","conductivity":7,"name":"lens"})")},
                    "feature 1 (inhomogeneity \"lens\"): coordinates: the inhomogeneity overlaps another one, "
                    "feature 0 (inhomogeneity)"},
-        BadFeature{"aCircleInsideAPolygon",
-                   {feature(kSquare, R"({"element":"inhomogeneity","conductivity":5})"),
-                    feature(R"({"type":"Point","coordinates":[50,50]})",
-                            R"({"element":"inhomogeneity","conductivity":7,"radius":5})")},
-                   "feature 1 (inhomogeneity): coordinates: the inhomogeneity overlaps another one, feature 0 "
-                   "(inhomogeneity)"},
+        BadFeature{
+            "aCircleInsideAPolygon",
+            {feature(kSquare, R"({"element":"inhomogeneity","conductivity":5})"),
+             feature(R"({"type":"Point","coordinates":[50,50]})",
+                     R"({"element":"inhomogeneity","conductivity":7,"radius":5})")},
+            "feature 1 (inhomogeneity): coordinates: the inhomogeneity overlaps another one, feature 0 "
+            "(inhomogeneity)"},
         BadFeature{"aRiverWithoutAReference",
                    {feature(R"({"type":"LineString","coordinates":[[0,0],[100,0]]})",
                             R"({"element":"river","head":5,"name":"Aare"})")},
                    "feature 0 (river \"Aare\"): head: a head is given but the model has no reference head (a "
                    "reference point or a boundary of constant head)"},
-        BadFeature{"aHeadWellWithoutAReference",
-                   {feature(R"({"type":"Point","coordinates":[1,1]})",
-                            R"({"element":"headWell","head":5,"radius":0.2})")},
-                   "feature 0 (headWell): head: a head is given but the model has no reference head (a reference "
-                   "point or a boundary of constant head)"},
+        BadFeature{
+            "aHeadWellWithoutAReference",
+            {feature(R"({"type":"Point","coordinates":[1,1]})",
+                     R"({"element":"headWell","head":5,"radius":0.2})")},
+            "feature 0 (headWell): head: a head is given but the model has no reference head (a reference "
+            "point or a boundary of constant head)"},
         BadFeature{"aNumberBeyondDouble",
-                   {kReference, feature(R"({"type":"Point","coordinates":[1,1]})",
-                                        R"({"element":"well","rate":1e999})")},
+                   {kReference,
+                    feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"well","rate":1e999})")},
                    "feature 1 (well): rate: is not a finite number within single precision"},
         BadFeature{"aNumberBeyondSingle",
                    {kReference, feature(R"({"type":"LineString","coordinates":[[0,0],[1,0]]})",
@@ -285,42 +309,52 @@ INSTANTIATE_TEST_SUITE_P(
                    {kReference, feature(R"({"type":"LineString","coordinates":[[0,0],[1,0]]})",
                                         R"({"element":"river","head":[1, -1E+400]})")},
                    "feature 1 (river): head: is not a finite number within single precision"},
-        BadFeature{"aCoordinateBeyondDouble",
-                   {feature(R"({"type":"Point","coordinates":[1,2e308]})", R"({"element":"well","rate":1})")},
-                   "feature 0 (well): coordinates: a coordinate is not a finite number within single precision"},
-        BadFeature{"aCoordinateBeyondSingle",
-                   {feature(R"({"type":"Point","coordinates":[1e39,1]})", R"({"element":"well","rate":1})")},
-                   "feature 0 (well): coordinates: a coordinate is not a finite number within single precision"},
-        BadFeature{"aRateInWords",
-                   {feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"well","rate":"-300"})")},
-                   "feature 0 (well): rate: expected a number"},
+        BadFeature{
+            "aCoordinateBeyondDouble",
+            {feature(R"({"type":"Point","coordinates":[1,2e308]})", R"({"element":"well","rate":1})")},
+            "feature 0 (well): coordinates: a coordinate is not a finite number within single precision"},
+        BadFeature{
+            "aCoordinateBeyondSingle",
+            {feature(R"({"type":"Point","coordinates":[1e39,1]})", R"({"element":"well","rate":1})")},
+            "feature 0 (well): coordinates: a coordinate is not a finite number within single precision"},
+        BadFeature{
+            "aRateInWords",
+            {feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"well","rate":"-300"})")},
+            "feature 0 (well): rate: expected a number"},
         BadFeature{"aMissingRate",
                    {feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"well","name":"P"})")},
                    "feature 0 (well \"P\"): rate: missing: the rate in m³/day, negative extracts"},
         BadFeature{"aRiverAsAPoint",
-                   {kReference, feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"river","head":1})")},
+                   {kReference,
+                    feature(R"({"type":"Point","coordinates":[1,1]})", R"({"element":"river","head":1})")},
                    "feature 1 (river): geometry: a river is a LineString, got Point"},
         BadFeature{"headsOfTheWrongCount",
                    {kReference, feature(R"({"type":"LineString","coordinates":[[0,0],[1,0],[2,0]]})",
                                         R"({"element":"river","head":[1,2]})")},
                    "feature 1 (river): head: expected a number or a list of 3 numbers, one per vertex"},
-        BadFeature{"anOpenRing",
-                   {feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1]]]})",
-                            R"({"element":"recharge","rate":1})")},
-                   "feature 0 (recharge): coordinates: the ring is not closed (its last position must repeat the "
-                   "first)"},
-        BadFeature{"aPolygonWithAHole",
-                   {feature(R"({"type":"Polygon","coordinates":[[[0,0],[9,0],[9,9],[0,0]],[[1,1],[2,1],[2,2],[1,1]]]})",
-                            R"({"element":"recharge","rate":1})")},
-                   "feature 0 (recharge): coordinates: a polygon with holes is not supported"},
-        BadFeature{"aSegmentWithoutLength",
-                   {feature(R"({"type":"LineString","coordinates":[[0,0],[5,5],[5,5]]})", R"({"element":"wall"})")},
-                   "feature 0 (wall): coordinates: vertices 1 and 2 are the same point, a segment without length"},
-        BadFeature{"twoReferences", {kReference, kReference},
+        BadFeature{
+            "anOpenRing",
+            {feature(R"({"type":"Polygon","coordinates":[[[0,0],[1,0],[1,1]]]})",
+                     R"({"element":"recharge","rate":1})")},
+            "feature 0 (recharge): coordinates: the ring is not closed (its last position must repeat the "
+            "first)"},
+        BadFeature{
+            "aPolygonWithAHole",
+            {feature(
+                R"({"type":"Polygon","coordinates":[[[0,0],[9,0],[9,9],[0,0]],[[1,1],[2,1],[2,2],[1,1]]]})",
+                R"({"element":"recharge","rate":1})")},
+            "feature 0 (recharge): coordinates: a polygon with holes is not supported"},
+        BadFeature{
+            "aSegmentWithoutLength",
+            {feature(R"({"type":"LineString","coordinates":[[0,0],[5,5],[5,5]]})", R"({"element":"wall"})")},
+            "feature 0 (wall): coordinates: vertices 1 and 2 are the same point, a segment without length"},
+        BadFeature{"twoReferences",
+                   {kReference, kReference},
                    "feature 1 (reference): element: a second reference point (feature 0 is the first)"},
-        BadFeature{"aBoundaryWithoutCondition",
-                   {feature(R"({"type":"LineString","coordinates":[[0,0],[5,0]]})", R"({"element":"boundary"})")},
-                   "feature 0 (boundary): condition: expected noflow or head"},
+        BadFeature{
+            "aBoundaryWithoutCondition",
+            {feature(R"({"type":"LineString","coordinates":[[0,0],[5,0]]})", R"({"element":"boundary"})")},
+            "feature 0 (boundary): condition: expected noflow or head"},
         BadFeature{"boundariesNotPerpendicular",
                    {feature(R"({"type":"LineString","coordinates":[[0,0],[5,0]]})",
                             R"({"element":"boundary","condition":"noflow"})"),
@@ -330,7 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFeature{"anInhomogeneityWithoutConductivity",
                    {feature(kSquare, R"({"element":"inhomogeneity","conductivity":0})")},
                    "feature 0 (inhomogeneity): conductivity: must be a finite number of m/day above 0"},
-        BadFeature{"notAFeature", {R"({"type":"Point","coordinates":[0,0]})"},
+        BadFeature{"notAFeature",
+                   {R"({"type":"Point","coordinates":[0,0]})"},
                    "feature 0: type: expected a GeoJSON Feature"}),
     [](const auto& info) { return std::string(info.param.name); });
 
