@@ -229,7 +229,8 @@ bool polygonCrossesItself(const std::vector<ElementVertex>& ring) {
   return false;
 }
 
-std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const std::vector<Well>& wells) {
+std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const std::vector<Well>& wells,
+                                                  bool requireReference) {
   Checker check;
   const ElementFamily model = ElementFamily::model;
   if (!std::isfinite(e.originX) || !std::isfinite(e.originY))
@@ -300,7 +301,7 @@ std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const s
   constexpr const char* kNoReference =
       "a head is given but the model has no reference head (a reference point or a boundary of constant "
       "head)";
-  if (!e.reference.present && !headBoundary) {
+  if (requireReference && !e.reference.present && !headBoundary) {
     if (!e.headWells.empty()) return refuse(ElementFamily::headWell, 0, "head", kNoReference);
     for (size_t k = 0; k < e.lines.size(); ++k)
       if (e.lines[k].kind == LineElementKind::river || e.lines[k].kind == LineElementKind::drain)

@@ -37,8 +37,10 @@ struct ElementRefusal {
 };
 
 // The first rule the elements break, with the wells of given rate they go with.
-std::optional<ElementRefusal> planElementsRefusal(const PlanElements& elements,
-                                                  const std::vector<Well>& wells);
+// Without `requireReference` a head without a reference passes: a front that
+// builds the model one element at a time asks for the reference when it solves.
+std::optional<ElementRefusal> planElementsRefusal(const PlanElements& elements, const std::vector<Well>& wells,
+                                                  bool requireReference = true);
 
 // The name the GeoJSON gives a kind ("river", "leakyWall", "inhomogeneity", ...).
 const char* lineKindName(LineElementKind kind);

@@ -544,6 +544,23 @@ std::string headsText(const std::vector<ElementVertex>& vertices) {
 
 }  // namespace
 
+ElementsFile writtenOrder(const std::vector<Well>& wells, const PlanElements& e) {
+  ElementsFile order;
+  order.wells = wells;
+  order.elements = e;
+  int next = 0;
+  const auto number = [&next](std::vector<int>& features, size_t count) {
+    for (size_t k = 0; k < count; ++k) features.push_back(next++);
+  };
+  number(order.wellFeatures, wells.size());
+  number(order.headWellFeatures, e.headWells.size());
+  if (e.reference.present) order.referenceFeature = next++;
+  number(order.lineFeatures, e.lines.size());
+  number(order.boundaryFeatures, e.boundaries.size());
+  number(order.areaFeatures, e.areas.size());
+  return order;
+}
+
 std::string elementsGeoJson(const std::vector<Well>& wells, const PlanElements& e,
                             const SolvedElementValues* solved) {
   CollectionWriter w(e, solved);

@@ -73,6 +73,10 @@ struct SolvedElementValues {
   std::vector<double> boundaries;
 };
 
+// The features elementsGeoJson writes, in its order: wells, head wells, the
+// reference, lines, boundaries, areas (describePlace names them by it).
+ElementsFile writtenOrder(const std::vector<Well>& wells, const PlanElements& elements);
+
 // The elements as a FeatureCollection that readElementsGeoJson reads back to the
 // same values (coordinates with the origin added back, in double). With `solved`,
 // every feature also has `discharge`.
