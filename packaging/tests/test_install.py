@@ -113,7 +113,7 @@ printf '%s\n' "${COMPREPLY[@]}"
     (["--prob"], ["--probability-map", "--probe", "--problem"]),
     (["--rech"], ["--recharge", "--recharge-area"]),
     (["--aquifer", "u"], ["unconfined"]),
-    (["--real"], ["--realizations"]),
+    (["--real"], ["--realization-table", "--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),
     (["--problem", "s"], ["single"]),

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/std_fallbacks.h"
+
 namespace quorlan {
 
 namespace {
@@ -33,7 +35,7 @@ static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in same
 #endif
 
 bool same(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return fallback::bit_cast<uint32_t>(a) == fallback::bit_cast<uint32_t>(b);
 }
 bool same(int32_t a, int32_t b) {
   return a == b;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/same_bits.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan {
 
@@ -24,7 +25,7 @@ int64_t resultBytes(const FlowResult& r) {
 // Whether every value is +0, bit for bit (a -0 is kept as it is).
 bool allZeroBits(const std::vector<float>& values) {
   for (float value : values)
-    if (std::bit_cast<uint32_t>(value) != 0u) return false;
+    if (fallback::bit_cast<uint32_t>(value) != 0u) return false;
   return true;
 }
 

@@ -202,6 +202,8 @@ std::variant<Calculation, std::string> calculateResult(const ProblemState& state
                                                        const CalculationOptions& options) {
   try {
     return calculateWithinMemory(state, options);
+  } catch (const SolutionRefused& refused) {
+    return std::string(refused.what());
   } catch (const std::bad_alloc&) {
     return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state.problem)) +
            " nodes; choose a smaller grid.";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 
 #include "model/flow_result.h"
 #include "model/problem_definition.h"
@@ -38,6 +39,12 @@ struct FieldGridView {
   float* head = nullptr;
   float* psi = nullptr;
   int64_t rows = 0;
+};
+
+// Thrown while a solution is prepared when the problem's own equations cannot be
+// solved (the plan's elements); its text is the calculation's refusal.
+struct SolutionRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class FlowSolution {
