@@ -28,8 +28,13 @@ import inspect as _inspect
 from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, TransitTimes,
                        TransitTimeStatistics, analysis_geojson, example, examples, load)
 
+from ._elements import (Boundary, Drain, HeadWell, Inhomogeneity, LeakyWall, LineSink, Recharge, Reference,
+                        River, Wall, Well)
+
 __all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "TransitTimes",
-           "TransitTimeStatistics", "analysis_geojson", "example", "examples", "load", "plot"]
+           "TransitTimeStatistics", "analysis_geojson", "example", "examples", "load",
+           "Boundary", "Drain", "HeadWell", "Inhomogeneity", "LeakyWall", "LineSink", "Recharge", "Reference",
+           "River", "Wall", "Well", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 

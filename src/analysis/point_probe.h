@@ -6,9 +6,11 @@
 //    point (a node's bits at a node), the potential K h in m²/day with the point's
 //    conductivity, and the Darcy flux q = -K grad h in m/day from the analysis's
 //    series.
-//  - Plan (x, y): the discharge potential Phi in m²/day as the calculation's
-//    solution gives it (the values of the grid), and q = -grad Phi; the head in
-//    metres only where a reference head fixes Phi's constant.
+//  - The classic plan (x, y): the discharge potential Phi in m²/day as the
+//    calculation's solution gives it (the values of the grid), and the Darcy flux
+//    q = -grad Phi in m/day; no head, since no reference fixes Phi's constant.
+//  - A plan with elements: the solved model's head in m, discharge potential Phi
+//    in m³/day and discharge vector Q = -grad Phi in m²/day (Strack, 1989).
 #pragma once
 
 #include <optional>

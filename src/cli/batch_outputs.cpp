@@ -129,13 +129,6 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                            return static_cast<bool>(out);
                          });
                        }});
-  if (plan.elements.writeElementsPath)
-    outputs.push_back({*plan.elements.writeElementsPath, [&state](const std::string& path) {
-                         return saveFileAtomically(path, [&state](std::ostream& out) {
-                           out << elementsGeoJson(state.problem.wells, state.problem.elements);
-                           return static_cast<bool>(out);
-                         });
-                       }});
   return outputs;
 }
 
@@ -179,11 +172,19 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
-                                            const ensemble::EnsembleResult* realisations) {
+                                            const ensemble::EnsembleResult* realisations,
+                                            const SolvedElementValues* solvedElements) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
   std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  if (plan.elements.writeElementsPath)
+    outputs.push_back({*plan.elements.writeElementsPath, [&state, solvedElements](const std::string& path) {
+                         return saveFileAtomically(path, [&state, solvedElements](std::ostream& out) {
+                           out << elementsGeoJson(state.problem.wells, state.problem.elements, solvedElements);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   if (realisations != nullptr) {
     const EnsembleOptions& e = plan.ensemble;
     const auto csv = [](const std::string& target, std::function<void(std::ostream&)> write) {

@@ -6,6 +6,7 @@
 
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/plan_elements_check.h"
 #include "model/plan_elements_geojson.h"
 #include "model/problem_kind.h"
@@ -321,6 +322,9 @@ std::optional<std::string> applyElementOptions(const BatchPlan& plan, ProblemSta
                                headWellsBefore, boundariesBefore);
     return text;
   }
+  // What the solver itself refuses before solving, in its words.
+  if (planHasElements(state.problem))
+    if (auto refusal = PlanModel::definitionRefusal(state.problem)) return *refusal;
   state.display.headReady.set(false);
   state.display.psiReady.set(false);
   return std::nullopt;

@@ -134,6 +134,8 @@ struct Checker {
       return fail(f, index, "resistance", "a leaky wall needs a resistance above 0 days");
     if (!finite(line.width) || line.width < 0.0f)
       return fail(f, index, "width", "must be a finite length, 0 or above");
+    if (heads && line.resistance > 0.0f && !(line.width > 0.0f))
+      return fail(f, index, "width", "a bed resistance needs the bed's width (above 0)");
     if (!finite(line.dischargePerLength)) return fail(f, index, "rate", "is not a finite number");
     return true;
   }

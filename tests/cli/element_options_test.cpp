@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <fstream>
 
 #include "cli/argument_parser.h"
@@ -38,7 +39,6 @@ TEST(ElementOptions, BuildTheElementsTheyName) {
   state.problem.problemType = 3;
   const BatchPlan plan = planOf({"--aquifer",       "unconfined",
                                  "--base",          "-5",
-                                 "--reference",     "0,0,12",
                                  "--head-well",     "10,20,0.2,11",
                                  "--river",         "0,500,10  500,500,9.5",
                                  "--resistance",    "3",
@@ -56,7 +56,7 @@ TEST(ElementOptions, BuildTheElementsTheyName) {
   ASSERT_EQ(applyParameters(plan, state), std::nullopt);
   const PlanElements& e = state.problem.elements;
   EXPECT_EQ(e.aquifer, (PlanAquifer{AquiferType::unconfined, -5.0f}));
-  EXPECT_EQ(e.reference, (ReferencePoint{true, 0.0f, 0.0f, 12.0f}));
+  EXPECT_FALSE(e.reference.present);
   EXPECT_EQ(e.uniformRecharge, 0.001f);
   EXPECT_EQ(e.headWells, (std::vector<HeadWell>{{10.0f, 20.0f, 0.2f, 11.0f, ""}}));
   ASSERT_EQ(e.lines.size(), 5u);
@@ -71,9 +71,16 @@ TEST(ElementOptions, BuildTheElementsTheyName) {
   EXPECT_EQ(e.areas[1].radius, 50.0f);
   EXPECT_EQ(e.areas[1].conductivity, 20.0f);
   ASSERT_EQ(e.boundaries.size(), 2u);
-  EXPECT_EQ(e.boundaries[1].condition, BoundaryCondition::head);
+  EXPECT_EQ(e.boundaries[1].condition, BoundaryCondition::head);  // it fixes the constant: no reference
   EXPECT_EQ(e.boundaries[1].head, 9.0f);
   EXPECT_FALSE(state.display.headReady.isOn());
+}
+
+TEST(ElementOptions, TheReferencePoint) {
+  ProblemState state;
+  state.problem.problemType = 3;
+  ASSERT_EQ(applyParameters(planOf({"--reference", "0,0,12", "--head-well", "10,20,0.2,11"}), state), std::nullopt);
+  EXPECT_EQ(state.problem.elements.reference, (ReferencePoint{true, 0.0f, 0.0f, 12.0f}));
 }
 
 TEST(ElementOptions, WithoutThemTheProblemKeepsNoElements) {
@@ -167,7 +174,7 @@ const char* kModel = R"({"type":"FeatureCollection","origin":[2600000,1200000],"
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600400.5,1200300.25]},"properties":{"element":"well","rate":-300,"name":"P1"}},
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600100,1200100]},"properties":{"element":"well","rate":50}},
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600000,1200000]},"properties":{"element":"reference","head":410}},
-{"type":"Feature","geometry":{"type":"LineString","coordinates":[[2600000,1200900],[2600900,1200910]]},"properties":{"element":"river","head":[409,408.5],"resistance":2,"name":"Aare"}},
+{"type":"Feature","geometry":{"type":"LineString","coordinates":[[2600000,1200900],[2600900,1200910]]},"properties":{"element":"river","head":[409,408.5],"resistance":2,"width":5,"name":"Aare"}},
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600700,1200600]},"properties":{"element":"inhomogeneity","radius":50,"conductivity":20}}
 ]})";
 
@@ -220,6 +227,52 @@ TEST(ElementFiles, ProbesInTheSummaryForAPlanAndASection) {
   const QJsonObject p = s["probes"].toArray()[0].toObject();
   EXPECT_EQ(p.keys(), (QStringList{"head", "potential", "qx", "qz", "x", "z"}));
   EXPECT_TRUE(p["head"].isDouble());
+}
+
+}  // namespace
+}  // namespace quorlan::cli
+
+namespace quorlan::cli {
+namespace {
+
+// A well of given head with a reference head at distance R and nothing else:
+// Thiem (1906), Q = 2 pi K b (h_R - h_w) / ln(R / r_w); and a well of given rate
+// beside it. The plan's budget closes by the divergence theorem.
+TEST(ElementFiles, SolvedDischargesBudgetAndHeadsInTheOutputs) {
+  TemporaryFolder folder;
+  const auto run = runCli({"--problem", "wells", "--set", "uniformVelocity=0", "--set", "aquiferThickness=10",
+                           "--set", "hydraulicConductivity=20", "--reference", "900.2,500,20", "--head-well",
+                           "500,500,0.2,18", "--summary", "--probe", "500.2,500", "--probe", "600,500",
+                           "--write-elements", folder.file("w.geojson"), "--report", folder.file("r.rep"),
+                           "--no-wells"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const QJsonObject summary = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+  const QJsonArray elements = summary["elements"].toArray();
+  ASSERT_EQ(elements.size(), 1);
+  const double distance = double{900.2f} - 500.0, radius = double{0.2f};
+  const double thiem = 2 * M_PI * 20.0 * 10.0 * (20.0 - 18.0) / std::log(distance / radius);
+  EXPECT_EQ(elements[0].toObject()["element"].toString(), "headWell");
+  EXPECT_NEAR(elements[0].toObject()["discharge"].toDouble(), thiem, 1e-6 * thiem);
+  const QJsonObject budget = summary["planBudget"].toObject();
+  EXPECT_TRUE(budget["everyElementInside"].toBool());
+  EXPECT_NEAR(budget["edgeInflow"].toDouble(), thiem, 1e-6 * thiem);
+  EXPECT_LT(std::abs(budget["imbalance"].toDouble()), 1e-6 * thiem);
+  // Heads in metres at the points: the well's own at its radius, Thiem's between.
+  const QJsonArray probes = summary["probes"].toArray();
+  EXPECT_NEAR(probes[0].toObject()["head"].toDouble(), 18.0, 1e-4);
+  const double between = 18.0 + 2.0 * std::log(100.0 / radius) / std::log(distance / radius);
+  EXPECT_NEAR(probes[1].toObject()["head"].toDouble(), between, 1e-4);
+  EXPECT_NEAR(probes[1].toObject()["qx"].toDouble(), -thiem / (2 * M_PI * 100.0), 1e-6 * thiem);
+
+  // The file holds the discharge and reads back to the same model.
+  const std::string written = readFile(folder.file("w.geojson"));
+  EXPECT_NE(written.find("\"discharge\":"), std::string::npos);
+  auto read = readElementsGeoJson(written);
+  ASSERT_TRUE(std::holds_alternative<ElementsFile>(read));
+  EXPECT_EQ(std::get<ElementsFile>(read).elements.headWells.size(), 1u);
+  const std::string report = readFile(folder.file("r.rep"));
+  EXPECT_NE(report.find(" Plan elements, discharge out of the aquifer in Cubic Meters Per Day"), std::string::npos);
+  EXPECT_NE(report.find("headWell 1"), std::string::npos);
 }
 
 }  // namespace
