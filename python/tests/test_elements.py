@@ -26,7 +26,7 @@ def test_the_elements_are_typed_objects_in_the_files_order():
     p = well_field()
     p.add_well(100, 200, -300, name="P1")
     p.reference = (0, 0, 25)
-    p.add_river([(0, 900), (900, 910)], head=[24, 23.5], resistance=2, name="Aare")
+    p.add_river([(0, 900), (900, 910)], head=[24, 23.5], resistance=2, width=5, name="Aare")
     p.add_wall([(200, 0), (200, 100)])
     p.add_wall([(300, 0), (300, 100)], resistance=50)
     p.add_recharge([(400, 400), (500, 400), (500, 500)], 0.001)
