@@ -8,6 +8,7 @@
 //   point_values.cpp     head, psi, potential, discharge, velocity at points
 //   elements_binding.cpp the plan's elements: add_*, elements, solve, element files
 //   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
+//   ensemble_binding.cpp batches of an ensemble's realisations, and their statistics
 //   interruptible.cpp    long calls that Ctrl-C stops
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
@@ -102,6 +103,7 @@ void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindPointValues(py::class_<ProblemHolder>& problem);
+void bindEnsemble(py::module_& m);
 void bindElements(py::class_<ProblemHolder>& problem);
 
 // The plan's elements solved, kept in the holder until a parameter changes; raises
