@@ -24,12 +24,12 @@ using testing::readFile;
 using testing::runCli;
 using testing::TemporaryFolder;
 
-std::variant<BatchPlan, std::string> parse(std::vector<std::string> arguments) {
+std::variant<BatchPlan, std::string> parseOptions(std::vector<std::string> arguments) {
   return parseArguments(arguments);
 }
 
-BatchPlan planOf(const std::vector<std::string>& arguments) {
-  auto result = parse(arguments);
+BatchPlan elementPlanOf(const std::vector<std::string>& arguments) {
+  auto result = parseOptions(arguments);
   if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
   return std::holds_alternative<BatchPlan>(result) ? std::get<BatchPlan>(result) : BatchPlan{};
 }
@@ -37,7 +37,7 @@ BatchPlan planOf(const std::vector<std::string>& arguments) {
 TEST(ElementOptions, BuildTheElementsTheyName) {
   ProblemState state;
   state.problem.problemType = 3;
-  const BatchPlan plan = planOf({"--aquifer",       "unconfined",
+  const BatchPlan plan = elementPlanOf({"--aquifer",       "unconfined",
                                  "--base",          "-5",
                                  "--head-well",     "10,20,0.2,11",
                                  "--river",         "0,500,10  500,500,9.5",
@@ -79,24 +79,24 @@ TEST(ElementOptions, BuildTheElementsTheyName) {
 TEST(ElementOptions, TheReferencePoint) {
   ProblemState state;
   state.problem.problemType = 3;
-  ASSERT_EQ(applyParameters(planOf({"--reference", "0,0,12", "--head-well", "10,20,0.2,11"}), state), std::nullopt);
+  ASSERT_EQ(applyParameters(elementPlanOf({"--reference", "0,0,12", "--head-well", "10,20,0.2,11"}), state), std::nullopt);
   EXPECT_EQ(state.problem.elements.reference, (ReferencePoint{true, 0.0f, 0.0f, 12.0f}));
 }
 
 TEST(ElementOptions, WithoutThemTheProblemKeepsNoElements) {
   ProblemState state;
   state.problem.problemType = 3;
-  ASSERT_EQ(applyParameters(planOf({"--well", "1,2,3", "--summary", "--probe", "1,2"}), state), std::nullopt);
+  ASSERT_EQ(applyParameters(elementPlanOf({"--well", "1,2,3", "--summary", "--probe", "1,2"}), state), std::nullopt);
   EXPECT_TRUE(state.problem.elements.empty());
 }
 
-struct Refusal {
+struct OptionRefusal {
   std::vector<std::string> arguments;
   std::string message;
 };
 
 TEST(ElementOptions, BadUsageIsRefusedNamingTheOption) {
-  for (const Refusal& c : std::vector<Refusal>{
+  for (const OptionRefusal& c : std::vector<OptionRefusal>{
            {{"--aquifer", "leaky"}, "--aquifer: expected confined or unconfined, got 'leaky'"},
            {{"--base", "3"}, "--base needs --aquifer unconfined"},
            {{"--reference", "1,2"}, "--reference: expected X,Y,HEAD as three numbers, got '1,2'"},
@@ -124,14 +124,14 @@ TEST(ElementOptions, BadUsageIsRefusedNamingTheOption) {
             "--save and --write-elements name the same file './a.geojson'"},
            {{"--recharge", "1", "--recharge", "2"}, "--recharge given more than once"},
        }) {
-    const auto result = parse(c.arguments);
+    const auto result = parseOptions(c.arguments);
     ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.message;
     EXPECT_EQ(std::get<std::string>(result), c.message);
   }
 }
 
 TEST(ElementOptions, TheElementsRulesNameTheOptionThatBrokeThem) {
-  for (const Refusal& c : std::vector<Refusal>{
+  for (const OptionRefusal& c : std::vector<OptionRefusal>{
            {{"--river", "0,0,5 100,0,5"},
             "--river \"0,0,5 100,0,5\": head: a head is given but the model has no reference head (a "
             "reference "
@@ -149,7 +149,7 @@ TEST(ElementOptions, TheElementsRulesNameTheOptionThatBrokeThem) {
        }) {
     ProblemState state;
     state.problem.problemType = 3;
-    EXPECT_EQ(applyParameters(planOf(c.arguments), state), std::optional<std::string>(c.message));
+    EXPECT_EQ(applyParameters(elementPlanOf(c.arguments), state), std::optional<std::string>(c.message));
   }
 }
 
@@ -166,11 +166,11 @@ TEST(ElementOptions, HelpNamesEveryOption) {
 
 // ---------------------------------------------------------------- through the command
 
-void writeText(const std::string& path, const std::string& text) {
+void writeElementsText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-const char* kModel = R"({"type":"FeatureCollection","origin":[2600000,1200000],"features":[
+const char* kElementsModel = R"({"type":"FeatureCollection","origin":[2600000,1200000],"features":[
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600400.5,1200300.25]},"properties":{"element":"well","rate":-300,"name":"P1"}},
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600100,1200100]},"properties":{"element":"well","rate":50}},
 {"type":"Feature","geometry":{"type":"Point","coordinates":[2600000,1200000]},"properties":{"element":"reference","head":410}},
@@ -180,8 +180,8 @@ const char* kModel = R"({"type":"FeatureCollection","origin":[2600000,1200000],"
 
 TEST(ElementFiles, RoundTripThroughTheCommandAndTheDocument) {
   TemporaryFolder folder;
-  writeText(folder.file("model.geojson"), kModel);
-  auto read = readElementsGeoJson(kModel);
+  writeElementsText(folder.file("model.geojson"), kElementsModel);
+  auto read = readElementsGeoJson(kElementsModel);
   ASSERT_TRUE(std::holds_alternative<ElementsFile>(read));
   const ElementsFile& model = std::get<ElementsFile>(read);
 
@@ -198,9 +198,9 @@ TEST(ElementFiles, RoundTripThroughTheCommandAndTheDocument) {
 
 TEST(ElementFiles, ABadFeatureIsOneLineExitStatus2AndNothingWritten) {
   TemporaryFolder folder;
-  std::string bad = kModel;
+  std::string bad = kElementsModel;
   bad.replace(bad.find("\"conductivity\":20"), 17, "\"conductivity\":\"high\"");
-  writeText(folder.file("bad.geojson"), bad);
+  writeElementsText(folder.file("bad.geojson"), bad);
   const auto result = runCli({"--problem", "wells", "--elements", folder.file("bad.geojson"), "--save",
                               folder.file("m.qlf"), "--summary"});
   EXPECT_EQ(result.exitCode, 2);
