@@ -14,6 +14,7 @@
 #include "cli/ensemble_csv.h"
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
+#include "ensemble/probability_overlay.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
 #include "output/report.h"
@@ -175,6 +176,11 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
+  // The probability maps' contours over the analysis, or alone.
+  if (realisations != nullptr && realisations->maps && plan.picturePath) {
+    if (!overlay) overlay.emplace();
+    ensemble::addProbabilityContours(*realisations->maps, *overlay);
+  }
   std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
   if (realisations != nullptr) {
     const EnsembleOptions& e = plan.ensemble;

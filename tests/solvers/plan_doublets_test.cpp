@@ -1,4 +1,4 @@
-// Walls, leaky walls and inhomogeneities as plan elements, solved with the other
+// Walls, leaky walls and inhomogeneities as plan elements, solvedWithDoublets with the other
 // elements: their conditions hold between the control points, the closed forms of
 // the flat plate and of the circular inhomogeneity are met, water is conserved
 // round them, and streamlines traced in their field never cross a wall.
@@ -13,10 +13,10 @@
 
 #include "kinds/wells/solvers/plan_model.h"
 
-namespace quorlan {
+namespace quorlan::plan_doublets_test {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kDoubletPi = std::numbers::pi;
 
 // K = 5 m/day, b = 20 m, a uniform flow of Q0 = 0.05 * 20 = 1 m²/day at the angle.
 ProblemDefinition flowingPlan(float angleDegrees, AquiferType type = AquiferType::confined) {
@@ -49,7 +49,7 @@ AreaElement circle(float x, float y, float radius, float k) {
   return a;
 }
 
-PlanModel solved(const ProblemDefinition& p) {
+PlanModel solvedWithDoublets(const ProblemDefinition& p) {
   auto outcome = PlanModel::solve(p);
   if (auto* refusal = std::get_if<std::string>(&outcome)) {
     ADD_FAILURE() << *refusal;
@@ -58,7 +58,7 @@ PlanModel solved(const ProblemDefinition& p) {
   return std::get<PlanModel>(std::move(outcome));
 }
 
-std::string refusal(const ProblemDefinition& p) {
+std::string doubletRefusal(const ProblemDefinition& p) {
   auto outcome = PlanModel::solve(p);
   auto* text = std::get_if<std::string>(&outcome);
   return text != nullptr ? *text : std::string("(solved)");
@@ -70,9 +70,9 @@ double outflow(const PlanModel& m, double cx, double cy, double r) {
   const int n = 400;
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
-    const double t = 2.0 * kPi * (i + 0.5) / n;
+    const double t = 2.0 * kDoubletPi * (i + 0.5) / n;
     const PlanField f = m.field(cx + r * std::cos(t), cy + r * std::sin(t));
-    sum += (f.qx * std::cos(t) + f.qy * std::sin(t)) * r * 2.0 * kPi / n;
+    sum += (f.qx * std::cos(t) + f.qy * std::sin(t)) * r * 2.0 * kDoubletPi / n;
   }
   return sum;
 }
@@ -82,7 +82,7 @@ TEST(PlanWall, FlatPlateAcrossTheFlowMatchesTheClosedForm) {
   // Omega = i Q0 sqrt(z^2 - a^2) (flow round a plate).
   ProblemDefinition p = flowingPlan(90.0f);
   p.elements.lines.push_back(line(LineElementKind::wall, {{-50.0f, 0.0f}, {50.0f, 0.0f}}));
-  const PlanModel m = solved(p);
+  const PlanModel m = solvedWithDoublets(p);
   const auto closed = [](double x, double y) {
     const std::complex<double> z(x, y);
     return (std::complex<double>(0.0, 1.0) * std::sqrt(z - 50.0) * std::sqrt(z + 50.0)).real();
@@ -105,7 +105,7 @@ TEST(PlanWall, WellBehindAWallIsFedRoundItsEndsAndStreamlinesNeverCrossIt) {
   ProblemDefinition p = flowingPlan(0.0f);
   p.wells.push_back({60.0f, 10.0f, -200.0f});  // extracting 200 m³/day
   p.elements.lines.push_back(line(LineElementKind::wall, {{0.0f, -80.0f}, {20.0f, 0.0f}, {0.0f, 80.0f}}));
-  const PlanModel m = solved(p);
+  const PlanModel m = solvedWithDoublets(p);
   EXPECT_NEAR(outflow(m, 40.0, 0.0, 150.0), -200.0, 1e-3 * 200.0);
   // Streamlines from seeds upstream, traced by fourth-order Runge-Kutta steps along
   // the discharge: none crosses the wall.
@@ -153,12 +153,12 @@ TEST(PlanInhomogeneity, CircleInUniformFlowHasTheUniformInsideFlowAndContinuousH
                                   std::pair(0.5f, AquiferType::unconfined), std::pair(50.0f, AquiferType::unconfined)}) {
     ProblemDefinition p = flowingPlan(30.0f, type);
     p.elements.areas.push_back(circle(200.0f, 100.0f, 40.0f, kIn));
-    const PlanModel m = solved(p);
+    const PlanModel m = solvedWithDoublets(p);
     const double ratio = 2.0 * kIn / (kIn + 5.0);
     for (const auto& [x, y] : {std::pair(200.0, 100.0), std::pair(215.0, 85.0)}) {
       const PlanField f = m.field(x, y);
-      EXPECT_NEAR(f.qx, ratio * std::cos(kPi / 6), 0.01 * ratio) << kIn;
-      EXPECT_NEAR(f.qy, ratio * std::sin(kPi / 6), 0.01 * ratio) << kIn;
+      EXPECT_NEAR(f.qx, ratio * std::cos(kDoubletPi / 6), 0.01 * ratio) << kIn;
+      EXPECT_NEAR(f.qy, ratio * std::sin(kDoubletPi / 6), 0.01 * ratio) << kIn;
     }
     // The heads meet across the edge between control points; Phi does not.
     for (double t = 0.1; t < 6.2; t += 0.77) {
@@ -178,7 +178,7 @@ TEST(PlanLeakyWall, LetsThroughWhatItsResistanceAllows) {
   for (const float c : {0.5f, 20.0f, 500.0f}) {
     ProblemDefinition p = flowingPlan(0.0f);
     p.elements.lines.push_back(line(LineElementKind::leakyWall, {{0.0f, -100.0f}, {0.0f, 100.0f}}, c));
-    const PlanModel m = solved(p);
+    const PlanModel m = solvedWithDoublets(p);
     for (double y = -60.0; y <= 60.0; y += 17.0) {
       // The string runs upwards: its left is -x.
       const double left = m.field(-1e-6, y).phi;
@@ -218,9 +218,9 @@ TEST(PlanDoublets, RefuseWhatTheyCannotTake) {
   for (const Case& c : cases) {
     ProblemDefinition p = flowingPlan(0.0f);
     c.change(p);
-    EXPECT_EQ(refusal(p), c.refusal) << c.what;
+    EXPECT_EQ(doubletRefusal(p), c.refusal) << c.what;
   }
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::plan_doublets_test
