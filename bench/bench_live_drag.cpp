@@ -30,6 +30,7 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/well_editor.h"
+#include "forms/element_results.h"
 #include "forms/well_editing.h"
 #include "forms_qt/dialog_provider.h"
 #include "model/problem_lists.h"
@@ -137,6 +138,17 @@ void BM_LiveElementDragFrame(benchmark::State& bench) {
       benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LiveElementDragFrame)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of a frame that only colours the rivers: the model solved again.
+void BM_ElementFlowsOfAFrame(benchmark::State& bench) {
+  ProblemState shown = elementsProblem(101);
+  if (const auto refusal = calculate(shown)) {
+    bench.SkipWithError(refusal->c_str());
+    return;
+  }
+  for (auto _ : bench) benchmark::DoNotOptimize(drawnElementFlows(shown));
+}
+BENCHMARK(BM_ElementFlowsOfAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Seams that show nothing and start nothing.
 class NoDialogs : public DialogProvider {
