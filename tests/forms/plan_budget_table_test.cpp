@@ -52,3 +52,36 @@ TEST(PlanBudgetTable, AHeadWellTakesThiemsRateAndTheBalanceAddsUp) {
 
 }  // namespace
 }  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+// A river above the reference head loses water along every segment, one above it
+// gains: the colours the picture takes follow the sign of the solved segments.
+TEST(ElementFlows, ARiverAboveTheReferenceLosesAndOneBelowGains) {
+  for (const float stage : {30.0f, 20.0f}) {
+    ProblemState state;
+    state.problem.problemType = 3;
+    replaceWells(state, {{500, 200, -1.0f}});
+    state.problem.uniformVelocity = 0.0f;
+    state.problem.hydraulicConductivity = 10.0f;
+    state.problem.aquiferThickness = 10.0f;
+    LineElement river;
+    for (float x : {0.0f, 250.0f, 500.0f, 750.0f, 1000.0f}) river.vertices.push_back({x, 800.0f, stage});
+    state.problem.elements.lines.push_back(river);
+    state.problem.elements.reference = {true, 500.0f, -2000.0f, 25.0f};
+    state.display.headReady.set(true);
+    const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
+    ASSERT_TRUE(flows.has_value());
+    ASSERT_EQ(flows->segmentDischarge.size(), 1u);
+    ASSERT_EQ(flows->segmentDischarge[0].size(), 4u);
+    for (const double q : flows->segmentDischarge[0]) EXPECT_EQ(q > 0.0, stage < 25.0f) << stage << ": " << q;
+    // Without results drawn there is nothing to colour by.
+    state.display.headReady.set(false);
+    state.display.psiReady.set(false);
+    EXPECT_FALSE(drawnElementFlows(state).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace quorlan
