@@ -74,15 +74,14 @@ TEST(GeneralSection, OneIsotropicLayerWithTothsProfileIsTheMultipleFlowSystemsCo
   const analysis::HomogeneousSeries reference = analysis::multipleFlowFluxSeries(multiple);
   const auto general = field(p);
   const double headRange = 8.0 + 2 * 1.5;
+  // The analysis takes the grid's terms: within a few of the last one's
+  // wavelengths of the top it is that truncation's, checked with the grid below.
   for (double x : {3.0, 47.0, 100.0, 161.0, 199.0})
-    for (double z : {0.0, 5.0, 12.0, 18.5, 19.8}) {
+    for (double z : {0.0, 5.0, 12.0, 15.0}) {
       const analysis::SeriesPoint a = general->section()->seriesAt(x, z);
       const analysis::SeriesPoint b = reference.evaluate(x, z);
       EXPECT_NEAR(a.head, b.head, 1e-6 * headRange) << x << ", " << z;
       EXPECT_NEAR(a.stream, b.stream, 1e-6 * headRange) << x << ", " << z;
-      // The flux takes a fixed count of terms: within a few of the last one's
-      // wavelengths of the top it is that truncation's.
-      if (z > 19.0) continue;
       const analysis::Vector2 q = general->flux(x, z);
       EXPECT_NEAR(q.x, -b.dhdx, 1e-5 * headRange / 20) << x << ", " << z;
       EXPECT_NEAR(q.z, -b.dhdz, 1e-5 * headRange / 20) << x << ", " << z;

@@ -36,7 +36,8 @@ class GeneralSeriesSource : public analysis::SectionSeriesSource {
     for (size_t j = 0; j < byLayer_.size(); ++j)
       for (const GeneralTerm& term : series_.terms) {
         const GeneralLayerTerm& t = term.layers[j];
-        byLayer_[j].push_back({term.c, term.k, t.w, t.a, t.cHead, t.cPsi, t.weightF, t.weightG});
+        byLayer_[j].push_back({term.c, term.k, t.w, t.a, t.cHead, t.cPsi, t.weightF, t.weightG,
+                               std::exp(-2 * t.w * series_.geometry.layers[j].thickness)});
       }
   }
 
@@ -79,6 +80,7 @@ class GeneralSeriesSource : public analysis::SectionSeriesSource {
   };
   struct LayerTerm {
     double c, k, w, a, cHead, cPsi, weightF, weightG;
+    double topBase;  // e^(-2 w T), e at the layer's top
   };
 
   Point at(double x, double z, bool all) const {
@@ -102,6 +104,7 @@ class GeneralSeriesSource : public analysis::SectionSeriesSource {
     // Local sums, which the compiler keeps in registers.
     double head = 0.0, stream = 0.0, fSin = 0.0, gCos = 0.0, fCos2 = 0.0, gSin2 = 0.0;
     const double half = shape.decay / 2;
+    const double decayBelow = std::exp(-shape.decay * d);  // e2 / e1
     for (const LayerTerm& lt : terms) {
       double e1, e2, e;
       if (plain) {
@@ -112,9 +115,12 @@ class GeneralSeriesSource : public analysis::SectionSeriesSource {
         // Never through the subnormal numbers, which are slow and change nothing here.
         if (base < 1e-200) base = 0.0;
         if (below < 1e-200) below = 0.0;
+      } else if (d == 0.0) {  // along the layer's top, where the budget looks
+        e1 = e2 = 1.0;
+        e = lt.topBase;
       } else {
         e1 = std::exp(-(lt.w - half) * d);
-        e2 = std::exp(-(lt.w + half) * d);
+        e2 = e1 * decayBelow;
         e = std::exp(-2 * lt.w * s);
       }
       const double c = (1 + e) / 2, sh = (1 - e) / 2;
@@ -145,13 +151,15 @@ std::optional<std::string> refusal(const ProblemDefinition&) {
   return std::nullopt;  // the layers' conductivities are the calculation's checks
 }
 
-// As many terms as the layered section's flux takes, or the grid's if it needs more:
-// below the top they have long converged, and along it the budget averages over
-// the last term's wavelength.
-constexpr int kAnalysisTerms = 1024;
+// The grid's terms, at least and at most these many: below the top they have
+// converged within a few of the last term's wavelengths, and along it the budget
+// averages over that wavelength (its scan of the top costs the square of the count).
+constexpr int kLeastAnalysisTerms = 256;
+constexpr size_t kMostAnalysisTerms = 1024;
 
 std::unique_ptr<analysis::FlowField> prepare(const ProblemDefinition& p) {
-  GeneralSeries series = generalSeries(p, kAnalysisTerms);
+  GeneralSeries series = generalSeries(p, kLeastAnalysisTerms);
+  if (series.terms.size() > kMostAnalysisTerms) series.terms.resize(kMostAnalysisTerms);
   const double top = series.geometry.top;
   return std::make_unique<analysis::SectionField>(
       p, top, std::make_shared<const GeneralSeriesSource>(std::move(series)));

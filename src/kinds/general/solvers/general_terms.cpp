@@ -157,31 +157,29 @@ GeneralSeries generalSeries(const ProblemDefinition& problem, int leastTerms) {
   // grow in chunks until every layer's top stops within them.
   const size_t layers = g.layers.size();
   std::vector<double> psiSquares(layers, 0.0);
-  const auto topFactors = [&](const GeneralTerm& term, size_t j) {
-    return withinLayer(g.layers[j], term.layers[j], g.layers[j].thickness);
-  };
+  // The depth factors along each layer's top, each term's once: [l - 1][layer].
+  std::vector<GeneralDepthFactors> tops;
+  std::vector<int> stops(layers, 0);  // the first l after which the layer's top may stop; 0 none yet
   while (static_cast<int>(series.terms.size()) < kGeneralMostTerms) {
     const int from = static_cast<int>(series.terms.size());
     const int to = std::min(kGeneralMostTerms, from + kTermChunk);
     for (int l = from + 1; l <= to; ++l) {
       series.terms.push_back(generalTerm(g, c.cosine[static_cast<size_t>(l - 1)], l));
       for (size_t j = 0; j < layers; ++j) {
-        const double psi = series.terms.back().c * topFactors(series.terms.back(), j).psi;
+        tops.push_back(withinLayer(g.layers[j], series.terms.back().layers[j], g.layers[j].thickness));
+        const double psi = series.terms.back().c * tops.back().psi;
         if (std::isfinite(psi)) psiSquares[j] += psi * psi;
       }
     }
     series.psiScale = 0.0;
     for (double s : psiSquares) series.psiScale = std::max(series.psiScale, std::sqrt(s / 2));
-    // The first l after which every layer's top may stop.
+    // The scales only grow as terms come in, so a stop found stays one.
     int needed = 0;
-    for (size_t j = 0; j < layers && needed <= to; ++j) {
-      int stop = to + 1;
-      for (int l = 1; l <= to; ++l)
-        if (generalSeriesEndsAfter(series, l, topFactors(series.terms[static_cast<size_t>(l - 1)], j))) {
-          stop = l;
-          break;
-        }
-      needed = std::max(needed, stop);
+    for (size_t j = 0; j < layers; ++j) {
+      for (int l = 1; stops[j] == 0 && l <= to; ++l)
+        if (generalSeriesEndsAfter(series, l, tops[static_cast<size_t>(l - 1) * layers + j])) stops[j] = l;
+      needed = stops[j] == 0 ? to + 1 : std::max(needed, stops[j]);
+      if (needed > to) break;
     }
     if (needed <= to) {
       series.terms.resize(static_cast<size_t>(needed));
