@@ -14,4 +14,5 @@ PYBIND11_MODULE(_quorlan, m) {
   bindFiles(m, problem);
   bindAnalysis(m, problem);
   bindPointValues(problem);
+  bindGeneralSection(problem);
 }
