@@ -1,7 +1,7 @@
 """Type stub of the quorlan package: the whole API, for editors and type checkers."""
 
 import os
-from typing import Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -348,3 +348,38 @@ def examples() -> dict[str, str]:
 
 def load(path: PathLike) -> Problem:
     """Reads a document; OSError when unreadable, Refused when not a QUORLAN document."""
+
+class EnsembleResult:
+    """What the realisations of ensemble() gave: maps, counts, probability, stderr, scalars, samples."""
+    n: int
+    maps: list[Tuple[int, float]]
+    x: Optional[npt.NDArray[np.float64]]
+    y: Optional[npt.NDArray[np.float64]]
+    counts: Optional[npt.NDArray[np.int64]]
+    probability: npt.NDArray[np.float64]
+    stderr: npt.NDArray[np.float64]
+    scalars: list[str]
+    numbers: npt.NDArray[np.int64]
+    samples: npt.NDArray[np.float64]
+    statistics: dict[str, dict[str, float]]
+
+def ensemble(
+    problem: Problem,
+    vary: dict[str, Any],
+    n: int,
+    seed: int = 0,
+    outputs: Sequence[str] = ("probability_map",),
+    *,
+    times: Sequence[float] = (),
+    map_nodes: int = 101,
+    starts: Sequence[Tuple[float, float]] = (),
+    backward: bool = False,
+    lines: Sequence[Tuple[Tuple[float, float], Tuple[float, float]]] = (),
+    correlate: Optional[dict[Tuple[str, str], float]] = None,
+    time_limit: Optional[float] = None,
+    client: Any = None,
+    batch: Optional[int] = None,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[int, int], None]] = None,
+) -> EnsembleResult:
+    """Runs n realisations of the problem with its varied parameters drawn anew (local threads or dask)."""

@@ -15,4 +15,5 @@ PYBIND11_MODULE(_quorlan, m) {
   bindAnalysis(m, problem);
   bindPointValues(problem);
   bindGeneralSection(problem);
+  bindEnsemble(m);
 }

@@ -265,7 +265,7 @@ class Parser {
     if (auto error = generalSectionOptionRules(plan.general)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 7> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 9> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
@@ -273,6 +273,8 @@ class Parser {
         {"--report", &plan.reportPath},
         {"--analysis", &plan.analysis.analysisPath},
         {"--probability-map", &plan.ensemble.probabilityMapPath},
+        {"--ensemble-statistics", &plan.ensemble.statisticsPath},
+        {"--realization-table", &plan.ensemble.tablePath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {
       for (size_t b = a + 1; b < outputs.size(); ++b) {

@@ -98,6 +98,8 @@ AxisLetters axisLetters(const LogicalRect& frame);
 
 // Hinge points and whatever else the picture is told rather than computes.
 struct AnnotationExtras;
+// The solved discharges of the plan's line elements (plan_element_drawing.h).
+struct PlanElementFlows;
 
 struct DrawOptions {
   PictureColors colors;
@@ -113,6 +115,9 @@ struct DrawOptions {
   // Drawn on top of the flow net when given (pathlines, capture zones, ...),
   // within the shown rectangle.
   const FlowNetOverlay* overlay = nullptr;
+  // The plan's elements are drawn from the definition; with these values the
+  // rivers show where they gain and where they lose water.
+  const PlanElementFlows* elementFlows = nullptr;
 };
 
 // Draws the whole picture of the state on the surface, with the annotations its
