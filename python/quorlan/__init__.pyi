@@ -8,7 +8,7 @@ import numpy.typing as npt
 import pandas
 import xarray
 
-ProblemType = Literal["single", "multiple", "layered", "wells"]
+ProblemType = Literal["single", "multiple", "layered", "wells", "section"]
 PathLike = Union[str, os.PathLike[str]]
 FloatArray = npt.NDArray[np.float32]
 
@@ -249,6 +249,21 @@ class Problem:
     """Effective porosity, above 0 and at most 1."""
     hydraulic_conductivity: float
     """m/day, for the single and multiple flow systems; above 0."""
+    layers: Sequence[Tuple[float, float, float, float, float]]
+    """The general section's layers from the top down: (thickness, kx, kz, decay, porosity)."""
+    water_table_form: Literal["points", "profile", "sines", "single", "multiple", "layered"]
+    """How the general section's water table is given."""
+    water_table_points: Sequence[Tuple[float, float]]
+    """The general section's water table as (x, h) points, x rising."""
+    water_table_smoothing: float
+    """Standard deviation (m) of the Gaussian the points or profile are smoothed with; 0 none."""
+    water_table_slope: float
+    """Slope (m per m) of the 'sines' water table."""
+    water_table_sines: Sequence[Tuple[float, float]]
+    """(amplitude, waves) of the 'sines' water table."""
+
+    def read_water_table(self, path: str) -> None:
+        """Reads the general section's water table from a profile file (x, h columns, a header)."""
 
     def calculate(
         self,

@@ -6,6 +6,7 @@
 //   analysis_binding.cpp pathlines, capture zones, budget, flux lines, stagnation
 //                        points, and the analysis as GeoJSON
 //   point_values.cpp     head, psi, potential, discharge, velocity at points
+//   general_section_binding.cpp  Problem's layers and water table of the general section
 //   elements_binding.cpp the plan's elements: add_*, elements, solve, element files
 //   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
 //   ensemble_binding.cpp batches of an ensemble's realisations, and their statistics
@@ -103,6 +104,7 @@ void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindPointValues(py::class_<ProblemHolder>& problem);
+void bindGeneralSection(py::class_<ProblemHolder>& problem);
 void bindEnsemble(py::module_& m);
 void bindElements(py::class_<ProblemHolder>& problem);
 

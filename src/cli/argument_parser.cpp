@@ -102,6 +102,12 @@ class Parser {
           value = arguments[++i];
         }
         if (auto error = readElementOption(name, *value, plan)) return error;
+      } else if (isGeneralSectionOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readGeneralSectionOption(name, *value, plan.general)) return error;
       } else if (isEnsembleValueOption(name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
@@ -263,6 +269,7 @@ class Parser {
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (auto error = ensembleOptionRules(plan)) return error;
+    if (auto error = generalSectionOptionRules(plan.general)) return error;
     if (auto error = elementOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
@@ -346,6 +353,8 @@ std::string usageText() {
   text += analysisUsage();
   text += '\n';
   text += ensembleUsage();
+  text += '\n';
+  text += generalSectionUsage();
   text += '\n';
   text += elementUsage();
   text +=

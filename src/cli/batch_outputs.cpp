@@ -15,6 +15,7 @@
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
 #include "ensemble/probability_overlay.h"
+#include "forms/element_results.h"
 #include "model/document_file.h"
 #include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
@@ -93,13 +94,16 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
                          const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
-                         if (zoomed == nullptr && overlay == nullptr && hinges.empty())
+                         // The rivers of a solved plan show where they gain and lose.
+                         const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && !flows)
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          const AnnotationExtras extras{hinges, {}};
                          DrawOptions drawn;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;
+                         if (flows) drawn.elementFlows = &*flows;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
                          return writePicture(plan,
                                              flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn),
