@@ -125,8 +125,8 @@ double lengthWithin(Point a, Point b, const Window& w) {
 
 }  // namespace
 
-PlanBudget planBudget(const ElementsField& field) {
-  PlanBudget budget;
+PlanWaterBudget planWaterBudget(const ElementsField& field) {
+  PlanWaterBudget budget;
   const PlanModel& model = field.model();
   const Domain& d = field.domain();
   const Window window = windowOf(d, model.boundaries());
@@ -137,7 +137,7 @@ PlanBudget planBudget(const ElementsField& field) {
   const auto& wellElements = field.wellElements();
   for (const auto& element : model.elements()) {
     const std::string kind = element->kindName();
-    PlanBudgetTerm term{kind, element->name(), element->sourceIndex(), -1, 0.0};
+    PlanWaterTerm term{kind, element->name(), element->sourceIndex(), -1, 0.0};
     if (kind == "uniformFlow" || kind == "constant") continue;
     if (kind == "well" || kind == "headWell") {
       size_t w = 0;

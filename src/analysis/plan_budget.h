@@ -18,29 +18,29 @@
 
 namespace quorlan::analysis {
 
-struct PlanBudgetTerm {
+struct PlanWaterTerm {
   std::string element;  // the element's kind ("well", "river", ...), or "edge" / "boundary"
   std::string name;     // the user's name, or the edge: "west", "east", "south", "north", "boundary 1"
   int source = -1;      // index in its definition list (wells, headWells, lines, areas)
   int part = -1;        // a line's segment; -1 for the whole element
   double discharge = 0.0;
-  bool operator==(const PlanBudgetTerm&) const = default;
+  bool operator==(const PlanWaterTerm&) const = default;
 };
 
-struct PlanBudget {
-  std::vector<PlanBudgetTerm> elements;  // one per element that takes or gives water
-  std::vector<PlanBudgetTerm> segments;  // every segment of the line sinks
-  std::vector<PlanBudgetTerm> edges;     // outflow through each stretch of the outline
+struct PlanWaterBudget {
+  std::vector<PlanWaterTerm> elements;  // one per element that takes or gives water
+  std::vector<PlanWaterTerm> segments;  // every segment of the line sinks
+  std::vector<PlanWaterTerm> edges;     // outflow through each stretch of the outline
   double wells = 0.0;       // sum over the wells of both kinds
   double lines = 0.0;       // sum over the line sinks
   double recharge = 0.0;    // areas and uniform recharge (negative: into the aquifer)
   double outflow = 0.0;     // through the edges
   double imbalance = 0.0;   // sum of all of them
   double largest = 0.0;     // the largest |term|
-  bool operator==(const PlanBudget&) const = default;
+  bool operator==(const PlanWaterBudget&) const = default;
 };
 
-PlanBudget planBudget(const ElementsField& field);
+PlanWaterBudget planWaterBudget(const ElementsField& field);
 
 // The discharge through a line in a plan with elements, positive to the right of
 // the walk from P1 to P2, by the same quadrature.

@@ -17,12 +17,14 @@
 #include "analysis/request_scope.h"
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
+#include "app/element_tools.h"
 #include "app/help_window.h"
 #include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/problem_kind.h"
 
 namespace quorlan {
@@ -37,6 +39,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   menus_ = new FrameMenus(*this, doc_.undoStack());
   action(kShowAnalysis)->setChecked(doc_.analysis().showing());
   status_ = new FrameStatusBar(*this, services_.keyboard);
+  elementTools_ = new ElementTools(*this, *menus_, doc_, view_->interaction().elementEditor(), services_);
   connectCommands();
   updateCaption();
   updateEditWells();
@@ -142,7 +145,8 @@ void CMainFrame::updateEditWells() {
   editWells->setEnabled(plan);
   // Capture zones are the wells'; the budget is a section's.
   action(kCaptureZones)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
-  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem));
+  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem) ||
+                                  planHasElements(problem));
 }
 
 void CMainFrame::OnHelpFinder() {

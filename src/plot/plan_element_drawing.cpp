@@ -78,9 +78,9 @@ class ElementPainter {
     }
   }
 
-  // Dashes of kDashLength with gaps of kDashGap, the pattern running on across
-  // the vertices of one line.
-  void dashed(const std::vector<VisiblePart>& parts) {
+  // Dashes of kDashLength with gaps of kDashGap, `width` wide, the pattern
+  // running on across the vertices of one line.
+  void dashed(const std::vector<VisiblePart>& parts, double width) {
     double phase = 0.0;  // how far into the pattern the next part starts
     constexpr double period = kDashLength + kDashGap;
     for (const VisiblePart& part : parts) {
@@ -93,19 +93,17 @@ class ElementPainter {
         const double inPattern = std::fmod(phase + s, period);
         const double step = inPattern < kDashLength ? kDashLength - inPattern : period - inPattern;
         const double end = std::min(length, s + step);
-        if (inPattern < kDashLength) {
-          surface_.MoveTo(truncateToLogical(part.from.x + dx * s / length),
-                          truncateToLogical(part.from.y + dy * s / length));
-          surface_.LineTo(truncateToLogical(part.from.x + dx * end / length),
-                          truncateToLogical(part.from.y + dy * end / length));
-        }
+        if (inPattern < kDashLength)
+          band({part.from.x + dx * s / length, part.from.y + dy * s / length},
+               {part.from.x + dx * end / length, part.from.y + dy * end / length}, width);
         s = end;
       }
       phase = std::fmod(phase + length, period);
     }
   }
 
-  // A band `width` wide along each part, as filled polygons.
+  // A band `width` wide along each part, as filled polygons; the ends reach on
+  // by half the width, so that the bands of a line join at its vertices.
   void thick(const std::vector<VisiblePart>& parts, double width) {
     for (const VisiblePart& part : parts) band(part.from, part.to, width);
   }
@@ -297,9 +295,9 @@ void drawPlanElements(const PlanElements& e, const PlotTransform& t, const World
                                        parts.begin() + static_cast<std::ptrdiff_t>(end));
           paint.pen(color);
           if (line.kind == LineElementKind::drain) {
-            paint.dashed(run);
+            paint.dashed(run, kRiverWidth);
           } else if (line.kind == LineElementKind::river) {
-            paint.thick(run, 3.0);
+            paint.thick(run, kRiverWidth);
           } else {
             paint.solid(run);
           }

@@ -34,6 +34,7 @@ inline constexpr Color kHeadBoundaryColor{0, 153, 153};
 
 // Sizes in logical units (the window is 1200 by 1000).
 inline constexpr int32_t kWallWidth = 6;
+inline constexpr int32_t kRiverWidth = 3;
 inline constexpr int32_t kDashLength = 14;
 inline constexpr int32_t kDashGap = 8;
 inline constexpr int32_t kHatchSpacing = 14;

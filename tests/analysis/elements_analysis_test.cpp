@@ -16,8 +16,6 @@
 namespace quorlan::analysis {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
 ProblemDefinition quietPlan() {
   ProblemDefinition p;
   p.wells.clear();
@@ -138,7 +136,7 @@ TEST(ElementStagnationPoints, AWellByARiverHasItsOnTheAxisBetweenThem) {
   const auto field = fieldOf(p);
   const std::vector<Vector2> points = stagnationPoints(*field);
   const double q0 = 0.05f * 20.0;
-  const double xs = std::sqrt(100.0 * 100.0 - 200.0 * 100.0 / (kPi * q0));
+  const double xs = std::sqrt(100.0 * 100.0 - 200.0 * 100.0 / (std::numbers::pi * q0));
   ASSERT_EQ(points.size(), 1u);
   EXPECT_NEAR(points[0].x, xs, 1e-6);
   EXPECT_NEAR(points[0].z, 500.0, 1e-6);
@@ -169,7 +167,7 @@ class PlanBudgets : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(PlanBudgets, CloseToAMillionthOfTheirLargestTerm) {
   const auto field = fieldOf(GetParam().model());
-  const PlanBudget budget = planBudget(*field->elementsPlan());
+  const PlanWaterBudget budget = planWaterBudget(*field->elementsPlan());
   EXPECT_GT(budget.largest, 0.0);
   EXPECT_FALSE(budget.edges.empty());
   EXPECT_LE(std::fabs(budget.imbalance), 1e-6 * budget.largest)
@@ -199,7 +197,7 @@ TEST(PlanBudgets, UniformFlowAloneThroughTheEdgesBalances) {
   p.wells = {{500.0f, 500.0f, -100.0f}};
   p.elements.reference = {true, 0.0f, 0.0f, 30.0f};
   const auto field = fieldOf(p);
-  const PlanBudget budget = planBudget(*field->elementsPlan());
+  const PlanWaterBudget budget = planWaterBudget(*field->elementsPlan());
   EXPECT_NEAR(budget.wells, 100.0, 1e-9);
   EXPECT_NEAR(budget.outflow, -100.0, 1e-6);
   ASSERT_EQ(budget.edges.size(), 4u);

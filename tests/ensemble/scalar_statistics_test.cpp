@@ -16,14 +16,14 @@
 namespace quorlan::ensemble {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kQ = 100, kB = 10, kN = 0.25, kDistance = 200, kU = 0.02, kSigma = 0.3;
+constexpr double kStatisticsPi = 3.14159265358979323846;
+constexpr double kWellRate = 100, kThickness = 10, kN = 0.25, kDistance = 200, kFlowVelocity = 0.02, kSigma = 0.3;
 
 // Water on the axis a distance d upstream of a well in a uniform flow U moves at
 // (U + a / r) / n towards it, a = Q / (2 pi b), so its travel time is
 // n / U (d - a / U ln(1 + U d / a)) (the integral of n r / (U r + a)).
 double travelTime(double u) {
-  const double a = kQ / (2 * kPi * kB);
+  const double a = kWellRate / (2 * kStatisticsPi * kThickness);
   return kN / u * (kDistance - a / u * std::log1p(u * kDistance / a));
 }
 
@@ -37,15 +37,15 @@ CaptureEnsembleRequest travelRequest(int64_t count) {
   return r;
 }
 
-ProblemState oneWell() {
+ProblemState oneWellState() {
   ProblemState state;
   state.problem.problemType = 3;
-  state.problem.wells = {{500.0f, 500.0f, static_cast<float>(-kQ)}};
+  state.problem.wells = {{500.0f, 500.0f, static_cast<float>(-kWellRate)}};
   return state;
 }
 
 ScalarStatistics travelStatistics(int64_t count) {
-  auto result = runEnsemble(oneWell(), travelRequest(count));
+  auto result = runEnsemble(oneWellState(), travelRequest(count));
   if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
   const ScalarSamples& samples = std::get<EnsembleResult>(result).scalars;
   EXPECT_EQ(samples.names(), std::vector<std::string>{"travelTime start 0"});
@@ -63,8 +63,8 @@ TEST(ScalarStatistics, TravelTimesFollowTheClosedFormOfEachFlow) {
   constexpr int kSteps = 4000;
   for (int k = 0; k < kSteps; ++k) {
     const double z = -8.0 + (k + 0.5) * 16.0 / kSteps;
-    const double weight = std::exp(-0.5 * z * z) / std::sqrt(2 * kPi) * 16.0 / kSteps;
-    const double t = travelTime(kU * std::exp(kSigma * z));
+    const double weight = std::exp(-0.5 * z * z) / std::sqrt(2 * kStatisticsPi) * 16.0 / kSteps;
+    const double t = travelTime(kFlowVelocity * std::exp(kSigma * z));
     mean += weight * t;
     square += weight * t * t;
   }
@@ -76,16 +76,16 @@ TEST(ScalarStatistics, TravelTimesFollowTheClosedFormOfEachFlow) {
   ASSERT_EQ(s.quantiles.size(), 3u);
   for (size_t k = 0; k < 3; ++k) {
     const QuantileEstimate& q = s.quantiles[k];
-    const double expected = travelTime(kU * std::exp(-kSigma * z[k]));
+    const double expected = travelTime(kFlowVelocity * std::exp(-kSigma * z[k]));
     EXPECT_NEAR(q.value, expected, 3.5 * q.standardError) << q.probability;
     // The order statistics' error against the asymptotic sqrt(p (1 - p) / N) / f(t_p),
     // f the travel time's density there (by the change of variables from z). The
     // estimate spans some 2 sqrt(N p (1 - p)) ranks, 12 in the tails here, so it is
     // itself uncertain by a third or so.
     const double dz = 1e-4;
-    const double slope = std::fabs(travelTime(kU * std::exp(-kSigma * (z[k] + dz))) -
-                                   travelTime(kU * std::exp(-kSigma * (z[k] - dz)))) / (2 * dz);
-    const double density = std::exp(-0.5 * z[k] * z[k]) / std::sqrt(2 * kPi) / slope;
+    const double slope = std::fabs(travelTime(kFlowVelocity * std::exp(-kSigma * (z[k] + dz))) -
+                                   travelTime(kFlowVelocity * std::exp(-kSigma * (z[k] - dz)))) / (2 * dz);
+    const double density = std::exp(-0.5 * z[k] * z[k]) / std::sqrt(2 * kStatisticsPi) / slope;
     const double asymptotic = std::sqrt(q.probability * (1 - q.probability) / kCount) / density;
     EXPECT_NEAR(q.standardError, asymptotic, 0.6 * asymptotic) << q.probability;
   }

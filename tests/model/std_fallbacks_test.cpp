@@ -37,7 +37,7 @@ std::vector<float> sampleFloats() {
                             std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()};
   // A walk over the exponents with mantissas that need many digits.
   uint32_t bits = 0x00012345u;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     bits = bits * 1664525u + 1013904223u;
     const uint32_t finite = bits & 0x7f7fffffu;  // exponent below the all-ones one
     float value;

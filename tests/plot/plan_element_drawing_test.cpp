@@ -17,7 +17,7 @@ namespace quorlan {
 namespace {
 
 // World x, y in 0..100 onto logical 100..1100 and 100..600.
-PlotTransform transform() {
+PlotTransform elementTransform() {
   PlotTransform t;
   t.plotFrame = {100, 100, 1100, 600};
   t.xScale = 10.0f;
@@ -30,7 +30,7 @@ std::vector<DrawOp> drawn(const PlanElements& e, const WorldRect& shown = kAll,
                           const PlanElementFlows* flows = nullptr) {
   RecordingSurface surface;
   surface.SelectPen(Pen{kRed});
-  drawPlanElements(e, transform(), shown, surface, FontRequest{20, 10, 400}, kBlack, flows);
+  drawPlanElements(e, elementTransform(), shown, surface, FontRequest{20, 10, 400}, kBlack, flows);
   return surface.ops();
 }
 
@@ -103,7 +103,7 @@ TEST(PlanElementDrawing, EachKindIsDrawnInItsColourWithItsPrimitive) {
   PlanElements headBoundary;
   headBoundary.boundaries.push_back({50, 0, 50, 100, BoundaryCondition::head, 3});
   cases.push_back({"river", withLine(LineElementKind::river), kRiverColor, false, true, false});
-  cases.push_back({"drain", withLine(LineElementKind::drain), kRiverColor, true, false, false});
+  cases.push_back({"drain", withLine(LineElementKind::drain), kRiverColor, false, true, false});
   cases.push_back({"line sink", withLine(LineElementKind::lineSink), kRiverColor, true, false, false});
   cases.push_back({"wall", withLine(LineElementKind::wall), kWallColor, false, true, false});
   cases.push_back({"leaky wall", withLine(LineElementKind::leakyWall), kLeakyWallColor, false, true, false});
@@ -148,7 +148,7 @@ TEST(PlanElementDrawing, AnInhomogeneityIsLabelledWithItsConductivityAtItsMiddle
 TEST(PlanElementDrawing, HatchingFillsItsAreaAndKeepsWithinItAndTheClip) {
   const std::vector<WorldPosition> square{{20, 20}, {60, 20}, {60, 60}, {20, 60}};
   const LogicalRect wide{0, 0, 1200, 1000};
-  const auto segments = hatchSegments(square, transform(), wide);
+  const auto segments = hatchSegments(square, elementTransform(), wide);
   double total = 0.0;
   for (const auto& [a, b] : segments) {
     total += std::hypot(b.x - a.x, b.y - a.y);
@@ -164,7 +164,7 @@ TEST(PlanElementDrawing, HatchingFillsItsAreaAndKeepsWithinItAndTheClip) {
 
   // A concave area (an L) is hatched only inside it: even-odd pairs of crossings.
   const std::vector<WorldPosition> ell{{20, 20}, {60, 20}, {60, 30}, {30, 30}, {30, 60}, {20, 60}};
-  for (const auto& [a, b] : hatchSegments(ell, transform(), wide)) {
+  for (const auto& [a, b] : hatchSegments(ell, elementTransform(), wide)) {
     const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;  // logical
     const bool inFoot = mx >= 299 && mx <= 701 && my >= 199 && my <= 251;
     const bool inLeg = mx >= 299 && mx <= 401 && my >= 199 && my <= 401;
@@ -172,7 +172,7 @@ TEST(PlanElementDrawing, HatchingFillsItsAreaAndKeepsWithinItAndTheClip) {
   }
 
   const LogicalRect clip{400, 250, 600, 350};
-  const auto clipped = hatchSegments(square, transform(), clip);
+  const auto clipped = hatchSegments(square, elementTransform(), clip);
   EXPECT_FALSE(clipped.empty());
   for (const auto& [a, b] : clipped)
     for (const LogicalPoint p : {a, b}) {
@@ -207,11 +207,14 @@ TEST(PlanElementDrawing, DrainsAreDashedInEvenSteps) {
   int dashes = 0;
   int32_t lastEnd = -1000;
   for (const DrawOp& op : drawn(e)) {
-    if (op.kind == DrawOpKind::moveTo) {
-      EXPECT_GE(op.x - lastEnd, kDashGap - 1);
-      ++dashes;
-    }
-    if (op.kind == DrawOpKind::lineTo) lastEnd = op.x;
+    if (op.kind != DrawOpKind::polygon) continue;
+    const auto [low, high] = std::minmax_element(op.points.begin(), op.points.end(),
+                                                 [](LogicalPoint a, LogicalPoint b) { return a.x < b.x; });
+    // Each dash reaches half the width beyond its ends.
+    EXPECT_GE(low->x - lastEnd, kDashGap - kRiverWidth - 1);
+    EXPECT_LE(high->x - low->x, kDashLength + kRiverWidth + 1);
+    lastEnd = high->x;
+    ++dashes;
   }
   EXPECT_NEAR(dashes, 800 / (kDashLength + kDashGap), 1);
 }

@@ -13,7 +13,7 @@
 namespace quorlan {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kModelPi = std::numbers::pi;
 
 // A plan of no uniform flow and no wells of given rate, K = 5, b = 20.
 ProblemDefinition quietPlan() {
@@ -74,8 +74,8 @@ TEST(PlanModel, HeadWellDrawsThiemsRateFromTheReferenceHead) {
     p.elements.reference = {true, 500.0f + 300.0f, 500.0f, 15.0f};
     const PlanModel model = solved(p);
     const double rw = 0.2f;
-    const double q = type == AquiferType::confined ? 2 * kPi * 5.0 * 20.0 * (15.0 - 12.0) / std::log(300.0 / rw)
-                                                   : kPi * 5.0 * (15.0 * 15.0 - 12.0 * 12.0) / std::log(300.0 / rw);
+    const double q = type == AquiferType::confined ? 2 * kModelPi * 5.0 * 20.0 * (15.0 - 12.0) / std::log(300.0 / rw)
+                                                   : kModelPi * 5.0 * (15.0 * 15.0 - 12.0 * 12.0) / std::log(300.0 / rw);
     double discharge = 0.0;
     for (const auto& e : model.elements())
       if (std::string(e->kindName()) == "headWell") discharge = e->discharge();
@@ -94,9 +94,9 @@ TEST(PlanModel, ClassicWellsWithReferenceMatchTheWellsPotential) {
   p.elements.reference = {true, 0.0f, 0.0f, 40.0f};
   const PlanModel model = solved(p);
   const auto potential = [&p](double x, double y) {
-    const double a = p.flowAngle * kPi / 180;
+    const double a = p.flowAngle * kModelPi / 180;
     double phi = -p.uniformVelocity * (x * std::cos(a) + y * std::sin(a));
-    for (const Well& w : p.wells) phi -= w.rate / (4 * kPi * p.aquiferThickness) * std::log(std::pow(x - w.x, 2) + std::pow(y - w.y, 2));
+    for (const Well& w : p.wells) phi -= w.rate / (4 * kModelPi * p.aquiferThickness) * std::log(std::pow(x - w.x, 2) + std::pow(y - w.y, 2));
     return phi * p.aquiferThickness;
   };
   const double c = 2.0 * 10.0 * 40.0 - 0.5 * 2.0 * 100.0 - potential(0.0, 0.0);
@@ -183,7 +183,7 @@ const PlanElement* firstOfKind(const PlanModel& model, const std::string& kind) 
 std::vector<std::pair<double, double>> gaussLegendre(int n) {
   std::vector<std::pair<double, double>> nodes;
   for (int i = 1; i <= n; ++i) {
-    double x = std::cos(kPi * (i - 0.25) / (n + 0.5));
+    double x = std::cos(kModelPi * (i - 0.25) / (n + 0.5));
     double dp = 0.0;
     for (int iteration = 0; iteration < 100; ++iteration) {
       double p0 = 1.0, p1 = x;
@@ -223,7 +223,7 @@ TEST(PlanLineSink, SegmentFieldMatchesQuadratureOfItsSinkDensity) {
       const double sx = 130.0 + 30.0 * t, sy = 240.0 + 40.0 * t;
       sum += w * 50.0 * 0.5 * std::log((x - sx) * (x - sx) + (y - sy) * (y - sy));
     }
-    return 0.7f / (2 * kPi) * sum;
+    return 0.7f / (2 * kModelPi) * sum;
   };
   for (const auto& [x, y] : {std::pair{90.0, 190.0}, {140.0, 240.0}, {300.0, 100.0}, {131.0, 238.0}}) {
     PlanField unit[1];
@@ -264,13 +264,13 @@ ProblemDefinition wellBesideRiver(bool images, double rate) {
 
 TEST_P(WellBesideRiver, MatchesTheImageSolutionAndWilsonsCriticalRate) {
   const double q0 = 0.05f * 20.0, d = 100.0;
-  const double critical = kPi * q0 * d;
+  const double critical = kModelPi * q0 * d;
   const PlanModel model = solved(wellBesideRiver(GetParam().images, 200.0));
   const double phiRiver = model.aquifer().potential(30.0);
   // The stage holds along the river; the head matches the image solution.
   for (const double y : {-300.0, -50.0, 0.0, 37.0, 400.0}) EXPECT_NEAR(model.at(0.0, y).head, 30.0, 1e-3) << y;
   for (const auto& [x, y] : {std::pair{50.0, 0.0}, {100.0, 30.0}, {250.0, -120.0}, {600.0, 400.0}}) {
-    const double phi = q0 * x + 200.0 / (4 * kPi) * std::log((std::pow(x - d, 2) + y * y) / (std::pow(x + d, 2) + y * y)) + phiRiver;
+    const double phi = q0 * x + 200.0 / (4 * kModelPi) * std::log((std::pow(x - d, 2) + y * y) / (std::pow(x + d, 2) + y * y)) + phiRiver;
     EXPECT_NEAR(model.at(x, y).head, model.aquifer().head(phi), 1e-3) << x << "," << y;
   }
   EXPECT_LT(largestConditionResidual(model), 1e-3);
@@ -341,13 +341,13 @@ TEST(PlanAreaSink, PolygonsAndCirclesRechargeInsideAndMatchEachOther) {
   polygon.elements.areas[0].radius = 0.0f;
   polygon.elements.areas[0].vertices.clear();
   for (int i = 0; i < 720; ++i)  // clockwise, to check the orientation rule
-    polygon.elements.areas[0].vertices.push_back({static_cast<float>(500.0 + radius * std::cos(-2 * kPi * i / 720)),
-                                                  static_cast<float>(500.0 + radius * std::sin(-2 * kPi * i / 720)),
+    polygon.elements.areas[0].vertices.push_back({static_cast<float>(500.0 + radius * std::cos(-2 * kModelPi * i / 720)),
+                                                  static_cast<float>(500.0 + radius * std::sin(-2 * kModelPi * i / 720)),
                                                   0.0f});
   const PlanModel a = solved(circle);
   const PlanModel b = solved(polygon);
-  EXPECT_NEAR(firstOfKind(a, "recharge")->discharge(), -rate * kPi * radius * radius, 1e-9);
-  EXPECT_NEAR(firstOfKind(b, "recharge")->discharge(), -rate * kPi * radius * radius, 1e-3);
+  EXPECT_NEAR(firstOfKind(a, "recharge")->discharge(), -rate * kModelPi * radius * radius, 1e-9);
+  EXPECT_NEAR(firstOfKind(b, "recharge")->discharge(), -rate * kModelPi * radius * radius, 1e-3);
   for (const auto& [x, y] : {std::pair{500.0, 500.0}, {530.0, 470.0}, {590.0, 500.0}, {700.0, 650.0}, {100.0, 900.0}}) {
     const bool inside = std::hypot(x - 500.0, y - 500.0) < radius;
     for (const PlanModel* m : {&a, &b}) {

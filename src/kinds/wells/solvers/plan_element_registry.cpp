@@ -11,6 +11,8 @@ std::optional<std::string> buildHeadWells(const PlanBuildContext&, PlanElementLi
 std::optional<std::string> buildLineSinks(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildAreaSinks(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildUniformRecharge(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildWalls(const PlanBuildContext&, PlanElementList&);
+std::optional<std::string> buildInhomogeneities(const PlanBuildContext&, PlanElementList&);
 std::optional<std::string> buildPotentialConstant(const PlanBuildContext&, PlanElementList&);
 
 std::span<const PlanElementBuilder> planElementBuilders() {
@@ -21,6 +23,8 @@ std::span<const PlanElementBuilder> planElementBuilders() {
       buildLineSinks,
       buildAreaSinks,
       buildUniformRecharge,
+      buildWalls,
+      buildInhomogeneities,
       buildPotentialConstant,  // last: the other elements' conditions come first
   };
   return builders;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "kinds/wells/solvers/plan_streamlines.h"
 #include "kinds/wells/solvers/wells_flow.h"
 #include "solvers/grid_sweep.h"
 
@@ -57,6 +58,20 @@ bool evaluatePlanModelGrid(const PlanModel& model, const GridCoordinates& grid, 
 std::unique_ptr<FlowSolution> prepareWellsOrElements(const ProblemDefinition& problem) {
   if (planHasElements(problem)) return std::make_unique<PlanElementsSolution>(problem);
   return std::make_unique<WellsSolution>(problem);
+}
+
+void PlanElementsSolution::completeResult(const ProblemDefinition& problem, FlowResult& r, int count) const {
+  if (!planHasDistributedSinks(*model_)) return;
+  const PlanStreamlineRequest request{r.plotXMin, r.plotXMax, r.plotZMin, r.plotZMax, count};
+  for (const PlanStreamline& line : tracePlanStreamlines(*model_, problem, request)) {
+    TracedStreamline traced{static_cast<float>(line.discharge), {}};
+    traced.points.reserve(2 * line.points.size());
+    for (const auto& p : line.points) {
+      traced.points.push_back(static_cast<float>(p[0]));
+      traced.points.push_back(static_cast<float>(p[1]));
+    }
+    r.tracedStreamlines.push_back(std::move(traced));
+  }
 }
 
 }  // namespace quorlan
