@@ -17,6 +17,7 @@
 #include "ensemble/probability_overlay.h"
 #include "forms/element_results.h"
 #include "model/document_file.h"
+#include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
 #include "output/report.h"
 #include "plot/flow_net_annotations.h"
@@ -167,7 +168,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
         &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.ensemble.statisticsPath,
-        &plan.ensemble.tablePath})
+        &plan.ensemble.tablePath, &plan.elements.writeElementsPath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -176,7 +177,8 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
-                                            const ensemble::EnsembleResult* realisations) {
+                                            const ensemble::EnsembleResult* realisations,
+                                            const SolvedElementValues* solvedElements) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
@@ -186,6 +188,13 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
     ensemble::addProbabilityContours(*realisations->maps, *overlay);
   }
   std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  if (plan.elements.writeElementsPath)
+    outputs.push_back({*plan.elements.writeElementsPath, [&state, solvedElements](const std::string& path) {
+                         return saveFileAtomically(path, [&state, solvedElements](std::ostream& out) {
+                           out << elementsGeoJson(state.problem.wells, state.problem.elements, solvedElements);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   if (realisations != nullptr) {
     const EnsembleOptions& e = plan.ensemble;
     const auto csv = [](const std::string& target, std::function<void(std::ostream&)> write) {
