@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <numbers>
 
 #include "kinds/wells/solvers/area_checks.h"
@@ -32,8 +33,26 @@ bool is(const PlanElement& e, const char* kind) { return std::strcmp(e.kindName(
 
 bool isLineSink(const PlanElement& e) { return is(e, "river") || is(e, "drain") || is(e, "lineSink"); }
 
-std::vector<Sample> sources(const PlanModel& model, const ProblemDefinition& problem, const PlanStreamlineRequest& r,
-                            double step) {
+// The discharge as the grid has it: through the series of each point's box (near
+// segments directly, far ones in one series a box), built once a box, so a
+// sample costs a few terms rather than every segment of every river.
+class BoxedField {
+ public:
+  explicit BoxedField(const PlanModel& model) : model_(model) {}
+  PlanField operator()(double x, double y) {
+    const auto key = model_.boxOf(x, y);
+    auto at = boxes_.find(key);
+    if (at == boxes_.end()) at = boxes_.emplace(key, model_.boxExpansion(key.first, key.second)).first;
+    return model_.boxField(x, y, at->second);
+  }
+
+ private:
+  const PlanModel& model_;
+  std::map<std::pair<int64_t, int64_t>, BoxExpansion> boxes_;
+};
+
+std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const ProblemDefinition& problem,
+                            const PlanStreamlineRequest& r, double step) {
   std::vector<Sample> samples;
   // The inflow across the four edges, anticlockwise, each with its inward normal.
   const double corners[5][2] = {{r.xMin, r.yMin}, {r.xMax, r.yMin}, {r.xMax, r.yMax}, {r.xMin, r.yMax}, {r.xMin, r.yMin}};
@@ -47,7 +66,7 @@ std::vector<Sample> sources(const PlanModel& model, const ProblemDefinition& pro
       const double x = ax + t * (bx - ax) + ox;
       const double y = ay + t * (by - ay) + oy;
       if (!model.inside(x, y)) continue;
-      const PlanField f = model.field(x, y);
+      const PlanField f = field(x, y);
       const double in = f.qx * nx + f.qy * ny;
       if (in > 0.0)
         samples.push_back({ax + t0 * (bx - ax) + ox, ay + t0 * (by - ay) + oy, ax + t1 * (bx - ax) + ox,
@@ -90,7 +109,7 @@ std::vector<Sample> sources(const PlanModel& model, const ProblemDefinition& pro
           const double x = a.x + t * (b.x - a.x) + ox;
           const double y = a.y + t * (b.y - a.y) + oy;
           if (!inRectangle(x, y)) continue;
-          const PlanField f = model.field(x, y);
+          const PlanField f = field(x, y);
           const double out = side * (f.qx * nx + f.qy * ny);
           if (out > 0.0)
             samples.push_back({a.x + t0 * (b.x - a.x) + ox, a.y + t0 * (b.y - a.y) + oy, a.x + t1 * (b.x - a.x) + ox,
@@ -128,12 +147,12 @@ std::vector<Sample> sources(const PlanModel& model, const ProblemDefinition& pro
   return samples;
 }
 
-std::vector<std::array<double, 2>> trace(const PlanModel& model, const PlanStreamlineRequest& r, double x, double y,
-                                         double step) {
+std::vector<std::array<double, 2>> trace(const PlanModel& model, BoxedField& field, const PlanStreamlineRequest& r,
+                                         double x, double y, double step) {
   std::vector<std::array<double, 2>> points{{x, y}};
   const int most = static_cast<int>(8.0 * kStepsPerSide);
   const auto direction = [&](double px, double py, double& dx, double& dy) {
-    const PlanField f = model.field(px, py);
+    const PlanField f = field(px, py);
     const double speed = std::hypot(f.qx, f.qy);
     if (!(speed > 0.0) || !std::isfinite(speed)) return false;
     dx = f.qx / speed;
@@ -176,7 +195,8 @@ std::vector<PlanStreamline> tracePlanStreamlines(const PlanModel& model, const P
   std::vector<PlanStreamline> lines;
   if (r.count <= 0 || !(r.xMax > r.xMin) || !(r.yMax > r.yMin)) return lines;
   const double step = std::max(r.xMax - r.xMin, r.yMax - r.yMin) / kStepsPerSide;
-  const std::vector<Sample> samples = sources(model, problem, r, step);
+  BoxedField field(model);
+  const std::vector<Sample> samples = sources(model, field, problem, r, step);
   double total = 0.0;
   for (const Sample& s : samples) total += s.discharge;
   if (!(total > 0.0)) return lines;
@@ -189,7 +209,7 @@ std::vector<PlanStreamline> tracePlanStreamlines(const PlanModel& model, const P
     while (next < r.count && sum >= (next + 0.5) * share) {
       const double at = (next + 0.5) * share;
       const double t = std::clamp((at - before) / s.discharge, 0.0, 1.0);
-      lines.push_back({trace(model, r, s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0), step), at});
+      lines.push_back({trace(model, field, r, s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0), step), at});
       ++next;
     }
   }
