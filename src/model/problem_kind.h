@@ -67,6 +67,9 @@ struct ProblemKindInfo {
   std::span<const KindWidgetHelp> formWidgets;
   const char* guideSection;
   std::string_view choiceHelp;
+  // A section whose stream function is the discharge itself (m2/day per metre),
+  // continuous across its layers, rather than the head's conjugate.
+  bool psiIsDischarge = false;
 };
 
 // Every kind, in problemType order.

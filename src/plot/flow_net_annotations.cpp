@@ -100,17 +100,11 @@ void drawHingePoints(const PlotTransform& t, std::span<const WorldPoint> points,
 
 void drawLayerConductivities(const ProblemState& s, const PlotTransform& t, const FontRequest& font,
                              DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
-  const std::array<double, 3> tops = layerTops(s.problem);
   const LogicalRect& frame = t.plotFrame;
-  for (int layer = 1; layer <= 3; ++layer) {
-    // Layer 1 is the top one; tops are listed from the bottom.
-    const size_t fromBottom = static_cast<size_t>(3 - layer);
-    const double low = fromBottom == 0 ? 0.0 : tops[fromBottom - 1];
-    const int32_t bottom = std::max(mapped(t, 0.0, low).y, frame.bottom);
-    const int32_t top = std::min(mapped(t, 0.0, tops[fromBottom]).y, frame.top);
-    const float conductivity = s.problem.layerConductivity[static_cast<size_t>(layer - 1)];
-    if (!std::isfinite(conductivity)) continue;  // a refused problem can hold one
-    const std::string text = "K" + std::to_string(layer) + " = " + number(conductivity) + " m/day";
+  for (const LayerLabel& label : layerLabels(s.problem)) {
+    const int32_t bottom = std::max(mapped(t, 0.0, label.low).y, frame.bottom);
+    const int32_t top = std::min(mapped(t, 0.0, label.high).y, frame.top);
+    const std::string& text = label.text;
     const int32_t y = (bottom + top) / 2 + font.height / 2;
     const PlacedText placed{frame.left + kGap, y, text, textBox(frame.left + kGap, y, text, font)};
     if (placed.box.bottom < bottom + 1 || placed.box.top > top - 1)
@@ -328,6 +322,12 @@ std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow*
     if (psiStep > 0.0) lines.push_back("Streamlines (red): ΔΨ = " + number(psiStep) + " m²/day");
     return lines;
   }
+  const ProblemKindInfo* kind = problemKindInfo(s.problem.problemType);
+  if (kind != nullptr && kind->psiIsDischarge) {
+    // Equal steps of psi are equal discharges, whatever the layers.
+    if (psiStep > 0.0) lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m²/day per metre");
+    return lines;
+  }
   if (drawsEqualDischarge(s)) {
     const double interval = dischargeLevels(s, window).interval;
     if (interval > 0.0)
@@ -414,8 +414,7 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
   if (a.waterTable && section) drawWaterTable(s, surface, t, window);
   if (a.hingePoints && section) drawHingePoints(t, extras.hingePoints, font, surface, occupied);
   if (a.wellMarkers && kind == ProblemKind::wells) drawWellMarkers(s, t, font, surface, occupied);
-  if (a.layerConductivities && kind == ProblemKind::layered)
-    drawLayerConductivities(s, t, font, surface, occupied);
+  if (a.layerConductivities) drawLayerConductivities(s, t, font, surface, occupied);
   if (a.contourLabels && labels != nullptr) {
     const std::vector<LabelRequest> requests = labels->requests();
     const std::vector<PlacedText> placed = placeContourLabels(requests, t.plotFrame, font, occupied);

@@ -8,6 +8,7 @@ namespace quorlan {
 #define QUORLAN_KIND(name, storedType) \
   namespace kinds::name {              \
   std::optional<double> waterTableAt(const ProblemDefinition& problem, double x); \
+  std::vector<LayerLabel> layerLabelsOf(const ProblemDefinition& problem);         \
   }
 #include "kinds/kind_list.h"
 #undef QUORLAN_KIND
@@ -22,6 +23,18 @@ std::optional<double> waterTableElevation(const ProblemDefinition& p, double x) 
   const std::optional<ProblemKind> kind = problemKindOf(p.problemType);
   if (!kind) return std::nullopt;
   return kinds[static_cast<size_t>(*kind)](p, x);
+}
+
+std::vector<LayerLabel> layerLabels(const ProblemDefinition& p) {
+  using Labels = std::vector<LayerLabel> (*)(const ProblemDefinition&);
+  static const std::array<Labels, kProblemKindCount> kinds{
+#define QUORLAN_KIND(name, storedType) kinds::name::layerLabelsOf,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
+  const std::optional<ProblemKind> kind = problemKindOf(p.problemType);
+  if (!kind) return {};
+  return kinds[static_cast<size_t>(*kind)](p);
 }
 
 std::array<double, 3> layerTops(const ProblemDefinition& p) {

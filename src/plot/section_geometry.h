@@ -4,6 +4,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "model/problem_definition.h"
 
@@ -16,6 +18,16 @@ namespace quorlan {
 // profile as given. Each kind's rule is in its folder. Nothing for the plan and
 // for a type without a kind.
 std::optional<double> waterTableElevation(const ProblemDefinition& problem, double x);
+
+// A section's label inside a layer between heights low and high: its conductivities
+// (the layered problem's K, the general section's Kx, Kz and decay). Each kind's
+// rule is in its folder; none for the sections without layers and the plan.
+struct LayerLabel {
+  double low = 0.0;
+  double high = 0.0;
+  std::string text;
+};
+std::vector<LayerLabel> layerLabels(const ProblemDefinition& problem);
 
 // The layered problem's layer tops above the base, bottom layer first: T3,
 // T3 + T2, T3 + T2 + T1.

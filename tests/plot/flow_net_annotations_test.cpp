@@ -361,6 +361,26 @@ TEST(LayerConductivities, StandInsideTheirLayers) {
   }
 }
 
+TEST(LayerConductivities, TheGeneralSectionsKxKzAndDecayStandInsideEachLayer) {
+  const ProblemState state = annotated(4, [](ProblemState& s) {
+    s.problem.general.layers = {{12.0f, 5.0f, 0.5f, 0.0f, 0.0f}, {18.0f, 1.0f, 1.0f, 0.05f, 0.0f}};
+  });
+  const PlotTransform t = *plotTransform(state);
+  const Drawn drawn = draw(state);
+  struct Expected {
+    const char* text;
+    double low, high;
+  };
+  for (const Expected& e : {Expected{"Kx = 5, Kz = 0.5 m/day", 18.0, 30.0},
+                            Expected{"Kx = 1, Kz = 1 m/day, A = 0.05 1/m", 0.0, 18.0}}) {
+    const auto found = std::find_if(drawn.texts.begin(), drawn.texts.end(),
+                                    [&](const DrawnText& d) { return d.text == e.text; });
+    ASSERT_NE(found, drawn.texts.end()) << e.text;
+    EXPECT_GE(found->ink.bottom, t.mapZ(static_cast<float>(e.low))) << e.text;
+    EXPECT_LE(found->ink.top, t.mapZ(static_cast<float>(e.high))) << e.text;
+  }
+}
+
 TEST(HingePoints, AreDrawnWhereTheAnalysisPutsThemWhenAsked) {
   const std::vector<WorldPoint> points{{60.0f, 20.0f}, {140.0f, 20.0f}};
   const AnnotationExtras extras{points, {}};
@@ -450,6 +470,15 @@ TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
          return std::vector<std::string>{
              "Equipotentials (blue): ΔΦ = " + g3(s.levels.headInterval) + " m²/day",
              "Streamlines (red): ΔΨ = " + g3(s.levels.psiInterval) + " m²/day"};
+       }},
+      {"generalSection",
+       4,
+       {},
+       [](const ProblemState& s) {
+         // Its psi is the discharge itself: no conductivity to multiply it by.
+         return std::vector<std::string>{
+             "Equipotentials (blue): Δh = " + g3(s.levels.headInterval) + " m",
+             "Streamlines (red): Δψ = " + g3(s.levels.psiInterval) + " m²/day per metre"};
        }},
       {"wellsWithoutHeadLines", 3, [](ProblemState& s) { s.display.showHeadLines.set(false); },
        [](const ProblemState& s) {

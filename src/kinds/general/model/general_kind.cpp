@@ -52,6 +52,7 @@ const ProblemKindInfo& kindInfo() {
       "General section: any number of horizontal layers, each anisotropic or with a conductivity that decays "
       "with depth, beneath a water table given as points, a profile, or a slope and sines (Toth; Jiang et "
       "al.)",
+      true,
   };
   return info;
 }

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "model/problem_definition.h"
+#include "plot/section_geometry.h"
 
 namespace quorlan::kinds::multiple {
 
@@ -12,6 +12,10 @@ std::optional<double> waterTableAt(const ProblemDefinition& p, double x) {
   const double length = p.domainLength;
   return p.domainDepth + static_cast<double>(p.rightHead) / length * x +
          p.slopeOrAmplitude * std::sin(2.0 * std::numbers::pi * p.sineWaveCount * x / length);
+}
+
+std::vector<LayerLabel> layerLabelsOf(const ProblemDefinition&) {
+  return {};
 }
 
 }  // namespace quorlan::kinds::multiple
