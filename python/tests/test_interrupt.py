@@ -63,3 +63,38 @@ def test_sigint_raises_keyboard_interrupt_while_the_work_runs(make, call):
     if p.problem_type == "wells" and p.nx == 1000:
         p.nx = p.nz = 21
         p.calculate()  # still usable
+
+
+def test_sigint_stops_a_picture_while_it_is_drawn(tmp_path):
+    # A large grid drawn big: about a second of tracing and painting.
+    p = quorlan.Problem("multiple")
+    p.nx = p.nz = 3000
+    p.calculate()
+    target = tmp_path / "big.png"
+    handled = threading.Event()
+    seen = {}
+
+    def handler(signum, frame):
+        seen["tasks"] = tasks()
+        handled.set()
+        raise KeyboardInterrupt
+
+    def send():
+        os.kill(os.getpid(), signal.SIGINT)
+        handled.wait(60)
+
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        sender = threading.Timer(0.2, send)
+        sender.start()
+        base = tasks()
+        with pytest.raises(KeyboardInterrupt):
+            p.picture(target, size=(4000, 4000), annotate=True)
+        sender.join()
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    assert seen["tasks"] > base  # taken while the drawing's thread ran
+    # The drawing stopped: a picture drawn to its end would have been written.
+    assert list(tmp_path.iterdir()) == []
+    p.picture(target, size=(200, 150))  # still usable
+    assert target.exists()

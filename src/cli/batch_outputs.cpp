@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_overlay.h"
 #include "analysis/hinge_marks.h"
+#include "analysis/transit_time_figure.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
 #include "cli/probability_csv.h"
@@ -16,6 +17,7 @@
 #include "model/document_file.h"
 #include "model/safe_save.h"
 #include "output/report.h"
+#include "plot/drawing_cancelled.h"
 #include "plot/flow_net_annotations.h"
 #include "plot/geojson_contours.h"
 #include "plot/picture_drawing.h"
@@ -24,6 +26,8 @@
 namespace quorlan::cli {
 
 namespace {
+
+constexpr const char* kTransitTimeDescription = "QUORLAN transit times";
 
 std::string lowerExtension(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -76,7 +80,8 @@ struct Output {
 };
 
 std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, const EvaluatedWindow* zoomed,
-                              const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay) {
+                              const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay,
+                              const std::atomic<bool>* cancel) {
   std::vector<Output> outputs;
   if (plan.gridPath)
     outputs.push_back({*plan.gridPath, [&state, analysis](const std::string& path) {
@@ -87,14 +92,15 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                          });
                        }});
   if (plan.picturePath)
-    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
+    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay, cancel](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
                          const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
-                         if (zoomed == nullptr && overlay == nullptr && hinges.empty())
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && cancel == nullptr)
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          const AnnotationExtras extras{hinges, {}};
                          DrawOptions drawn;
+                         drawn.cancel = cancel;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
@@ -119,6 +125,21 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
   if (plan.reportPath)
     outputs.push_back({*plan.reportPath, [&state, analysis](const std::string& path) {
                          return writeReportFile(state, path, analysis);
+                       }});
+  if (plan.analysis.agesPicturePath && analysis != nullptr && analysis->ages)
+    outputs.push_back({*plan.analysis.agesPicturePath, [&plan, analysis](const std::string& path) {
+                         const TransitTimeChart chart = analysis::transitTimeChart(*analysis->ages);
+                         const PictureDrawing drawing = [&chart](DrawingSurface& surface,
+                                                                 const PictureColors& colors) {
+                           drawTransitTimeChart(chart, surface, colors);
+                         };
+                         PictureFileOptions options;
+                         options.width = plan.pictureWidth;
+                         options.height = plan.pictureHeight;
+                         options.title = pictureTitleOf(plan);
+                         options.description = kTransitTimeDescription;
+                         options.smooth = plan.smooth;
+                         return writePictureFile(drawing, path, options);
                        }});
   if (plan.analysis.analysisPath && analysis != nullptr)
     outputs.push_back({*plan.analysis.analysisPath, [&plan, analysis](const std::string& path) {
@@ -149,6 +170,12 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<PictureFormat> agesPictureTypeOf(const std::string& path) {
+  const std::optional<PictureFormat> format = pictureFormatOf(path);
+  if (format == PictureFormat::kPng || format == PictureFormat::kSvg) return format;
+  return std::nullopt;
+}
+
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   if (plan.picturePath && !pictureFormatOf(*plan.picturePath))
     return "--picture \"" + *plan.picturePath +
@@ -160,7 +187,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   StagedOutputs trial;
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
-        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath})
+        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.analysis.agesPicturePath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -169,11 +196,13 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
-                                            const ensemble::CaptureCounts* probabilities) {
+                                            const ensemble::CaptureCounts* probabilities,
+                                            const std::atomic<bool>* cancel) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
-  std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  std::vector<Output> outputs =
+      outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr, cancel);
   if (plan.ensemble.probabilityMapPath && probabilities != nullptr)
     outputs.push_back({*plan.ensemble.probabilityMapPath, [probabilities](const std::string& path) {
                          return saveFileAtomically(path, [probabilities](std::ostream& out) {
@@ -183,10 +212,22 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
                        }});
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
-  for (const Output& output : outputs)
-    if (auto error = output.write(staged.stagingPath(output.target)))
+  const auto stopped = [cancel] { return cancel != nullptr && cancel->load(); };
+  for (const Output& output : outputs) {
+    std::optional<std::string> error;
+    try {
+      error = output.write(staged.stagingPath(output.target));
+    } catch (const DrawingCancelled&) {
+      // A bitmap or metafile is drawn before its file is opened.
+      return kPictureCancelled;
+    }
+    // A picture cut short inside its save comes back as that save's failure.
+    if (stopped()) return kPictureCancelled;
+    if (error)
       return ranOutOfMemory(*error) ? notEnoughMemoryToWrite(output.target)
                                     : staged.explain(output.target, *error);
+  }
+  if (stopped()) return kPictureCancelled;
   return staged.commit();
 }
 

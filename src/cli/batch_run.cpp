@@ -195,7 +195,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
-                                    probabilities ? &*probabilities : nullptr))
+                                    probabilities ? &*probabilities : nullptr, interruptFlag()))
     return reportError(err, *error), kExitFailure;
   writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;
@@ -204,7 +204,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 bool needsGuiApplication(const BatchPlan& plan) {
-  return plan.picturePath.has_value();
+  return plan.picturePath.has_value() || plan.analysis.agesPicturePath.has_value();
 }
 
 void reportError(std::ostream& err, const std::string& message) {

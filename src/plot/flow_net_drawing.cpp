@@ -292,7 +292,8 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   std::optional<ContourLabelCollector> labels;
   if (annotations.contourLabels) labels.emplace(s, transform, options.window);
   DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
-  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
+  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads, options.cancel}, options.window);
+  stopIfCancelled(options.cancel);
   if (options.overlay != nullptr)
     drawOverlay(*options.overlay, transform, extentOf(s.result), surface, annotationFont(frame),
                 options.colors.text);

@@ -17,6 +17,7 @@
 #include "model/problem_state.h"
 #include "plot/contour_sink.h"
 #include "plot/contour_tracer.h"
+#include "plot/drawing_cancelled.h"
 #include "plot/drawing_surface.h"
 #include "plot/flow_net_contours.h"
 #include "plot/flow_net_overlay.h"
@@ -113,6 +114,9 @@ struct DrawOptions {
   // Drawn on top of the flow net when given (pathlines, capture zones, ...),
   // within the shown rectangle.
   const FlowNetOverlay* overlay = nullptr;
+  // Once set, the drawing throws DrawingCancelled (drawing_cancelled.h) at its next
+  // contour piece; what it drew is then incomplete.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Draws the whole picture of the state on the surface, with the annotations its
