@@ -55,6 +55,7 @@ enum Id : int {
   kCaptureZones = 32811,
   kFlowBudget = 32812,
   kShowAnalysis = 32813,
+  kAges = 32814,
 };
 
 }  // namespace quorlan::command

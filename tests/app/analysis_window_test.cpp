@@ -24,10 +24,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 #include "analysis/settings_request.h"
+#include "analysis/transit_time_figure.h"
 #include "app/analysis_keeper.h"
 #include "app/command_ids.h"
 #include "app/cursor_readout.h"
@@ -413,6 +416,49 @@ TEST_F(AnalysisWindowTest, TheFlowBudgetCopiesItsTablesAsTabSeparatedText) {
   EXPECT_TRUE(copied.startsWith("Totals in m²/day per metre of section width\nTotal\tFlux\nRecharge\t"));
   EXPECT_FALSE(doc().isModified());
   EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(AnalysisWindowTest, TheAgesWindowShowsTheTransitTimesAndCopiesAndSavesThem) {
+  toSection(1);
+  EXPECT_TRUE(frame().action(kAges)->isEnabled());
+  doc().calculationRunner().setBackgroundThreshold(std::numeric_limits<int64_t>::max());  // no progress dialog
+  QTemporaryDir folder;
+  const QString png = folder.filePath("ages.png"), svg = folder.filePath("ages");
+  harness.dialogs.answerSave(png);
+  harness.dialogs.answerSave(svg + ".svg");
+  QString copied;
+  QSize figure;
+  harness.dialogs.then([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Ages");
+    const auto* shown = dialog.findChild<QLabel*>("figure");
+    if (shown != nullptr) figure = shown->pixmap().size();
+    QGuiApplication::clipboard()->clear();
+    testing::click(dialog, "copy");
+    copied = QGuiApplication::clipboard()->text();
+    testing::click(dialog, "savePicture");
+    testing::click(dialog, "savePicture");
+    dialog.reject();
+  });
+  trigger(kAges);
+  analysis::AnalysisRequest request;
+  request.ages = true;
+  request.ageColumns = request.ageRows = 2;
+  const analysis::AnalysisResult expected = analysis::runAnalysis(state().problem, request);
+  ASSERT_TRUE(expected.ages);
+  EXPECT_EQ(copied.toStdString(), transitTimeTable(analysis::transitTimeChart(*expected.ages)));
+  EXPECT_TRUE(copied.contains("\nFlow system 1 ("));
+  EXPECT_GT(figure.width(), 0);
+  EXPECT_EQ(QImage(png).size(), QSize(1200, 1000));
+  QFile written(svg + ".svg");
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("Transit times of the discharge"));
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_FALSE(doc().isModified());
+  EXPECT_EQ(steps(), 0);
+
+  // The plan has no ages.
+  toSection(3);
+  EXPECT_FALSE(frame().action(kAges)->isEnabled());
 }
 
 TEST_F(AnalysisWindowTest, TheFlowBudgetWindowFitsTheScreenAndItsTablesScroll) {
