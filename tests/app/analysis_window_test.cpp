@@ -461,6 +461,63 @@ TEST_F(AnalysisWindowTest, TheAgesWindowShowsTheTransitTimesAndCopiesAndSavesThe
   EXPECT_FALSE(frame().action(kAges)->isEnabled());
 }
 
+// Age contours asked for in the Display dialog: one step, traced before it, drawn
+// in orange and named in the legend; a refused age keeps the dialog open.
+TEST_F(AnalysisWindowTest, TheDisplayDialogOffersTheSectionsAgeContours) {
+  toSection(1);
+  doc().calculationRunner().setBackgroundThreshold(std::numeric_limits<int64_t>::max());
+  trigger(kCalculate);
+  const int stepsBefore = steps();
+  const auto orange = [this] {
+    const QImage image = view().grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(204, 102, 0);
+    return count;
+  };
+  EXPECT_EQ(orange(), 0);
+  harness.dialogs.then([](QDialog& dialog) {
+    testing::setText(dialog, "ageContours", "1, -2");
+    testing::pressOk(dialog);  // refused: the dialog stays
+  });
+  trigger(kDisplay);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(harness.dialogs.messages[0].text.startsWith("Age contours: \"-2\" is not an age"));
+  EXPECT_EQ(steps(), stepsBefore);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(testing::lineEdit(dialog, "ageContours")->text(), "");
+    testing::setText(dialog, "ageContours", "0.5, 1");
+    testing::pressOk(dialog);
+  });
+  trigger(kDisplay);
+  EXPECT_EQ(state().analysis.ageContours, (std::vector<float>{365.25f / 2, 365.25f}));
+  EXPECT_EQ(steps(), stepsBefore + 1);
+  const AnalysisPointer traced = shown();
+  ASSERT_TRUE(traced);
+  ASSERT_TRUE(traced->ages);
+  EXPECT_EQ(traced->ages->contours.size() > 0, true);
+  EXPECT_GT(orange(), 50);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(testing::lineEdit(dialog, "ageContours")->text(), "0.5, 1");
+    dialog.reject();
+  });
+  trigger(kDisplay);
+  EXPECT_EQ(steps(), stepsBefore + 1);
+  trigger(kEditUndo);
+  EXPECT_TRUE(state().analysis.ageContours.empty());
+  EXPECT_EQ(orange(), 0);
+
+  // The plan has no age field: the field is there but off.
+  toSection(3);
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_FALSE(testing::lineEdit(dialog, "ageContours")->isEnabled());
+    dialog.reject();
+  });
+  trigger(kDisplay);
+}
+
 TEST_F(AnalysisWindowTest, TheFlowBudgetWindowFitsTheScreenAndItsTablesScroll) {
   toSection(1);
   harness.dialogs.then([&](QDialog& dialog) {
