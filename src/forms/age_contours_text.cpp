@@ -42,8 +42,8 @@ std::variant<std::vector<float>, std::string> readAgeContours(std::string_view t
     const std::optional<float> value = parseRealField(number);
     const double age = value ? (inDays ? *value : *value * kAgeDaysPerYear) : 0.0;
     if (!value || !(age > 0.0) || !std::isfinite(static_cast<float>(age)))
-      return "Age contours: \"" + std::string(given) +
-             "\" is not an age above 0 in years (or in days, ending in d); separate ages by commas.";
+      return "Age contours: entry " + std::to_string(days.size() + 1) +
+             " is not an age above 0 in years (or in days, ending in d); separate ages by commas.";
     days.push_back(static_cast<float>(age));
     if (days.size() > AnalysisSettings::kMaxIsochrones)
       return "Age contours: at most " + std::to_string(AnalysisSettings::kMaxIsochrones) + " ages.";

@@ -67,10 +67,10 @@ const std::vector<FieldHelp> kOtherTexts = {
     {kDisplay, "plotShow[2]",
      "Display stream lines: draws the streamlines, the red lines of equal stream function"},
     {kDisplay, "ageContours",
-     "Age contours: the ages of the water to draw as orange contours in a section, in years separated by "
-     "commas, or in days ending in d (\"10, 100, 365d\"); the age at a point is its backward travel time "
-     "to the water table. Traced from an age field of 201 x 101 nodes whenever results are drawn; empty "
-     "for none. The legend names them."},
+     "Age contours: the ages of the water a section draws as orange contours, separated by commas, such as "
+     "10, 100, 365d; the age at a point is its backward travel time to the water table, traced from an age "
+     "field of 201 x 101 nodes whenever results are drawn; empty for none, and the legend names them "
+     "(years, or days when the value ends in d)"},
     {kDisplay, "equalDischarge",
      "Streamlines of equal discharge (three layers): draws the stream function of the three-layer problem "
      "as the discharge K·ψ (m²/d per metre of section) over the whole section, evenly spaced, so that "

@@ -482,7 +482,7 @@ TEST_F(AnalysisWindowTest, TheDisplayDialogOffersTheSectionsAgeContours) {
   });
   trigger(kDisplay);
   ASSERT_EQ(harness.dialogs.messages.size(), 1u);
-  EXPECT_TRUE(harness.dialogs.messages[0].text.startsWith("Age contours: \"-2\" is not an age"));
+  EXPECT_TRUE(harness.dialogs.messages[0].text.startsWith("Age contours: entry 2 is not an age"));
   EXPECT_EQ(steps(), stepsBefore);
 
   harness.dialogs.then([](QDialog& dialog) {

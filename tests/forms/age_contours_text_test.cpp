@@ -18,11 +18,12 @@ TEST(AgeContoursText, ReadsYearsAndDaysAndRefusesWhatIsNoAge) {
       {"10", {3652.5f}, nullptr},
       {"10, 100 ,365d", {3652.5f, 36525.0f, 365.0f}, nullptr},
       {"0.5D", {0.5f}, nullptr},
-      {"10,", {}, "Age contours: \"\" is not an age above 0"},
-      {"-1", {}, "\"-1\" is not an age above 0 in years (or in days, ending in d)"},
-      {"0d", {}, "\"0d\" is not an age"},
-      {"ten", {}, "\"ten\" is not an age"},
-      {"1e39", {}, "\"1e39\" is not an age"},
+      {"10,", {}, "Age contours: entry 2 is not an age above 0"},
+      {"-1", {}, "entry 1 is not an age above 0 in years (or in days, ending in d)"},
+      {"1, 0d", {}, "entry 2 is not an age"},
+      {"ten", {}, "entry 1 is not an age"},
+      {"nan", {}, "entry 1 is not an age"},
+      {"1e39", {}, "entry 1 is not an age"},
   };
   for (const Case& c : cases) {
     const auto read = readAgeContours(c.text);
