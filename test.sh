@@ -8,7 +8,9 @@
 #   ./test.sh --sanitize --core  only the Qt-free suites, sanitized
 #   ./test.sh --package          the whole suite, then the Debian package built and
 #                                checked (lintian, unpacked and run)
-# Further arguments go to ctest (e.g. -R Tracer). Sanitized, each test program
+# The whole suite ends with the page's tests (web/test.sh: the WebAssembly build,
+# vitest, chromium end to end). Further arguments go to ctest (e.g. -R Tracer),
+# and a run narrowed by them leaves the page's tests out. Sanitized, each test program
 # runs as four shards (`-R plot_tests`); pick cases with GTEST_FILTER='*Tracer*'.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -57,6 +59,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tools/lsan.supp}
 (cd "$build_dir" && ctest --output-on-failure -j "$jobs" "${ctest_flags[@]}" "$@")
+if ! $sanitize && [ $# -eq 0 ]; then
+  web/test.sh "$build_dir"
+fi
 if $package; then
   packaging/check-package.sh "$build_dir"
 fi

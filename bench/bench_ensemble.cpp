@@ -1,7 +1,7 @@
 // Speed of capture-zone realisations: the start wells problem with a lognormal
-// uniform flow and a uniform porosity, each realisation's zones (steady and one
-// isochrone) on one thread, the realisations over the threads, counted on a map
-// of 201 by 201 nodes. The figure to read is the time per realisation
+// uniform flow and a uniform porosity, each realisation's map nodes' fates
+// (the steady zone and one isochrone) on one thread, the realisations over the
+// threads, on a map of 201 by 201 nodes. The figure to read is the time per realisation
 // ("per_realisation", seconds); the target is 10,000 realisations in under 5
 // minutes on 2 cores (30 ms a realisation on each core). Arg: realisations,
 // threads (0: every core).

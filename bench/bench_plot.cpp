@@ -32,6 +32,7 @@ class CountingSurface : public DrawingSurface {
   void LineTo(int32_t, int32_t) override { ++lines; }
   void TextOut(int32_t, int32_t, const std::string&) override {}
   void Ellipse(const LogicalRect&, bool) override {}
+  void Polygon(std::span<const LogicalPoint>, bool) override {}
   Pen SelectPen(const Pen& pen) override { return pen; }
   FontRequest SelectFont(const FontRequest& font) override { return font; }
   void SetTextColor(Color) override {}

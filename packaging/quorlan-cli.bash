@@ -9,12 +9,16 @@ _quorlan_cli() {
             _filedir qlf
             return
             ;;
-        --grid | --probability-map)
+        --grid | --probability-map | --ensemble-statistics | --realization-table)
             _filedir csv
             return
             ;;
         --picture)
             _filedir '@(png|svg|pdf|bmp|emf)'
+            return
+            ;;
+        --ages-picture)
+            _filedir '@(png|svg)'
             return
             ;;
         --contours | --analysis)
@@ -44,7 +48,7 @@ _quorlan_cli() {
             ;;
         --well | --segment | --threads | --size | --pathline | --backward-pathline | \
             --water-table-pathlines | --well-pathlines | --isochrones | --time-markers | --time-limit | \
-            --flux-line | --realizations | --seed | --vary | --map-nodes)
+            --flux-line | --realizations | --seed | --vary | --correlate | --map-nodes)
             return
             ;;
     esac

@@ -9,12 +9,15 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdg-utils desktop-file-utils shared-mime-info
-  libuemf-dev
+  libuemf-dev libeigen3-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
   python3-pandas python3-xarray
   appstream lintian dpkg-dev fakeroot file help2man bash-completion man-db
+  emscripten nodejs chromium
   "$@"
 )
+# npm comes with nodejs from some sources; Debian's own package only where it does not.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -111,7 +111,7 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 @pytest.mark.parametrize("words, expected", [
     (["--prob"], ["--probability-map", "--problem"]),
-    (["--real"], ["--realizations"]),
+    (["--real"], ["--realization-table", "--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),
     (["--problem", "s"], ["single"]),

@@ -55,6 +55,19 @@ class ZoneBuilder {
     nx_ = std::max(1, static_cast<int>(std::lround(cells * plan_.width() / longer)));
     ny_ = std::max(1, static_cast<int>(std::lround(cells * plan_.height() / longer)));
   }
+  // A raster of exactly nx by ny cells.
+  ZoneBuilder(const WellsField& field, const PathlineTracer& tracer, int nx, int ny, int threads)
+      : field_(field), plan_(field.domain()), threads_(threads), tracer_(field, settingsOf(field, tracer)),
+        nx_(nx), ny_(ny) {}
+
+  // Where the water of every node ends, found as the zones find it.
+  std::vector<NodeFate> fates(std::span<const double> times) {
+    times_.assign(times.begin(), times.end());
+    probeNodes();
+    std::vector<NodeFate> result(nodes_.size());
+    for (size_t k = 0; k < nodes_.size(); ++k) result[k] = {nodes_[k].well, nodes_[k].time};
+    return result;
+  }
 
   std::vector<CaptureZone> build(const ZoneRequest& request) {
     std::vector<Zone> zones;
@@ -556,6 +569,12 @@ Domain zoneTrackingBounds(const Domain& plan, bool regionalFlow) {
   // (doublets) that reach far beyond the plan before they come back.
   const double widen = (regionalFlow ? 1.0 : kStillWidening) * plan.scale();
   return {plan.xMin - widen, plan.xMax + widen, plan.zMin - widen, plan.zMax + widen};
+}
+
+std::vector<NodeFate> nodeFates(const WellsField& field, const PathlineTracer& tracer, int nx, int ny,
+                                std::span<const double> times, int threads) {
+  if (nx < 2 || ny < 2) return {};
+  return ZoneBuilder(field, tracer, nx - 1, ny - 1, threads).fates(times);
 }
 
 std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,

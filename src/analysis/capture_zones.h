@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,22 @@ struct ZoneRequest {
 // against. A plan without extracting wells has none.
 std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads = 0);
+
+// Where the water of each node of a grid over the plan ends: nx by ny nodes
+// from corner to corner, row by row from the plan's lower edge. The extracting
+// well that takes it (-1: none within the time limit) and its travel time, in
+// days. The nodes are found as the zones' raster is (blocks traced at their
+// corners and split where they differ, down to single cells, with the times as
+// further boundaries), so a node's fate is its own pathline's except within a
+// block whose corners and edges all agree. What an ensemble of capture maps
+// needs, without the zones' outlines.
+struct NodeFate {
+  int well = -1;
+  double time = INFINITY;
+  bool operator==(const NodeFate&) const = default;
+};
+std::vector<NodeFate> nodeFates(const WellsField& field, const PathlineTracer& tracer, int nx, int ny,
+                                std::span<const double> times, int threads = 0);
 
 // The raster's cells along the plan's longer side: enough for four across the
 // narrowest zone and the closest pair of wells, within kLeastZoneCells and

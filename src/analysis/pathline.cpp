@@ -164,8 +164,8 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
   s.lengthScale = scale;
   s.timeLimit = settings_.timeLimit;
   s.stepLimit = settings_.stepLimit;
-  s.maxStepDisplacement = kLongestStepFraction * scale;
-  s.outputSpacing = kOutputSpacingFraction * scale;
+  s.maxStepDisplacement = (settings_.longestStep > 0.0 ? settings_.longestStep : kLongestStepFraction) * scale;
+  s.outputSpacing = settings_.stepEndsOnly ? INFINITY : kOutputSpacingFraction * scale;
   s.restSpeed = kStagnationSpeedFraction * largestSpeed_;
   s.markerInterval = settings_.markerInterval;
   s.markerLimit = kMarkerLimit;

@@ -90,6 +90,11 @@ struct TraceSettings {
   // The speed the stagnation end is measured against (0: the field's largest,
   // sampled by the tracer).
   double largestSpeed = 0.0;
+  // Only the ends of the integrator's steps are kept, not the points between them
+  // a drawn pathline needs: for what asks only where and when a pathline ends.
+  bool stepEndsOnly = false;
+  // The longest step, a fraction of the domain's larger side (0: a twentieth).
+  double longestStep = 0.0;
   // Once true, every pathline not begun yet throws AnalysisCancelled.
   const std::atomic<bool>* cancel = nullptr;
 };

@@ -72,7 +72,7 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
   //   C_k - E_k = (e^(-kappa (z + D)) - e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
   //   S_k - E_k = -(e^(-kappa (z + D)) + e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
   // and beta_k E_k of the rest. Each factor advances by a constant ratio.
-  const std::vector<double>& c = series.coefficient;
+  const std::vector<double>& scaled = series.depthScaled;
   const std::vector<double>& rest = series.rest;
   // The single flow system has odd terms alone: it steps over the even ones.
   const size_t step = series.oddOnly ? 2 : 1;
@@ -81,26 +81,29 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
   const double stepSine = step == 2 ? 2 * sine * cosine : sine;
   const double stepAngle = a * static_cast<double>(step);
   const double lowerRatio = std::exp(-stepAngle * (z + depth)), deepRatio = std::exp(stepAngle * (z - 3 * depth));
-  const double topRatio = std::exp(stepAngle * (z - depth)), doubleDepthRatio = std::exp(-2 * stepAngle * depth);
+  const double topRatio = std::exp(stepAngle * (z - depth));
   double lower = std::exp(-a * (z + depth)), deep = std::exp(a * (z - 3 * depth));
-  double top = std::exp(a * (z - depth)), doubleDepth = std::exp(-2 * a * depth);
-  for (size_t t = 0; t < c.size(); t += step) {
-    const bool resting = t < rest.size();
-    if (!resting && lower < kNegligibleDepthFactor) break;
+  double top = std::exp(a * (z - depth));
+  const size_t terms = scaled.size(), resting = std::min(rest.size(), terms);
+  size_t t = 0;
+  // The rest's terms first, with their top factor; then only while the depth
+  // factor still counts.
+  for (; t < resting; t += step) {
     const double kappa = a * static_cast<double>(t + 1);
-    const double scale = c[t] / (1 + doubleDepth);
-    double headFactor = scale * (lower - deep);
-    double streamFactor = -scale * (lower + deep);
-    if (resting) {
-      headFactor += rest[t] * top;
-      streamFactor += rest[t] * top;
-    }
+    const double headFactor = scaled[t] * (lower - deep) + rest[t] * top;
+    const double streamFactor = -scaled[t] * (lower + deep) + rest[t] * top;
     addSeriesTerm<kAll>(p, kappa, headFactor, streamFactor, cosine, sine);
     advanceAngle(cosine, sine, stepCosine, stepSine);
     lower *= lowerRatio;
     deep *= deepRatio;
     top *= topRatio;
-    doubleDepth *= doubleDepthRatio;
+  }
+  for (; t < terms && lower >= kNegligibleDepthFactor; t += step) {
+    const double kappa = a * static_cast<double>(t + 1);
+    addSeriesTerm<kAll>(p, kappa, scaled[t] * (lower - deep), -scaled[t] * (lower + deep), cosine, sine);
+    advanceAngle(cosine, sine, stepCosine, stepSine);
+    lower *= lowerRatio;
+    deep *= deepRatio;
   }
   // On the sides themselves the odd parts vanish; the closed forms would leave
   // the rounding of a L there, which their singularity at the top corner magnifies.
@@ -109,6 +112,22 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
   p.dhdx *= turn;
   p.d2hdxdz *= turn;
   return p;
+}
+
+// c_k / (1 + e^(-2 kappa_k D)), the depth functions' denominator, which depends on
+// neither x nor z; the factor advances by its constant ratio as the sum once did,
+// so the terms keep their bits.
+void scaleForDepth(HomogeneousSeries& series) {
+  const size_t step = series.oddOnly ? 2 : 1;
+  const double a = series.wave, depth = series.depth;
+  const double stepAngle = a * static_cast<double>(step);
+  const double ratio = std::exp(-2 * stepAngle * depth);
+  double doubleDepth = std::exp(-2 * a * depth);
+  series.depthScaled.assign(series.coefficient.size(), 0.0);
+  for (size_t t = 0; t < series.coefficient.size(); t += step) {
+    series.depthScaled[t] = series.coefficient[t] / (1 + doubleDepth);
+    doubleDepth *= ratio;
+  }
 }
 
 }  // namespace
@@ -138,6 +157,7 @@ HomogeneousSeries singleFlowFluxSeries(const ProblemDefinition& problem) {
     const double k = static_cast<double>(t + 1);
     series.coefficient[t] = series.oddInverseSquare / (k * k);
   }
+  scaleForDepth(series);
   return series;
 }
 
@@ -197,6 +217,7 @@ HomogeneousSeries multipleFlowFluxSeries(const ProblemDefinition& problem) {
     const double family = (t % 2 == 0 ? series.oddInverseSquare : series.evenInverseSquare) / (k * k);
     series.rest[t] = series.coefficient[t] - family;
   }
+  scaleForDepth(series);
   return series;
 }
 

@@ -56,6 +56,19 @@ enum Id : int {
   kFlowBudget = 32812,
   kShowAnalysis = 32813,
   kAges = 32814,
+  // The element tools of the plan, in the toolbar's order (forms/element_editing.h).
+  kElementSelect = 32820,
+  kElementWell = 32821,
+  kElementHeadWell = 32822,
+  kElementRiver = 32823,
+  kElementDrain = 32824,
+  kElementWall = 32825,
+  kElementLeakyWall = 32826,
+  kElementRecharge = 32827,
+  kElementInhomogeneity = 32828,
+  kElementReference = 32829,
+  kElementBoundary = 32830,
+  kElementsWindow = 32831,
 };
 
 }  // namespace quorlan::command

@@ -17,6 +17,7 @@
 #include "analysis/request_scope.h"
 #include "app/about_dialog.h"
 #include "app/command_ids.h"
+#include "app/element_tools.h"
 #include "app/help_window.h"
 #include "app/picture_target.h"
 #include "app/quorlan_doc.h"
@@ -37,6 +38,7 @@ CMainFrame::CMainFrame(CQuorlanDoc& doc, PictureCache& picture, AppServices& ser
   menus_ = new FrameMenus(*this, doc_.undoStack());
   action(kShowAnalysis)->setChecked(doc_.analysis().showing());
   status_ = new FrameStatusBar(*this, services_.keyboard);
+  elementTools_ = new ElementTools(*this, *menus_, doc_, view_->interaction().elementEditor(), services_);
   connectCommands();
   updateCaption();
   updateEditWells();

@@ -22,6 +22,8 @@ class QToolBar;
 
 namespace quorlan {
 
+class ElementTools;
+
 class CQuorlanDoc;
 class CQuorlanView;
 class HelpWindow;
@@ -41,6 +43,7 @@ class CMainFrame : public QMainWindow {
   QMenu* recentFileMenu() const { return menus_->fileMenu(); }
   QMenu* examplesMenu() const { return menus_->examplesMenu(); }
   FrameMenus& menus() const { return *menus_; }
+  ElementTools& elementTools() const { return *elementTools_; }
   FrameStatusBar& status() const { return *status_; }
 
   void setRecentFiles(const std::vector<std::string>& paths) { menus_->setRecentFiles(paths); }
@@ -82,6 +85,7 @@ class CMainFrame : public QMainWindow {
   AppServices& services_;
   CQuorlanView* view_ = nullptr;
   FrameMenus* menus_ = nullptr;
+  ElementTools* elementTools_ = nullptr;
   FrameStatusBar* status_ = nullptr;
   QPointer<HelpWindow> helpWindow_;
 };

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 
+#include "app/element_editor.h"
 #include "app/picture_cache.h"
 #include "app/picture_target.h"
 #include "app/quorlan_doc.h"
@@ -39,6 +40,7 @@ CQuorlanView::CQuorlanView(CQuorlanDoc& doc, PictureCache& picture, AppServices&
   connect(&windowEvaluator_, &WindowEvaluator::ready, this, qOverload<>(&QWidget::update));
   interaction_ = new ViewInteraction(*this, doc_, services_, *zoom_);
   connect(&wellEditor(), &WellEditor::markersChanged, this, [this] { update(); });
+  connect(&interaction_->elementEditor(), &ElementEditor::overlayChanged, this, [this] { update(); });
   connect(interaction_, &ViewInteraction::readoutChanged, this, &CQuorlanView::readoutChanged);
   connect(interaction_, &ViewInteraction::statusMessage, this, &CQuorlanView::statusMessage);
 }
@@ -184,11 +186,44 @@ void CQuorlanView::paintWellMarkers(QPainter& painter) {
   }
 }
 
+void CQuorlanView::paintElementEditing(QPainter& painter) {
+  // The element being drawn as a line through its vertices on to the pointer, and
+  // the selected element's vertices as small squares, the picked one filled.
+  const ElementEditor::Overlay shown = interaction_->elementEditor().overlay();
+  const Color text = picture_.colors().text;
+  const Color background = picture_.colors().background;
+  const QColor ink(text.red, text.green, text.blue);
+  const QColor paper(background.red, background.green, background.blue);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (!shown.drawing.empty()) {
+    QPolygonF line;
+    for (const PixelPoint& p : shown.drawing) line << QPointF(p.x, p.y);
+    painter.setPen(QPen(ink, 1.0, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    if (shown.closed && line.size() > 2) {
+      painter.drawPolygon(line);
+    } else {
+      painter.drawPolyline(line);
+    }
+    painter.setPen(QPen(ink, 1.0));
+    painter.setBrush(paper);
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) painter.drawRect(QRectF(line[i] - QPointF(3, 3), QSizeF(6, 6)));
+  }
+  constexpr double kHalf = 4.0;
+  for (const PixelPoint& p : shown.selectedVertices) {
+    const bool picked = shown.selectedVertex && shown.selectedVertex->x == p.x && shown.selectedVertex->y == p.y;
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(picked ? ink : paper);
+    painter.drawRect(QRectF(p.x - kHalf, p.y - kHalf, 2 * kHalf, 2 * kHalf));
+  }
+}
+
 void CQuorlanView::paintEvent(QPaintEvent*) {
   try {
     QPainter painter(this);
     paintPicture(painter);
     if (wellEditor().isActive()) paintWellMarkers(painter);
+    if (interaction_->elementEditor().isActive()) paintElementEditing(painter);
   } catch (...) {
     // A paint that cannot be completed (out of memory) leaves the window as it is.
   }

@@ -84,6 +84,7 @@ class CQuorlanView : public QWidget {
   void pictureTraced(std::shared_ptr<const RecordedPicture> picture);
   void paintPicture(QPainter& painter);
   void paintWellMarkers(QPainter& painter);
+  void paintElementEditing(QPainter& painter);
   QPainterSurface::Rendering screenRendering(bool printing) const;
   // The last frame shown, while a newer picture is traced.
   void paintShownPicture(QPainter& painter);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "app/element_editor.h"
 #include "app/picture_target.h"
 #include "app/quorlan_doc.h"
 #include "app/well_editor.h"
@@ -16,6 +17,7 @@ namespace quorlan {
 ViewInteraction::ViewInteraction(QWidget& view, CQuorlanDoc& doc, AppServices& services, ZoomController& zoom)
     : QObject(&view), view_(view), doc_(doc), services_(services), zoom_(zoom) {
   wellEditor_ = new WellEditor(doc_, services_, view_, [this] { return zoom_.transform(); });
+  elementEditor_ = new ElementEditor(doc_, services_, view_, [this] { return zoom_.transform(); });
 }
 
 void ViewInteraction::setEditingWells(bool on) {
@@ -30,6 +32,14 @@ void ViewInteraction::setEditingWells(bool on) {
 void ViewInteraction::showPointer(QPointF at) {
   lastPointer_ = at;
   try {
+    if (elementEditor_->isActive()) {
+      view_.setCursor(elementEditor_->cursorAt(at));
+      const QString element = elementEditor_->statusAt(at);
+      if (!element.isEmpty()) {
+        emit readoutChanged(element);
+        return;
+      }
+    }
     if (wellEditor_->isActive()) {
       view_.setCursor(wellEditor_->cursorAt(at));
       const QString well = wellEditor_->statusAt(at);
@@ -78,6 +88,13 @@ bool ViewInteraction::press(QMouseEvent* event) {
     return true;
   }
   pathlinePress_ = false;
+  if (elementEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    view_.setFocus(Qt::MouseFocusReason);  // for Return, Escape and Delete
+    guardCommand(services_.dialogs, view_.window(), [&] { elementEditor_->press(at); });
+    showPointer(at);
+    return true;
+  }
   if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
     guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->press(at); });
@@ -92,6 +109,12 @@ bool ViewInteraction::release(QMouseEvent* event) {
     pathlinePress_ = false;
     return true;
   }
+  if (elementEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, view_.window(), [&] { elementEditor_->release(at); });
+    showPointer(at);
+    return true;
+  }
   if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
     guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->release(at); });
@@ -102,6 +125,12 @@ bool ViewInteraction::release(QMouseEvent* event) {
 }
 
 void ViewInteraction::doubleClick(QMouseEvent* event) {
+  if (elementEditor_->isActive() && event->button() == Qt::LeftButton) {
+    const QPointF at = event->position();
+    guardCommand(services_.dialogs, view_.window(), [&] { elementEditor_->doubleClick(at); });
+    showPointer(at);
+    return;
+  }
   if (wellEditor_->isActive() && event->button() == Qt::LeftButton) {
     const QPointF at = event->position();
     guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->doubleClick(at); });
@@ -111,7 +140,9 @@ void ViewInteraction::doubleClick(QMouseEvent* event) {
 
 bool ViewInteraction::keyPress(QKeyEvent* event) {
   bool used = false;
-  guardCommand(services_.dialogs, view_.window(), [&] { used = wellEditor_->keyPress(event->key()); });
+  guardCommand(services_.dialogs, view_.window(), [&] {
+    used = elementEditor_->keyPress(event->key()) || wellEditor_->keyPress(event->key());
+  });
   // A deleted well is not left in the status bar: it shows what is under the pointer now.
   if (used) showPointer(lastPointer_);
   return used;
@@ -119,6 +150,10 @@ bool ViewInteraction::keyPress(QKeyEvent* event) {
 
 void ViewInteraction::move(QMouseEvent* event) {
   const QPointF at = event->position();
+  if (elementEditor_->isActive() || elementEditor_->holdsElement()) {
+    const bool down = (event->buttons() & Qt::LeftButton) != 0;
+    guardCommand(services_.dialogs, view_.window(), [&] { elementEditor_->move(at, down); });
+  }
   if (wellEditor_->isActive() && (event->buttons() & Qt::LeftButton)) {
     guardCommand(services_.dialogs, view_.window(), [&] { wellEditor_->move(at); });
   } else if (wellEditor_->holdsWell()) {

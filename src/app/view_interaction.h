@@ -2,6 +2,8 @@
 //  - Ctrl+click starts a pathline forward from the point under the pointer,
 //    Ctrl+Shift+click one backward, in any mode;
 //  - in Edit wells mode the mouse and Delete edit the wells (WellEditor);
+//  - with an element tool chosen, the mouse and keys edit the plan's elements
+//    (ElementEditor);
 //  - the readout under the pointer (or the well there, in Edit wells mode);
 //  - View > Zoom to fit, Zoom in and Zoom out (the wheel and the drags are the
 //    ZoomController's own).
@@ -21,6 +23,7 @@ class QWidget;
 namespace quorlan {
 
 class CQuorlanDoc;
+class ElementEditor;
 class WellEditor;
 class ZoomController;
 
@@ -31,6 +34,7 @@ class ViewInteraction : public QObject {
   ViewInteraction(QWidget& view, CQuorlanDoc& doc, AppServices& services, ZoomController& zoom);
 
   WellEditor& wellEditor() const { return *wellEditor_; }
+  ElementEditor& elementEditor() const { return *elementEditor_; }
   void setEditingWells(bool on);
   // The state changed: the readout's solution is made anew.
   void stateChanged() { readoutProbe_.reset(); }
@@ -64,6 +68,7 @@ class ViewInteraction : public QObject {
   AppServices& services_;
   ZoomController& zoom_;
   WellEditor* wellEditor_ = nullptr;
+  ElementEditor* elementEditor_ = nullptr;
   ReadoutProbe readoutProbe_;
   bool pathlinePress_ = false;  // the press started a pathline: its release is no edit
   QPointF lastPointer_;         // where the readout was last shown for

@@ -150,7 +150,8 @@ std::optional<std::string> readAnalysisOption(const std::string& name, const std
 }
 
 std::optional<std::string> analysisOptionRules(const BatchPlan& plan) {
-  if (plan.analysis.budget && !plan.summary && !plan.reportPath)
+  if (plan.analysis.budget && !plan.summary && !plan.reportPath && !plan.ensemble.statisticsPath &&
+      !plan.ensemble.tablePath)
     return std::string("--budget needs --summary or --report");
   if (plan.analysis.ages && !plan.summary && !plan.reportPath && !plan.gridPath && !plan.analysis.analysisPath &&
       !plan.picturePath && !plan.analysis.agesPicturePath)

@@ -258,7 +258,7 @@ class Parser {
     if (auto error = ensembleOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 8> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 10> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
@@ -266,6 +266,8 @@ class Parser {
         {"--report", &plan.reportPath},
         {"--analysis", &plan.analysis.analysisPath},
         {"--probability-map", &plan.ensemble.probabilityMapPath},
+        {"--ensemble-statistics", &plan.ensemble.statisticsPath},
+        {"--realization-table", &plan.ensemble.tablePath},
         {"--ages-picture", &plan.analysis.agesPicturePath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {

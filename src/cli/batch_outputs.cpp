@@ -12,6 +12,7 @@
 #include "analysis/transit_time_figure.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
+#include "cli/ensemble_csv.h"
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
 #include "model/document_file.h"
@@ -187,7 +188,8 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   StagedOutputs trial;
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
-        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.analysis.agesPicturePath})
+        &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.ensemble.statisticsPath,
+        &plan.ensemble.tablePath, &plan.analysis.agesPicturePath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -196,20 +198,40 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
-                                            const ensemble::CaptureCounts* probabilities,
+                                            const ensemble::EnsembleResult* realisations,
                                             const std::atomic<bool>* cancel) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
   std::vector<Output> outputs =
       outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr, cancel);
-  if (plan.ensemble.probabilityMapPath && probabilities != nullptr)
-    outputs.push_back({*plan.ensemble.probabilityMapPath, [probabilities](const std::string& path) {
-                         return saveFileAtomically(path, [probabilities](std::ostream& out) {
-                           writeProbabilityCsv(*probabilities, out);
-                           return static_cast<bool>(out);
-                         });
-                       }});
+  if (realisations != nullptr) {
+    const EnsembleOptions& e = plan.ensemble;
+    const auto csv = [](const std::string& target, std::function<void(std::ostream&)> write) {
+      return Output{target, [write](const std::string& path) {
+                      return saveFileAtomically(path, [&write](std::ostream& out) {
+                        write(out);
+                        return static_cast<bool>(out);
+                      });
+                    }};
+    };
+    if (e.probabilityMapPath && realisations->maps)
+      outputs.push_back(csv(*e.probabilityMapPath, [realisations](std::ostream& out) {
+        writeProbabilityCsv(*realisations->maps, out);
+      }));
+    if (e.statisticsPath)
+      outputs.push_back(csv(*e.statisticsPath, [realisations](std::ostream& out) {
+        writeStatisticsCsv(realisations->scalars, out);
+      }));
+    if (e.tablePath) {
+      auto sampler = ensemble::Sampler::make(e.varied, e.correlations);
+      if (auto* error = std::get_if<std::string>(&sampler)) return "--correlate: " + *error;
+      outputs.push_back(csv(*e.tablePath, [realisations, draws = std::get<ensemble::Sampler>(std::move(sampler)),
+                                           seed = e.seed.value_or(0)](std::ostream& out) {
+        writeRealisationTable(realisations->scalars, draws, seed, out);
+      }));
+    }
+  }
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
   const auto stopped = [cancel] { return cancel != nullptr && cancel->load(); };

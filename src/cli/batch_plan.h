@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ensemble/sampler.h"
 #include "ensemble/varied_parameters.h"
 #include "model/analysis_settings.h"
 #include "model/problem_definition.h"
@@ -73,8 +74,13 @@ struct EnsembleOptions {
   std::optional<int64_t> realizations;
   std::optional<uint64_t> seed;
   std::vector<ensemble::VariedParameter> varied;  // in the order given
+  std::vector<ensemble::RankCorrelation> correlations;
   std::optional<int32_t> mapNodes;                // along each side of the plan
   std::optional<std::string> probabilityMapPath;
+  std::optional<std::string> statisticsPath;      // --ensemble-statistics FILE.csv
+  std::optional<std::string> tablePath;           // --realization-table FILE.csv
+  // Any output of the realisations asked for.
+  bool asked() const { return probabilityMapPath || statisticsPath || tablePath; }
   bool operator==(const EnsembleOptions&) const = default;
 };
 

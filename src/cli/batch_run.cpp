@@ -16,6 +16,7 @@
 #include "cli/batch_interrupt.h"
 #include "cli/batch_outputs.h"
 #include "cli/ensemble_run.h"
+#include "cli/progress_bar.h"
 #include "cli/plan_inputs.h"
 #include "cli/stored_analysis.h"
 #include "cli/summary_json.h"
@@ -170,11 +171,14 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   }
   const analysis::AnalysisResult* analysed = result ? &*result : nullptr;
 
-  std::optional<ensemble::CaptureCounts> probabilities;
-  if (run.ensemble.probabilityMapPath) {
-    auto maps = probabilityMaps(run, state, interruptFlag());
-    if (auto* error = std::get_if<std::string>(&maps)) return reportError(err, *error), kExitFailure;
-    probabilities = std::get<ensemble::CaptureCounts>(std::move(maps));
+  std::optional<ensemble::EnsembleResult> realisations;
+  if (run.ensemble.asked()) {
+    ProgressBar bar(err, "realisations");
+    auto results = ensembleResults(run, state, interruptFlag(),
+                                   [&bar](int64_t done, int64_t count) { bar.show(done, count); });
+    bar.finish();
+    if (auto* error = std::get_if<std::string>(&results)) return reportError(err, *error), kExitFailure;
+    realisations = std::get<ensemble::EnsembleResult>(std::move(results));
   }
 
   std::optional<EvaluatedWindow> zoomed;
@@ -195,7 +199,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   std::ostringstream summary;
   if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
-                                    probabilities ? &*probabilities : nullptr, interruptFlag()))
+                                    realisations ? &*realisations : nullptr, interruptFlag()))
     return reportError(err, *error), kExitFailure;
   writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;

@@ -9,8 +9,9 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kValueOptions{"--realizations", "--seed", "--vary", "--map-nodes",
-                                                        "--probability-map"};
+constexpr std::array<std::string_view, 8> kValueOptions{
+    "--realizations",        "--seed",           "--vary", "--correlate", "--map-nodes", "--probability-map",
+    "--ensemble-statistics", "--realization-table"};
 
 template <typename Integer>
 std::optional<Integer> integerOf(const std::string& text) {
@@ -56,24 +57,47 @@ std::optional<std::string> readEnsembleOption(const std::string& name, const std
     for (const ensemble::VariedParameter& given : e.varied)
       if (given.name == parameter.name) return "--vary " + parameter.name + " given more than once";
     e.varied.push_back(std::move(parameter));
-  } else if (name == "--probability-map") {
-    if (e.probabilityMapPath) return name + " given more than once";
+  } else if (name == "--correlate") {
+    auto correlation = ensemble::parseRankCorrelation(value);
+    if (auto* error = std::get_if<std::string>(&correlation)) return "--correlate: " + *error;
+    e.correlations.push_back(std::get<ensemble::RankCorrelation>(std::move(correlation)));
+  } else if (name == "--probability-map" || name == "--ensemble-statistics" || name == "--realization-table") {
+    std::optional<std::string>& path = name == "--probability-map"       ? e.probabilityMapPath
+                                       : name == "--ensemble-statistics" ? e.statisticsPath
+                                                                          : e.tablePath;
+    if (path) return name + " given more than once";
     if (value.empty()) return name + ": empty file name";
-    e.probabilityMapPath = value;
+    path = value;
   }
   return std::nullopt;
 }
 
 std::optional<std::string> ensembleOptionRules(const BatchPlan& plan) {
   const EnsembleOptions& e = plan.ensemble;
-  if (!e.probabilityMapPath) {
-    if (e.realizations) return std::string("--realizations needs --probability-map");
-    if (e.seed) return std::string("--seed needs --probability-map");
-    if (!e.varied.empty()) return std::string("--vary needs --probability-map");
+  if (!e.asked()) {
+    const std::string outputs = " needs --probability-map, --ensemble-statistics or --realization-table";
+    if (e.realizations) return "--realizations" + outputs;
+    if (e.seed) return "--seed" + outputs;
+    if (!e.varied.empty()) return "--vary" + outputs;
+    if (!e.correlations.empty()) return "--correlate" + outputs;
     if (e.mapNodes) return std::string("--map-nodes needs --probability-map");
     return std::nullopt;
   }
-  if (!e.realizations) return std::string("--probability-map needs --realizations");
+  if (e.mapNodes && !e.probabilityMapPath) return std::string("--map-nodes needs --probability-map");
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--probability-map", &e.probabilityMapPath},
+      {"--ensemble-statistics", &e.statisticsPath},
+      {"--realization-table", &e.tablePath}};
+  for (const auto& [option, path] : outputs)
+    if (*path && !e.realizations) return std::string(option) + " needs --realizations";
+  if (!e.correlations.empty())
+    if (auto made = ensemble::Sampler::make(e.varied, e.correlations); std::holds_alternative<std::string>(made))
+      return "--correlate " + std::get<std::string>(made);
+  if (!e.probabilityMapPath && plan.analysis.pathlines.empty() && !plan.analysis.budget &&
+      plan.analysis.fluxLines.empty())
+    return std::string(
+        "--ensemble-statistics and --realization-table need what each realisation gives: --probability-map, "
+        "--pathline, --backward-pathline, --budget or --flux-line");
   return std::nullopt;
 }
 
@@ -85,12 +109,25 @@ const char* ensembleUsage() {
          "  --vary NAME=DIST       a --set field drawn from normal(MEAN,SD),\n"
          "                         lognormal(MEDIAN,SIGMA_LN), uniform(LO,HI),\n"
          "                         triangular(LO,MODE,HI) or values(A,B,...); a layer as\n"
-         "                         NAME[k], k 0 to 2 (repeatable)\n"
+         "                         NAME[k], k 0 to 2 (repeatable); grid(LO,HI,N) sweeps N\n"
+         "                         values from LO to HI, realisations taking every\n"
+         "                         combination of the grids in turn, the first fastest\n"
+         "  --correlate A,B=R      the rank (Spearman) correlation R of two varied\n"
+         "                         parameters, -1 < R < 1 (repeatable; a Gaussian copula)\n"
          "  --map-nodes N          the map's nodes along each side of the plan (default\n"
          "                         101)\n"
          "  --probability-map FILE.csv  wells: x,y,well,time,probability,stderr of every\n"
          "                         map node, for each extracting well, the steady zone\n"
-         "                         (time inf) and each --isochrones time\n";
+         "                         (time inf) and each --isochrones time\n"
+         "  --ensemble-statistics FILE.csv  the mean, SD, min, max and the 5, 50 and 95 %\n"
+         "                         quantiles, each with its Monte Carlo standard error, of\n"
+         "                         each map's area, each --pathline's travel time (inf:\n"
+         "                         never arrives), the --budget totals and each\n"
+         "                         --flux-line's discharge\n"
+         "  --realization-table FILE.csv  each realisation's number, varied values and\n"
+         "                         those quantities, one row each (a sweep's table)\n"
+         "On a terminal, a progress bar on the standard error; Ctrl-C stops the run and\n"
+         "writes nothing.\n";
 }
 
 }  // namespace quorlan::cli

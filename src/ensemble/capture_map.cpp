@@ -35,6 +35,18 @@ void CaptureCounts::add(const std::vector<analysis::CaptureZone>& zones) {
   ++realisations_;
 }
 
+void CaptureCounts::addFates(const std::vector<analysis::NodeFate>& fates) {
+  if (fates.size() != grid_.nodes()) throw std::invalid_argument("node fates of another grid");
+  for (size_t key = 0; key < keys_.size(); ++key) {
+    const MapKey& map = keys_[key];
+    int64_t* counts = &counts_[key * grid_.nodes()];
+    for (size_t n = 0; n < fates.size(); ++n)
+      if (fates[n].well == map.well && (!map.time || fates[n].time <= static_cast<double>(*map.time)))
+        ++counts[n];
+  }
+  ++realisations_;
+}
+
 void CaptureCounts::merge(const CaptureCounts& other) {
   if (!(other.grid_ == grid_) || !(other.keys_ == keys_))
     throw std::invalid_argument("capture counts of different maps cannot be merged");

@@ -48,6 +48,10 @@ class CaptureCounts {
   // One realisation: every node of every map counts once when it lies within that
   // map's zone (a zone of no map is left out, a map without its zone counts none).
   void add(const std::vector<analysis::CaptureZone>& zones);
+  // One realisation from where the water of every node ends (analysis::nodeFates
+  // on this grid): a node counts in a well's map when that well takes its water,
+  // in an isochrone's when within its time.
+  void addFates(const std::vector<analysis::NodeFate>& fates);
   // The counts of other realisations of the same grid and maps.
   void merge(const CaptureCounts& other);
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace quorlan::ensemble {
 
@@ -16,7 +18,7 @@ struct Form {
 constexpr Form kForms[] = {
     {"normal", DistributionKind::normal, 2},         {"lognormal", DistributionKind::lognormal, 2},
     {"uniform", DistributionKind::uniform, 2},       {"triangular", DistributionKind::triangular, 3},
-    {"values", DistributionKind::values, 0},
+    {"values", DistributionKind::values, 0},         {"grid", DistributionKind::grid, 3},
 };
 
 std::string_view trimmed(std::string_view text) {
@@ -43,7 +45,7 @@ std::string shown(double value) {
 
 const char* kExpected =
     "expected normal(MEAN,SD), lognormal(MEDIAN,SIGMA_LN), uniform(LO,HI), triangular(LO,MODE,HI) or "
-    "values(A,B,...)";
+    "values(A,B,...), or the sweep grid(LO,HI,N)";
 
 }  // namespace
 
@@ -90,6 +92,11 @@ std::variant<Distribution, std::string> parseDistribution(std::string_view text)
                shown(n[2]);
       break;
     case DistributionKind::values:
+      break;
+    case DistributionKind::grid:
+      if (!(n[2] >= 1.0 && n[2] <= static_cast<double>(kMostGridValues) && n[2] == std::floor(n[2])))
+        return "grid: N must be a whole number from 1 to " + std::to_string(kMostGridValues) + ", got " +
+               shown(n[2]);
       break;
   }
   return distribution;
@@ -147,8 +154,23 @@ double quantile(const Distribution& distribution, double u) {
       if (index >= n.size()) index = n.size() - 1;
       return n[index];
     }
+    case DistributionKind::grid: {
+      auto index = static_cast<int64_t>(u * n[2]);
+      return gridValue(distribution, std::min(index, gridSize(distribution) - 1));
+    }
   }
   return n.front();
+}
+
+int64_t gridSize(const Distribution& grid) { return static_cast<int64_t>(grid.numbers[2]); }
+
+double gridValue(const Distribution& grid, int64_t k) {
+  const double lo = grid.numbers[0], hi = grid.numbers[1];
+  const int64_t n = gridSize(grid);
+  if (n <= 1) return lo;
+  // The ends exactly, and between them lo + (hi - lo) k / (n - 1).
+  if (k == n - 1) return hi;
+  return lo + (hi - lo) * static_cast<double>(k) / static_cast<double>(n - 1);
 }
 
 }  // namespace quorlan::ensemble

@@ -44,6 +44,10 @@ std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view
   if (equals == std::string_view::npos || equals == 0)
     return "expected NAME=DIST, got '" + std::string(text) + "'";
   const std::string name(text.substr(0, equals));
+  // The seam for the plan's elements: a path to an element's value (such as
+  // "headWells[0].head") is to be resolved here and stored by storeValues.
+  if (name.find('.') != std::string::npos)
+    return name + ": the values of the plan's elements cannot vary yet, only the fields of --set";
   const Named named = namedParameter(name);
   if (named.parameter == nullptr) return "unknown parameter '" + name + "' (see the fields for --set)";
   if (named.parameter->part != ParameterPart::problem)
@@ -61,9 +65,17 @@ std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view
 std::vector<double> drawnValues(uint64_t seed, uint64_t realisation, std::span<const VariedParameter> varied) {
   std::vector<double> values;
   values.reserve(varied.size());
-  for (const VariedParameter& parameter : varied)
+  uint64_t stride = 1;  // of the next grid: the combinations of the grids before it
+  for (const VariedParameter& parameter : varied) {
+    if (parameter.distribution.kind == DistributionKind::grid) {
+      const auto size = static_cast<uint64_t>(gridSize(parameter.distribution));
+      values.push_back(gridValue(parameter.distribution, static_cast<int64_t>((realisation / stride) % size)));
+      stride = stride > UINT64_MAX / size ? UINT64_MAX : stride * size;
+      continue;
+    }
     values.push_back(
         quantile(parameter.distribution, uniformDraw(seed, realisation, streamOfName(parameter.name))));
+  }
   return values;
 }
 

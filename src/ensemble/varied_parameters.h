@@ -28,7 +28,9 @@ struct VariedParameter {
 // can vary: grid sizes and display scales cannot.
 std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view text);
 
-// The values of realisation `realisation`, one per parameter in the order given.
+// The values of realisation `realisation`, one per parameter in the order given,
+// each drawn on its own (sampler.h correlates them); a grid's value is the
+// realisation's place in the sweep (the first grid changing fastest).
 std::vector<double> drawnValues(uint64_t seed, uint64_t realisation, std::span<const VariedParameter> varied);
 
 // Stores the values into the state's fields (as single-precision values). When a

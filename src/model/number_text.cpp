@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/std_fallbacks.h"
+
 namespace quorlan::text {
 
 namespace {
@@ -35,9 +37,7 @@ std::string widenExponent(std::string body) {
 }
 
 std::string chars(double value, std::chars_format format, int precision) {
-  std::array<char, 512> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
-  return std::string(buffer.data(), result.ptr);
+  return fallback::toChars(value, format, precision);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ ScannedReal scanDecimalReal(std::string_view text) {
   double magnitude = 0.0;
   const char* first = text.data() + mantissaStart;
   const char* last = text.data() + pos;
-  const auto result = std::from_chars(first, last, magnitude, std::chars_format::general);
+  const auto result = fallback::fromChars(first, last, magnitude);
   if (result.ec == std::errc::result_out_of_range) {
     // Like strtod: overflow gives infinity, underflow gives zero.
     bool nonzero = false;

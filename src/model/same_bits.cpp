@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/std_fallbacks.h"
+
 namespace quorlan {
 
 namespace {
@@ -27,13 +29,13 @@ static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no flo
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
 static_assert(sizeof(ProblemDefinition) == 328, "compare the new problem field in sameBits");
-static_assert(sizeof(FlowResult) == 184, "compare the new result field in sameBits");
+static_assert(sizeof(FlowResult) == 208, "compare the new result field in sameBits");
 static_assert(sizeof(ContourLevels) == 112, "compare the new level field in sameBits");
 static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in sameBits");
 #endif
 
 bool same(float a, float b) {
-  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  return fallback::bit_cast<uint32_t>(a) == fallback::bit_cast<uint32_t>(b);
 }
 bool same(int32_t a, int32_t b) {
   return a == b;
@@ -48,6 +50,14 @@ bool same(const std::string& a, const std::string& b) {
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameLines(const std::vector<TracedStreamline>& a, const std::vector<TracedStreamline>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i].discharge, &b[i].discharge, sizeof(float)) != 0 || !same(a[i].points, b[i].points))
+      return false;
+  return true;
 }
 
 template <typename T, size_t N>
@@ -101,7 +111,7 @@ bool sameBits(const FlowResult& a, const FlowResult& b) {
          same(a.headMin, b.headMin) && same(a.headMax, b.headMax) && same(a.psiMin, b.psiMin) &&
          same(a.psiMax, b.psiMax) && same(a.psiBandCount, b.psiBandCount) &&
          same(a.psiBandEnd, b.psiBandEnd) && same(a.xCoords, b.xCoords) && same(a.zCoords, b.zCoords) &&
-         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid) &&
+         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid) && sameLines(a.tracedStreamlines, b.tracedStreamlines) &&
          a.parameterFingerprint == b.parameterFingerprint;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/same_bits.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan {
 
@@ -16,15 +17,21 @@ int64_t listBytes(const std::vector<T>& list) {
   return static_cast<int64_t>(list.capacity() * sizeof(T));
 }
 
+int64_t linesBytes(const std::vector<TracedStreamline>& lines) {
+  int64_t bytes = listBytes(lines);
+  for (const TracedStreamline& line : lines) bytes += listBytes(line.points);
+  return bytes;
+}
+
 int64_t resultBytes(const FlowResult& r) {
   return static_cast<int64_t>(sizeof(FlowResult)) + listBytes(r.xCoords) + listBytes(r.zCoords) +
-         listBytes(r.headGrid) + listBytes(r.psiGrid) + listBytes(r.psiBandEnd);
+         listBytes(r.headGrid) + listBytes(r.psiGrid) + listBytes(r.psiBandEnd) + linesBytes(r.tracedStreamlines);
 }
 
 // Whether every value is +0, bit for bit (a -0 is kept as it is).
 bool allZeroBits(const std::vector<float>& values) {
   for (float value : values)
-    if (std::bit_cast<uint32_t>(value) != 0u) return false;
+    if (fallback::bit_cast<uint32_t>(value) != 0u) return false;
   return true;
 }
 

@@ -14,6 +14,7 @@ namespace {
 // Record types of the EMF format.
 enum : uint32_t {
   kEmrHeader = 1,
+  kEmrPolygon = 3,
   kEmrSetWindowExtEx = 9,
   kEmrSetWindowOrgEx = 10,
   kEmrSetViewportExtEx = 11,
@@ -288,6 +289,27 @@ void EmfSurface::Ellipse(const LogicalRect& rect, bool filled) {
   }
   // The box in logical units, as left, top, right, bottom (top the larger y here).
   append(Record(kEmrEllipse).i32(rect.left).i32(rect.top).i32(rect.right).i32(rect.bottom));
+}
+
+void EmfSurface::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  if (points.empty()) return;
+  const uint32_t brush = filled ? brushFor(pen_.color) : kStockNullBrush;
+  if (brush != brush_) {
+    append(Record(kEmrSelectObject).u32(brush));
+    brush_ = brush;
+  }
+  // The reader fills in the alternate (even-odd) mode, the context's start.
+  int32_t left = points[0].x, right = points[0].x, bottom = points[0].y, top = points[0].y;
+  for (const LogicalPoint& p : points) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    bottom = std::min(bottom, p.y);
+    top = std::max(top, p.y);
+  }
+  Record r(kEmrPolygon);
+  r.i32(left).i32(top).i32(right).i32(bottom).u32(static_cast<uint32_t>(points.size()));
+  for (const LogicalPoint& p : points) r.i32(p.x).i32(p.y);
+  append(r);
 }
 
 Pen EmfSurface::SelectPen(const Pen& pen) {

@@ -17,12 +17,6 @@
 
 namespace quorlan {
 
-struct LogicalPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  bool operator==(const LogicalPoint&) const = default;
-};
-
 // Characters a fixed-pitch font gives UTF-8 text: its code points.
 int32_t characterCount(std::string_view utf8);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace quorlan {
@@ -62,6 +63,13 @@ struct DeviceRect {
   bool operator==(const DeviceRect&) const = default;
 };
 
+// A point in logical units, y pointing up.
+struct LogicalPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool operator==(const LogicalPoint&) const = default;
+};
+
 class DrawingSurface;
 
 // What can only be drawn once the target is known: statements about the picture's
@@ -88,6 +96,11 @@ class DrawingSurface {
   // The ellipse inscribed in `rect`, outlined with the current pen; filled with
   // the pen's colour when `filled`, else hollow (what lies under it shows).
   virtual void Ellipse(const LogicalRect& rect, bool filled) = 0;
+  // The closed polygon through `points` (the last joined to the first), outlined
+  // with the current pen; filled (even-odd) with the pen's colour when `filled`,
+  // else hollow. Thick lines and areas are drawn as filled polygons, so they keep
+  // their logical width on every target.
+  virtual void Polygon(std::span<const LogicalPoint> points, bool filled) = 0;
 
   // Each returns the previous selection.
   virtual Pen SelectPen(const Pen& pen) = 0;

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "model/std_fallbacks.h"
 #include "plot/contour_tracer.h"
 #include "plot/tracing_core.h"
 
@@ -36,7 +37,7 @@ void runOnWorkers(int workers, Work&& work) {
   };
   int started = 1;
   {
-    std::vector<std::jthread> others;
+    std::vector<fallback::JoiningThread> others;
     try {
       others.reserve(static_cast<size_t>(workers - 1));
       for (; started < workers; ++started) others.emplace_back([&share, started] { share(started); });

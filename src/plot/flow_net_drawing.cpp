@@ -8,6 +8,7 @@
 #include "plot/flow_net_annotations.h"
 #include "plot/flow_net_contours.h"
 #include "plot/nice_ticks.h"
+#include "plot/plan_element_drawing.h"
 
 namespace quorlan {
 
@@ -294,6 +295,9 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads, options.cancel}, options.window);
   stopIfCancelled(options.cancel);
+  if (!s.problem.elements.empty() && isPlanProblem(s.problem.problemType))
+    drawPlanElements(s.problem.elements, transform, extentOf(s.result), surface, annotationFont(frame),
+                     options.colors.text, options.elementFlows);
   if (options.overlay != nullptr)
     drawOverlay(*options.overlay, transform, extentOf(s.result), surface, annotationFont(frame),
                 options.colors.text);

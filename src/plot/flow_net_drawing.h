@@ -99,6 +99,8 @@ AxisLetters axisLetters(const LogicalRect& frame);
 
 // Hinge points and whatever else the picture is told rather than computes.
 struct AnnotationExtras;
+// The solved discharges of the plan's line elements (plan_element_drawing.h).
+struct PlanElementFlows;
 
 struct DrawOptions {
   PictureColors colors;
@@ -117,6 +119,9 @@ struct DrawOptions {
   // Once set, the drawing throws DrawingCancelled (drawing_cancelled.h) at its next
   // contour piece; what it drew is then incomplete.
   const std::atomic<bool>* cancel = nullptr;
+  // The plan's elements are drawn from the definition; with these values the
+  // rivers show where they gain and where they lose water.
+  const PlanElementFlows* elementFlows = nullptr;
 };
 
 // Draws the whole picture of the state on the surface, with the annotations its

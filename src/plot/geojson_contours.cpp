@@ -9,6 +9,7 @@
 #include "plot/contour_joining.h"
 #include "plot/flow_net_contours.h"
 #include "plot/flow_net_drawing.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan {
 
@@ -16,9 +17,7 @@ namespace {
 
 // The shortest text that reads back as the same float, whatever the locale.
 void appendNumber(std::string& out, float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  out += fallback::toCharsShortest(value);
 }
 
 // Writes each contour as one Feature: the pieces a line is traced in are joined,

@@ -16,6 +16,7 @@ class NullSurface : public DrawingSurface {
   void LineTo(int32_t, int32_t) override {}
   void TextOut(int32_t, int32_t, const std::string&) override {}
   void Ellipse(const LogicalRect&, bool) override {}
+  void Polygon(std::span<const LogicalPoint>, bool) override {}
   Pen SelectPen(const Pen& pen) override { return std::exchange(pen_, pen); }
   FontRequest SelectFont(const FontRequest& font) override { return std::exchange(font_, font); }
   void SetTextColor(Color) override {}

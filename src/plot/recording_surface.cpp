@@ -15,6 +15,8 @@ const char* toString(DrawOpKind kind) {
       return "TextOut";
     case DrawOpKind::ellipse:
       return "Ellipse";
+    case DrawOpKind::polygon:
+      return "Polygon";
     case DrawOpKind::selectPen:
       return "SelectPen";
     case DrawOpKind::selectFont:
@@ -65,6 +67,10 @@ std::string toString(const DrawOp& op) {
       out << op.box.left << ", " << op.box.bottom << ", " << op.box.right << ", " << op.box.top << ", "
           << (op.filled ? "filled" : "hollow");
       break;
+    case DrawOpKind::polygon:
+      for (const LogicalPoint& p : op.points) out << p.x << " " << p.y << ", ";
+      out << (op.filled ? "filled" : "hollow");
+      break;
     case DrawOpKind::selectPen:
       out << colorText(op.pen.color);
       break;
@@ -105,6 +111,11 @@ void RecordingSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
 void RecordingSurface::Ellipse(const LogicalRect& rect, bool filled) {
   ops_.push_back(op(DrawOpKind::ellipse));
   ops_.back().box = rect;
+  ops_.back().filled = filled;
+}
+void RecordingSurface::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  ops_.push_back(op(DrawOpKind::polygon));
+  ops_.back().points.assign(points.begin(), points.end());
   ops_.back().filled = filled;
 }
 Pen RecordingSurface::SelectPen(const Pen& pen) {
@@ -158,6 +169,10 @@ void RecordedPicture::Recorder::TextOut(int32_t x, int32_t y, const std::string&
 void RecordedPicture::Recorder::Ellipse(const LogicalRect& rect, bool filled) {
   picture_.ops_.push_back({DrawOpKind::ellipse, static_cast<int32_t>(picture_.ellipses_.size()), 0});
   picture_.ellipses_.emplace_back(rect, filled);
+}
+void RecordedPicture::Recorder::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  picture_.ops_.push_back({DrawOpKind::polygon, static_cast<int32_t>(picture_.polygons_.size()), 0});
+  picture_.polygons_.emplace_back(std::vector<LogicalPoint>(points.begin(), points.end()), filled);
 }
 Pen RecordedPicture::Recorder::SelectPen(const Pen& pen) {
   picture_.ops_.push_back({DrawOpKind::selectPen, static_cast<int32_t>(packColor(pen.color)), 0});
@@ -223,6 +238,11 @@ void RecordedPicture::replay(DrawingSurface& surface) const {
         surface.Ellipse(box, filled);
         break;
       }
+      case DrawOpKind::polygon: {
+        const auto& [points, filled] = polygons_[static_cast<size_t>(op.a)];
+        surface.Polygon(points, filled);
+        break;
+      }
       case DrawOpKind::selectPen: {
         const Pen pen =
             i == lastPenOp_ && !firstPen ? targetPen : Pen{unpackColor(static_cast<uint32_t>(op.a))};
@@ -257,6 +277,7 @@ size_t RecordedPicture::memoryBytes() const {
   size_t bytes = ops_.capacity() * sizeof(CompactOp) + fonts_.capacity() * sizeof(FontRequest) +
                  ellipses_.capacity() * sizeof(ellipses_[0]);
   for (const std::string& text : texts_) bytes += sizeof(std::string) + text.capacity();
+  for (const auto& [points, filled] : polygons_) bytes += sizeof(polygons_[0]) + points.capacity() * sizeof(LogicalPoint);
   return bytes;
 }
 

@@ -18,6 +18,7 @@ enum class DrawOpKind : uint8_t {
   lineTo,
   textOut,
   ellipse,
+  polygon,
   selectPen,
   selectFont,
   setTextColor,
@@ -28,8 +29,8 @@ enum class DrawOpKind : uint8_t {
 const char* toString(DrawOpKind kind);
 
 // One recorded call. x, y: positions and logical window size; text only for
-// textOut; box and filled only for ellipse; pen, font and color only for their
-// calls.
+// textOut; box and filled only for ellipse, points and filled only for polygon;
+// pen, font and color only for their calls.
 struct DrawOp {
   DrawOpKind kind = DrawOpKind::moveTo;
   int32_t x = 0;
@@ -40,6 +41,7 @@ struct DrawOp {
   Color color;
   LogicalRect box;
   bool filled = false;
+  std::vector<LogicalPoint> points;
   bool operator==(const DrawOp&) const = default;
 };
 
@@ -55,6 +57,7 @@ class RecordingSurface : public DrawingSurface {
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void Ellipse(const LogicalRect& rect, bool filled) override;
+  void Polygon(std::span<const LogicalPoint> points, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;
@@ -109,6 +112,7 @@ class RecordedPicture {
   std::vector<std::string> texts_;
   std::vector<FontRequest> fonts_;
   std::vector<std::pair<LogicalRect, bool>> ellipses_;  // box, filled
+  std::vector<std::pair<std::vector<LogicalPoint>, bool>> polygons_;  // points, filled
   std::vector<std::shared_ptr<const TargetDrawing>> targetDrawings_;
   size_t lastPenOp_ = SIZE_MAX;                         // the recorded drawing's restore of the original pen
   size_t lastFontOp_ = SIZE_MAX;                        // ... and of the original font
@@ -122,6 +126,7 @@ class RecordedPicture::Recorder : public DrawingSurface {
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void Ellipse(const LogicalRect& rect, bool filled) override;
+  void Polygon(std::span<const LogicalPoint> points, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;

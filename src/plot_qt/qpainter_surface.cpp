@@ -185,6 +185,21 @@ void QPainterSurface::Ellipse(const LogicalRect& rect, bool filled) {
   painter_.restore();
 }
 
+void QPainterSurface::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  flush();
+  if (points.empty()) return;
+  QPolygon polygon;
+  polygon.reserve(static_cast<qsizetype>(points.size()));
+  for (const LogicalPoint& p : points) polygon << toDevice(p.x, p.y);
+  QPen pen(toQColor(pen_.color), 0, Qt::SolidLine);
+  pen.setCosmetic(true);
+  painter_.save();
+  painter_.setPen(pen);
+  painter_.setBrush(filled ? QBrush(toQColor(pen_.color)) : QBrush(Qt::NoBrush));
+  painter_.drawPolygon(polygon, Qt::OddEvenFill);
+  painter_.restore();
+}
+
 void QPainterSurface::TextOut(int32_t x, int32_t y, const std::string& text) {
   flush();
   if (text.empty()) return;

@@ -170,7 +170,7 @@ std::variant<Calculation, std::string> calculateWithinMemory(const ProblemState&
   installLayout(c.layout, c.result, c.fileOnly);
   const ProblemDefinition calculated = asCalculated(definition, c.layout);
   FlowResult& r = c.result;
-  evaluateResultGrid(calculated, r, options);
+  evaluateResultGrid(calculated, r, options, std::max<int32_t>(c.levels.psiLevelCount, 1));
   if (cancelled(options)) return std::string("Calculation cancelled.");
   if (r.resultNz < 2)
     return std::string(
@@ -202,6 +202,8 @@ std::variant<Calculation, std::string> calculateResult(const ProblemState& state
                                                        const CalculationOptions& options) {
   try {
     return calculateWithinMemory(state, options);
+  } catch (const SolutionRefused& refused) {
+    return std::string(refused.what());
   } catch (const std::bad_alloc&) {
     return "Not enough memory to calculate " + std::to_string(estimatedNodeCount(state.problem)) +
            " nodes; choose a smaller grid.";

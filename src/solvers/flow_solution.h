@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 
 #include "model/flow_result.h"
 #include "model/problem_definition.h"
@@ -40,6 +41,12 @@ struct FieldGridView {
   int64_t rows = 0;
 };
 
+// Thrown while a solution is prepared when the problem's own equations cannot be
+// solved (the plan's elements); its text is the calculation's refusal.
+struct SolutionRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class FlowSolution {
  public:
   virtual ~FlowSolution() = default;
@@ -51,6 +58,10 @@ class FlowSolution {
 
   // Head and stream function at (x, z): the grid evaluation of that one node.
   virtual HeadAndPsi at(float x, float z) const;
+
+  // What the result holds beyond its grids: a plan whose psi is multivalued traces
+  // `count` streamlines over the result's extent. Nothing for every other solution.
+  virtual void completeResult(const ProblemDefinition&, FlowResult&, int /*count*/) const {}
 };
 
 // The solution of the problem's kind, or nullptr for a problemType without one.
@@ -59,7 +70,9 @@ std::unique_ptr<FlowSolution> prepareSolution(const ProblemDefinition& problem);
 // The problem's solution over the grid its result is laid out with (resultNx by
 // resultNz nodes, see grid_layout.h), into its grids. A type without a kind leaves
 // them as they are. Returns false when cancelled.
+// With streamlineCount > 0 the solution then completes the result
+// (FlowSolution::completeResult).
 bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& result,
-                        const CalculationOptions& options = {});
+                        const CalculationOptions& options = {}, int streamlineCount = 0);
 
 }  // namespace quorlan

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "model/std_fallbacks.h"
+
 namespace quorlan {
 
 namespace {
@@ -65,7 +67,7 @@ bool parallelChunks(int64_t count, int64_t chunk, int threads, const std::atomic
     }
   };
   {
-    std::vector<std::jthread> pool;
+    std::vector<fallback::JoiningThread> pool;
     pool.reserve(static_cast<size_t>(workers > 1 ? workers - 1 : 0));
     for (int t = 1; t < workers; ++t) {
       try {

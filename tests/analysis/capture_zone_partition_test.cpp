@@ -214,6 +214,49 @@ std::vector<ZoneCase> zoneCases() {
 INSTANTIATE_TEST_SUITE_P(CaptureZones, ZonesAgainstTheTracing, ::testing::ValuesIn(zoneCases()),
                          [](const ::testing::TestParamInfo<ZoneCase>& info) { return info.param.name; });
 
+// The fates of a grid's nodes name the well the reference tracing ends in, at
+// every node whose four neighbours' water ends in the same well (nearer the
+// edges the nodes lie within a cell of a dividing streamline); the grid's
+// blocks are inferred from their corners only where nothing differs.
+TEST(CaptureZones, NodeFatesNameTheWellTheirWaterEndsIn) {
+  const std::vector<ZoneCase> all = zoneCases();
+  int taken = 0;
+  for (const ZoneCase& c : all) {
+    if (c.name != "WellNearTheLowerLeftCorner" && c.name != "DoubletWithAStrongerSink" &&
+        c.name != "DoubletAcrossTheFlow")
+      continue;
+    ProblemDefinition p = testing::startProblem(3);
+    p.uniformVelocity = c.velocity;
+    p.flowAngle = c.angle;
+    p.wells = c.wells;
+    const WellsField field(p);
+    constexpr int kNodes = 21;
+    const std::vector<NodeFate> fates = nodeFates(field, PathlineTracer(field), kNodes, kNodes, {}, 0);
+    ASSERT_EQ(fates.size(), static_cast<size_t>(kNodes * kNodes));
+    const Domain& plan = field.domain();
+    std::vector<int> reference(fates.size());
+    for (int j = 0; j < kNodes; ++j)
+      for (int i = 0; i < kNodes; ++i)
+        reference[static_cast<size_t>(j * kNodes + i)] = referenceWell(
+            field, plan.xMin + plan.width() * i / (kNodes - 1), plan.zMin + plan.height() * j / (kNodes - 1));
+    int checked = 0;
+    for (int j = 1; j + 1 < kNodes; ++j)
+      for (int i = 1; i + 1 < kNodes; ++i) {
+        const size_t n = static_cast<size_t>(j * kNodes + i);
+        const int well = reference[n];
+        if (reference[n - 1] != well || reference[n + 1] != well || reference[n - kNodes] != well ||
+            reference[n + kNodes] != well)
+          continue;
+        ++checked;
+        taken += well >= 0 ? 1 : 0;
+        EXPECT_EQ(fates[n].well, well) << c.name << " node " << i << ", " << j;
+        if (well >= 0) EXPECT_GE(fates[n].time, 0.0) << c.name << " node " << i << ", " << j;
+      }
+    EXPECT_GT(checked, kNodes * kNodes / 2) << c.name;
+  }
+  EXPECT_GT(taken, 20);
+}
+
 TEST(CaptureZones, OfAHundredWellsPartitionThePlan) {
   ProblemDefinition p = testing::startProblem(3);
   p.wells.clear();

@@ -32,7 +32,7 @@ double halfWidth(double u) {
   return 0.5 * (low + high);
 }
 
-Ring ringOf(const std::vector<ZonePoint>& points) {
+Ring zoneRingOf(const std::vector<ZonePoint>& points) {
   Ring ring;
   for (const ZonePoint& p : points) ring.push_back({p.x, p.z});
   return ring;
@@ -77,7 +77,7 @@ TEST_F(OneWellZones, AreTheSteadyZoneThenTheIsochrones) {
   for (const CaptureZone& zone : *zones_) {
     EXPECT_EQ(zone.well, 0);
     ASSERT_EQ(zone.polygons.size(), 1u);
-    const Ring ring = ringOf(zone.polygons[0]);
+    const Ring ring = zoneRingOf(zone.polygons[0]);
     EXPECT_GT(signedArea(ring), 0.0);  // counter-clockwise
     EXPECT_NEAR(zone.area, signedArea(ring), 1e-3 * zone.area);
     for (const Vector2& v : ring) EXPECT_TRUE(field_->domain().contains(v.x, v.z));
@@ -87,7 +87,7 @@ TEST_F(OneWellZones, AreTheSteadyZoneThenTheIsochrones) {
 }
 
 TEST_F(OneWellZones, SteadyZoneReachesTheStagnationPointAndHasTheClosedFormWidths) {
-  const Ring ring = ringOf((*zones_)[0].polygons[0]);
+  const Ring ring = zoneRingOf((*zones_)[0].polygons[0]);
   const double xs = kQ / (2 * kPi * kB * kU);
   double tip = -INFINITY;
   for (const Vector2& v : ring) tip = std::max(tip, v.x);
@@ -110,7 +110,7 @@ TEST_F(OneWellZones, SteadyZoneEdgeFollowsTheClosedForm) {
   // the stagnation point, where the half-width vanishes, against 1 % of the
   // half-width at the well).
   int checked = 0;
-  for (const Vector2& v : ringOf((*zones_)[0].polygons[0])) {
+  for (const Vector2& v : zoneRingOf((*zones_)[0].polygons[0])) {
     if (v.x <= 1e-3 || v.x >= 1000 - 1e-3 || v.z <= 1e-3 || v.z >= 1000 - 1e-3) continue;
     const double u = v.x - 500, w = std::fabs(v.z - 500);
     const double local = std::max(halfWidth(std::min(u, edgeU(1e-9))), 0.01 * kQ / (4 * kB * kU));
@@ -173,7 +173,7 @@ TEST(CaptureZones, OfTwoWellsHoldTheWaterThatEndsInEachAndSplitAtThePlansEdge) {
         bool inside = false;
         double nearest = INFINITY;
         for (const std::vector<ZonePoint>& ring : zones[w].polygons) {
-          inside = inside || insideRing(ringOf(ring), {x, y});
+          inside = inside || insideRing(zoneRingOf(ring), {x, y});
           for (const ZonePoint& v : ring) nearest = std::min(nearest, std::hypot(v.x - x, v.z - y));
         }
         if (nearest < 5.0) continue;  // too near the edge to tell

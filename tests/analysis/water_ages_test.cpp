@@ -33,7 +33,7 @@ Aged agedSection(const ProblemDefinition& p) {
   return a;
 }
 
-ProblemDefinition sectionCase(int type) {
+ProblemDefinition agedSectionCase(int type) {
   ProblemDefinition p = startProblem(type);
   if (type == 1) p.slopeOrAmplitude = 5.0f;  // closed local cells under Toth's relief
   return p;
@@ -55,7 +55,7 @@ class EachSectionKind : public ::testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(Sections, EachSectionKind, ::testing::Values(0, 1, 2));
 
 TEST_P(EachSectionKind, ANodesAgeIsTheForwardTimeFromItsRechargePoint) {
-  const Aged a = agedSection(sectionCase(GetParam()));
+  const Aged a = agedSection(agedSectionCase(GetParam()));
   const PathlineTracer tracer(*a.field);
   // Eight rows put no node on the layered section's interfaces (at 10 and 20 m),
   // where the speed along a streamline jumps and a node's age is ill-conditioned.
@@ -134,7 +134,7 @@ TEST(TransitTimes, EqualTheDistributionTracedForwardFromTheWaterTable) {
 }
 
 TEST_P(EachSectionKind, TheDistributionWeighsTheBudgetsRechargeAndSplitsIntoItsSystems) {
-  const Aged a = agedSection(sectionCase(GetParam()));
+  const Aged a = agedSection(agedSectionCase(GetParam()));
   const TransitTimes t = transitTimes(a.section(), PathlineTracer(*a.field), a.budget, 400, 0);
   EXPECT_NEAR(t.whole.discharge, a.budget.recharge, 1e-4 * a.budget.recharge);
   ASSERT_EQ(t.systems.size(), a.budget.flowSystems.size());

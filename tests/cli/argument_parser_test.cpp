@@ -7,14 +7,14 @@
 namespace quorlan::cli {
 namespace {
 
-BatchPlan parsed(const std::vector<std::string>& arguments) {
+BatchPlan parsedArguments(const std::vector<std::string>& arguments) {
   auto result = parseArguments(arguments);
   if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << "refused: " << *error;
   return std::holds_alternative<BatchPlan>(result) ? std::get<BatchPlan>(result) : BatchPlan{};
 }
 
 TEST(ArgumentParserTest, NoArgumentsCalculateTheStartProblemAndWriteNothing) {
-  const BatchPlan plan = parsed({});
+  const BatchPlan plan = parsedArguments({});
   EXPECT_EQ(plan, BatchPlan{});
   EXPECT_TRUE(plan.calculate);
   EXPECT_EQ(plan.threads, 0);
@@ -23,7 +23,7 @@ TEST(ArgumentParserTest, NoArgumentsCalculateTheStartProblemAndWriteNothing) {
 }
 
 TEST(ArgumentParserTest, ReadsEveryOptionInBothValueForms) {
-  const BatchPlan plan = parsed({"--open",
+  const BatchPlan plan = parsedArguments({"--open",
                                  "in.qlf",
                                  "--problem=layered",
                                  "--set",
@@ -72,34 +72,34 @@ TEST(ArgumentParserTest, ReadsEveryOptionInBothValueForms) {
   EXPECT_TRUE(plan.annotate);
   EXPECT_TRUE(plan.equalDischarge);
   EXPECT_FALSE(plan.smooth);
-  EXPECT_TRUE(parsed({"--picture", "p.png", "--smooth"}).smooth);
+  EXPECT_TRUE(parsedArguments({"--picture", "p.png", "--smooth"}).smooth);
 }
 
 TEST(ArgumentParserTest, ProblemTypesByNameOrNumber) {
   const std::vector<std::pair<std::string, int32_t>> cases{
       {"single", 0}, {"multiple", 1}, {"layered", 2}, {"wells", 3}, {"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}};
-  for (const auto& [text, type] : cases) EXPECT_EQ(parsed({"--problem", text}).problemType, type) << text;
+  for (const auto& [text, type] : cases) EXPECT_EQ(parsedArguments({"--problem", text}).problemType, type) << text;
 }
 
 TEST(ArgumentParserTest, WellsKeepTheirOrderAndNoWellsGivesAnEmptyList) {
-  EXPECT_EQ(parsed({"--well", "1,2,3", "--well", "-4,5.5,-6"}).wells,
+  EXPECT_EQ(parsedArguments({"--well", "1,2,3", "--well", "-4,5.5,-6"}).wells,
             (std::vector<Well>{{1.0f, 2.0f, 3.0f}, {-4.0f, 5.5f, -6.0f}}));
-  const BatchPlan none = parsed({"--no-wells"});
+  const BatchPlan none = parsedArguments({"--no-wells"});
   ASSERT_TRUE(none.wells);
   EXPECT_TRUE(none.wells->empty());
 }
 
 TEST(ArgumentParserTest, ExamplesAreNamedOrListed) {
-  EXPECT_EQ(parsed({"--example", "toth-local", "--picture", "a.png"}).exampleName, "toth-local");
-  EXPECT_EQ(parsed({"--example=doublet"}).exampleName, "doublet");
-  EXPECT_TRUE(parsed({"--list-examples"}).listExamples);
+  EXPECT_EQ(parsedArguments({"--example", "toth-local", "--picture", "a.png"}).exampleName, "toth-local");
+  EXPECT_EQ(parsedArguments({"--example=doublet"}).exampleName, "doublet");
+  EXPECT_TRUE(parsedArguments({"--list-examples"}).listExamples);
   EXPECT_NE(usageText().find("--example NAME"), std::string::npos);
   EXPECT_NE(usageText().find("--list-examples"), std::string::npos);
 }
 
 TEST(ArgumentParserTest, HelpNeedsNothingElse) {
-  EXPECT_TRUE(parsed({"--help"}).help);
-  EXPECT_TRUE(parsed({"-h"}).help);
+  EXPECT_TRUE(parsedArguments({"--help"}).help);
+  EXPECT_TRUE(parsedArguments({"-h"}).help);
   EXPECT_NE(usageText().find("--set FIELD=VALUE"), std::string::npos);
   EXPECT_NE(usageText().find("zDisplayScale"), std::string::npos);
   for (const char* option : {"--annotate ", "--smooth ", "--equal-discharge "})
@@ -108,9 +108,9 @@ TEST(ArgumentParserTest, HelpNeedsNothingElse) {
 }
 
 TEST(ArgumentParserTest, ViewTakesFourBoundsForThePictureOrTheContours) {
-  EXPECT_EQ(parsed({"--view", "1,2.5,-3,4", "--picture", "p.png"}).view, (WorldRect{1, 2.5, -3, 4}));
-  EXPECT_EQ(parsed({"--view=1,2,3,4", "--contours", "c.geojson"}).view, (WorldRect{1, 2, 3, 4}));
-  EXPECT_FALSE(parsed({"--picture", "p.png"}).view);
+  EXPECT_EQ(parsedArguments({"--view", "1,2.5,-3,4", "--picture", "p.png"}).view, (WorldRect{1, 2.5, -3, 4}));
+  EXPECT_EQ(parsedArguments({"--view=1,2,3,4", "--contours", "c.geojson"}).view, (WorldRect{1, 2, 3, 4}));
+  EXPECT_FALSE(parsedArguments({"--picture", "p.png"}).view);
 }
 
 struct RefusalCase {
@@ -196,7 +196,7 @@ TEST(ArgumentParserTest, WellAndSegmentCountsAreCapped) {
   ASSERT_TRUE(std::holds_alternative<std::string>(tooMany));
   EXPECT_NE(std::get<std::string>(tooMany).find("more than 1000 wells"), std::string::npos);
   wells.resize(wells.size() - 2);
-  EXPECT_EQ(parsed(wells).wells->size(), 1000u);
+  EXPECT_EQ(parsedArguments(wells).wells->size(), 1000u);
 
   std::vector<std::string> segments;
   for (int i = 0; i <= 1000; ++i) segments.insert(segments.end(), {"--segment", "1,2"});

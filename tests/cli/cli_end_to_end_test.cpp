@@ -28,14 +28,14 @@ using testing::runCli;
 using testing::TemporaryFolder;
 using testing::writeFile;
 
-QJsonObject jsonOf(const std::string& text) {
+QJsonObject summaryJsonOf(const std::string& text) {
   QJsonParseError error{};
   const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
   EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
   return document.object();
 }
 
-void expectSuccess(const CliResult& result) {
+void expectCleanExit(const CliResult& result) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(result.err, "");
 }
@@ -52,7 +52,7 @@ uint32_t bigEndian32(const std::string& bytes, size_t at) {
   return value;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> textLinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -66,8 +66,8 @@ class CliEndToEndTest : public ::testing::Test {
 
 TEST_F(CliEndToEndTest, SummaryOfTheStartProblem) {
   const CliResult result = runCli({"--summary"});
-  expectSuccess(result);
-  const QJsonObject json = jsonOf(result.out);
+  expectCleanExit(result);
+  const QJsonObject json = summaryJsonOf(result.out);
   EXPECT_EQ(json["problemType"].toInt(), 3);
   EXPECT_EQ(json["resultNx"].toInt(), 51);
   EXPECT_EQ(json["resultNz"].toInt(), 52);
@@ -85,7 +85,7 @@ TEST_F(CliEndToEndTest, SummaryMatchesTheCalculationInProcess) {
   ProblemState state;
   state.problem.problemType = 0;
   ASSERT_FALSE(calculate(state));
-  const QJsonObject json = jsonOf(runCli({"--problem", "single", "--summary"}).out);
+  const QJsonObject json = summaryJsonOf(runCli({"--problem", "single", "--summary"}).out);
   EXPECT_EQ(static_cast<float>(json["headMin"].toDouble()), state.result.headMin);
   EXPECT_EQ(static_cast<float>(json["headMax"].toDouble()), state.result.headMax);
   EXPECT_EQ(static_cast<float>(json["psiMin"].toDouble()), state.result.psiMin);
@@ -112,8 +112,8 @@ TEST_P(CliProblemTest, EachProblemByNameAndNumber) {
   std::vector<std::string> arguments = c.arguments;
   arguments.push_back("--summary");
   const CliResult result = runCli(arguments);
-  expectSuccess(result);
-  const QJsonObject json = jsonOf(result.out);
+  expectCleanExit(result);
+  const QJsonObject json = summaryJsonOf(result.out);
   EXPECT_EQ(json["problemType"].toInt(), c.problemType);
   EXPECT_EQ(json["headLevelCount"].toInt(), c.headLevelCount);
   EXPECT_EQ(json["psiLevelCount"].toInt(), c.psiLevelCount);
@@ -129,27 +129,27 @@ INSTANTIATE_TEST_SUITE_P(Problems, CliProblemTest,
 TEST_F(CliEndToEndTest, SetWellSegmentAndGridSizeReachTheCalculation) {
   const CliResult result = runCli({"--problem", "single", "--set", "nx=101", "--set", "nz=21", "--set",
                                    "domainLength=400", "--summary", "--grid", folder.file("g.csv")});
-  expectSuccess(result);
-  const QJsonObject json = jsonOf(result.out);
+  expectCleanExit(result);
+  const QJsonObject json = summaryJsonOf(result.out);
   EXPECT_EQ(json["nx"].toInt(), 101);
   EXPECT_EQ(json["resultNx"].toInt(), 101);
   EXPECT_EQ(json["resultNz"].toInt(), 21);
-  const std::vector<std::string> lines = linesOf(readFile(folder.file("g.csv")));
+  const std::vector<std::string> lines = textLinesOf(readFile(folder.file("g.csv")));
   ASSERT_EQ(lines.size(), 1u + 101u * 21u);
   EXPECT_EQ(lines[0], "i,j,x,z,head,psi");
   EXPECT_EQ(lines.back().substr(0, 11), "100,20,400,");  // last column at the new length
 
-  const QJsonObject wells = jsonOf(
+  const QJsonObject wells = summaryJsonOf(
       runCli({"--well", "100,500,50", "--well", "900,500,-50", "--well", "500,200,10", "--summary"}).out);
   EXPECT_EQ(wells["wells"].toArray().size(), 3);
   EXPECT_GT(wells["resultNz"].toInt(), 51);  // rows inserted beside the wells
 
-  const QJsonObject none = jsonOf(runCli({"--no-wells", "--summary"}).out);
+  const QJsonObject none = summaryJsonOf(runCli({"--no-wells", "--summary"}).out);
   EXPECT_TRUE(none["wells"].toArray().isEmpty());
 
-  const QJsonObject segments = jsonOf(
+  const QJsonObject segments = summaryJsonOf(
       runCli({"--problem", "layered", "--segment", "100,0.2", "--segment", "200,-0.2", "--summary"}).out);
-  const QJsonObject oneSegment = jsonOf(runCli({"--problem", "layered", "--summary"}).out);
+  const QJsonObject oneSegment = summaryJsonOf(runCli({"--problem", "layered", "--summary"}).out);
   EXPECT_NE(segments["headMax"].toDouble(), oneSegment["headMax"].toDouble());
 }
 
@@ -172,7 +172,7 @@ TEST_F(CliEndToEndTest, SaveAndReportHoldTheCalculatedState) {
   std::ostringstream report;
   writeReport(state, report);
 
-  expectSuccess(
+  expectCleanExit(
       runCli({"--problem", "multiple", "--save", folder.file("a.qlf"), "--report", folder.file("a.rep")}));
   EXPECT_EQ(readFile(folder.file("a.qlf")), document.str());
   EXPECT_EQ(readFile(folder.file("a.rep")), report.str());
@@ -181,28 +181,28 @@ TEST_F(CliEndToEndTest, SaveAndReportHoldTheCalculatedState) {
 TEST_F(CliEndToEndTest, OpenedDocumentIsShownAsStoredWithNoCalculate) {
   const std::string saved = folder.file("a.qlf");
   const CliResult first = runCli({"--problem", "multiple", "--set", "nx=31", "--summary", "--save", saved});
-  expectSuccess(first);
+  expectCleanExit(first);
   const CliResult reopened =
       runCli({"--open", saved, "--no-calculate", "--summary", "--grid", folder.file("g.csv")});
-  expectSuccess(reopened);
-  QJsonObject a = jsonOf(first.out);
-  QJsonObject b = jsonOf(reopened.out);
+  expectCleanExit(reopened);
+  QJsonObject a = summaryJsonOf(first.out);
+  QJsonObject b = summaryJsonOf(reopened.out);
   EXPECT_TRUE(b["calculateMs"].isNull());
   a.remove("calculateMs");
   b.remove("calculateMs");
   EXPECT_EQ(a, b);
-  EXPECT_EQ(linesOf(readFile(folder.file("g.csv"))).size(), 1u + 31u * 51u);
+  EXPECT_EQ(textLinesOf(readFile(folder.file("g.csv"))).size(), 1u + 31u * 51u);
 
   // Opening comes first whatever the order: the --set after it still holds.
-  const QJsonObject changed = jsonOf(runCli({"--set", "nx=21", "--open", saved, "--summary"}).out);
+  const QJsonObject changed = summaryJsonOf(runCli({"--set", "nx=21", "--open", saved, "--summary"}).out);
   EXPECT_EQ(changed["nx"].toInt(), 21);
   EXPECT_EQ(changed["problemType"].toInt(), 1);
 }
 
 TEST_F(CliEndToEndTest, NoCalculateShowsTheStartValues) {
   const CliResult result = runCli({"--no-calculate", "--summary"});
-  expectSuccess(result);
-  const QJsonObject json = jsonOf(result.out);
+  expectCleanExit(result);
+  const QJsonObject json = summaryJsonOf(result.out);
   EXPECT_EQ(json["headLevelCount"].toInt(), 40);
   EXPECT_EQ(json["headMax"].toDouble(), 0.0);
   EXPECT_EQ(json["resultNz"].toInt(), 51);
@@ -212,8 +212,8 @@ TEST_F(CliEndToEndTest, NoCalculateShowsTheStartValues) {
 TEST_F(CliEndToEndTest, EmptyDocumentOpensAndChangesNothing) {
   writeFile(folder.file("empty.qlf"), "");
   const CliResult result = runCli({"--open", folder.file("empty.qlf"), "--no-calculate", "--summary"});
-  expectSuccess(result);
-  EXPECT_EQ(jsonOf(result.out)["problemType"].toInt(), 3);
+  expectCleanExit(result);
+  EXPECT_EQ(summaryJsonOf(result.out)["problemType"].toInt(), 3);
 }
 
 struct PictureCase {
@@ -231,7 +231,7 @@ TEST_P(CliPictureTest, WritesThePictureWithoutADisplay) {
   std::vector<std::string> arguments{"--picture", path};
   arguments.insert(arguments.end(), GetParam().extra.begin(), GetParam().extra.end());
   // No display and no platform chosen: the command must still draw.
-  expectSuccess(runCli(arguments, {}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}));
+  expectCleanExit(runCli(arguments, {}, {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}));
   const std::string bytes = readFile(path);
   ASSERT_GT(bytes.size(), 64u);
   const std::string name = GetParam().name;
@@ -287,35 +287,35 @@ ContourPixels contourPixelsOf(const std::string& path) {
 
 TEST_F(CliEndToEndTest, PicturesShowResultsOnlyWhileTheyBelongToTheParameters) {
   const std::string saved = folder.file("a.qlf");
-  expectSuccess(runCli({"--save", saved, "--picture", folder.file("calculated.png"), "--size", "300x250"}));
+  expectCleanExit(runCli({"--save", saved, "--picture", folder.file("calculated.png"), "--size", "300x250"}));
   const ContourPixels calculated = contourPixelsOf(folder.file("calculated.png"));
   EXPECT_GT(calculated.blue, 0);
   EXPECT_GT(calculated.red, 0);
 
   // The stored flow net is drawn as it was saved.
-  expectSuccess(runCli(
+  expectCleanExit(runCli(
       {"--open", saved, "--no-calculate", "--picture", folder.file("reopened.png"), "--size", "300x250"}));
   EXPECT_EQ(readFile(folder.file("reopened.png")), readFile(folder.file("calculated.png")));
 
   // Changed parameters without a calculation: the old contours are not drawn,
   // while a changed display scale keeps them.
-  expectSuccess(runCli({"--open", saved, "--set", "flowAngle=30", "--no-calculate", "--picture",
+  expectCleanExit(runCli({"--open", saved, "--set", "flowAngle=30", "--no-calculate", "--picture",
                         folder.file("changed.png"), "--size", "300x250"}));
   const ContourPixels changed = contourPixelsOf(folder.file("changed.png"));
   EXPECT_EQ(changed.blue, 0);
   EXPECT_EQ(changed.red, 0);
-  expectSuccess(runCli({"--open", saved, "--set", "yDisplayScale=0.5", "--no-calculate", "--picture",
+  expectCleanExit(runCli({"--open", saved, "--set", "yDisplayScale=0.5", "--no-calculate", "--picture",
                         folder.file("scaled.png"), "--size", "300x250"}));
   EXPECT_GT(contourPixelsOf(folder.file("scaled.png")).blue, 0);
 
   // The start state before any calculation has nothing to draw.
-  expectSuccess(runCli({"--no-calculate", "--picture", folder.file("start.png"), "--size", "300x250"}));
+  expectCleanExit(runCli({"--no-calculate", "--picture", folder.file("start.png"), "--size", "300x250"}));
   EXPECT_EQ(contourPixelsOf(folder.file("start.png")).blue, 0);
 }
 
 TEST_F(CliEndToEndTest, SvgAndPdfAreTitledWithTheOpenedDocumentsName) {
   const std::string saved = folder.file("Case.v2.qlf");
-  expectSuccess(runCli({"--save", saved, "--picture", folder.file("start.svg")}));
+  expectCleanExit(runCli({"--save", saved, "--picture", folder.file("start.svg")}));
   const auto metadataOf = [&](const std::string& file) {
     const QByteArray bytes = QByteArray::fromStdString(readFile(folder.file(file)));
     return file.ends_with(".svg") ? fixtures::svgMetadata(bytes) : fixtures::pdfMetadata(bytes);
@@ -323,7 +323,7 @@ TEST_F(CliEndToEndTest, SvgAndPdfAreTitledWithTheOpenedDocumentsName) {
   EXPECT_EQ(metadataOf("start.svg").title, "Untitled");
   for (const char* file : {"opened.svg", "opened.pdf"}) {
     SCOPED_TRACE(file);
-    expectSuccess(runCli({"--open", saved, "--no-calculate", "--picture", folder.file(file)}));
+    expectCleanExit(runCli({"--open", saved, "--no-calculate", "--picture", folder.file(file)}));
     const fixtures::DocumentMetadata metadata = metadataOf(file);
     EXPECT_EQ(metadata.title, "Case.v2");
     EXPECT_EQ(metadata.description, "QUORLAN flow net");
@@ -332,8 +332,8 @@ TEST_F(CliEndToEndTest, SvgAndPdfAreTitledWithTheOpenedDocumentsName) {
 }
 
 TEST_F(CliEndToEndTest, ContoursAreGeoJsonLineStrings) {
-  expectSuccess(runCli({"--problem", "layered", "--contours", folder.file("c.geojson")}));
-  const QJsonObject json = jsonOf(readFile(folder.file("c.geojson")));
+  expectCleanExit(runCli({"--problem", "layered", "--contours", folder.file("c.geojson")}));
+  const QJsonObject json = summaryJsonOf(readFile(folder.file("c.geojson")));
   EXPECT_EQ(json["type"].toString(), "FeatureCollection");
   const QJsonArray features = json["features"].toArray();
   ASSERT_FALSE(features.isEmpty());
@@ -361,8 +361,8 @@ size_t colourCount(const QImage& image) {
 // draws exactly what it always did.
 TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
   const std::string plain = folder.file("plain.png"), annotated = folder.file("annotated.png");
-  expectSuccess(runCli({"--problem", "layered", "--picture", plain}));
-  expectSuccess(runCli({"--problem", "layered", "--annotate", "--equal-discharge", "--smooth", "--picture",
+  expectCleanExit(runCli({"--problem", "layered", "--picture", plain}));
+  expectCleanExit(runCli({"--problem", "layered", "--annotate", "--equal-discharge", "--smooth", "--picture",
                         annotated, "--save", folder.file("a.qlf"), "--contours", folder.file("c.geojson")}));
   EXPECT_LE(colourCount(QImage(QString::fromStdString(plain))), 6u);
   EXPECT_GT(colourCount(QImage(QString::fromStdString(annotated))), 50u);
@@ -373,7 +373,7 @@ TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
   all.showAll();
   EXPECT_EQ(saved.display.annotations, all);  // --smooth is for the PNG only
   EXPECT_TRUE(saved.display.equalDischarge);
-  const QJsonArray features = jsonOf(readFile(folder.file("c.geojson")))["features"].toArray();
+  const QJsonArray features = summaryJsonOf(readFile(folder.file("c.geojson")))["features"].toArray();
   ASSERT_FALSE(features.isEmpty());
   for (const QJsonValue& feature : features) {
     const QString field = feature.toObject()["properties"].toObject()["field"].toString();
@@ -382,7 +382,7 @@ TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
 
   // The document's choices draw again without the options.
   const std::string again = folder.file("again.png");
-  expectSuccess(runCli({"--open", folder.file("a.qlf"), "--picture", again, "--no-calculate"}));
+  expectCleanExit(runCli({"--open", folder.file("a.qlf"), "--picture", again, "--no-calculate"}));
   EXPECT_NE(readFile(again), readFile(plain));
 }
 
@@ -392,7 +392,7 @@ TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNo
                                        "--contours", folder.file(tag + ".geojson"),
                                        "--grid",     folder.file(tag + ".csv")};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    expectSuccess(runCli(arguments));
+    expectCleanExit(runCli(arguments));
   };
   run("whole", {});
   run("zoomed", {"--view", "150,250,450,550"});
@@ -411,7 +411,7 @@ TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNo
   std::ostringstream expected;
   writeContoursGeoJson(window->state, expected, &window->window);
   EXPECT_EQ(readFile(folder.file("zoomed.geojson")), expected.str());
-  for (const QJsonValue& feature : jsonOf(expected.str())["features"].toArray())
+  for (const QJsonValue& feature : summaryJsonOf(expected.str())["features"].toArray())
     for (const QJsonValue& point : feature.toObject()["geometry"].toObject()["coordinates"].toArray()) {
       const double x = point.toArray()[0].toDouble(), y = point.toArray()[1].toDouble();
       EXPECT_TRUE(x >= 150.0 && x <= 250.0 && y >= 450.0 && y <= 550.0) << x << ", " << y;
@@ -420,7 +420,7 @@ TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNo
 
 TEST_F(CliEndToEndTest, HelpPrintsUsage) {
   const CliResult result = runCli({"--help"});
-  expectSuccess(result);
+  expectCleanExit(result);
   EXPECT_NE(result.out.find("Usage: quorlan-cli"), std::string::npos);
 }
 

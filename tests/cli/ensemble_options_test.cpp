@@ -22,7 +22,8 @@ using testing::TemporaryFolder;
 TEST(EnsembleOptions, AreReadIntoThePlan) {
   auto result = parseArguments({"--realizations", "500", "--seed=42", "--vary", "uniformVelocity=lognormal(0.02,0.3)",
                                 "--vary=porosity=uniform(0.2,0.3)", "--map-nodes", "51", "--probability-map",
-                                "p.csv"});
+                                "p.csv", "--correlate", "uniformVelocity,porosity=-0.3", "--ensemble-statistics",
+                                "s.csv", "--realization-table", "t.csv"});
   ASSERT_TRUE(std::holds_alternative<BatchPlan>(result)) << std::get<std::string>(result);
   const EnsembleOptions& e = std::get<BatchPlan>(result).ensemble;
   EXPECT_EQ(e.realizations, 500);
@@ -32,8 +33,13 @@ TEST(EnsembleOptions, AreReadIntoThePlan) {
   EXPECT_EQ(e.varied[1].distribution.numbers, (std::vector<double>{0.2, 0.3}));
   EXPECT_EQ(e.mapNodes, 51);
   EXPECT_EQ(e.probabilityMapPath, "p.csv");
+  EXPECT_EQ(e.statisticsPath, "s.csv");
+  EXPECT_EQ(e.tablePath, "t.csv");
+  ASSERT_EQ(e.correlations.size(), 1u);
+  EXPECT_EQ(e.correlations[0].rank, -0.3);
   for (const char* option : {"--realizations N", "--seed S", "--vary NAME=DIST", "--map-nodes N",
-                             "--probability-map FILE.csv"})
+                             "--probability-map FILE.csv", "--correlate A,B=R", "--ensemble-statistics FILE.csv",
+                             "--realization-table FILE.csv", "grid(LO,HI,N)"})
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
 }
 
@@ -51,11 +57,23 @@ TEST(EnsembleOptions, RefusalsNameTheOption) {
       {{"--vary", "wellRate=normal(1,1)"}, "--vary: unknown parameter 'wellRate'"},
       {{"--vary", "porosity=beta(1,1)"}, "--vary: porosity: expected normal(MEAN,SD)"},
       {{"--vary", "porosity=values(0.1)", "--vary", "porosity=values(0.2)"}, "--vary porosity given more than once"},
-      {{"--realizations", "3"}, "--realizations needs --probability-map"},
+      {{"--realizations", "3"}, "--realizations needs --probability-map, --ensemble-statistics or"},
       {{"--seed", "3"}, "--seed needs --probability-map"},
       {{"--vary", "porosity=values(0.2)"}, "--vary needs --probability-map"},
+      {{"--correlate", "porosity,recharge=0.2"}, "--correlate needs --probability-map"},
       {{"--map-nodes", "11"}, "--map-nodes needs --probability-map"},
+      {{"--map-nodes", "11", "--realizations", "3", "--budget", "--ensemble-statistics", "s.csv"},
+       "--map-nodes needs --probability-map"},
       {{"--probability-map", "p.csv"}, "--probability-map needs --realizations"},
+      {{"--realization-table", "t.csv", "--budget"}, "--realization-table needs --realizations"},
+      {{"--realizations", "3", "--ensemble-statistics", "s.csv"}, "need what each realisation gives"},
+      {{"--correlate", "porosity=0.2"}, "--correlate: expected NAME,NAME=R"},
+      {{"--realizations", "3", "--probability-map", "p.csv", "--vary", "porosity=values(0.2,0.3)", "--correlate",
+        "porosity,recharge=0.2"},
+       "--correlate porosity,recharge: recharge is not varied"},
+      {{"--vary", "porosity=grid(0.1,0.3,0)"}, "--vary: porosity: grid: N must be a whole number"},
+      {{"--realizations", "3", "--budget", "--ensemble-statistics", "s.csv", "--realization-table", "s.csv"},
+       "name the same file"},
       {{"--probability-map", ""}, "--probability-map: empty file name"},
       {{"--realizations", "3", "--probability-map", "p.csv", "--grid", "p.csv"}, "name the same file"},
   };
@@ -101,6 +119,48 @@ TEST_F(EnsembleEndToEnd, MapIsTheSameBytesForAnyThreadCount) {
   EXPECT_EQ(steady, 121);
   EXPECT_EQ(timed, 121);
   EXPECT_GT(captured, 0);
+}
+
+// A sweep's table: every combination of the grids in turn, its quantities beside
+// them, and their statistics; the same bytes for any thread count.
+TEST_F(EnsembleEndToEnd, SweepTableAndStatisticsAreTheSameBytesForAnyThreadCount) {
+  const std::vector<std::string> common{"--no-calculate", "--realizations", "6", "--vary",
+                                        "uniformVelocity=grid(0.01,0.03,3)", "--vary", "porosity=grid(0.2,0.3,2)",
+                                        "--pathline", "400,520", "--flux-line", "700,0,700,1000"};
+  std::string texts[2][2];
+  for (const int threads : {1, 3}) {
+    const std::string table = folder.file("t" + std::to_string(threads) + ".csv");
+    const std::string statistics = folder.file("s" + std::to_string(threads) + ".csv");
+    std::vector<std::string> arguments = common;
+    arguments.insert(arguments.end(), {"--threads", std::to_string(threads), "--realization-table", table,
+                                       "--ensemble-statistics", statistics});
+    const auto result = runCli(arguments);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");  // no progress bar off a terminal
+    texts[threads == 1 ? 0 : 1][0] = readFile(table);
+    texts[threads == 1 ? 0 : 1][1] = readFile(statistics);
+  }
+  EXPECT_EQ(texts[0][0], texts[1][0]);
+  EXPECT_EQ(texts[0][1], texts[1][1]);
+  std::istringstream table(texts[0][0]);
+  std::string line;
+  std::getline(table, line);
+  EXPECT_EQ(line, "realization,uniformVelocity,porosity,travelTime start 0,lineFlux 0");
+  const char* sweep[] = {"0,0.00999999978,0.200000003,", "1,0.0199999996,0.200000003,",
+                         "2,0.0299999993,0.200000003,", "3,0.00999999978,0.300000012,",
+                         "4,0.0199999996,0.300000012,", "5,0.0299999993,0.300000012,"};
+  for (const char* start : sweep) {
+    ASSERT_TRUE(std::getline(table, line));
+    EXPECT_EQ(line.rfind(start, 0), 0u) << line;
+  }
+  std::istringstream statistics(texts[0][1]);
+  std::getline(statistics, line);
+  EXPECT_EQ(line.rfind("quantity,realisations,finite,finiteShare,finiteShareStderr,mean,meanStderr,", 0), 0u);
+  EXPECT_NE(line.find(",p05,p05Stderr,p50,p50Stderr,p95,p95Stderr,max"), std::string::npos);
+  std::getline(statistics, line);
+  EXPECT_EQ(line.rfind("travelTime start 0,6,", 0), 0u) << line;
+  std::getline(statistics, line);
+  EXPECT_EQ(line.rfind("lineFlux 0,6,6,1,0,", 0), 0u) << line;
 }
 
 TEST_F(EnsembleEndToEnd, RefusalLeavesNoFile) {

@@ -16,7 +16,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kQ = 100, kB = 10, kU = 0.02;
 constexpr double kWellX = 500, kWellY = 500;
-constexpr int kZoneCells = 64;  // a coarse raster keeps the realisations quick
 
 // One extracting well of rate -100 at (500, 500) in the start flow (b = 10).
 ProblemState oneWell() {
@@ -33,7 +32,6 @@ CaptureEnsembleRequest request(const std::string& vary, int64_t count) {
   r.count = count;
   r.mapNx = 21;
   r.mapNy = 21;
-  r.zoneCells = kZoneCells;
   return r;
 }
 
@@ -82,29 +80,72 @@ TEST(CaptureEnsemble, IsTheSameBitsForAnyThreadCountAndSplit) {
   CaptureEnsembleRequest whole = request("uniformVelocity=lognormal(0.02,0.5)", 8);
   whole.isochrones = {2000.0};
   whole.varied.push_back(std::get<VariedParameter>(parseVariedParameter("porosity=uniform(0.1,0.3)")));
+  whole.varied.push_back(std::get<VariedParameter>(parseVariedParameter("flowAngle=grid(-10,10,3)")));
+  whole.correlations.push_back(std::get<RankCorrelation>(parseRankCorrelation("uniformVelocity,porosity=0.5")));
+  whole.starts = {{300.0, 520.0, analysis::Direction::forward}, {100.0, 900.0, analysis::Direction::forward}};
+  whole.fluxLines = {{700.0, 0.0, 700.0, 1000.0}};
   whole.threads = 1;
-  const CaptureCounts one = run(state, whole);
+  const auto run = [&](const CaptureEnsembleRequest& r) {
+    auto result = runEnsemble(state, r);
+    if (auto* error = std::get_if<std::string>(&result)) ADD_FAILURE() << *error;
+    return std::get<EnsembleResult>(result);
+  };
+  const EnsembleResult one = run(whole);
   whole.threads = 4;
-  EXPECT_EQ(run(state, whole), one);
+  EXPECT_EQ(run(whole), one);
 
   CaptureEnsembleRequest half = whole;
   half.count = 4;
-  CaptureCounts second = run(state, (half.first = 4, half));
-  const CaptureCounts first = run(state, (half.first = 0, half));
+  EnsembleResult second = run((half.first = 4, half));
+  const EnsembleResult first = run((half.first = 0, half));
   second.merge(first);
   EXPECT_EQ(second, one);
-  ASSERT_EQ(one.keys().size(), 2u);
-  EXPECT_EQ(one.keys()[1].time, 2000.0f);
+  ASSERT_TRUE(one.maps.has_value());
+  const CaptureCounts& maps = *one.maps;
+  ASSERT_EQ(maps.keys().size(), 2u);
+  EXPECT_EQ(maps.keys()[1].time, 2000.0f);
+  EXPECT_EQ(one.scalars.names(), (std::vector<std::string>{"area well 0", "area well 0 time 2000",
+                                                           "travelTime start 0", "travelTime start 1",
+                                                           "lineFlux 0"}));
+  EXPECT_EQ(one.scalars.realisations(), 8);
   // The varied flow makes some nodes uncertain.
   int uncertain = 0;
-  for (size_t n = 0; n < one.grid().nodes(); ++n) uncertain += one.count(0, n) % 8 != 0 ? 1 : 0;
+  for (size_t n = 0; n < maps.grid().nodes(); ++n) uncertain += maps.count(0, n) % 8 != 0 ? 1 : 0;
   EXPECT_GT(uncertain, 0);
+}
+
+// A section's recharge and discharge through the water table balance in every
+// realisation and, the heads being K-free, grow as the conductivity.
+TEST(CaptureEnsemble, GivesEachSectionsBudgetTotals) {
+  ProblemState section;
+  section.problem.problemType = 1;
+  CaptureEnsembleRequest r;
+  r.varied.push_back(std::get<VariedParameter>(parseVariedParameter("hydraulicConductivity=lognormal(5,0.5)")));
+  r.seed = 3;
+  r.count = 6;
+  r.maps = false;
+  r.budget = true;
+  auto result = runEnsemble(section, r);
+  ASSERT_TRUE(std::holds_alternative<EnsembleResult>(result)) << std::get<std::string>(result);
+  const ScalarSamples& samples = std::get<EnsembleResult>(result).scalars;
+  ASSERT_EQ(samples.names(), (std::vector<std::string>{"recharge", "discharge"}));
+  const std::vector<double> values = samples.values();
+  const Sampler sampler = std::get<Sampler>(Sampler::make(r.varied, {}));
+  double perConductivity = 0.0;
+  for (int64_t k = 0; k < 6; ++k) {
+    const double recharge = values[static_cast<size_t>(2 * k)], discharge = values[static_cast<size_t>(2 * k + 1)];
+    EXPECT_GT(recharge, 0.0);
+    EXPECT_NEAR(discharge, recharge, 1e-4 * recharge);
+    const double conductivity = static_cast<float>(sampler.values(3, static_cast<uint64_t>(k))[0]);
+    if (k == 0) perConductivity = recharge / conductivity;
+    EXPECT_NEAR(recharge / conductivity, perConductivity, 1e-5 * perConductivity);
+  }
 }
 
 // With U lognormal, a node is captured when U is below the flow whose edge passes
 // through it; the probability of that, by quadrature over the normal density,
 // against the map of 200 realisations: within the binomial 99 % band (and the
-// zone raster's error, a few metres of edge) at every node clear of the well.
+// nodes' fates' error, a couple of metres of edge) at every node clear of the well.
 TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
   const ProblemState state = oneWell();
   constexpr double kSigma = 0.3;
@@ -116,7 +157,7 @@ TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
     for (int i = 1; i + 1 < grid.nx; ++i) {
       const double x = grid.x(i), y = grid.y(j);
       if (std::hypot(x - kWellX, y - kWellY) < 25.0) continue;
-      // P(inside) and the probability that the edge lies within 10 m of the node.
+      // P(inside) and the probability that the edge lies within 2 m of the node.
       double p = 0.0, nearEdge = 0.0;
       constexpr int kSteps = 4000;
       const double h = 16.0 / kSteps;
@@ -125,7 +166,7 @@ TEST(CaptureEnsemble, FollowsTheClosedFormEdgeOfEachFlow) {
         const double weight = std::exp(-0.5 * z * z) / std::sqrt(2 * kPi) * h;
         const double edge = insideByClosedForm(x, y, kU * std::exp(kSigma * z));
         if (edge > 0) p += weight;
-        if (std::fabs(edge) < 10.0) nearEdge += weight;
+        if (std::fabs(edge) < 2.0) nearEdge += weight;
       }
       const double estimated = counts.probability(0, static_cast<size_t>(j) * grid.nx + i);
       const double band = 2.576 * std::sqrt(p * (1 - p) / kRealisations) + nearEdge + 1.0 / kRealisations;

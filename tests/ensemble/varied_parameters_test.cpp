@@ -31,6 +31,7 @@ TEST(ParseVariedParameter, RefusesWhatCannotVary) {
       {"layerThickness[3]=uniform(1,2)", "unknown parameter 'layerThickness[3]'"},
       {"porosity[0]=uniform(0.1,0.2)", "porosity holds one value, not layers"},
       {"porosity=uniform(0.3,0.2)", "porosity: uniform: LO must not be above HI"},
+      {"headWells[0].head=normal(10,1)", "the values of the plan's elements cannot vary yet"},
   };
   for (const auto& c : cases) {
     auto result = parseVariedParameter(c.text);

@@ -115,7 +115,7 @@ class Generator {
   double hostility_ = 0.0;
 };
 
-bool finite(float v) {
+bool finiteValue(float v) {
   return std::isfinite(v);
 }
 
@@ -156,13 +156,13 @@ void sectionBasics(ProblemState& s, Generator& g) {
   s.problem.domainLength = g.real(10.0, 5000.0);
   g.refuseIf(s.problem.domainLength == 0.0f, "length 0");
   g.refuseIf(s.problem.domainDepth <= 0.0f, "depth 0 or below");
-  g.refuseIf(!finite(s.problem.domainDepth) || !finite(s.problem.domainLength), "a parameter is not finite");
+  g.refuseIf(!finiteValue(s.problem.domainDepth) || !finiteValue(s.problem.domainLength), "a parameter is not finite");
 }
 
 void singleFlow(ProblemState& s, Generator& g) {
   sectionBasics(s, g);
   s.problem.slopeOrAmplitude = g.real(-1.0, 1.0);
-  g.refuseIf(!finite(s.problem.slopeOrAmplitude), "a parameter is not finite");
+  g.refuseIf(!finiteValue(s.problem.slopeOrAmplitude), "a parameter is not finite");
 }
 
 void multipleFlow(ProblemState& s, Generator& g) {
@@ -172,7 +172,7 @@ void multipleFlow(ProblemState& s, Generator& g) {
   s.problem.sineWaveCount = g.real(0.5, 20.0);
   g.refuseIf(s.problem.sineWaveCount == 0.0f, "no sine waves");
   g.refuseIf(
-      !finite(s.problem.slopeOrAmplitude) || !finite(s.problem.rightHead) || !finite(s.problem.sineWaveCount),
+      !finiteValue(s.problem.slopeOrAmplitude) || !finiteValue(s.problem.rightHead) || !finiteValue(s.problem.sineWaveCount),
       "a parameter is not finite");
 }
 
@@ -188,14 +188,14 @@ void layeredFlow(ProblemState& s, Generator& g) {
   s.problem.domainLength = g.real(10.0, 5000.0);
   s.problem.domainDepth =
       g.chance(0.05) ? g.hostileReal(1.0, 100.0) : s.problem.domainDepth;  // replaced by the layers' sum
-  bool allFinite = finite(s.problem.domainLength);
+  bool allFinite = finiteValue(s.problem.domainLength);
   for (int k = 0; k < 3; ++k) {
     s.problem.layerThickness[k] = g.real(0.5, 100.0);
     s.problem.layerConductivity[k] =
         g.chance(0.3) ? static_cast<float>(g.logUniform(0.01, 100.0)) : g.real(0.01, 100.0);
     g.refuseIf(s.problem.layerThickness[k] <= 0.0f, "a thickness of 0 or below");
     g.refuseIf(s.problem.layerConductivity[k] == 0.0f, "a conductivity of 0");
-    allFinite = allFinite && finite(s.problem.layerThickness[k]) && finite(s.problem.layerConductivity[k]);
+    allFinite = allFinite && finiteValue(s.problem.layerThickness[k]) && finiteValue(s.problem.layerConductivity[k]);
   }
   g.refuseIf(s.problem.domainLength == 0.0f, "length 0");
 
@@ -213,7 +213,7 @@ void layeredFlow(ProblemState& s, Generator& g) {
     g.hostileReal(0, 1);  // marks the set as not typical
   }
   s.problem.segments.assign(static_cast<size_t>(count), Segment{});
-  const double length = finite(s.problem.domainLength) ? s.problem.domainLength : 200.0;
+  const double length = finiteValue(s.problem.domainLength) ? s.problem.domainLength : 200.0;
   std::vector<double> ends;
   for (int32_t k = 0; k < count; ++k) ends.push_back(g.uniform(0.0, 1.0) * length);
   std::sort(ends.begin(), ends.end());
@@ -223,8 +223,8 @@ void layeredFlow(ProblemState& s, Generator& g) {
         g.chance(g.hostility() * 0.5) ? g.hostileReal(0.0, length) : static_cast<float>(ends[k]);
     s.problem.segments[k].slope = g.real(-1.0, 1.0);
     // The end of the last segment is not used by the solution.
-    if (k + 1 < count) allFinite = allFinite && finite(s.problem.segments[k].xEnd);
-    allFinite = allFinite && finite(s.problem.segments[k].slope);
+    if (k + 1 < count) allFinite = allFinite && finiteValue(s.problem.segments[k].xEnd);
+    allFinite = allFinite && finiteValue(s.problem.segments[k].slope);
   }
   g.refuseIf(count < 1, "no segment");
   g.refuseIf(count > limits::kMaxSegments, "segments beyond the cap");
@@ -309,8 +309,8 @@ void wells(ProblemState& s, Generator& g) {
 
   const float xLow = s.problem.wellDomainXMin, xHigh = s.problem.wellDomainXMax;
   const float yLow = s.problem.wellDomainYMin, yHigh = s.problem.wellDomainYMax;
-  const double width = finite(xHigh - xLow) ? static_cast<double>(xHigh) - xLow : 1000.0;
-  const double height = finite(yHigh - yLow) ? static_cast<double>(yHigh) - yLow : 1000.0;
+  const double width = finiteValue(xHigh - xLow) ? static_cast<double>(xHigh) - xLow : 1000.0;
+  const double height = finiteValue(yHigh - yLow) ? static_cast<double>(yHigh) - yLow : 1000.0;
   bool allFinite = true;
   for (int32_t w = 0; w < count; ++w) {
     float x = static_cast<float>(xLow + g.uniform(0.0, 1.0) * width);
@@ -368,12 +368,12 @@ void wells(ProblemState& s, Generator& g) {
     s.problem.wells[w].x = x;
     s.problem.wells[w].y = y;
     s.problem.wells[w].rate = g.chance(0.05) ? 0.0f : g.real(-1000.0, 1000.0);
-    allFinite = allFinite && finite(x) && finite(y) && finite(s.problem.wells[w].rate);
+    allFinite = allFinite && finiteValue(x) && finiteValue(y) && finiteValue(s.problem.wells[w].rate);
   }
   // Rows within 0.0011 of a well's y are removed before any is inserted; with
   // fewer than two left there is no grid to compute on.
   if (s.problem.nx >= 2 && s.problem.nz >= 2 && s.problem.nz <= 1000 && count <= limits::kMaxWells &&
-      allFinite && finite(yLow) && finite(yHigh)) {
+      allFinite && finiteValue(yLow) && finiteValue(yHigh)) {
     int32_t remaining = 0;
     for (int32_t j = 0; j < s.problem.nz; ++j) {
       const float y = nodeCoordinate(yLow, yHigh, s.problem.nz, j);
@@ -388,10 +388,10 @@ void wells(ProblemState& s, Generator& g) {
   g.refuseIf(s.problem.wellDomainXMin == s.problem.wellDomainXMax, "plan of zero width");
   g.refuseIf(s.problem.wellDomainYMin == s.problem.wellDomainYMax, "plan of zero height");
   g.refuseIf(count >= 1 && s.problem.aquiferThickness == 0.0f, "aquifer thickness 0 with wells");
-  g.refuseIf(!allFinite || !finite(s.problem.aquiferThickness) || !finite(s.problem.uniformVelocity) ||
-                 !finite(s.problem.flowAngle) || !finite(s.problem.wellDomainXMin) ||
-                 !finite(s.problem.wellDomainXMax) || !finite(s.problem.wellDomainYMin) ||
-                 !finite(s.problem.wellDomainYMax),
+  g.refuseIf(!allFinite || !finiteValue(s.problem.aquiferThickness) || !finiteValue(s.problem.uniformVelocity) ||
+                 !finiteValue(s.problem.flowAngle) || !finiteValue(s.problem.wellDomainXMin) ||
+                 !finiteValue(s.problem.wellDomainXMax) || !finiteValue(s.problem.wellDomainYMin) ||
+                 !finiteValue(s.problem.wellDomainYMax),
              "a parameter is not finite");
 }
 

@@ -20,7 +20,7 @@ using testing::documentBytes;
 using testing::joinShortRecords;
 using testing::shortRecords;
 
-std::optional<std::string> readBytes(const std::string& bytes, ProblemState& state) {
+std::optional<std::string> readDocumentBytes(const std::string& bytes, ProblemState& state) {
   std::istringstream in(bytes);
   return readDocument(in, state);
 }
@@ -151,7 +151,7 @@ TEST_P(DocumentRoundTrip, ReadsBackEveryField) {
   const ProblemState saved = GetParam().make();
   ProblemState opened;
   opened.problem.problemType = 1;  // anything the file overwrites
-  ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(saved), opened), std::nullopt);
   EXPECT_EQ(opened, saved);
 }
 
@@ -196,7 +196,7 @@ TEST(DocumentFile, RealsComeBackToTheNearestOrTheSameFloat) {
   std::uniform_int_distribution<int> exponent(-30, 30);
   for (float& value : saved.result.headGrid) value = std::ldexp(mantissa(random), exponent(random));
   ProblemState opened;
-  ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(saved), opened), std::nullopt);
   size_t exact = 0;
   for (size_t k = 0; k < saved.result.headGrid.size(); ++k) {
     const float a = saved.result.headGrid[k], b = opened.result.headGrid[k];
@@ -215,7 +215,7 @@ TEST(DocumentFile, ReadingResizesTheListsByTheStoredCounts) {
   opened.fileOnly.wellRow = {10, 11, 12, 13, 14, 15};
   opened.result.psiBandEnd = {20, 21, 22, 23, 24, 25};
   opened.fileOnly.psiBandCutY = {30, 31, 32, 33, 34, 35};
-  ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(saved), opened), std::nullopt);
   // Well-derived lists: wellCount + 1 entries, the one past the stored ones kept.
   EXPECT_EQ(opened.fileOnly.wellRow, (std::vector<int32_t>{2, 7, 9, 13}));
   EXPECT_EQ(opened.result.psiBandEnd, (std::vector<int32_t>{1, 2, 3, 23}));
@@ -234,7 +234,7 @@ TEST(DocumentFile, BandListsGrowToTheBandCountBeyondTheWells) {
   saved.problem.wells.clear();
   saved.result.psiBandCount = 3;
   ProblemState opened;
-  ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(saved), opened), std::nullopt);
   EXPECT_EQ(opened.fileOnly.wellRow.size(), 1u);
   EXPECT_EQ(opened.result.psiBandEnd, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(opened.fileOnly.psiBandCutY.size(), 3u);
@@ -246,7 +246,7 @@ TEST(DocumentFile, ResultSizeGovernsTheGridsWhateverTheRequestedSize) {
   saved.problem.nx = 101;
   saved.problem.nz = 7;
   ProblemState opened;
-  ASSERT_EQ(readBytes(documentBytes(saved), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(saved), opened), std::nullopt);
   EXPECT_EQ(opened.problem.nx, 101);
   EXPECT_EQ(opened.result.resultNx, 4);
   EXPECT_EQ(opened.result.headGrid.size(), 12u);
@@ -258,7 +258,7 @@ TEST(DocumentFile, ResultSizeGovernsTheGridsWhateverTheRequestedSize) {
 TEST(DocumentFile, EmptyStreamOpensAndChangesNothing) {
   ProblemState state = testing::smallFilledState();
   const ProblemState before = state;
-  EXPECT_EQ(readBytes("", state), std::nullopt);
+  EXPECT_EQ(readDocumentBytes("", state), std::nullopt);
   EXPECT_EQ(state, before);
 }
 
@@ -267,18 +267,18 @@ TEST(DocumentFile, EveryTruncatedPrefixIsRefusedAndChangesNothing) {
   ProblemState state;  // the open problem, different from the file's
   const ProblemState before = state;
   for (size_t length = 1; length < bytes.size(); ++length) {
-    const auto result = readBytes(bytes.substr(0, length), state);
+    const auto result = readDocumentBytes(bytes.substr(0, length), state);
     ASSERT_EQ(result, std::optional<std::string>(kUnexpectedFileFormat))
         << "prefix of " << length << " bytes";
     ASSERT_EQ(state, before) << "prefix of " << length << " bytes";
   }
-  EXPECT_EQ(readBytes(bytes, state), std::nullopt);
+  EXPECT_EQ(readDocumentBytes(bytes, state), std::nullopt);
 }
 
 TEST(DocumentFile, BytesAfterTheLastRecordAreIgnored) {
   const ProblemState saved = testing::smallFilledState();
   ProblemState opened;
-  EXPECT_EQ(readBytes(documentBytes(saved) + "trailing", opened), std::nullopt);
+  EXPECT_EQ(readDocumentBytes(documentBytes(saved) + "trailing", opened), std::nullopt);
   EXPECT_EQ(opened, saved);
 }
 
@@ -302,7 +302,7 @@ TEST_P(HostileCount, IsRefusedWithoutLargeAllocations) {
   size_t largest = 0;
   {
     testing::LargestAllocation probe;
-    result = readBytes(bytes, state);
+    result = readDocumentBytes(bytes, state);
     largest = probe.bytes();
   }
   EXPECT_EQ(result, std::optional<std::string>(kUnexpectedFileFormat));
@@ -378,7 +378,7 @@ TEST_P(RealText, IsReadAsDecimalAtofRoundedToFloat) {
   std::vector<std::string> records = shortRecords(documentBytes(saved));
   records[RecordIndex::kSpareScale] = GetParam().text;
   ProblemState opened;
-  ASSERT_EQ(readBytes(joinShortRecords(records), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(joinShortRecords(records), opened), std::nullopt);
   EXPECT_EQ(opened.fileOnly.spareScale, GetParam().value);
 }
 
@@ -399,7 +399,7 @@ TEST(DocumentFile, RealsThatRoundToInfinityAreRefused) {
     records[RecordIndex::kSpareScale] = text;
     ProblemState opened;
     const ProblemState before = opened;
-    EXPECT_EQ(readBytes(joinShortRecords(records), opened), std::optional<std::string>(kUnexpectedFileFormat))
+    EXPECT_EQ(readDocumentBytes(joinShortRecords(records), opened), std::optional<std::string>(kUnexpectedFileFormat))
         << text;
     EXPECT_EQ(opened, before) << text;
   }
@@ -418,7 +418,7 @@ TEST(DocumentFile, IntegerTextIsReadAsDecimalAtoi) {
     std::vector<std::string> records = shortRecords(documentBytes(saved));
     records[RecordIndex::kNx] = text;
     ProblemState opened;
-    ASSERT_EQ(readBytes(joinShortRecords(records), opened), std::nullopt) << text;
+    ASSERT_EQ(readDocumentBytes(joinShortRecords(records), opened), std::nullopt) << text;
     EXPECT_EQ(opened.problem.nx, value) << text;
   }
 }
@@ -456,7 +456,7 @@ TEST_P(RecordForm, IsRead) {
   modified += joinShortRecords(std::vector<std::string>(records.begin() + index + 1, records.end()));
 
   ProblemState opened;
-  ASSERT_EQ(readBytes(modified, opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(modified, opened), std::nullopt);
   EXPECT_EQ(opened.fileOnly.reportFileName, GetParam().text);
   EXPECT_EQ(opened.fileOnly.gridFileName, saved.fileOnly.gridFileName);
   EXPECT_EQ(opened.fileOnly.reservedValues, saved.fileOnly.reservedValues);
@@ -492,7 +492,7 @@ TEST(DocumentFile, NumberRecordsReadInTheLongForms) {
   bytes += "\xff\xfe\xff\x03" + utf16(u" 42");  // nz
   bytes += joinShortRecords(std::vector<std::string>(records.begin() + RecordIndex::kNx + 2, records.end()));
   ProblemState opened;
-  ASSERT_EQ(readBytes(bytes, opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(bytes, opened), std::nullopt);
   EXPECT_EQ(opened.problem.nx, 73);
   EXPECT_EQ(opened.problem.nz, 42);
 }
@@ -509,7 +509,7 @@ TEST(DocumentFile, MalformedLengthPrefixesAreRefused) {
   for (const std::string& prefix : prefixes) {
     ProblemState state;
     const ProblemState before = state;
-    EXPECT_EQ(readBytes(prefix + valid, state), std::optional<std::string>(kUnexpectedFileFormat));
+    EXPECT_EQ(readDocumentBytes(prefix + valid, state), std::optional<std::string>(kUnexpectedFileFormat));
     EXPECT_EQ(state, before);
   }
 }
@@ -624,7 +624,7 @@ TEST(DocumentFile, ListsShorterThanTheirCountsAreSavedWithZeros) {
   state.levels.headLevels.resize(1);
   ASSERT_EQ(documentProblem(state), std::nullopt);
   ProblemState opened;
-  ASSERT_EQ(readBytes(documentBytes(state), opened), std::nullopt);
+  ASSERT_EQ(readDocumentBytes(documentBytes(state), opened), std::nullopt);
   EXPECT_EQ(opened.fileOnly.psiBandCutY, (std::vector<float>{-4.0f, 0.0f, 0.0f, 0.0f}));
   EXPECT_EQ(opened.levels.headLevels, (std::vector<float>{20.5f, 0.0f}));
   EXPECT_EQ(checkInvariants(opened), "");

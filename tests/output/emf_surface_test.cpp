@@ -381,6 +381,49 @@ TEST(EmfSurface, EllipsesCarryTheirBoxAndBrush) {
   EXPECT_EQ(deletedBrushes, brushes.size());
 }
 
+// A polygon read back by the independent reader: its points in order, its
+// bounds, and the brush that fills it (the pen's colour) or none.
+TEST(EmfSurface, PolygonsCarryTheirPointsAndBrush) {
+  const std::vector<LogicalPoint> points{{10, 20}, {300, 40}, {150, 400}};
+  const std::vector<uint8_t> b = record(kScreen, [&](EmfSurface& s) {
+    s.SetLogicalWindow(1200, 1000);
+    s.SelectPen(Pen{Color{0, 153, 153}});
+    s.Polygon(points, true);
+    s.Polygon(points, false);
+  });
+  std::map<uint32_t, U_LOGBRUSH> brushes;
+  uint32_t selectedBrush = 0x80000000u;
+  std::vector<uint32_t> fills;
+  for (const auto& r : records(b)) {
+    const char* rec = reinterpret_cast<const char*>(b.data() + r.offset);
+    ASSERT_NE(U_emf_record_safe(rec), 0) << "record type " << r.type;
+    if (r.type == U_EMR_CREATEBRUSHINDIRECT) {
+      const auto* create = reinterpret_cast<const U_EMRCREATEBRUSHINDIRECT*>(rec);
+      brushes[create->ihBrush] = create->lb;
+    }
+    if (r.type == U_EMR_SELECTOBJECT) {
+      const uint32_t handle = reinterpret_cast<const U_EMRSELECTOBJECT*>(rec)->ihObject;
+      if (handle == 0x80000005u || handle == 0x80000000u || brushes.count(handle) != 0) selectedBrush = handle;
+    }
+    if (r.type != U_EMR_POLYGON) continue;
+    const auto* polygon = reinterpret_cast<const U_EMRPOLYGON*>(rec);
+    ASSERT_EQ(polygon->cptl, points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+      EXPECT_EQ(polygon->aptl[i].x, points[i].x);
+      EXPECT_EQ(polygon->aptl[i].y, points[i].y);
+    }
+    EXPECT_EQ(polygon->rclBounds.left, 10);
+    EXPECT_EQ(polygon->rclBounds.right, 300);
+    EXPECT_EQ(std::max(polygon->rclBounds.top, polygon->rclBounds.bottom), 400);
+    fills.push_back(selectedBrush);
+  }
+  ASSERT_EQ(fills.size(), 2u);
+  ASSERT_EQ(brushes.count(fills[0]), 1u);
+  EXPECT_EQ(brushes[fills[0]].lbStyle, static_cast<uint32_t>(U_BS_SOLID));
+  EXPECT_EQ(brushes[fills[0]].lbColor.Green, 153);
+  EXPECT_EQ(fills[1], 0x80000005u);  // hollow: the stock null brush
+}
+
 ProblemState stateWithHeadLines() {
   return fixtures::headLinesState();
 }

@@ -37,13 +37,13 @@ using testing::ScriptedDialogs;
 using StateCommand = void (*)(const ProblemState&, QWidget*, DialogProvider&);
 using PictureCommand = void (*)(const RecordedPicture&, QWidget*, DialogProvider&);
 
-QByteArray readFile(const QString& path) {
+QByteArray readReplayFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
 }
 
-uint32_t read32(const QByteArray& b, int at) {
+uint32_t replayRead32(const QByteArray& b, int at) {
   uint32_t v;
   std::memcpy(&v, b.constData() + at, 4);
   return v;
@@ -94,12 +94,12 @@ class ReplayedPictureTest : public ::testing::TestWithParam<StartCase> {
   QByteArray exportedFromState(StateCommand command, const QString& name) {
     dialogs_.answerSave(path("state-" + name));
     command(state_, &view_, dialogs_);
-    return readFile(path("state-" + name));
+    return readReplayFile(path("state-" + name));
   }
   QByteArray exportedFromPicture(PictureCommand command, const QString& name) {
     dialogs_.answerSave(path("picture-" + name));
     command(picture_, &view_, dialogs_);
-    return readFile(path("picture-" + name));
+    return readReplayFile(path("picture-" + name));
   }
 
   QTemporaryDir dir_;
@@ -204,17 +204,17 @@ TEST_F(ReplayOrderTest, BitmapIsReplayedBeforeTheDialogAndMetafileAfterIt) {
   auto widen = [&] { view_.resize(800, 300); };
   dialogs_.answerSave(path("before.bmp"), widen);
   OnFileExportBmp(picture_, &view_, dialogs_);
-  const QByteArray bitmap = readFile(path("before.bmp"));
+  const QByteArray bitmap = readReplayFile(path("before.bmp"));
   ASSERT_GT(bitmap.size(), 26);
-  EXPECT_EQ(read32(bitmap, 18), 400u);  // the size the window had when the command began
+  EXPECT_EQ(replayRead32(bitmap, 18), 400u);  // the size the window had when the command began
 
   view_.resize(400, 300);
   dialogs_.answerSave(path("after.emf"), widen);
   OnFileExportMetafile(picture_, &view_, dialogs_);
-  const QByteArray metafile = readFile(path("after.emf"));
+  const QByteArray metafile = readReplayFile(path("after.emf"));
   ASSERT_GT(metafile.size(), 108);
   const EmfRect wide = emfPictureFrame(screenFrame(QSize(800, 300), pictureScreen(&view_)));
-  EXPECT_EQ(static_cast<int32_t>(read32(metafile, 32)), wide.right);  // the size after the dialog
+  EXPECT_EQ(static_cast<int32_t>(replayRead32(metafile, 32)), wide.right);  // the size after the dialog
   EXPECT_TRUE(dialogs_.messages.empty()) << dialogs_.messageTexts().join("; ").toStdString();
 }
 

@@ -12,7 +12,7 @@
 namespace quorlan {
 namespace {
 
-struct Seen {
+struct SeenEvent {
   std::string event;
   int band = 0;
   std::vector<WorldPoint> points;
@@ -20,7 +20,7 @@ struct Seen {
 
 class Recorder : public ContourSink {
  public:
-  std::vector<Seen> seen;
+  std::vector<SeenEvent> seen;
   void beginBand(const char* field, int band, RowBand) override {
     seen.push_back({std::string("band ") + field, band, {}});
   }

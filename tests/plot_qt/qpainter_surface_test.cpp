@@ -193,6 +193,27 @@ TEST(QPainterSurface, EllipsesFillWithThePenColourOrStayHollow) {
   EXPECT_EQ(colours(image), (std::set<QRgb>{0xff0000, 0xffffff}));
 }
 
+TEST(QPainterSurface, PolygonsFillWithThePenColourOrStayHollow) {
+  QImage image(1200, 1000, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QPainterSurface surface(painter, image.rect());
+    surface.SetLogicalWindow(1200, 1000);
+    surface.SelectPen(Pen{Color{0, 153, 153}});
+    const std::vector<LogicalPoint> filled{{100, 100}, {400, 100}, {400, 300}, {100, 300}};
+    const std::vector<LogicalPoint> hollow{{600, 100}, {900, 100}, {900, 300}, {600, 300}};
+    surface.Polygon(filled, true);  // device (100, 700) - (400, 900)
+    surface.Polygon(hollow, false);
+  }
+  auto at = [&](int x, int y) { return image.pixel(x, y) & 0xffffff; };
+  EXPECT_EQ(at(250, 800), 0x009999u);
+  EXPECT_EQ(at(750, 800), 0xffffffu);
+  EXPECT_EQ(at(600, 800), 0x009999u);  // the hollow one's left edge
+  EXPECT_EQ(at(500, 800), 0xffffffu);
+  EXPECT_EQ(colours(image), (std::set<QRgb>{0x009999, 0xffffff}));
+}
+
 // Smooth rendering brings the in-between shades of antialiased edges; exact
 // rendering keeps the picture to the drawing's colours, annotations included.
 TEST(QPainterSurface, SmoothRenderingIsAntialiasedAndExactRenderingIsNot) {

@@ -38,6 +38,8 @@
 #include "app/analysis_keeper.h"
 #include "app/app_settings.h"
 #include "app/command_ids.h"
+#include "app/element_editor.h"
+#include "app/element_tools.h"
 #include "app/main_frame.h"
 #include "app/quorlan_app.h"
 #include "app/quorlan_doc.h"
@@ -86,6 +88,7 @@ enum class Expect {
   undo,              // the state of the step before, bit for bit
   redo,              // the state of the step after, bit for bit
   wellsByMouse,      // a click, a drag or Delete in edit-wells mode: one step at most
+  elementsByMouse,   // an element drawn, picked, dragged or deleted with a tool: one step at most
   analysisSettings,  // Pathlines, Capture zones: the analysis settings and nothing else
   pathlineClick,     // Ctrl+click or Ctrl+Shift+click: one start more, or none and the reason
 };
@@ -143,6 +146,7 @@ const CommandChoice kCommands[] = {
     {kEditUndo, 8, Expect::undo, "Undo"},
     {kEditRedo, 4, Expect::redo, "Redo"},
     {kEditWells, 6, Expect::wellsByMouse, "Wells by mouse"},
+    {kElementSelect, 6, Expect::elementsByMouse, "Elements by mouse"},
     {kPathlines, 4, Expect::analysisSettings, "Pathlines"},
     {kCaptureZones, 2, Expect::analysisSettings, "Capture zones"},
     {kFlowBudget, 2, Expect::unchanged, "Flow budget"},
@@ -350,6 +354,7 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
     case Expect::undo:
     case Expect::redo:
     case Expect::wellsByMouse:
+    case Expect::elementsByMouse:
       return {};  // checked against the history
   }
   return {};
@@ -442,6 +447,68 @@ void editWellsByMouse(CMainFrame& frame, const ProblemState& state, Random& rand
     send(QEvent::MouseButtonRelease, anywhere, Qt::NoButton);
   } else {
     QTest::keyClick(&view, Qt::Key_Delete);
+  }
+}
+
+// With an element tool, chosen at random now and then: the clicks of one element
+// (ended by Return, a double-click or Escape), or in Select a click, a drag from a
+// vertex or Delete. Each is one step at most.
+void editElementsByMouse(CMainFrame& frame, const ProblemState& state, Random& random) {
+  const std::vector<ElementTool>& tools = elementTools();
+  QAction* select = frame.action(elementToolCommand(ElementTool::select));
+  if (!select->isEnabled()) return;  // not the plan
+  ElementEditor& editor = frame.view().interaction().elementEditor();
+  if (!editor.isActive() || random.chance(0.3)) frame.action(elementToolCommand(tools[random.pick(tools.size())]))->trigger();
+  if (!editor.isActive()) return;
+  CQuorlanView& view = frame.view();
+  auto send = [&view](QEvent::Type type, QPointF at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &event);
+  };
+  const auto anywhere = [&] { return QPointF(random.uniform(0, view.width()), random.uniform(0, view.height())); };
+  const ElementTool tool = *editor.tool();
+  if (tool != ElementTool::select) {
+    const size_t clicks = takesVertices(tool) ? static_cast<size_t>(random.integer(1, 5)) : 1;
+    QPointF at;
+    for (size_t k = 0; k < clicks; ++k) {
+      at = anywhere();
+      send(QEvent::MouseButtonPress, at, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    const double end = random.uniform(0.0, 1.0);
+    if (end < 0.4) {
+      QTest::keyClick(&view, Qt::Key_Return);
+    } else if (end < 0.8) {
+      send(QEvent::MouseButtonDblClick, at, Qt::LeftButton);
+      send(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    } else {
+      QTest::keyClick(&view, Qt::Key_Escape);
+    }
+    return;
+  }
+  const double choice = random.uniform(0.0, 1.0);
+  if (choice < 0.6) {
+    const std::optional<PlotTransform> shown = view.zoom().transform();
+    const auto mapping = shown ? PictureMapping::of(*shown, view.width(), view.height()) : std::nullopt;
+    QPointF start = anywhere();
+    const std::vector<ElementRef> all = allElements(state.problem);
+    if (mapping && !all.empty()) {
+      const ElementRef element = all[random.pick(all.size())];
+      const auto vertex = vertexPosition(state.problem, {element, random.chance(0.5) ? std::optional<int32_t>(0) : std::nullopt});
+      if (vertex) {
+        const PixelPoint from = mapping->toPixels(*vertex);
+        start = QPointF(from.x, from.y);
+      }
+    }
+    const QPointF to = random.chance(0.3) ? start : anywhere();
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int k = 1; k <= 3; ++k) send(QEvent::MouseMove, start + (to - start) * k / 3, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  } else if (choice < 0.9) {
+    QTest::keyClick(&view, Qt::Key_Delete);
+  } else {
+    QTest::keyClick(&view, Qt::Key_Escape);
   }
 }
 
@@ -545,6 +612,8 @@ SequenceResult runCommands(int64_t index, uint64_t seed, const QStringList& corp
     const auto started = std::chrono::steady_clock::now();
     if (command.expect == Expect::wellsByMouse) {
       editWellsByMouse(*frame, before, random);
+    } else if (command.expect == Expect::elementsByMouse) {
+      editElementsByMouse(*frame, before, random);
     } else if (command.expect == Expect::pathlineClick) {
       clickPathline(*frame, random, program->dialogs.log);
     } else {

@@ -58,6 +58,17 @@ void CheckingSurface::Ellipse(const LogicalRect& rect, bool filled) {
   if (rect.left > rect.right || rect.bottom > rect.top) fail("Ellipse in an inverted box");
 }
 
+void CheckingSurface::Polygon(std::span<const LogicalPoint> points, bool filled) {
+  uint64_t pointHash = 0;
+  for (const LogicalPoint& p : points) {
+    pointHash = (pointHash ^ static_cast<uint32_t>(p.x)) * 1099511628211ull;
+    pointHash = (pointHash ^ static_cast<uint32_t>(p.y)) * 1099511628211ull;
+    position("Polygon", p.x, p.y, lineMargin_);
+  }
+  count(10, pointHash, filled);
+  if (points.size() < 3) fail("Polygon of " + std::to_string(points.size()) + " points");
+}
+
 Pen CheckingSurface::SelectPen(const Pen& pen) {
   count(4, pen.color.red | (pen.color.green << 8) | (pen.color.blue << 16), 0);
   const Pen previous = pen_;

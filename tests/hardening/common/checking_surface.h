@@ -30,6 +30,7 @@ class CheckingSurface : public DrawingSurface {
   void LineTo(int32_t x, int32_t y) override;
   void TextOut(int32_t x, int32_t y, const std::string& text) override;
   void Ellipse(const LogicalRect& rect, bool filled) override;
+  void Polygon(std::span<const LogicalPoint> points, bool filled) override;
   Pen SelectPen(const Pen& pen) override;
   FontRequest SelectFont(const FontRequest& font) override;
   void SetTextColor(Color color) override;

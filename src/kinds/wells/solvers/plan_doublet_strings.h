@@ -1,0 +1,40 @@
+// The part that walls and inhomogeneities share as plan elements: strings of line
+// doublets (line_doublet.h) whose strengths are the pieces' node values, all solved.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kinds/wells/solvers/doublet_conditions.h"
+#include "kinds/wells/solvers/plan_element.h"
+
+namespace quorlan {
+
+class DoubletStringElement : public PlanElement {
+ public:
+  // The field of the pieces; a point on a piece takes the mean of its two sides
+  // (where the element's own conditions are met).
+  void addUnitFields(double x, double y, std::span<PlanField> out) const override;
+  void addField(double x, double y, PlanField& out) const override;
+  // Doublets take no water out of the aquifer.
+  double unitDischarge(int) const override { return 0.0; }
+
+  const DoubletString& string() const { return string_; }
+  // The strength (the jump of Phi, left minus right) at the point x of a piece.
+  double jumpAt(int piece, double x) const;
+
+ protected:
+  DoubletStringElement(std::string label, std::string name, int sourceIndex, DoubletString string);
+  // The condition's row in the model's terms: its point's weights on the total field,
+  // and its own jump's coefficient on the piece's strengths.
+  ControlCondition modelCondition(const DoubletCondition& c) const;
+
+  DoubletString string_;
+};
+
+// The vertices of a line or an area of the definition, checked: finite, and no two
+// in a row at the same place. The message names what is wrong after the label.
+std::optional<std::string> checkedVertices(const std::string& label, const std::vector<ElementVertex>& vertices,
+                                           size_t fewest, std::vector<Complex>& out);
+
+}  // namespace quorlan

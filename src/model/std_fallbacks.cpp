@@ -1,0 +1,209 @@
+#include "model/std_fallbacks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+// libc++ before 17 lacks floating-point to_chars and from_chars (libstdc++ has them).
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+#define QUORLAN_FLOAT_CHARCONV 0
+#else
+#define QUORLAN_FLOAT_CHARCONV 1
+#endif
+
+namespace quorlan::fallback {
+
+namespace {
+
+std::string printed(const char* format, int precision, double value) {
+  const int size = std::snprintf(nullptr, 0, format, precision, value);
+  std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, precision, value);
+  return text;
+}
+
+// The number of significant digits that likely reads back as `magnitude`, found
+// with double arithmetic (fast, and only a guess: the caller checks it exactly).
+int likelyShortestDigits(float magnitude) {
+  const double x = magnitude;
+  const int firstDigit = static_cast<int>(std::floor(std::log10(x)));
+  for (int digits = 1; digits < 9; ++digits) {
+    const int q = firstDigit - digits + 1;
+    const double scale = std::pow(10.0, std::abs(q));
+    const double d = std::nearbyint(q >= 0 ? x / scale : x * scale);
+    const double candidate = q >= 0 ? d * scale : d / scale;
+    // Beyond the largest float a cast would not be defined.
+    if (candidate <= std::numeric_limits<float>::max() && static_cast<float>(candidate) == magnitude) return digits;
+  }
+  return 9;
+}
+
+using Wide = unsigned __int128;
+
+// The shortest digits of a positive float m * 2^e whose exact decimal m * 5^k *
+// 10^-k (k = -e) fits 128 bits, in integers alone: the nearest decimal of each
+// length in turn (ties to even, as printf rounds) until one lies within the
+// float's rounding interval (its bounds belong to it when m is even, as a reader
+// rounds ties to even). Nothing outside that range.
+bool exactShortest(float magnitude, std::string& mantissa, int& exponent) {
+  int e2 = 0;
+  const double fraction = std::frexp(static_cast<double>(magnitude), &e2);
+  const auto m = static_cast<uint64_t>(std::ldexp(fraction, 24));  // 24 bits, e2 - 24 the exponent
+  const int e = e2 - 24;
+  if (magnitude < std::numeric_limits<float>::min() || e < -40 || e > 40) return false;
+  // X = 4 * value * 10^k as an integer, and the bounds as the same multiples.
+  const int k = e < 0 ? -e : 0;
+  Wide five = 1;
+  for (int i = 0; i < k; ++i) five *= 5;
+  const Wide scale = e < 0 ? five : (Wide{1} << e);
+  const Wide x4 = 4 * Wide{m} * scale;
+  // The float below is nearer when m is the first of its binade (2^23).
+  const Wide lower = (m == (uint64_t{1} << 23) ? 4 * Wide{m} - 1 : 4 * Wide{m} - 2) * scale;
+  const Wide upper = (4 * Wide{m} + 2) * scale;
+  const bool even = (m & 1) == 0;
+  // The exact value's digits: x4 / 4 = N, an integer with `length` digits.
+  const Wide n = x4 / 4;
+  int length = 0;
+  for (Wide t = n; t != 0; t /= 10) ++length;
+  for (int digits = 1; digits <= 9 && digits <= length; ++digits) {
+    Wide unit = 1;
+    for (int i = 0; i < length - digits; ++i) unit *= 10;
+    Wide d = n / unit;
+    const Wide rest = n - d * unit;
+    // Exactly half a unit only when no fraction is left below N (x4 a multiple of 4).
+    if (2 * rest > unit || (2 * rest == unit && (d & 1) != 0)) ++d;
+    const Wide candidate = 4 * d * unit;
+    const bool inside = even ? (candidate >= lower && candidate <= upper) : (candidate > lower && candidate < upper);
+    if (!inside) continue;
+    std::string text;
+    for (Wide t = d; t != 0; t /= 10) text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
+    // Rounding up may carry into one more digit (9.99 -> 10.0).
+    const int carried = static_cast<int>(text.size()) - digits;
+    exponent = length - 1 - k + carried;
+    mantissa = text.substr(0, static_cast<size_t>(digits));
+    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    return true;
+  }
+  return false;
+}
+
+// The shortest digits d1 d2 ... with d1's decimal exponent as to_chars writes
+// them: fixed or scientific, whichever is shorter (fixed on a tie).
+std::string shortestText(const std::string& mantissa, int exponent, float magnitude) {
+  const int length = static_cast<int>(mantissa.size());
+  std::string scientific = mantissa.substr(0, 1);
+  if (length > 1) scientific += "." + mantissa.substr(1);
+  const int shown = exponent < 0 ? -exponent : exponent;
+  scientific += std::string(exponent < 0 ? "e-" : "e+") + (shown < 10 ? "0" : "") + std::to_string(shown);
+  std::string fixed;
+  if (exponent >= 0) {
+    // An integer as long as its digits: every text of that length reads back, so
+    // the nearest, the exact one, is taken (below 2^24 it is the padded digits).
+    if (length <= exponent + 1)
+      fixed = magnitude < 16777216.0f ? mantissa + std::string(static_cast<size_t>(exponent + 1 - length), '0')
+                                      : printed("%.*f", 0, static_cast<double>(magnitude));
+    else
+      fixed = mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+              mantissa.substr(static_cast<size_t>(exponent + 1));
+  } else {
+    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+  }
+  return fixed.size() <= scientific.size() ? fixed : scientific;
+}
+
+bool readsBack(const std::string& text, float magnitude) {
+  return std::strtof(text.c_str(), nullptr) == magnitude;
+}
+
+}  // namespace
+
+namespace printf_forms {
+
+// The standard defines these forms by printf's %e, %f and %g in the C locale.
+std::string toChars(double value, std::chars_format format, int precision) {
+  switch (format) {
+    case std::chars_format::scientific:
+      return printed("%.*e", precision, value);
+    case std::chars_format::fixed:
+      return printed("%.*f", precision, value);
+    default:
+      return printed("%.*g", precision, value);
+  }
+}
+
+std::string toCharsShortest(float value) {
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (std::isnan(value)) return sign + "nan";
+  if (std::isinf(value)) return sign + "inf";
+  const float magnitude = std::fabs(value);
+  std::string digitsText;
+  int exponent = 0;
+  if (magnitude != 0.0f && exactShortest(magnitude, digitsText, exponent))
+    return sign + shortestText(digitsText, exponent, magnitude);
+  // Elsewhere printf's nearest decimals: that of n digits reads back for every n
+  // from the shortest on (one of fewer digits, padded with zeros, lies as near),
+  // so the shortest is the n whose nearest decimal reads back while that of n - 1
+  // does not; the guess only saves printf calls.
+  const auto nearest = [&](int digits) { return printed("%.*e", digits - 1, static_cast<double>(magnitude)); };
+  int digits = magnitude == 0.0f ? 1 : likelyShortestDigits(magnitude);
+  std::string scientific = nearest(digits);
+  while (digits < 9 && !readsBack(scientific, magnitude)) scientific = nearest(++digits);
+  while (digits > 1) {
+    std::string shorter = nearest(digits - 1);
+    if (!readsBack(shorter, magnitude)) break;
+    scientific = std::move(shorter);
+    --digits;
+  }
+  const size_t e = scientific.find('e');
+  std::string mantissa;
+  for (size_t i = 0; i < e; ++i)
+    if (scientific[i] != '.') mantissa += scientific[i];
+  return sign + shortestText(mantissa, std::atoi(scientific.c_str() + e + 1), magnitude);
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+  const std::string text(first, last);
+  char* end = nullptr;
+  const double read = std::strtod(text.c_str(), &end);
+  const char* ptr = first + (end - text.c_str());
+  if (ptr == first) return {first, std::errc::invalid_argument};
+  bool nonzero = false;
+  for (const char* c = first; c != ptr && *c != 'e' && *c != 'E'; ++c) nonzero = nonzero || (*c >= '1' && *c <= '9');
+  // Out of range as from_chars says it: too large for a double, or so small it is 0.
+  if (std::isinf(read) || (read == 0.0 && nonzero)) return {ptr, std::errc::result_out_of_range};
+  value = read;
+  return {ptr, std::errc{}};
+}
+
+}  // namespace printf_forms
+
+std::string toChars(double value, std::chars_format format, int precision) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[512];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toChars(value, format, precision);
+#endif
+}
+
+std::string toCharsShortest(float value) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toCharsShortest(value);
+#endif
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+#if QUORLAN_FLOAT_CHARCONV
+  return std::from_chars(first, last, value, std::chars_format::general);
+#else
+  return printf_forms::fromChars(first, last, value);
+#endif
+}
+
+}  // namespace quorlan::fallback

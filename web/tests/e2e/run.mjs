@@ -1,0 +1,207 @@
+// The page end to end in Debian's chromium (playwright-core, no browser
+// download): every start problem calculated and its lines compared with the batch
+// command's, a well dragged, a pathline clicked, a document saved and compared
+// byte for byte, a hostile document refused. One browser, one page load per
+// case group, all in one run.
+//   node tests/e2e/run.mjs PAGE_FOLDER QUORLAN_CLI
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { svgLines, svgTexts } from './svg-content.mjs';
+import { serveFolder } from './serve.mjs';
+
+const [pageFolder, cli] = process.argv.slice(2).map((p) => path.resolve(p));
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'quorlan-web-'));
+const server = await serveFolder(pageFolder);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu'],
+});
+
+let failures = 0;
+async function check(name, body) {
+  const started = Date.now();
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 }, acceptDownloads: true,
+    permissions: ['clipboard-read', 'clipboard-write'] });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.goto(url);
+    await page.evaluate(() => window.quorlanTest.ready);
+    await body(page);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    failures += 1;
+    console.log(`FAIL ${name}: ${error.stack ?? error}`);
+  } finally {
+    await context.close();
+  }
+}
+
+function expectEqual(actual, expected, what) {
+  if (actual !== expected) {
+    const a = String(actual), e = String(expected);
+    let at = 0;
+    while (at < a.length && a[at] === e[at]) ++at;
+    throw new Error(`${what} differ at ${at}: page ${JSON.stringify(a.slice(at, at + 80))}, batch command ${JSON.stringify(e.slice(at, at + 80))}`);
+  }
+}
+
+function batch(...args) {
+  return execFileSync(cli, args, { encoding: 'utf8' });
+}
+
+async function statusAfter(page, action, pattern) {
+  await action();
+  await page.waitForFunction((source) => new RegExp(source).test(window.quorlanTest.status() ?? ''), pattern.source);
+  return page.evaluate(() => window.quorlanTest.status());
+}
+
+async function calculate(page) {
+  return statusAfter(page, () => page.click('#calculate-button'), /Calculated|refused|must|Please/);
+}
+
+// The page's picture as its SVG export at the batch command's picture size.
+async function pageSvg(page) {
+  return page.evaluate(() => window.quorlanTest.exportedSvg({ width: 1200, height: 1000 }));
+}
+
+const kinds = JSON.parse(readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname), '../../generated/declarations.json'), 'utf8')).kinds;
+
+for (const kind of kinds) {
+  await check(`the ${kind.name} start problem draws the batch command's lines`, async (page) => {
+    await page.selectOption('#problem-kind', String(kind.storedType));
+    const status = await calculate(page);
+    if (!/Calculated/.test(status)) throw new Error(status);
+    const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+    const contours = path.join(scratch, `${kind.name}.geojson`);
+    const picture = path.join(scratch, `${kind.name}.svg`);
+    batch('--problem', kind.name, '--contours', contours, '--picture', picture);
+    expectEqual(geojson, readFileSync(contours, 'utf8'), `${kind.name} GeoJSON`);
+    const drawn = await pageSvg(page);
+    const expected = readFileSync(picture, 'utf8');
+    expectEqual(svgLines(drawn).join('\n'), svgLines(expected).join('\n'), `${kind.name} picture lines`);
+    expectEqual(svgTexts(drawn).join('\n'), svgTexts(expected).join('\n'), `${kind.name} picture labels`);
+  });
+}
+
+// The pixel of a plan point on the canvas, from the frame the picture drew (its
+// first black polyline is the frame, the plan's extent its corners).
+async function canvasPoint(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const frame = window.quorlanTest.items().find((item) => item.kind === 'line' && item.color === '#000000' && item.points.length >= 10);
+    const xs = frame.points.filter((_, i) => i % 2 === 0), ys = frame.points.filter((_, i) => i % 2 === 1);
+    const [left, right, top, bottom] = [Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys)];
+    const canvas = document.getElementById('picture');
+    const box = canvas.getBoundingClientRect();
+    const px = left + ((x - 0) / 1000) * (right - left);
+    const py = bottom - ((y - 0) / 1000) * (bottom - top);
+    return { x: box.left + (px * box.width) / canvas.width, y: box.top + (py * box.height) / canvas.height };
+  }, [x, y]);
+}
+
+await check('a dragged well is recalculated as the batch command calculates it', async (page) => {
+  await calculate(page);
+  await page.check('#edit-wells');
+  const from = await canvasPoint(page, 200, 500);
+  const to = await canvasPoint(page, 300, 700);
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  for (let k = 1; k <= 10; ++k) await page.mouse.move(from.x + ((to.x - from.x) * k) / 10, from.y + ((to.y - from.y) * k) / 10);
+  await page.mouse.up();
+  await page.waitForFunction(() => /moved/.test(window.quorlanTest.status()));
+  const wells = await page.evaluate(() => window.quorlanTest.shown().wells);
+  const moved = wells.find((w) => w.rate === 200);
+  if (!moved || Math.abs(moved.x - 300) > 10 || Math.abs(moved.y - 700) > 10) throw new Error('the well is at ' + JSON.stringify(moved));
+  const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+  const contours = path.join(scratch, 'dragged.geojson');
+  batch(...wells.flatMap((w) => ['--well', `${w.x.toPrecision(9)},${w.y.toPrecision(9)},${w.rate.toPrecision(9)}`]), '--contours', contours);
+  expectEqual(geojson, readFileSync(contours, 'utf8'), 'the dragged problem\'s GeoJSON');
+});
+
+await check('a clicked pathline reports the travel time the batch command traces', async (page) => {
+  await calculate(page);
+  await page.check('#pathline-mode');
+  const at = await canvasPoint(page, 400, 400);
+  const status = await statusAfter(page, () => page.mouse.click(at.x, at.y), /Pathline 1/);
+  const match = /from X: (\S+)\s+Y: (\S+) .* after (\S+) days/.exec(status);
+  if (!match) throw new Error('no travel time in: ' + status);
+  const analysis = path.join(scratch, 'pathline.geojson');
+  batch('--pathline', `${match[1]},${match[2]}`, '--analysis', analysis);
+  const feature = JSON.parse(readFileSync(analysis, 'utf8')).features.find((f) => f.geometry.type === 'LineString');
+  const days = feature.properties.travelTime ?? feature.properties.travel_time ?? feature.properties.time;
+  if (!(Math.abs(days - Number(match[3])) <= 1e-5 * Math.abs(days))) throw new Error(`page ${match[3]} days, batch command ${days}`);
+});
+
+await check('a saved document has the batch command\'s bytes', async (page) => {
+  await calculate(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-button')]);
+  const saved = path.join(scratch, 'page.qlf');
+  await download.saveAs(saved);
+  const expected = path.join(scratch, 'batch.qlf');
+  batch('--save', expected);
+  if (!readFileSync(saved).equals(readFileSync(expected))) throw new Error('the saved bytes differ');
+});
+
+await check('a hostile document is refused and the page stays usable', async (page) => {
+  const hostile = Buffer.concat([Buffer.from([255, 0xff, 0xff, 0xff, 0xff, 0x7f]), Buffer.alloc(64, 0x41)]);
+  const status = await statusAfter(page, () => page.setInputFiles('#open-file', { name: 'hostile.qlf', mimeType: 'application/octet-stream', buffer: hostile }), /hostile/);
+  if (!/Unexpected file format/.test(status)) throw new Error(status);
+  const after = await calculate(page);
+  if (!/Calculated/.test(after)) throw new Error('after the refusal: ' + after);
+});
+
+await check('the generated form refuses with the core\'s words, by keyboard alone', async (page) => {
+  await page.focus('#input-button');
+  await page.keyboard.press('Enter');
+  const field = page.locator('input[name="aquiferThickness"]');
+  await field.waitFor();
+  const refusals = [['0', 'The thickness of the aquifer must be above 0.'], ['abc', 'Please enter a number.']];
+  for (const [typed, expected] of refusals) {
+    await field.fill(typed);
+    await field.press('Enter');
+    const shown = await page.locator('.refusal').textContent();
+    expectEqual(shown, expected, `the refusal of "${typed}"`);
+  }
+  await field.fill('20');
+  await page.locator('input[name="uniformVelocity"]').fill('0.05');
+  await field.press('Enter');
+  await page.locator('form').waitFor({ state: 'detached' });
+  await page.keyboard.press('Control+Enter');
+  await page.waitForFunction(() => /Calculated/.test(window.quorlanTest.status()));
+  const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+  const contours = path.join(scratch, 'typed.geojson');
+  batch('--set', 'aquiferThickness=20', '--set', 'uniformVelocity=0.05', '--contours', contours);
+  expectEqual(geojson, readFileSync(contours, 'utf8'), 'the typed problem\'s GeoJSON');
+});
+
+await check('a copied link opens the same problem', async (page) => {
+  await page.evaluate(async () => {
+    const { core } = window.quorlanTest;
+    const texts = await core.formTexts();
+    await core.confirmForm({ ...texts, flowAngle: '30' });
+  });
+  const status = await statusAfter(page, () => page.click('#link-button'), /link|#doc=/);
+  const link = status.startsWith('http') ? status : await page.evaluate(() => navigator.clipboard.readText());
+  await page.goto('about:blank');
+  await page.goto(link);
+  await page.evaluate(() => window.quorlanTest.ready);
+  await page.waitForFunction(() => /Calculated/.test(window.quorlanTest.status()));
+  const geojson = await page.evaluate(() => window.quorlanTest.core.contoursGeoJson());
+  const contours = path.join(scratch, 'linked.geojson');
+  batch('--set', 'flowAngle=30', '--contours', contours);
+  expectEqual(geojson, readFileSync(contours, 'utf8'), 'the linked problem\'s GeoJSON');
+});
+
+await browser.close();
+server.close();
+rmSync(scratch, { recursive: true, force: true });
+if (failures) {
+  console.log(`${failures} end-to-end case(s) failed`);
+  process.exit(1);
+}

@@ -1,0 +1,111 @@
+// The page's one open problem: the state, its analysis and what the view shows,
+// with every command the page gives run by the core's own forms, tables,
+// calculation, drawing, analysis and document code. The page keeps no problem
+// data of its own; it shows what this gives and sends back what the user typed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_run.h"
+#include "forms/form_fields.h"
+#include "forms/table_store.h"
+#include "forms/well_editing.h"
+#include "model/problem_state.h"
+#include "op_list_surface.h"
+#include "plot/flow_net_overlay.h"
+#include "solvers/window_evaluation.h"
+
+namespace quorlan::web {
+
+// A target of `width` by `height` pixels and a point on it (y down).
+struct ViewPoint {
+  double x = 0.0;
+  double y = 0.0;
+  int32_t width = 1;
+  int32_t height = 1;
+};
+
+class WebSession {
+ public:
+  WebSession();
+
+  const ProblemState& state() const { return state_; }
+  bool plan() const;
+  bool resultsDrawn() const;
+
+  // Options: the kind; the results are no longer drawn.
+  void chooseProblemType(int32_t problemType);
+  // Input: the kind's form.
+  FieldTexts formTexts() const;
+  std::optional<FieldRefusal> confirmForm(const FieldTexts& texts);
+  // The wells and slopes tables and their count forms.
+  std::vector<std::string> tableTexts(TableKind kind) const;
+  // The index of the first cell refused, or nothing when stored.
+  std::optional<size_t> storeTable(TableKind kind, const std::vector<std::string>& texts);
+  FieldTexts countTexts(TableKind kind) const;
+  std::optional<FieldRefusal> confirmCount(TableKind kind, const FieldTexts& texts);
+
+  // Calculate, then the analysis its settings ask for; the refusal otherwise.
+  std::optional<std::string> calculate();
+  // Why the last analysis could not run ("" when it ran or nothing was asked).
+  const std::string& analysisMessage() const { return analysisMessage_; }
+
+  // The picture as drawn on a target of that size, the zoomed window's when one is set.
+  OpListSurface picture(int32_t width, int32_t height);
+  std::string contoursGeoJson();
+
+  // The zoom: a wheel step about a point (factor above 1 closer), a drag, the whole domain.
+  void zoomAt(const ViewPoint& at, double factor);
+  void panBy(const ViewPoint& from, double dxPixels, double dyPixels);
+  void showWholeDomain();
+  bool zoomed() const { return visible_.has_value(); }
+
+  // "X: 500  Y: 250  Head: 12.5  Stream function: -3.2", or "" outside the frame.
+  std::string readout(const ViewPoint& at);
+
+  // Pathlines: a click's start (backward with Shift), traced at once when
+  // results are drawn; the status line, or the refusal.
+  std::string clickPathline(const ViewPoint& at, bool backward);
+  void clearPathlines();
+  // Capture zones: steady on or off and isochrones typed in days; the refusal or "".
+  std::string setCaptureZones(bool steady, const std::string& isochronesInDays);
+  // The section's budget tables as tab-separated text, or why there is none.
+  std::string budgetText() const;
+
+  // Wells by mouse, on the plan's picture: the well under the point (-1: none),
+  // a new well there (the refusal or ""), a well moved there, removed, its rate.
+  int32_t wellAt(const ViewPoint& at);
+  std::string addWellAt(const ViewPoint& at);
+  // Moves the well and, with results drawn, recalculates (a drag's frame); the
+  // well's index afterwards (the calculation orders the wells by y).
+  int32_t moveWell(int32_t index, const ViewPoint& at, bool recalculate);
+  void removeWell(int32_t index);
+  std::string setWellRate(int32_t index, const std::string& text);
+
+  // The document's bytes, or the refusal of saving it. Without results its grids
+  // are zeros of their sizes (what a link carries; the page calculates on opening).
+  std::optional<std::string> documentBytes(std::string& bytes, bool withResults = true) const;
+  // Opens a document; the refusal leaves everything as it was.
+  std::optional<std::string> openDocument(const std::string& bytes);
+  std::string report() const;
+
+ private:
+  std::optional<PictureMapping> mapping(const ViewPoint& at);
+  const ProblemState& shownState();
+  void changed();
+  void analyse();
+
+  ProblemState state_;
+  std::optional<analysis::AnalysisResult> analysis_;
+  std::optional<FlowNetOverlay> overlay_;
+  std::vector<WorldPoint> hinges_;
+  std::string analysisMessage_;
+  std::optional<WorldRect> visible_;
+  std::optional<EvaluatedWindow> evaluated_;  // of visible_, for the state as it is
+  float lastRate_ = 0.0f;
+};
+
+}  // namespace quorlan::web
