@@ -3,6 +3,7 @@
 import os
 import signal
 import threading
+import time
 
 import pytest
 
@@ -73,6 +74,7 @@ def test_sigint_stops_a_picture_while_it_is_drawn(tmp_path):
     target = tmp_path / "big.png"
     handled = threading.Event()
     seen = {}
+    base = tasks() + 1  # with the sender's thread
 
     def handler(signum, frame):
         seen["tasks"] = tasks()
@@ -80,14 +82,17 @@ def test_sigint_stops_a_picture_while_it_is_drawn(tmp_path):
         raise KeyboardInterrupt
 
     def send():
+        # Once the drawing's thread runs, however late a loaded machine starts it.
+        while tasks() <= base:
+            time.sleep(0.005)
+        time.sleep(0.1)
         os.kill(os.getpid(), signal.SIGINT)
         handled.wait(60)
 
     previous = signal.signal(signal.SIGINT, handler)
     try:
-        sender = threading.Timer(0.2, send)
+        sender = threading.Thread(target=send)
         sender.start()
-        base = tasks()
         with pytest.raises(KeyboardInterrupt):
             p.picture(target, size=(4000, 4000), annotate=True)
         sender.join()
