@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core xvfb xauth xdg-utils desktop-file-utils shared-mime-info
   libuemf-dev libeigen3-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
-  python3-pandas python3-xarray
+  python3-pandas python3-xarray python3-distributed
   appstream lintian dpkg-dev fakeroot file help2man bash-completion man-db
   emscripten nodejs chromium
   "$@"

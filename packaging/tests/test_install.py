@@ -114,7 +114,7 @@ printf '%s\n' "${COMPREPLY[@]}"
     (["--real"], ["--realization-table", "--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),
-    (["--problem", "s"], ["single"]),
+    (["--problem", "s"], ["section", "single"]),
     (["--example", "t"], ["toth-local", "toth-regional", "two-wells"]),
     (["--set", "well_"], []),
     (["--set", "wellDomainX"], ["wellDomainXMax=", "wellDomainXMin="]),

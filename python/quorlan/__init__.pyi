@@ -1,14 +1,14 @@
 """Type stub of the quorlan package: the whole API, for editors and type checkers."""
 
 import os
-from typing import Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
 import pandas
 import xarray
 
-ProblemType = Literal["single", "multiple", "layered", "wells"]
+ProblemType = Literal["single", "multiple", "layered", "wells", "section"]
 PathLike = Union[str, os.PathLike[str]]
 FloatArray = npt.NDArray[np.float32]
 
@@ -249,6 +249,21 @@ class Problem:
     """Effective porosity, above 0 and at most 1."""
     hydraulic_conductivity: float
     """m/day, for the single and multiple flow systems; above 0."""
+    layers: Sequence[Tuple[float, float, float, float, float]]
+    """The general section's layers from the top down: (thickness, kx, kz, decay, porosity)."""
+    water_table_form: Literal["points", "profile", "sines", "single", "multiple", "layered"]
+    """How the general section's water table is given."""
+    water_table_points: Sequence[Tuple[float, float]]
+    """The general section's water table as (x, h) points, x rising."""
+    water_table_smoothing: float
+    """Standard deviation (m) of the Gaussian the points or profile are smoothed with; 0 none."""
+    water_table_slope: float
+    """Slope (m per m) of the 'sines' water table."""
+    water_table_sines: Sequence[Tuple[float, float]]
+    """(amplitude, waves) of the 'sines' water table."""
+
+    def read_water_table(self, path: str) -> None:
+        """Reads the general section's water table from a profile file (x, h columns, a header)."""
 
     def calculate(
         self,
@@ -333,3 +348,38 @@ def examples() -> dict[str, str]:
 
 def load(path: PathLike) -> Problem:
     """Reads a document; OSError when unreadable, Refused when not a QUORLAN document."""
+
+class EnsembleResult:
+    """What the realisations of ensemble() gave: maps, counts, probability, stderr, scalars, samples."""
+    n: int
+    maps: list[Tuple[int, float]]
+    x: Optional[npt.NDArray[np.float64]]
+    y: Optional[npt.NDArray[np.float64]]
+    counts: Optional[npt.NDArray[np.int64]]
+    probability: npt.NDArray[np.float64]
+    stderr: npt.NDArray[np.float64]
+    scalars: list[str]
+    numbers: npt.NDArray[np.int64]
+    samples: npt.NDArray[np.float64]
+    statistics: dict[str, dict[str, float]]
+
+def ensemble(
+    problem: Problem,
+    vary: dict[str, Any],
+    n: int,
+    seed: int = 0,
+    outputs: Sequence[str] = ("probability_map",),
+    *,
+    times: Sequence[float] = (),
+    map_nodes: int = 101,
+    starts: Sequence[Tuple[float, float]] = (),
+    backward: bool = False,
+    lines: Sequence[Tuple[Tuple[float, float], Tuple[float, float]]] = (),
+    correlate: Optional[dict[Tuple[str, str], float]] = None,
+    time_limit: Optional[float] = None,
+    client: Any = None,
+    batch: Optional[int] = None,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[int, int], None]] = None,
+) -> EnsembleResult:
+    """Runs n realisations of the problem with its varied parameters drawn anew (local threads or dask)."""

@@ -6,7 +6,9 @@
 //   analysis_binding.cpp pathlines, capture zones, budget, flux lines, stagnation
 //                        points, and the analysis as GeoJSON
 //   point_values.cpp     head, psi, potential, discharge, velocity at points
+//   general_section_binding.cpp  Problem's layers and water table of the general section
 //   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
+//   ensemble_binding.cpp batches of an ensemble's realisations, and their statistics
 //   interruptible.cpp    long calls that Ctrl-C stops
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
@@ -94,6 +96,8 @@ void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindPointValues(py::class_<ProblemHolder>& problem);
+void bindGeneralSection(py::class_<ProblemHolder>& problem);
+void bindEnsemble(py::module_& m);
 
 // (x, y, u, v): the seepage velocity of `problem` on `columns` by `rows` evenly
 // spaced points over the extent of `extent`, u and v of shape (rows, columns).

@@ -59,8 +59,11 @@ class FlowField {
 
   Vector2 velocity(double x, double z) const {
     const Vector2 q = flux(x, z);
-    return {q.x / porosity_, q.z / porosity_};
+    const double n = porosityAt(x, z);
+    return {q.x / n, q.z / n};
   }
+  // The porosity at a point: the problem's, or the layer's where layers have their own.
+  virtual double porosityAt(double, double) const { return porosity_; }
 
   const Domain& domain() const { return domain_; }
   double porosity() const { return porosity_; }

@@ -95,6 +95,12 @@ class Parser {
           value = arguments[++i];
         }
         if (auto error = readAnalysisOption(name, *value, plan)) return error;
+      } else if (isGeneralSectionOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readGeneralSectionOption(name, *value, plan.general)) return error;
       } else if (isEnsembleValueOption(name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
@@ -256,6 +262,7 @@ class Parser {
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (auto error = ensembleOptionRules(plan)) return error;
+    if (auto error = generalSectionOptionRules(plan.general)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
     const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 10> outputs{{
@@ -338,6 +345,8 @@ std::string usageText() {
   text += analysisUsage();
   text += '\n';
   text += ensembleUsage();
+  text += '\n';
+  text += generalSectionUsage();
   text +=
       "\n"
       "Fields for --set:";

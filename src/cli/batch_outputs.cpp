@@ -15,6 +15,8 @@
 #include "cli/ensemble_csv.h"
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
+#include "ensemble/probability_overlay.h"
+#include "forms/element_results.h"
 #include "model/document_file.h"
 #include "model/safe_save.h"
 #include "output/report.h"
@@ -96,7 +98,10 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay, cancel](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
                          const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
-                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && cancel == nullptr)
+                         // The rivers of a solved plan show where they gain and lose.
+                         const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && !flows &&
+                             cancel == nullptr)
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          const AnnotationExtras extras{hinges, {}};
@@ -104,6 +109,7 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                          drawn.cancel = cancel;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;
+                         if (flows) drawn.elementFlows = &*flows;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
                          return writePicture(plan,
                                              flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn),
@@ -203,6 +209,11 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
+  // The probability maps' contours over the analysis, or alone.
+  if (realisations != nullptr && realisations->maps && plan.picturePath) {
+    if (!overlay) overlay.emplace();
+    ensemble::addProbabilityContours(*realisations->maps, *overlay);
+  }
   std::vector<Output> outputs =
       outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr, cancel);
   if (realisations != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "ensemble/sampler.h"
 #include "ensemble/varied_parameters.h"
+#include "kinds/general/cli_lib/general_section_options.h"
 #include "model/analysis_settings.h"
 #include "model/problem_definition.h"
 #include "model/world_rect.h"
@@ -96,6 +97,8 @@ struct BatchPlan {
   std::optional<std::vector<Well>> wells;
   // Set when --segment was given: the segments that replace the stored ones.
   std::optional<std::vector<Segment>> segments;
+  // The general section's layers and water table.
+  GeneralSectionOptions general;
 
   bool calculate = true;
   int32_t threads = 0;  // 0: every core

@@ -61,6 +61,10 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     replaceSegments(state, *plan.segments);
     parametersChanged = true;
   }
+  if (plan.general.any()) {
+    if (auto error = applyGeneralSectionOptions(plan.general, state)) return error;
+    parametersChanged = true;
+  }
   if (auto error = applyGridSize(plan, state)) return error;
   if (parametersChanged) {
     state.display.headReady.set(false);

@@ -28,7 +28,7 @@ static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no flo
 #if defined(__GLIBCXX__) && defined(__x86_64__)
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
-static_assert(sizeof(ProblemDefinition) == 328, "compare the new problem field in sameBits");
+static_assert(sizeof(ProblemDefinition) == 424, "compare the new problem field in sameBits");
 static_assert(sizeof(FlowResult) == 208, "compare the new result field in sameBits");
 static_assert(sizeof(ContourLevels) == 112, "compare the new level field in sameBits");
 static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in sameBits");
@@ -89,6 +89,14 @@ bool same(const PlanElements& a, const PlanElements& b) {
   return x.bytes == y.bytes;
 }
 
+bool same(const GeneralSection& a, const GeneralSection& b) {
+  ElementBytes x;
+  ElementBytes y;
+  visitGeneralSectionValues(a, x);
+  visitGeneralSectionValues(b, y);
+  return x.bytes == y.bytes;
+}
+
 }  // namespace
 
 bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
@@ -102,7 +110,7 @@ bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
          same(a.wellDomainXMax, b.wellDomainXMax) && same(a.wellDomainYMin, b.wellDomainYMin) &&
          same(a.wellDomainYMax, b.wellDomainYMax) && same(a.wells, b.wells) &&
          same(a.hydraulicConductivity, b.hydraulicConductivity) && same(a.porosity, b.porosity) &&
-         same(a.elements, b.elements);
+         same(a.elements, b.elements) && same(a.general, b.general);
 }
 
 bool sameBits(const FlowResult& a, const FlowResult& b) {

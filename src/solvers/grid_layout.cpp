@@ -11,8 +11,7 @@ namespace quorlan {
 namespace {
 
 float layeredDepth(const ProblemDefinition& p) {
-  // Top layer first, as documents made by earlier versions hold it.
-  return static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
+  return solutionKind(p.problemType)->sectionDepth(p);
 }
 
 GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
@@ -37,8 +36,9 @@ GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
 WorldRect problemExtent(const ProblemDefinition& p) {
   if (isPlanProblem(p.problemType))
     return {p.wellDomainXMin, p.wellDomainXMax, p.wellDomainYMin, p.wellDomainYMax};
-  const bool layered = problemKindOf(p.problemType) == ProblemKind::layered;
-  return {0.0f, p.domainLength, 0.0f, layered ? layeredDepth(p) : p.domainDepth};
+  const SolutionKind* kind = solutionKind(p.problemType);
+  const bool ownDepth = kind != nullptr && kind->sectionDepth != nullptr;
+  return {0.0f, p.domainLength, 0.0f, ownDepth ? kind->sectionDepth(p) : p.domainDepth};
 }
 
 GridLayout layOut(const ProblemDefinition& problem, const WorldRect& extent, int32_t nx, int32_t nz) {

@@ -69,6 +69,14 @@ ProblemState withEverySetting() {
   a.isochrones = {100.0f, 3652.5f};
   a.ageContours = {7305.0f};
   s.result.parameterFingerprint = 0xfedcba9876543210ULL;
+  GeneralSection& g = s.problem.general;
+  g.layers = {{5.0f, 2.0f, 0.5f, 0.01f, 0.3f}};
+  g.waterTable = WaterTableForm::profile;
+  g.points = {{0.0f, 3.0f}, {12.5f, 4.25f}};
+  g.smoothing = 2.5f;
+  g.slope = -0.125f;
+  g.sines = {{1.0f, 2.5f}, {0.5f, 7.0f}};
+  g.transformed = true;
   return s;
 }
 

@@ -41,15 +41,40 @@ void DoubletStringElement::addUnitFields(double x, double y, std::span<PlanField
   }
 }
 
-void DoubletStringElement::addField(double x, double y, PlanField& out) const {
-  const Complex z(x, y);
+bool DoubletStringElement::revise(const PlanModel&) {
+  keptStrengths_.resize(static_cast<size_t>(strengthCount()));
+  for (int k = 0; k < strengthCount(); ++k) keptStrengths_[static_cast<size_t>(k)] = strength(k);
+  kept_.clear();
   std::array<double, kLineDoubletMaxOrder + 1> values{};
   for (size_t s = 0; s < string_.pieces.size(); ++s) {
     const LineDoublet& piece = string_.pieces[s];
     for (int k = 0; k < piece.unknowns(); ++k)
       values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
-    const LineDoubletCoefficients c =
-        piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+    kept_.push_back(piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns()))));
+  }
+  return false;
+}
+
+bool DoubletStringElement::coefficientsCurrent() const {
+  if (kept_.size() != string_.pieces.size()) return false;
+  for (int k = 0; k < strengthCount(); ++k)
+    if (keptStrengths_[static_cast<size_t>(k)] != strength(k)) return false;
+  return true;
+}
+
+void DoubletStringElement::addField(double x, double y, PlanField& out) const {
+  const Complex z(x, y);
+  const bool current = coefficientsCurrent();
+  std::array<double, kLineDoubletMaxOrder + 1> values{};
+  for (size_t s = 0; s < string_.pieces.size(); ++s) {
+    const LineDoublet& piece = string_.pieces[s];
+    LineDoubletCoefficients fresh;
+    if (!current) {
+      for (int k = 0; k < piece.unknowns(); ++k)
+        values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
+      fresh = piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+    }
+    const LineDoubletCoefficients& c = current ? kept_[s] : fresh;
     const Complex Z = piece.localZ(z);
     const PotentialAndDischarge f = std::abs(Z.imag()) <= kOnPiece && std::abs(Z.real()) < 1.0
                                         ? piece.evaluateOnSegment(c, Z.real(), SegmentSide::mean)

@@ -18,6 +18,9 @@ class DoubletStringElement : public PlanElement {
   void addField(double x, double y, PlanField& out) const override;
   // Doublets take no water out of the aquifer.
   double unitDischarge(int) const override { return 0.0; }
+  // After each solve: keeps the pieces' coefficients for the present strengths, so
+  // that the field over a grid does not expand them again at every node.
+  bool revise(const PlanModel& model) override;
 
   const DoubletString& string() const { return string_; }
   // The strength (the jump of Phi, left minus right) at the point x of a piece.
@@ -30,6 +33,13 @@ class DoubletStringElement : public PlanElement {
   ControlCondition modelCondition(const DoubletCondition& c) const;
 
   DoubletString string_;
+
+ private:
+  // Whether the kept coefficients are those of the present strengths.
+  bool coefficientsCurrent() const;
+
+  std::vector<double> keptStrengths_;
+  std::vector<LineDoubletCoefficients> kept_;
 };
 
 // The vertices of a line or an area of the definition, checked: finite, and no two

@@ -1,0 +1,25 @@
+// The plan's flux: minus the gradient of the wells' discharge potential.
+#include "analysis/flux_kinds.h"
+#include "analysis/wells_field.h"
+
+namespace quorlan::kinds::wells {
+
+namespace {
+
+std::optional<std::string> refusal(const ProblemDefinition& p) {
+  if (p.wellCount() == 0) return std::nullopt;
+  return analysis::positiveForAnalysis(p.aquiferThickness, "The thickness of the aquifer", "aquiferThickness");
+}
+
+std::unique_ptr<analysis::FlowField> prepare(const ProblemDefinition& p) {
+  return std::make_unique<analysis::WellsField>(p);
+}
+
+}  // namespace
+
+const analysis::FluxKind& fluxKind() {
+  static const analysis::FluxKind kind{refusal, prepare};
+  return kind;
+}
+
+}  // namespace quorlan::kinds::wells
