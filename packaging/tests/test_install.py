@@ -110,7 +110,9 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 
 @pytest.mark.parametrize("words, expected", [
-    (["--prob"], ["--probability-map", "--problem"]),
+    (["--prob"], ["--probability-map", "--probe", "--problem"]),
+    (["--rech"], ["--recharge", "--recharge-area"]),
+    (["--aquifer", "u"], ["unconfined"]),
     (["--real"], ["--realization-table", "--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),

@@ -32,9 +32,13 @@ from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refus
                        TransitTimeStatistics, analysis_geojson, example, examples, load)
 from ._ensemble import EnsembleResult, ensemble
 
+from ._elements import (Boundary, Drain, HeadWell, Inhomogeneity, LeakyWall, LineSink, Recharge, Reference,
+                        River, Wall, Well)
+
 __all__ = ["Budget", "CaptureZone", "EnsembleResult", "FlowSystem", "Pathline", "Problem", "Refused", "Result",
            "TransitTimes", "TransitTimeStatistics", "analysis_geojson", "ensemble", "example", "examples", "load",
-           "plot"]
+           "Boundary", "Drain", "HeadWell", "Inhomogeneity", "LeakyWall", "LineSink", "Recharge", "Reference",
+           "River", "Wall", "Well", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 

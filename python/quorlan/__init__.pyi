@@ -328,10 +328,183 @@ class Problem:
         """Darcy flux (m/day) at the points, shape (..., 2)."""
     def velocity(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
         """Seepage velocity (m/day) at the points, shape (..., 2)."""
+    def stream_function(self, x: npt.ArrayLike, y: npt.ArrayLike) -> FloatArray:
+        """The stream function at the points, as psi."""
+
+    # The plan's elements (the wells problem); coordinates relative to origin.
+    reference: Optional[Tuple[float, float, float]]
+    """(x, y, head in m) fixing the potential's constant, or None."""
+    aquifer: Literal["confined", "unconfined"]
+    aquifer_base: float
+    """The aquifer's base elevation (m)."""
+    uniform_recharge: float
+    """Recharge over the whole model (m/day into the aquifer)."""
+    recharge_center: Tuple[float, float]
+    origin: Tuple[float, float]
+    """The model origin in projected metres, subtracted in double by read_elements."""
+    @property
+    def elements(self) -> list["Element"]:
+        """The wells and elements as typed objects, with discharges once solved."""
+    def add_well(self, x: float, y: float, rate: float, *, name: Optional[str] = None) -> None:
+        """A well of given rate (m³/day, negative extracts)."""
+    def add_head_well(self, x: float, y: float, radius: float, head: float, *, name: Optional[str] = None) -> None:
+        """A well of given head (m) at its radius (m); its rate is solved."""
+    def add_river(
+        self,
+        vertices: Sequence[Sequence[float]],
+        head: Union[None, float, Sequence[float]] = None,
+        *,
+        resistance: Optional[float] = None,
+        width: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A river string, head per vertex (m), bed resistance (days) and width (m)."""
+    def add_drain(
+        self,
+        vertices: Sequence[Sequence[float]],
+        head: Union[None, float, Sequence[float]] = None,
+        *,
+        resistance: Optional[float] = None,
+        width: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A drain: a river that only takes water."""
+    def add_line_sink(
+        self, vertices: Sequence[Tuple[float, float]], rate: float, *, name: Optional[str] = None
+    ) -> None:
+        """A line of given discharge (m²/day per metre, negative extracts)."""
+    def add_wall(
+        self, vertices: Sequence[Tuple[float, float]], *, resistance: Optional[float] = None,
+        name: Optional[str] = None
+    ) -> None:
+        """An impermeable wall, or a leaky one with a resistance (days)."""
+    def add_recharge(
+        self, area: Sequence[Sequence[float]], rate: float, *, radius: Optional[float] = None,
+        name: Optional[str] = None
+    ) -> None:
+        """Recharge (m/day) over a polygon, or a circle: area its centre, with radius."""
+    def add_inhomogeneity(
+        self,
+        area: Sequence[Sequence[float]],
+        conductivity: float,
+        *,
+        radius: Optional[float] = None,
+        thickness: Optional[float] = None,
+        base: Optional[float] = None,
+        porosity: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A polygon or circle of its own conductivity (m/day)."""
+    def set_boundary(
+        self,
+        start: Optional[Tuple[float, float]],
+        end: Optional[Tuple[float, float]] = None,
+        condition: Literal["noflow", "head"] = "noflow",
+        *,
+        head: Optional[float] = None,
+        second: bool = False,
+    ) -> None:
+        """The straight boundary (or a second, perpendicular one); None removes them."""
+    def clear_elements(self) -> None:
+        """Removes every element but the wells of given rate."""
+    def solve(self) -> list["Element"]:
+        """Solves the elements' strengths; the elements with their discharges."""
+    def read_elements(self, path: PathLike) -> None:
+        """The wells and elements of a GeoJSON FeatureCollection, as --elements."""
+    def write_elements(self, path: PathLike) -> None:
+        """The wells and elements as GeoJSON with their discharges, as --write-elements."""
     def copy(self) -> "Problem":
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+Point = Tuple[float, float]
+
+class Well:
+    """A well of given rate (m³/day, negative extracts)."""
+    x: float
+    y: float
+    rate: float
+    name: str
+    discharge: Optional[float]
+
+class HeadWell:
+    """A well of given head (m) at its radius (m)."""
+    x: float
+    y: float
+    radius: float
+    head: float
+    name: str
+    discharge: Optional[float]
+
+class Reference:
+    """The point of given head fixing the potential's constant."""
+    x: float
+    y: float
+    head: float
+
+class River:
+    """A river string with a head (m) per vertex."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    heads: Tuple[float, ...]
+    resistance: float
+    width: float
+
+class Drain(River):
+    """A drain: a river that only takes water."""
+
+class LineSink:
+    """A line of given discharge (m²/day per metre, negative extracts)."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    rate: float
+
+class Wall:
+    """An impermeable wall."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+
+class LeakyWall:
+    """A wall with a resistance (days)."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    resistance: float
+
+class Boundary:
+    """A straight boundary: no flow, or of constant head."""
+    start: Point
+    end: Point
+    condition: str
+    head: Optional[float]
+    discharge: Optional[float]
+
+class Recharge:
+    """Recharge (m/day) over a polygon or a circle."""
+    vertices: Tuple[Point, ...]
+    center: Optional[Point]
+    radius: float
+    name: str
+    discharge: Optional[float]
+    rate: float
+
+class Inhomogeneity:
+    """A polygon or circle of its own conductivity (m/day)."""
+    vertices: Tuple[Point, ...]
+    center: Optional[Point]
+    radius: float
+    name: str
+    discharge: Optional[float]
+    conductivity: float
+    thickness: float
+    base: float
+    porosity: float
+
+Element = Union[Well, HeadWell, Reference, River, Drain, LineSink, Wall, LeakyWall, Boundary, Recharge, Inhomogeneity]
 
 def analysis_geojson(
     pathlines: Sequence[Pathline] = (),

@@ -159,7 +159,7 @@ void picture(const ProblemHolder& self, const py::object& path, const py::object
   // Drawn on a worker, so that Ctrl-C stops the drawing at its next contour piece.
   std::atomic<bool> cancel{false};
   const std::optional<std::string> error = interruptibly(cancel, [&] {
-    return cli::writeOutputFiles(plan, state, window ? &*window : nullptr, nullptr, nullptr, &cancel);
+    return cli::writeOutputFiles(plan, state, window ? &*window : nullptr, nullptr, nullptr, nullptr, &cancel);
   });
   if (error) raiseOSError(*error, *plan.picturePath);
 }

@@ -16,4 +16,5 @@ PYBIND11_MODULE(_quorlan, m) {
   bindPointValues(problem);
   bindGeneralSection(problem);
   bindEnsemble(m);
+  bindElements(problem);
 }

@@ -18,6 +18,7 @@
 #include "ensemble/probability_overlay.h"
 #include "forms/element_results.h"
 #include "model/document_file.h"
+#include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
 #include "output/report.h"
 #include "plot/drawing_cancelled.h"
@@ -195,7 +196,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
         &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.ensemble.statisticsPath,
-        &plan.ensemble.tablePath, &plan.analysis.agesPicturePath})
+        &plan.ensemble.tablePath, &plan.elements.writeElementsPath, &plan.analysis.agesPicturePath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -205,6 +206,7 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
                                             const ensemble::EnsembleResult* realisations,
+                                            const SolvedElementValues* solvedElements,
                                             const std::atomic<bool>* cancel) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
@@ -216,6 +218,13 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
   }
   std::vector<Output> outputs =
       outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr, cancel);
+  if (plan.elements.writeElementsPath)
+    outputs.push_back({*plan.elements.writeElementsPath, [&state, solvedElements](const std::string& path) {
+                         return saveFileAtomically(path, [&state, solvedElements](std::ostream& out) {
+                           out << elementsGeoJson(state.problem.wells, state.problem.elements, solvedElements);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   if (realisations != nullptr) {
     const EnsembleOptions& e = plan.ensemble;
     const auto csv = [](const std::string& target, std::function<void(std::ostream&)> write) {

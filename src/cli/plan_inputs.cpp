@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cli/element_options.h"
 #include "cli/settable_fields.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
@@ -57,6 +58,7 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     replaceWells(state, *plan.wells);
     parametersChanged = true;
   }
+  if (auto error = applyElementOptions(plan, state)) return error;
   if (plan.segments && !plan.segments->empty()) {
     replaceSegments(state, *plan.segments);
     parametersChanged = true;

@@ -8,6 +8,7 @@
 #include "model/named_fields.h"
 #include "model/number_text.h"
 #include "model/parameters.h"
+#include "model/plan_elements_text.h"
 #include "model/result_fingerprint.h"
 
 namespace quorlan {
@@ -269,6 +270,17 @@ ExtensionField fingerprintField(std::string_view name) {
           [](ProblemState& s) { s.result.parameterFingerprint.reset(); }};
 }
 
+// One part of the plan's elements (plan_elements_text.h). Reading starts from
+// none: the first entry's reset clears them all.
+ExtensionField elementsField(const ElementsEntry& entry, bool first) {
+  const ElementsEntry e = entry;
+  return {entry.name, [e](const ProblemState& s) { return e.write(s.problem.elements); },
+          [e](ProblemState& s, std::string_view value) { return e.read(value, s.problem.elements); },
+          [first](ProblemState& s) {
+            if (first) s.problem.elements = PlanElements{};
+          }};
+}
+
 using A = AnnotationSettings;
 using Mode = AnalysisSettings::StartMode;
 
@@ -374,6 +386,8 @@ std::vector<ExtensionField> table() {
   };
   display.insert(display.end(), analysis.begin(), analysis.end());
   display.insert(display.end(), general.begin(), general.end());
+  for (const ElementsEntry& entry : planElementsEntries())
+    display.push_back(elementsField(entry, &entry == &planElementsEntries().front()));
   return display;
 }
 

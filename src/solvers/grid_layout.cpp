@@ -60,6 +60,17 @@ void storeAsCalculated(ProblemDefinition& problem, const GridLayout& layout) {
     const std::vector<Well> before = problem.wells;
     for (size_t k = 0; k < layout.wellOrder.size(); ++k)
       problem.wells[k] = before[static_cast<size_t>(layout.wellOrder[k])];
+    // The wells' names go with them.
+    std::vector<std::string>& names = problem.elements.wellNames;
+    if (!names.empty()) {
+      const std::vector<std::string> given = names;
+      names.assign(problem.wells.size(), std::string());
+      for (size_t k = 0; k < layout.wellOrder.size(); ++k) {
+        const auto from = static_cast<size_t>(layout.wellOrder[k]);
+        if (from < given.size()) names[k] = given[from];
+      }
+      while (!names.empty() && names.back().empty()) names.pop_back();
+    }
   }
   problem.nz = layout.requestedRows;
   if (problemKindOf(problem.problemType) == ProblemKind::layered) problem.domainDepth = layeredDepth(problem);

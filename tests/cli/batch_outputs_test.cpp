@@ -100,11 +100,11 @@ TEST(BatchOutputsTest, ACancelledPictureWritesNothing) {
     plan.gridPath = folder.file("grid.csv");
     plan.picturePath = folder.file(std::string("p.") + type);
     std::atomic<bool> cancel{true};
-    EXPECT_EQ(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, &cancel), std::string(kPictureCancelled))
+    EXPECT_EQ(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, nullptr, &cancel), std::string(kPictureCancelled))
         << type;
     EXPECT_TRUE(folder.names().empty()) << type;
     cancel = false;
-    EXPECT_FALSE(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, &cancel)) << type;
+    EXPECT_FALSE(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, nullptr, &cancel)) << type;
     EXPECT_EQ(folder.names().size(), 2u) << type;
   }
 }

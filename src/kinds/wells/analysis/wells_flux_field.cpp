@@ -1,6 +1,8 @@
 // The plan's flux: minus the gradient of the wells' discharge potential.
 #include "analysis/flux_kinds.h"
+#include "analysis/elements_field.h"
 #include "analysis/wells_field.h"
+#include "kinds/wells/solvers/plan_model.h"
 
 namespace quorlan::kinds::wells {
 
@@ -11,7 +13,10 @@ std::optional<std::string> refusal(const ProblemDefinition& p) {
   return analysis::positiveForAnalysis(p.aquiferThickness, "The thickness of the aquifer", "aquiferThickness");
 }
 
+// The classic wells' field, or, with elements, the solved model's (nothing when
+// it cannot be solved).
 std::unique_ptr<analysis::FlowField> prepare(const ProblemDefinition& p) {
+  if (planHasElements(p)) return analysis::prepareElementsField(p);
   return std::make_unique<analysis::WellsField>(p);
 }
 
