@@ -1,5 +1,5 @@
 // Speed of the plan with analytic elements: a well field by two rivers of 250
-// segments each, with areal recharge. Solved and evaluated at 1001² (and traced),
+// segments each, five polygonal inhomogeneities and areal recharge. Solved and evaluated at 1001² (and traced),
 // and solved again after a well moved, at 201².
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "analysis/analysis_run.h"
+#include "kinds/wells/solvers/plan_elements_solution.h"
 #include "model/problem_state.h"
 #include "solvers/calculate.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 using quorlan::ProblemState;
 
-ProblemState riverModel(int size) {
+ProblemState riverModel(int size, int lenses) {
   ProblemState s;
   s.problem.problemType = 3;
   s.problem.nx = size;
@@ -38,6 +39,17 @@ ProblemState riverModel(int size) {
     }
     s.problem.elements.lines.push_back(river);
   }
+  // Five hexagonal lenses of their own conductivity between the rivers, clear of the wells.
+  for (int k = 0; k < lenses; ++k) {
+    quorlan::AreaElement lens;
+    lens.kind = quorlan::AreaElementKind::inhomogeneity;
+    lens.conductivity = k % 2 == 0 ? 30.0f : 2.0f;
+    const double cx = 120.0 + 190.0 * k, cy = k % 2 == 0 ? 620.0 : 300.0;
+    for (int v = 0; v < 6; ++v)
+      lens.vertices.push_back({static_cast<float>(cx + 45.0 * std::cos(v * 1.0471975511965976)),
+                               static_cast<float>(cy + 45.0 * std::sin(v * 1.0471975511965976)), 0.0f});
+    s.problem.elements.areas.push_back(lens);
+  }
   s.problem.elements.uniformRecharge = 0.0008f;
   s.problem.elements.rechargeCentreX = 500.0f;
   s.problem.elements.rechargeCentreY = 500.0f;
@@ -48,9 +60,10 @@ ProblemState riverModel(int size) {
   return s;
 }
 
-// Solve, evaluate on 1001² and trace 40 pathlines back from the wells.
+// Solve, evaluate on 1001² and trace 40 pathlines back from the wells (arg: the
+// number of lenses, 0 or 5).
 void BM_PlanElementsSolveEvaluateTrace(benchmark::State& st) {
-  const ProblemState start = riverModel(1001);
+  const ProblemState start = riverModel(1001, static_cast<int>(st.range(0)));
   quorlan::analysis::AnalysisRequest request;
   request.wellPathlines = 4;
   for (auto _ : st) {
@@ -61,11 +74,12 @@ void BM_PlanElementsSolveEvaluateTrace(benchmark::State& st) {
     benchmark::DoNotOptimize(s.result.headGrid.data());
   }
 }
-BENCHMARK(BM_PlanElementsSolveEvaluateTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanElementsSolveEvaluateTrace)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One step of a drag: a well moved, the model solved and evaluated at 201².
+// One step of a drag: a well moved, the model solved and evaluated at 201² (arg:
+// the number of lenses).
 void BM_PlanElementsMovedWell(benchmark::State& st) {
-  ProblemState start = riverModel(201);
+  ProblemState start = riverModel(201, static_cast<int>(st.range(0)));
   int step = 0;
   for (auto _ : st) {
     ProblemState s = start;
@@ -74,7 +88,24 @@ void BM_PlanElementsMovedWell(benchmark::State& st) {
     benchmark::DoNotOptimize(s.result.headGrid.data());
   }
 }
-BENCHMARK(BM_PlanElementsMovedWell)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanElementsMovedWell)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The model solved and its grid of heads evaluated, without the rest of the
+// calculation (levels, traced streamlines) (args: grid size, lenses).
+void BM_PlanModelSolveAndGrid(benchmark::State& st) {
+  const int size = static_cast<int>(st.range(0));
+  const ProblemState start = riverModel(size, static_cast<int>(st.range(1)));
+  std::vector<float> xs, ys;
+  for (int i = 0; i < size; ++i) xs.push_back(static_cast<float>(1000.0 * i / (size - 1)));
+  ys = xs;
+  std::vector<float> head(static_cast<size_t>(size) * size), psi(head.size());
+  for (auto _ : st) {
+    const quorlan::PlanElementsSolution solution(start.problem);
+    solution.evaluateGrid({xs, ys, {}}, {head.data(), psi.data(), size});
+    benchmark::DoNotOptimize(head.data());
+  }
+}
+BENCHMARK(BM_PlanModelSolveAndGrid)->Args({201, 0})->Args({1001, 0})->Args({201, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // doublets (line_doublet.h) whose strengths are the pieces' node values, all solved.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class DoubletStringElement : public PlanElement {
 
   std::vector<double> keptStrengths_;
   std::vector<LineDoubletCoefficients> kept_;
+  // The whole string's multipole expansion about its centre, for points beyond
+  // three times its reach (the kept coefficients' moments, re-expanded):
+  // Omega = -1 / (2 pi i) sum_k M_k / w^(k+1), w = (z - centre) / reach.
+  Complex centre_;
+  double reach_ = 0.0;
+  std::array<Complex, kLineDoubletFarTerms> multipole_{};
 };
 
 // The vertices of a line or an area of the definition, checked: finite, and no two
