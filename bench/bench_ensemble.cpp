@@ -3,8 +3,8 @@
 // (the steady zone and one isochrone) on one thread, the realisations over the
 // threads, on a map of 201 by 201 nodes. The figure to read is the time per realisation
 // ("per_realisation", seconds); the target is 10,000 realisations in under 5
-// minutes on 2 cores (30 ms a realisation on each core). Arg: realisations,
-// threads (0: every core).
+// minutes on 2 cores (30 ms a realisation on each core). Args: realisations,
+// threads (0: every core), and 1 for the isochrone beside the steady zone.
 #include <benchmark/benchmark.h>
 
 #include <variant>
@@ -24,7 +24,7 @@ void BM_CaptureRealisations(benchmark::State& st) {
   request.seed = 1;
   request.count = st.range(0);
   request.threads = static_cast<int>(st.range(1));
-  request.isochrones = {3650.0};
+  if (st.range(2) != 0) request.isochrones = {3650.0};
   request.mapNx = request.mapNy = 201;
   for (auto _ : st) {
     auto result = captureEnsemble(state, request);
@@ -35,7 +35,12 @@ void BM_CaptureRealisations(benchmark::State& st) {
       benchmark::Counter(static_cast<double>(request.count), benchmark::Counter::kIsIterationInvariantRate |
                                                                  benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CaptureRealisations)->Args({16, 1})->Args({16, 2})->Args({32, 0})->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_CaptureRealisations)
+    ->Args({16, 1, 1})
+    ->Args({16, 2, 1})
+    ->Args({16, 2, 0})
+    ->Args({32, 0, 1})
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

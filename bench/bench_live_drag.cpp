@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -29,8 +30,10 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app/well_editor.h"
+#include "forms/element_results.h"
 #include "forms/well_editing.h"
 #include "forms_qt/dialog_provider.h"
+#include "model/problem_lists.h"
 #include "model/state_change.h"
 #include "plot_qt/qpainter_surface.h"
 #include "qt_benchmarks.h"
@@ -73,6 +76,79 @@ BENCHMARK(BM_LiveDragFrame)
     ->Arg(1001)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The model of the plan's elements at N x N nodes: 10 wells, a river of 500
+// segments, 5 square inhomogeneities and areal recharge, with a reference head.
+ProblemState elementsProblem(int32_t side) {
+  ProblemState state;
+  state.problem.nx = side;
+  state.problem.nz = side;
+  state.problem.hydraulicConductivity = 10.0f;  // confined everywhere: heads far above the top
+  std::vector<Well> wells;
+  for (int k = 0; k < 10; ++k) wells.push_back({100.0f + 80.0f * k, 300.0f + 40.0f * (k % 3), -50.0f});
+  replaceWells(state, wells);
+  PlanElements& e = state.problem.elements;
+  LineElement river;
+  river.kind = LineElementKind::river;
+  for (int k = 0; k <= 500; ++k)
+    river.vertices.push_back({-200.0f + 2.8f * k, 900.0f + 20.0f * std::sin(k * 0.05f), 30.0f - 0.004f * k});
+  e.lines.push_back(std::move(river));
+  for (int k = 0; k < 5; ++k) {
+    AreaElement lens;
+    lens.kind = AreaElementKind::inhomogeneity;
+    const float x = 123.7f + 170.0f * k, y = 553.3f;  // off the grid's nodes
+    lens.vertices = {{x, y, 0}, {x + 80, y, 0}, {x + 80, y + 80, 0}, {x, y + 80, 0}};
+    lens.conductivity = 5.0f;
+    e.areas.push_back(std::move(lens));
+  }
+  e.uniformRecharge = 0.0005f;
+  e.rechargeCentreX = 500.0f;
+  e.rechargeCentreY = 500.0f;
+  e.reference = {true, 500.0f, -1500.0f, 32.0f};
+  return state;
+}
+
+// A well of that model dragged: each frame solves the whole model again (the
+// target: 10 redraws per second or more at 201 x 201 nodes on two cores).
+void BM_LiveElementDragFrame(benchmark::State& bench) {
+  ProblemState shown = elementsProblem(static_cast<int32_t>(bench.range(0)));
+  if (const auto refusal = calculate(shown)) {
+    bench.SkipWithError(refusal->c_str());
+    return;
+  }
+  QImage window(800, 560, QImage::Format_RGB32);
+  float y = 300.0f;
+  for (auto _ : bench) {
+    y = y > 200.0f ? y - 1.0f : 300.0f;
+    ProblemState moved = shown;
+    moved.problem.wells[0].y = y;
+    LiveFrame frame = LiveRecalculation::buildFrame(std::move(moved), PictureColors{});
+    if (!frame.state) {
+      bench.SkipWithError(frame.refusal ? frame.refusal->c_str() : "refused");
+      return;
+    }
+    const StateChange step = StateChange::between(shown, *frame.state);
+    step.apply(shown, ChangeSide::after);
+    QPainter painter(&window);
+    painter.fillRect(window.rect(), Qt::white);
+    QPainterSurface surface(painter, window.rect());
+    frame.picture->replay(surface);
+  }
+  bench.counters["redraws/s"] =
+      benchmark::Counter(static_cast<double>(bench.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LiveElementDragFrame)->Arg(101)->Arg(201)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of a frame that only colours the rivers: the model solved again.
+void BM_ElementFlowsOfAFrame(benchmark::State& bench) {
+  ProblemState shown = elementsProblem(101);
+  if (const auto refusal = calculate(shown)) {
+    bench.SkipWithError(refusal->c_str());
+    return;
+  }
+  for (auto _ : bench) benchmark::DoNotOptimize(drawnElementFlows(shown));
+}
+BENCHMARK(BM_ElementFlowsOfAFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Seams that show nothing and start nothing.
 class NoDialogs : public DialogProvider {

@@ -17,7 +17,7 @@ _quorlan_cli() {
             _filedir '@(png|svg|pdf|bmp|emf)'
             return
             ;;
-        --contours | --analysis)
+        --contours | --analysis | --elements | --write-elements)
             _filedir '@(geojson|json)'
             return
             ;;
@@ -29,6 +29,10 @@ _quorlan_cli() {
             local kinds
             kinds=$("$1" --help 2>/dev/null | sed -n 's/^  --problem TYPE *\(.*\) (or .*/\1/p' | tr -d ,)
             COMPREPLY=($(compgen -W "$kinds" -- "$cur"))
+            return
+            ;;
+        --aquifer)
+            COMPREPLY=($(compgen -W "confined unconfined" -- "$cur"))
             return
             ;;
         --example)
@@ -44,7 +48,9 @@ _quorlan_cli() {
             ;;
         --well | --segment | --threads | --size | --pathline | --backward-pathline | \
             --water-table-pathlines | --well-pathlines | --isochrones | --time-markers | --time-limit | \
-            --flux-line | --realizations | --seed | --vary | --correlate | --map-nodes)
+            --flux-line | --realizations | --seed | --vary | --correlate | --map-nodes | --base | --reference | \
+            --head-well | --river | --drain | --resistance | --width | --line-sink | --wall | --leaky-wall | \
+            --recharge | --recharge-area | --inhomogeneity | --boundary | --probe)
             return
             ;;
     esac

@@ -9,9 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libx11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core xvfb xauth xdg-utils desktop-file-utils shared-mime-info
-  libuemf-dev libeigen3-dev
+  libuemf-dev libeigen3-dev nlohmann-json3-dev
   pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
-  python3-pandas python3-xarray
+  python3-pandas python3-xarray python3-distributed
   appstream lintian dpkg-dev fakeroot file help2man bash-completion man-db
   emscripten nodejs chromium
   "$@"

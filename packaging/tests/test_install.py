@@ -110,11 +110,13 @@ printf '%s\n' "${COMPREPLY[@]}"
 
 
 @pytest.mark.parametrize("words, expected", [
-    (["--prob"], ["--probability-map", "--problem"]),
+    (["--prob"], ["--probability-map", "--probe", "--problem"]),
+    (["--rech"], ["--recharge", "--recharge-area"]),
+    (["--aquifer", "u"], ["unconfined"]),
     (["--real"], ["--realization-table", "--realizations"]),
     (["--pic"], ["--picture"]),
     (["--cont"], ["--contours"]),
-    (["--problem", "s"], ["single"]),
+    (["--problem", "s"], ["section", "single"]),
     (["--example", "t"], ["toth-local", "toth-regional", "two-wells"]),
     (["--set", "well_"], []),
     (["--set", "wellDomainX"], ["wellDomainXMax=", "wellDomainXMin="]),

@@ -12,7 +12,10 @@ analyse where the water goes, and head(), psi(), potential(), discharge() and
 velocity() evaluate it at any points, all from the analytic solution.
 quorlan.plot draws with matplotlib; example() opens a worked example by name;
 to_geojson() and analysis_geojson() give the batch command's GeoJSON; results
-have to_dataframe() and to_xarray(), and everything pickles bit for bit. A bad value raises ValueError or
+have to_dataframe() and to_xarray(), and everything pickles bit for bit.
+ensemble() runs realisations with uncertain parameters, on local threads or a
+dask cluster: probability maps of capture and statistics of travel times and
+budgets. A bad value raises ValueError or
 TypeError naming the argument and what it expects; a refused calculation or an
 unreadable document raises Refused, a subclass of ValueError, with the program's
 message. Ctrl-C stops a long call with KeyboardInterrupt.
@@ -27,9 +30,15 @@ import inspect as _inspect
 
 from ._quorlan import (Budget, CaptureZone, FlowSystem, Pathline, Problem, Refused, Result, TransitTimes,
                        TransitTimeStatistics, analysis_geojson, example, examples, load)
+from ._ensemble import EnsembleResult, ensemble
 
-__all__ = ["Budget", "CaptureZone", "FlowSystem", "Pathline", "Problem", "Refused", "Result", "TransitTimes",
-           "TransitTimeStatistics", "analysis_geojson", "example", "examples", "load", "plot"]
+from ._elements import (Boundary, Drain, HeadWell, Inhomogeneity, LeakyWall, LineSink, Recharge, Reference,
+                        River, Wall, Well)
+
+__all__ = ["Budget", "CaptureZone", "EnsembleResult", "FlowSystem", "Pathline", "Problem", "Refused", "Result",
+           "TransitTimes", "TransitTimeStatistics", "analysis_geojson", "ensemble", "example", "examples", "load",
+           "Boundary", "Drain", "HeadWell", "Inhomogeneity", "LeakyWall", "LineSink", "Recharge", "Reference",
+           "River", "Wall", "Well", "plot"]
 
 Refused.__doc__ = """The program refuses a calculation, an analysis or a document.
 

@@ -1,14 +1,14 @@
 """Type stub of the quorlan package: the whole API, for editors and type checkers."""
 
 import os
-from typing import Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
+from typing import Any, Callable, ClassVar, Literal, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
 import pandas
 import xarray
 
-ProblemType = Literal["single", "multiple", "layered", "wells"]
+ProblemType = Literal["single", "multiple", "layered", "wells", "section"]
 PathLike = Union[str, os.PathLike[str]]
 FloatArray = npt.NDArray[np.float32]
 
@@ -249,6 +249,21 @@ class Problem:
     """Effective porosity, above 0 and at most 1."""
     hydraulic_conductivity: float
     """m/day, for the single and multiple flow systems; above 0."""
+    layers: Sequence[Tuple[float, float, float, float, float]]
+    """The general section's layers from the top down: (thickness, kx, kz, decay, porosity)."""
+    water_table_form: Literal["points", "profile", "sines", "single", "multiple", "layered"]
+    """How the general section's water table is given."""
+    water_table_points: Sequence[Tuple[float, float]]
+    """The general section's water table as (x, h) points, x rising."""
+    water_table_smoothing: float
+    """Standard deviation (m) of the Gaussian the points or profile are smoothed with; 0 none."""
+    water_table_slope: float
+    """Slope (m per m) of the 'sines' water table."""
+    water_table_sines: Sequence[Tuple[float, float]]
+    """(amplitude, waves) of the 'sines' water table."""
+
+    def read_water_table(self, path: str) -> None:
+        """Reads the general section's water table from a profile file (x, h columns, a header)."""
 
     def calculate(
         self,
@@ -313,10 +328,183 @@ class Problem:
         """Darcy flux (m/day) at the points, shape (..., 2)."""
     def velocity(self, x: npt.ArrayLike, z: npt.ArrayLike) -> npt.NDArray[np.float64]:
         """Seepage velocity (m/day) at the points, shape (..., 2)."""
+    def stream_function(self, x: npt.ArrayLike, y: npt.ArrayLike) -> FloatArray:
+        """The stream function at the points, as psi."""
+
+    # The plan's elements (the wells problem); coordinates relative to origin.
+    reference: Optional[Tuple[float, float, float]]
+    """(x, y, head in m) fixing the potential's constant, or None."""
+    aquifer: Literal["confined", "unconfined"]
+    aquifer_base: float
+    """The aquifer's base elevation (m)."""
+    uniform_recharge: float
+    """Recharge over the whole model (m/day into the aquifer)."""
+    recharge_center: Tuple[float, float]
+    origin: Tuple[float, float]
+    """The model origin in projected metres, subtracted in double by read_elements."""
+    @property
+    def elements(self) -> list["Element"]:
+        """The wells and elements as typed objects, with discharges once solved."""
+    def add_well(self, x: float, y: float, rate: float, *, name: Optional[str] = None) -> None:
+        """A well of given rate (m³/day, negative extracts)."""
+    def add_head_well(self, x: float, y: float, radius: float, head: float, *, name: Optional[str] = None) -> None:
+        """A well of given head (m) at its radius (m); its rate is solved."""
+    def add_river(
+        self,
+        vertices: Sequence[Sequence[float]],
+        head: Union[None, float, Sequence[float]] = None,
+        *,
+        resistance: Optional[float] = None,
+        width: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A river string, head per vertex (m), bed resistance (days) and width (m)."""
+    def add_drain(
+        self,
+        vertices: Sequence[Sequence[float]],
+        head: Union[None, float, Sequence[float]] = None,
+        *,
+        resistance: Optional[float] = None,
+        width: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A drain: a river that only takes water."""
+    def add_line_sink(
+        self, vertices: Sequence[Tuple[float, float]], rate: float, *, name: Optional[str] = None
+    ) -> None:
+        """A line of given discharge (m²/day per metre, negative extracts)."""
+    def add_wall(
+        self, vertices: Sequence[Tuple[float, float]], *, resistance: Optional[float] = None,
+        name: Optional[str] = None
+    ) -> None:
+        """An impermeable wall, or a leaky one with a resistance (days)."""
+    def add_recharge(
+        self, area: Sequence[Sequence[float]], rate: float, *, radius: Optional[float] = None,
+        name: Optional[str] = None
+    ) -> None:
+        """Recharge (m/day) over a polygon, or a circle: area its centre, with radius."""
+    def add_inhomogeneity(
+        self,
+        area: Sequence[Sequence[float]],
+        conductivity: float,
+        *,
+        radius: Optional[float] = None,
+        thickness: Optional[float] = None,
+        base: Optional[float] = None,
+        porosity: Optional[float] = None,
+        name: Optional[str] = None,
+    ) -> None:
+        """A polygon or circle of its own conductivity (m/day)."""
+    def set_boundary(
+        self,
+        start: Optional[Tuple[float, float]],
+        end: Optional[Tuple[float, float]] = None,
+        condition: Literal["noflow", "head"] = "noflow",
+        *,
+        head: Optional[float] = None,
+        second: bool = False,
+    ) -> None:
+        """The straight boundary (or a second, perpendicular one); None removes them."""
+    def clear_elements(self) -> None:
+        """Removes every element but the wells of given rate."""
+    def solve(self) -> list["Element"]:
+        """Solves the elements' strengths; the elements with their discharges."""
+    def read_elements(self, path: PathLike) -> None:
+        """The wells and elements of a GeoJSON FeatureCollection, as --elements."""
+    def write_elements(self, path: PathLike) -> None:
+        """The wells and elements as GeoJSON with their discharges, as --write-elements."""
     def copy(self) -> "Problem":
         """An independent copy of the problem and its results."""
     def __copy__(self) -> "Problem": ...
     def __deepcopy__(self, memo: dict) -> "Problem": ...
+
+Point = Tuple[float, float]
+
+class Well:
+    """A well of given rate (m³/day, negative extracts)."""
+    x: float
+    y: float
+    rate: float
+    name: str
+    discharge: Optional[float]
+
+class HeadWell:
+    """A well of given head (m) at its radius (m)."""
+    x: float
+    y: float
+    radius: float
+    head: float
+    name: str
+    discharge: Optional[float]
+
+class Reference:
+    """The point of given head fixing the potential's constant."""
+    x: float
+    y: float
+    head: float
+
+class River:
+    """A river string with a head (m) per vertex."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    heads: Tuple[float, ...]
+    resistance: float
+    width: float
+
+class Drain(River):
+    """A drain: a river that only takes water."""
+
+class LineSink:
+    """A line of given discharge (m²/day per metre, negative extracts)."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    rate: float
+
+class Wall:
+    """An impermeable wall."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+
+class LeakyWall:
+    """A wall with a resistance (days)."""
+    vertices: Tuple[Point, ...]
+    name: str
+    discharge: Optional[float]
+    resistance: float
+
+class Boundary:
+    """A straight boundary: no flow, or of constant head."""
+    start: Point
+    end: Point
+    condition: str
+    head: Optional[float]
+    discharge: Optional[float]
+
+class Recharge:
+    """Recharge (m/day) over a polygon or a circle."""
+    vertices: Tuple[Point, ...]
+    center: Optional[Point]
+    radius: float
+    name: str
+    discharge: Optional[float]
+    rate: float
+
+class Inhomogeneity:
+    """A polygon or circle of its own conductivity (m/day)."""
+    vertices: Tuple[Point, ...]
+    center: Optional[Point]
+    radius: float
+    name: str
+    discharge: Optional[float]
+    conductivity: float
+    thickness: float
+    base: float
+    porosity: float
+
+Element = Union[Well, HeadWell, Reference, River, Drain, LineSink, Wall, LeakyWall, Boundary, Recharge, Inhomogeneity]
 
 def analysis_geojson(
     pathlines: Sequence[Pathline] = (),
@@ -333,3 +521,38 @@ def examples() -> dict[str, str]:
 
 def load(path: PathLike) -> Problem:
     """Reads a document; OSError when unreadable, Refused when not a QUORLAN document."""
+
+class EnsembleResult:
+    """What the realisations of ensemble() gave: maps, counts, probability, stderr, scalars, samples."""
+    n: int
+    maps: list[Tuple[int, float]]
+    x: Optional[npt.NDArray[np.float64]]
+    y: Optional[npt.NDArray[np.float64]]
+    counts: Optional[npt.NDArray[np.int64]]
+    probability: npt.NDArray[np.float64]
+    stderr: npt.NDArray[np.float64]
+    scalars: list[str]
+    numbers: npt.NDArray[np.int64]
+    samples: npt.NDArray[np.float64]
+    statistics: dict[str, dict[str, float]]
+
+def ensemble(
+    problem: Problem,
+    vary: dict[str, Any],
+    n: int,
+    seed: int = 0,
+    outputs: Sequence[str] = ("probability_map",),
+    *,
+    times: Sequence[float] = (),
+    map_nodes: int = 101,
+    starts: Sequence[Tuple[float, float]] = (),
+    backward: bool = False,
+    lines: Sequence[Tuple[Tuple[float, float], Tuple[float, float]]] = (),
+    correlate: Optional[dict[Tuple[str, str], float]] = None,
+    time_limit: Optional[float] = None,
+    client: Any = None,
+    batch: Optional[int] = None,
+    threads: Optional[int] = None,
+    progress: Optional[Callable[[int, int], None]] = None,
+) -> EnsembleResult:
+    """Runs n realisations of the problem with its varied parameters drawn anew (local threads or dask)."""

@@ -6,7 +6,10 @@
 //   analysis_binding.cpp pathlines, capture zones, budget, flux lines, stagnation
 //                        points, and the analysis as GeoJSON
 //   point_values.cpp     head, psi, potential, discharge, velocity at points
+//   general_section_binding.cpp  Problem's layers and water table of the general section
+//   elements_binding.cpp the plan's elements: add_*, elements, solve, element files
 //   pickling.cpp         Problem's pickle (exact_bytes.h: every object's exact bytes)
+//   ensemble_binding.cpp batches of an ensemble's realisations, and their statistics
 //   interruptible.cpp    long calls that Ctrl-C stops
 //   gui_application.cpp  the QGuiApplication pictures are drawn with
 //
@@ -23,6 +26,10 @@
 #include <vector>
 
 #include "model/problem_state.h"
+
+namespace quorlan {
+class PlanModel;
+}
 
 namespace quorlan::python {
 
@@ -53,6 +60,9 @@ struct ProblemHolder {
   // For each stored well, its index in the list the user last gave: the
   // calculation sorts the stored wells by y, the results name wells as given.
   std::vector<int32_t> givenIndex;
+  // The plan's elements solved (solve(), write_elements, values at points), until a
+  // parameter changes.
+  std::shared_ptr<const PlanModel> solved;
 };
 
 // The index as given of the stored well `stored`, or -1 for none.
@@ -94,6 +104,13 @@ void bindResult(py::module_& m);
 void bindFiles(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindAnalysis(py::module_& m, py::class_<ProblemHolder>& problem);
 void bindPointValues(py::class_<ProblemHolder>& problem);
+void bindGeneralSection(py::class_<ProblemHolder>& problem);
+void bindEnsemble(py::module_& m);
+void bindElements(py::class_<ProblemHolder>& problem);
+
+// The plan's elements solved, kept in the holder until a parameter changes; raises
+// Refused with the program's message when they cannot be (elements_binding.cpp).
+std::shared_ptr<const PlanModel> solvedModel(ProblemHolder& self);
 
 // (x, y, u, v): the seepage velocity of `problem` on `columns` by `rows` evenly
 // spaced points over the extent of `extent`, u and v of shape (rows, columns).

@@ -14,4 +14,7 @@ PYBIND11_MODULE(_quorlan, m) {
   bindFiles(m, problem);
   bindAnalysis(m, problem);
   bindPointValues(problem);
+  bindGeneralSection(problem);
+  bindEnsemble(m);
+  bindElements(problem);
 }

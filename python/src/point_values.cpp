@@ -11,6 +11,7 @@
 #include "analysis/flow_field.h"
 #include "bindings.h"
 #include "interruptible.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/problem_kind.h"
 #include "solvers/flow_solution.h"
 #include "solvers/grid_layout.h"
@@ -19,7 +20,7 @@ namespace quorlan::python {
 
 namespace {
 
-enum class PointValue { head, psi, discharge, velocity };
+enum class PointValue { head, psi, potential, discharge, velocity };
 
 // How often a long evaluation looks at its cancel flag.
 constexpr size_t kPointsBetweenChecks = 4096;
@@ -52,7 +53,44 @@ PointArrays pointArrays(const py::object& x, const py::object& z, const char* zN
   return points;
 }
 
-py::object valuesAt(const ProblemHolder& self, PointValue value, const py::object& x, const py::object& z,
+// The plan with elements: head (m) and Psi from the calculation's solution (a
+// node's bits at a node); Phi (m³/day) and the flux from the solved model, the
+// Darcy flux being the discharge vector over the saturated thickness there.
+py::object elementValuesAt(ProblemHolder& self, PointValue value, const PointArrays& points) {
+  const std::shared_ptr<const PlanModel> model = solvedModel(self);
+  const size_t n = static_cast<size_t>(points.x.size());
+  const double* xs = points.x.data();
+  const double* zs = points.z.data();
+  std::atomic<bool> cancel{false};
+  if (value == PointValue::potential) {
+    py::array_t<double> out(points.shape);
+    double* values = out.mutable_data();
+    interruptibly(cancel, [&] {
+      for (size_t k = 0; k < n && !(k % kPointsBetweenChecks == 0 && cancel.load()); ++k)
+        values[k] = model->field(xs[k], zs[k]).phi;
+      return 0;
+    });
+    return std::move(out);
+  }
+  std::vector<py::ssize_t> shape = points.shape;
+  shape.push_back(2);
+  py::array_t<double> out(shape);
+  double* vectors = out.mutable_data();
+  const bool velocity = value == PointValue::velocity;
+  interruptibly(cancel, [&] {
+    for (size_t k = 0; k < n && !(k % kPointsBetweenChecks == 0 && cancel.load()); ++k) {
+      const PlanPointValue v = model->at(xs[k], zs[k]);
+      const double thickness = model->aquiferAt(xs[k], zs[k]).saturatedThickness(v.head);
+      const double divisor = thickness * (velocity ? model->porosityAt(xs[k], zs[k]) : 1.0);
+      vectors[2 * k] = divisor > 0.0 ? v.qx / divisor : 0.0;
+      vectors[2 * k + 1] = divisor > 0.0 ? v.qy / divisor : 0.0;
+    }
+    return 0;
+  });
+  return std::move(out);
+}
+
+py::object valuesAt(ProblemHolder& self, PointValue value, const py::object& x, const py::object& z,
                     const char* call, const char* zName) {
   const ProblemDefinition& problem = self.state.problem;
   if (auto refusal = analysis::analysisRefusal(problem)) throw Refused(pythonNames(*refusal));
@@ -61,11 +99,21 @@ py::object valuesAt(const ProblemHolder& self, PointValue value, const py::objec
   const double* xs = points.x.data();
   const double* zs = points.z.data();
   std::atomic<bool> cancel{false};
+  const bool elements = planHasElements(problem);
+  if (elements && value != PointValue::head && value != PointValue::psi)
+    return elementValuesAt(self, value, points);
+  if (value == PointValue::potential) value = PointValue::head;  // the classic plan's grid holds Phi
 
   if (value == PointValue::head || value == PointValue::psi) {
     py::array_t<float> out(points.shape);
     float* values = out.mutable_data();
-    const std::unique_ptr<FlowSolution> solution = prepareSolution(solvedDefinition(problem));
+    if (elements) solvedModel(self);  // refuses in the program's words
+    std::unique_ptr<FlowSolution> solution;
+    try {
+      solution = prepareSolution(solvedDefinition(problem));
+    } catch (const SolutionRefused& refused) {
+      throw Refused(pythonNames(refused.what()));
+    }
     if (!solution) throw Refused(std::string(call) + ": the problem has no solution");
     const bool head = value == PointValue::head;
     interruptibly(cancel, [&] {
@@ -139,43 +187,53 @@ void bindPointValues(py::class_<ProblemHolder>& problem) {
   problem
       .def(
           "head",
-          [](const ProblemHolder& self, const py::object& x, const py::object& z) {
+          [](ProblemHolder& self, const py::object& x, const py::object& z) {
             return valuesAt(self, PointValue::head, x, z, "head", isPlan(self) ? "y" : "z");
           },
           py::arg("x"), py::arg("z"), R"doc(
 The head at the points (x, z) (plan: (x, y)), from the analytic solution at each
 point, not from a grid: float32 in the shape x and z broadcast to. At a node of a
 calculated grid it is that node's value, bit for bit. Sections: metres. Plan: the
-potential Phi of the Darcy flux in m²/day (see potential). Uses the current parameters,
+potential Phi of the Darcy flux in m²/day (see potential); a plan with elements (a
+reference head, rivers, ...): the head in metres. Uses the current parameters,
 calculated or not; raises Refused when they cannot be evaluated.
 )doc")
       .def(
           "psi",
-          [](const ProblemHolder& self, const py::object& x, const py::object& z) {
+          [](ProblemHolder& self, const py::object& x, const py::object& z) {
             return valuesAt(self, PointValue::psi, x, z, "psi", isPlan(self) ? "y" : "z");
           },
           py::arg("x"), py::arg("z"), R"doc(
 The stream function at the points, float32, in the units of Result.psi: per unit
 conductivity (metres) in 'single' and 'multiple', divided by the layer's own
-conductivity in 'layered', Psi in m²/day in the plan.
+conductivity in 'layered', Psi in m²/day in the plan (m³/day in a plan with elements).
+)doc")
+      .def(
+          "stream_function",
+          [](ProblemHolder& self, const py::object& x, const py::object& z) {
+            return valuesAt(self, PointValue::psi, x, z, "stream_function", isPlan(self) ? "y" : "z");
+          },
+          py::arg("x"), py::arg("y"), R"doc(
+The stream function at the points: the same values as psi(x, y).
 )doc")
       .def(
           "potential",
-          [](const ProblemHolder& self, const py::object& x, const py::object& y) {
+          [](ProblemHolder& self, const py::object& x, const py::object& y) {
             if (!isPlan(self))
               throw py::value_error("potential: the wells problem only, not the '" +
                                     problemTypeName(self.state.problem.problemType) +
                                     "' problem; a section has head(x, z)");
-            return valuesAt(self, PointValue::head, x, y, "potential", "y");
+            return valuesAt(self, PointValue::potential, x, y, "potential", "y");
           },
           py::arg("x"), py::arg("y"), R"doc(
 The potential Phi of the plan's Darcy flux at the points (x, y), m²/day, float32,
-q = -grad Phi: the values Result.head holds for the wells problem. Raises
-ValueError for a section.
+q = -grad Phi: the values Result.head holds for the wells problem. In a plan with
+elements, the discharge potential of the solved model in m³/day (float64), whose
+negative gradient is the discharge vector (m²/day). Raises ValueError for a section.
 )doc")
       .def(
           "discharge",
-          [](const ProblemHolder& self, const py::object& x, const py::object& z) {
+          [](ProblemHolder& self, const py::object& x, const py::object& z) {
             return valuesAt(self, PointValue::discharge, x, z, "discharge", isPlan(self) ? "y" : "z");
           },
           py::arg("x"), py::arg("z"), R"doc(
@@ -183,11 +241,12 @@ The Darcy flux (specific discharge) q at the points, m/day, as the analysis
 evaluates it: float64 of shape (..., 2), the x and z (plan: y) components.
 Sections: q = -K grad h with the problem's hydraulic_conductivity (the layer's own
 in 'layered'); plan: q = -grad Phi, the uniform flow and the wells' rates spread
-over the aquifer's thickness.
+over the aquifer's thickness; with elements, the solved model's discharge vector
+over the saturated thickness at the point.
 )doc")
       .def(
           "velocity",
-          [](const ProblemHolder& self, const py::object& x, const py::object& z) {
+          [](ProblemHolder& self, const py::object& x, const py::object& z) {
             return valuesAt(self, PointValue::velocity, x, z, "velocity", isPlan(self) ? "y" : "z");
           },
           py::arg("x"), py::arg("z"), R"doc(

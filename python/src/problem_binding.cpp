@@ -237,6 +237,7 @@ void parametersChanged(ProblemHolder& holder) {
   holder.state.display.headReady.set(false);
   holder.state.display.psiReady.set(false);
   holder.result.reset();
+  holder.solved.reset();
 }
 
 py::class_<ProblemHolder> bindProblem(py::module_& m) {

@@ -59,12 +59,12 @@ WaterAges waterAges(const SectionField& section, const SectionBudget& budget, co
 
 }  // namespace
 
-std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRadius, int count) {
+std::vector<PathlineStart> wellStarts(const FlowField& field, double captureRadius, int count) {
   std::vector<PathlineStart> starts;
-  const Vector2 u = field.uniformFlux();
+  const Vector2 u = field.regionalFlux();
   const double flowAngle = u.x == 0.0 && u.z == 0.0 ? 0.0 : std::atan2(u.z, u.x);
   const double radius = 2.0 * captureRadius;
-  for (const PlanWell& well : field.wells()) {
+  for (const PlanWell& well : field.planWells()) {
     if (well.rate == 0.0) continue;
     const Direction direction = well.rate < 0.0 ? Direction::backward : Direction::forward;
     for (int i = 0; i < count; ++i) {
@@ -107,8 +107,9 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
         waterTableStarts(*section, areas->rechargeAreas, request.waterTablePathlines);
     starts.insert(starts.end(), more.begin(), more.end());
   }
-  if (wells != nullptr && request.wellPathlines > 0) {
-    const std::vector<PathlineStart> more = wellStarts(*wells, tracer.captureRadius(), request.wellPathlines);
+  const ElementsField* elements = field->elementsPlan();
+  if ((wells != nullptr || elements != nullptr) && request.wellPathlines > 0) {
+    const std::vector<PathlineStart> more = wellStarts(*field, tracer.captureRadius(), request.wellPathlines);
     starts.insert(starts.end(), more.begin(), more.end());
   }
   result.pathlines = traceWithinLimit(tracer, starts, request.threads, request.pointLimit);
@@ -116,15 +117,21 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   for (const Vector2& p : stagnationPoints(*field, request.threads))
     result.stagnationPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.z)});
 
-  if (wells != nullptr && (request.captureZones || !request.isochrones.empty())) {
+  if ((wells != nullptr || field->elementsPlan() != nullptr) &&
+      (request.captureZones || !request.isochrones.empty())) {
     ZoneRequest zones;
     zones.times = request.isochrones;
-    result.captureZones = captureZones(*wells, tracer, zones, request.threads);
+    result.captureZones = captureZones(*field, tracer, zones, request.threads);
   }
   if (section != nullptr && request.ages) result.ages = waterAges(*section, *areas, request, tracer.largestSpeed());
   if (wells != nullptr)
     for (const FluxLine& line : request.fluxLines)
       result.lineDischarges.push_back(static_cast<float>(lineDischarge(*wells, line)));
+  if (elements != nullptr) {
+    for (const FluxLine& line : request.fluxLines)
+      result.lineDischarges.push_back(static_cast<float>(elementLineDischarge(*elements, line)));
+    if (request.budget) result.planWaterBudget = planWaterBudget(*elements);
+  }
   return result;
 }
 

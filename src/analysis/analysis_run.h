@@ -12,6 +12,7 @@
 #include "analysis/capture_zones.h"
 #include "analysis/line_flux.h"
 #include "analysis/pathline.h"
+#include "analysis/plan_budget.h"
 #include "analysis/section_budget.h"
 #include "analysis/water_ages.h"
 #include "model/plane_geometry.h"
@@ -26,7 +27,7 @@ struct AnalysisRequest {
   std::vector<double> isochrones;     // plan: days; implies the steady zones
   double markerInterval = 0.0;        // days; 0: no time markers
   double timeLimit = kDefaultTimeLimit;
-  bool budget = false;              // sections
+  bool budget = false;              // sections; a plan with elements: its plan budget
   std::vector<FluxLine> fluxLines;  // plan
   // Sections: the age field on ageColumns x ageRows nodes, its contours at
   // ageContours (days), and the transit times from about transitSamples streamtubes.
@@ -72,6 +73,8 @@ struct AnalysisResult {
   std::optional<SectionBudget> budget;
   std::vector<float> lineDischarges;  // m3/day, one per flux line
   std::optional<WaterAges> ages;
+  // A plan with elements, when the request asks for the budget.
+  std::optional<PlanWaterBudget> planWaterBudget;
   bool operator==(const AnalysisResult&) const = default;
 };
 
@@ -79,7 +82,7 @@ struct AnalysisResult {
 // around each well, counter-clockwise from the flow direction, backward from an
 // extracting well and forward from an injecting one, well by well (a well
 // without a rate has none, and starts beyond the plan are left out).
-std::vector<PathlineStart> wellStarts(const WellsField& field, double captureRadius, int count);
+std::vector<PathlineStart> wellStarts(const FlowField& field, double captureRadius, int count);
 
 // The problem must pass analysisRefusal, and the request fit it (sections: no
 // zones, flux lines or well starts; plan: no budget or water-table starts).

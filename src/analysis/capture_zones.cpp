@@ -49,14 +49,14 @@ struct Crossing {
 
 class ZoneBuilder {
  public:
-  ZoneBuilder(const WellsField& field, const PathlineTracer& tracer, int cells, int threads)
+  ZoneBuilder(const FlowField& field, const PathlineTracer& tracer, int cells, int threads)
       : field_(field), plan_(field.domain()), threads_(threads), tracer_(field, settingsOf(field, tracer)) {
     const double longer = std::max(plan_.width(), plan_.height());
     nx_ = std::max(1, static_cast<int>(std::lround(cells * plan_.width() / longer)));
     ny_ = std::max(1, static_cast<int>(std::lround(cells * plan_.height() / longer)));
   }
   // A raster of exactly nx by ny cells.
-  ZoneBuilder(const WellsField& field, const PathlineTracer& tracer, int nx, int ny, int threads)
+  ZoneBuilder(const FlowField& field, const PathlineTracer& tracer, int nx, int ny, int threads)
       : field_(field), plan_(field.domain()), threads_(threads), tracer_(field, settingsOf(field, tracer)),
         nx_(nx), ny_(ny) {}
 
@@ -71,7 +71,7 @@ class ZoneBuilder {
 
   std::vector<CaptureZone> build(const ZoneRequest& request) {
     std::vector<Zone> zones;
-    const std::vector<PlanWell>& wells = field_.wells();
+    const std::span<const PlanWell> wells = field_.planWells();
     for (size_t w = 0; w < wells.size(); ++w) {
       if (!(wells[w].rate < 0.0)) continue;
       if (request.steady) zones.push_back({static_cast<int>(w), std::nullopt});
@@ -83,7 +83,10 @@ class ZoneBuilder {
     times_ = request.times;
     if (request.steady) {
       const Domain inner = plan_;
-      for (const Vector2& p : planStagnationPoints(field_, threads_, &inner))
+      const std::vector<Vector2> found = field_.wellsPlan() != nullptr
+                                             ? planStagnationPoints(*field_.wellsPlan(), threads_, &inner)
+                                             : stagnationPoints(field_, threads_);
+      for (const Vector2& p : found)
         if (p.x > plan_.xMin && p.x < plan_.xMax && p.z > plan_.zMin && p.z < plan_.zMax) stagnation_.push_back(p);
     }
     probeNodes();
@@ -141,9 +144,9 @@ class ZoneBuilder {
   }
 
  private:
-  static TraceSettings settingsOf(const WellsField& field, const PathlineTracer& tracer) {
+  static TraceSettings settingsOf(const FlowField& field, const PathlineTracer& tracer) {
     TraceSettings settings = tracer.settings();
-    const Vector2 u = field.uniformFlux();
+    const Vector2 u = field.regionalFlux();
     settings.bounds = zoneTrackingBounds(field.domain(), u.x != 0.0 || u.z != 0.0);
     settings.captureRadius = tracer.captureRadius();
     settings.largestSpeed = tracer.largestSpeed();
@@ -163,7 +166,7 @@ class ZoneBuilder {
   Probe probe(const Vector2& p, const PathlineTracer& tracer) const {
     const Pathline line = tracer.trace({p.x, p.z, Direction::forward});
     if (line.endReason != EndReason::well || line.well < 0) return {};
-    if (!(field_.wells()[static_cast<size_t>(line.well)].rate < 0.0)) return {};
+    if (!(field_.planWells()[static_cast<size_t>(line.well)].rate < 0.0)) return {};
     return {line.well, line.travelTime()};
   }
 
@@ -203,7 +206,7 @@ class ZoneBuilder {
         if (known[index(i, j)] && classOf(probeAt(i, j)) != c) return true;
     const Vector2 low = node(b.i0, b.j0), high = node(b.i1, b.j1);
     const double wx = high.x - low.x, wy = high.z - low.z;
-    for (const PlanWell& w : field_.wells())
+    for (const PlanWell& w : field_.planWells())
       if (w.rate < 0.0 && w.x >= low.x - wx && w.x <= high.x + wx && w.y >= low.z - wy && w.y <= high.z + wy)
         return true;
     return false;
@@ -478,7 +481,7 @@ class ZoneBuilder {
     }
   }
 
-  const WellsField& field_;
+  const FlowField& field_;
   Domain plan_;
   int threads_;
   PathlineTracer tracer_;
@@ -515,11 +518,11 @@ std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone) {
   return parts;
 }
 
-int zoneCells(const WellsField& field) {
+int zoneCells(const FlowField& field) {
   const Domain& plan = field.domain();
   const double scale = std::max(plan.width(), plan.height());
   double narrowest = INFINITY;
-  const std::vector<PlanWell>& wells = field.wells();
+  const std::span<const PlanWell> wells = field.planWells();
   for (size_t w = 0; w < wells.size(); ++w) {
     if (!(wells[w].rate < 0.0)) continue;
     // Far from the well its zone is Q / (b |q|) wide, q the rest of the flow at it
@@ -527,7 +530,7 @@ int zoneCells(const WellsField& field) {
     const Vector2 q = field.flux(wells[w].x, wells[w].y);
     const double others = std::hypot(q.x, q.z);
     if (others > 0.0)
-      narrowest = std::min(narrowest, std::fabs(wells[w].rate) / (field.thickness() * others));
+      narrowest = std::min(narrowest, std::fabs(wells[w].rate) / (field.aquiferThickness() * others));
     for (size_t v = 0; v < wells.size(); ++v)
       if (v != w && wells[v].rate != 0.0)
         narrowest = std::min(narrowest, std::hypot(wells[v].x - wells[w].x, wells[v].y - wells[w].y));
@@ -571,13 +574,13 @@ Domain zoneTrackingBounds(const Domain& plan, bool regionalFlow) {
   return {plan.xMin - widen, plan.xMax + widen, plan.zMin - widen, plan.zMax + widen};
 }
 
-std::vector<NodeFate> nodeFates(const WellsField& field, const PathlineTracer& tracer, int nx, int ny,
+std::vector<NodeFate> nodeFates(const FlowField& field, const PathlineTracer& tracer, int nx, int ny,
                                 std::span<const double> times, int threads) {
   if (nx < 2 || ny < 2) return {};
   return ZoneBuilder(field, tracer, nx - 1, ny - 1, threads).fates(times);
 }
 
-std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,
+std::vector<CaptureZone> captureZones(const FlowField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads) {
   const int cells = request.cells > 0 ? request.cells : zoneCells(field);
   return ZoneBuilder(field, tracer, cells, threads).build(request);

@@ -54,7 +54,7 @@ struct ZoneRequest {
 // the isochrones in the order given. The tracer gives the capture radius, the
 // time limit of the steady zone and the speed the stagnation end is measured
 // against. A plan without extracting wells has none.
-std::vector<CaptureZone> captureZones(const WellsField& field, const PathlineTracer& tracer,
+std::vector<CaptureZone> captureZones(const FlowField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads = 0);
 
 // Where the water of each node of a grid over the plan ends: nx by ny nodes
@@ -70,7 +70,7 @@ struct NodeFate {
   double time = INFINITY;
   bool operator==(const NodeFate&) const = default;
 };
-std::vector<NodeFate> nodeFates(const WellsField& field, const PathlineTracer& tracer, int nx, int ny,
+std::vector<NodeFate> nodeFates(const FlowField& field, const PathlineTracer& tracer, int nx, int ny,
                                 std::span<const double> times, int threads = 0);
 
 // The raster's cells along the plan's longer side: enough for four across the
@@ -78,7 +78,7 @@ std::vector<NodeFate> nodeFates(const WellsField& field, const PathlineTracer& t
 // kMostZoneCells.
 inline constexpr int kLeastZoneCells = 128;
 inline constexpr int kMostZoneCells = 512;
-int zoneCells(const WellsField& field);
+int zoneCells(const FlowField& field);
 
 // The cost of the zones, in well terms evaluated: the flux costs one term per
 // well, every raster node and every halving of a crossing traces a pathline of

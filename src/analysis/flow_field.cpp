@@ -1,13 +1,21 @@
 #include "analysis/flow_field.h"
 
+#include <array>
 #include <cmath>
 
-#include "analysis/section_field.h"
-#include "analysis/wells_field.h"
+#include "analysis/flux_kinds.h"
 #include "model/number_text.h"
 #include "model/parameters.h"
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
+
+// Each kind's flux, in its folder (src/kinds/<kind>/analysis/).
+#define QUORLAN_KIND(name, storedType)   \
+  namespace quorlan::kinds::name {       \
+  const analysis::FluxKind& fluxKind();  \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
 
 namespace quorlan::analysis {
 
@@ -26,12 +34,25 @@ std::optional<std::string> broken(float v, const std::string& field) {
   return std::nullopt;
 }
 
-std::optional<std::string> positive(float v, const std::string& label, const std::string& field) {
-  if (!broken(v, field)) return std::nullopt;
-  return label + " (" + field + ") is " + value(v) + "; the analysis needs it above 0.";
+}  // namespace
+
+namespace {
+
+const FluxKind& fluxKindOf(ProblemKind kind) {
+  static const std::array<const FluxKind*, kProblemKindCount> kinds{
+#define QUORLAN_KIND(name, storedType) &::quorlan::kinds::name::fluxKind(),
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
+  return *kinds[static_cast<size_t>(kind)];
 }
 
 }  // namespace
+
+std::optional<std::string> positiveForAnalysis(float v, const std::string& label, const std::string& field) {
+  if (!broken(v, field)) return std::nullopt;
+  return label + " (" + field + ") is " + value(v) + "; the analysis needs it above 0.";
+}
 
 std::optional<std::string> analysisRefusal(const ProblemDefinition& p) {
   const SolutionKind* kind = solutionKind(p.problemType);
@@ -45,38 +66,16 @@ std::optional<std::string> analysisRefusal(const ProblemDefinition& p) {
     if (!(p.wellDomainXMax > p.wellDomainXMin) || !(p.wellDomainYMax > p.wellDomainYMin))
       return std::string(
           "The plan (wellDomainXMin to wellDomainXMax, wellDomainYMin to wellDomainYMax) has no extent.");
-    if (p.wellCount() > 0)
-      if (auto refusal = positive(p.aquiferThickness, "The thickness of the aquifer", "aquiferThickness"))
-        return refusal;
-  } else {
-    if (auto refusal = positive(p.domainLength, "Length", "domainLength")) return refusal;
-    if (kind->kind == ProblemKind::layered) {
-      for (int layer = 0; layer < 3; ++layer)
-        if (auto refusal = positive(p.layerConductivity[layer],
-                                    "Hydraulic conductivity of layer " + text::formatD(layer + 1),
-                                    "layerConductivity[" + text::formatD(layer) + "]"))
-          return refusal;
-    } else if (auto refusal =
-                   positive(p.hydraulicConductivity, "Hydraulic conductivity", "hydraulicConductivity")) {
-      return refusal;
-    }
+  } else if (auto refusal = positiveForAnalysis(p.domainLength, "Length", "domainLength")) {
+    return refusal;
   }
+  if (auto refusal = fluxKindOf(kind->kind).refusal(p)) return refusal;
   return kind->refusal(p);
 }
 
 std::unique_ptr<FlowField> prepareFlowField(const ProblemDefinition& problem) {
   if (analysisRefusal(problem)) return nullptr;
-  switch (*problemKindOf(problem.problemType)) {
-    case ProblemKind::single:
-      return std::make_unique<SectionField>(problem, singleFlowFluxSeries(problem));
-    case ProblemKind::multiple:
-      return std::make_unique<SectionField>(problem, multipleFlowFluxSeries(problem));
-    case ProblemKind::layered:
-      return std::make_unique<SectionField>(problem, layeredFluxSeries(problem));
-    case ProblemKind::wells:
-      return std::make_unique<WellsField>(problem);
-  }
-  return nullptr;
+  return fluxKindOf(*problemKindOf(problem.problemType)).prepare(problem);
 }
 
 }  // namespace quorlan::analysis

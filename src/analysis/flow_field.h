@@ -9,6 +9,7 @@
 //    (wells_field.h); no conductivity enters.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,6 +48,16 @@ struct PlanWell {
 
 class SectionField;
 class WellsField;
+class ElementsField;
+
+// Where a pathline ends at a plan element other than a well: a line sink
+// (river, drain, given line sink) or an area sink (a recharge area).
+struct ElementEnd {
+  bool area = false;  // an area sink; a line sink otherwise
+  int source = -1;    // index into the definition's elements.lines or elements.areas
+  int part = -1;      // the line's segment
+  int element = -1;   // index into the solved model's elements
+};
 
 class FlowField {
  public:
@@ -57,10 +68,13 @@ class FlowField {
   virtual Vector2 flux(double x, double z) const = 0;
   virtual FluxJacobian fluxJacobian(double x, double z) const = 0;
 
-  Vector2 velocity(double x, double z) const {
+  virtual Vector2 velocity(double x, double z) const {
     const Vector2 q = flux(x, z);
-    return {q.x / porosity_, q.z / porosity_};
+    const double n = porosityAt(x, z);
+    return {q.x / n, q.z / n};
   }
+  // The porosity at a point: the problem's, or the layer's where layers have their own.
+  virtual double porosityAt(double, double) const { return porosity_; }
 
   const Domain& domain() const { return domain_; }
   double porosity() const { return porosity_; }
@@ -75,6 +89,15 @@ class FlowField {
   // the other kind.
   virtual const SectionField* section() const { return nullptr; }
   virtual const WellsField* wellsPlan() const { return nullptr; }
+  // A plan with elements: the distance to the nearest element other than a well
+  // that would end a pathline moving forward or backward (+infinity: none), and
+  // the element a point within `radius` of one ends in.
+  virtual double elementEndDistance(double, double, bool) const { return std::numeric_limits<double>::infinity(); }
+  virtual std::optional<ElementEnd> elementEnd(double, double, double, bool) const { return std::nullopt; }
+  virtual const ElementsField* elementsPlan() const { return nullptr; }
+  // The plan's regional (uniform) Darcy flux, which sets the direction of the
+  // wells' starts; none in a section.
+  virtual Vector2 regionalFlux() const { return {}; }
 
  protected:
   FlowField(const Domain& domain, double porosity, bool plan)

@@ -62,6 +62,22 @@ class CaptureEvent : public StopEvent {
   double radius_;
 };
 
+// >= 0 farther than the capture radius from every element (other than a well)
+// that takes the particle.
+class ElementEndEvent : public StopEvent {
+ public:
+  ElementEndEvent(const FlowField& field, bool forward, double radius)
+      : field_(field), forward_(forward), radius_(radius) {}
+  double value(const Vector2& y) const override {
+    return field_.elementEndDistance(y.x, y.z, forward_) - radius_;
+  }
+
+ private:
+  const FlowField& field_;
+  bool forward_;
+  double radius_;
+};
+
 bool takes(double rate, Direction direction) {
   return direction == Direction::forward ? rate < 0.0 : rate > 0.0;
 }
@@ -90,6 +106,10 @@ const char* endReasonName(EndReason reason) {
       return "timeLimit";
     case EndReason::stepLimit:
       return "stepLimit";
+    case EndReason::lineSink:
+      return "lineSink";
+    case EndReason::areaSink:
+      return "areaSink";
   }
   return "stepLimit";
 }
@@ -145,6 +165,21 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
     }
   }
 
+  const bool forward = start.direction == Direction::forward;
+  const bool elements = field_.elementsPlan() != nullptr;
+  const auto endAtElement = [&line](const ElementEnd& end) {
+    line.endReason = end.area ? EndReason::areaSink : EndReason::lineSink;
+    line.element = end.source;
+    line.part = end.part;
+  };
+  if (elements) {
+    if (const std::optional<ElementEnd> end = field_.elementEnd(start.x, start.z, captureRadius_, forward)) {
+      line.points.push_back(pathPoint({start.x, start.z}, 0.0));
+      endAtElement(*end);
+      return line;
+    }
+  }
+
   const Domain& b = bounds_;
   const bool plan = field_.plan();
   EdgeEvent left(true, b.xMin, 1.0), right(true, b.xMax, -1.0), bottom(false, b.zMin, 1.0),
@@ -154,9 +189,15 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
     if (takes(well.rate, start.direction)) taking.push_back(&well);
   CaptureEvent capture(std::move(taking), captureRadius_);
   std::vector<const StopEvent*> events{&left, &right, &bottom, &top};
-  if (!capture.empty()) events.push_back(&capture);
   constexpr int kTopEvent = 3;
   constexpr int kCaptureEvent = 4;
+  const int captureEvent = capture.empty() ? -1 : kCaptureEvent;
+  if (!capture.empty()) events.push_back(&capture);
+  const ElementEndEvent elementEnd(field_, forward, captureRadius_);
+  const bool elementsEnd =
+      elements && field_.elementEndDistance(start.x, start.z, forward) != std::numeric_limits<double>::infinity();
+  const int elementEvent = elementsEnd ? static_cast<int>(events.size()) : -1;
+  if (elementsEnd) events.push_back(&elementEnd);
 
   IntegrationSettings s;
   const double scale = field_.domain().scale();
@@ -191,8 +232,13 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
       line.endReason = EndReason::stepLimit;
       break;
     case RunEnd::event:
-      if (run.event == kCaptureEvent) {
+      if (run.event == captureEvent) {
         line.endReason = EndReason::well;
+      } else if (run.event == elementEvent) {
+        const Vector2 y = run.points.back();
+        const std::optional<ElementEnd> end = field_.elementEnd(y.x, y.z, 1.0001 * captureRadius_, forward);
+        if (end) endAtElement(*end);
+        else line.endReason = EndReason::stepLimit;
       } else {
         line.endReason = !plan && run.event == kTopEvent ? EndReason::waterTable : EndReason::boundary;
         // On the edge it crossed, and within the domain along it.

@@ -13,6 +13,10 @@
 //  - timeLimit: at the time limit.
 //  - stepLimit: after the step limit of the integrator (or when the integrator can
 //    no longer advance).
+//  - lineSink, areaSink: a plan with elements: within the capture radius of a line
+//    sink that takes it (a gaining river or drain segment forward, a losing one
+//    backward), or in a recharge area that takes it (one that takes water out
+//    forward, one that puts it in backward); a start there ends at once.
 #pragma once
 
 #include <atomic>
@@ -36,7 +40,7 @@ inline constexpr double kCaptureRadiusFraction = 1e-3;  // of the plan's shorter
 inline constexpr int64_t kMarkerLimit = 10000;          // time markers per pathline
 
 enum class Direction { forward, backward };
-enum class EndReason { well, waterTable, boundary, stagnation, timeLimit, stepLimit };
+enum class EndReason { well, waterTable, boundary, stagnation, timeLimit, stepLimit, lineSink, areaSink };
 
 // As the batch command and the files spell them ("forward", "waterTable", ...).
 const char* directionName(Direction direction);
@@ -63,7 +67,12 @@ struct Pathline {
   std::vector<PathPoint> markers;  // at every multiple of the marker interval
   bool markersCut = false;         // more markers than kMarkerLimit
   EndReason endReason = EndReason::stepLimit;
-  int well = -1;  // index into the problem's wells for EndReason::well
+  int well = -1;  // index into the problem's wells for EndReason::well (with elements:
+                  // its wells, then its head wells)
+  // lineSink: the index of the line in elements.lines and its segment; areaSink:
+  // the area's index in elements.areas.
+  int element = -1;
+  int part = -1;
   int64_t steps = 0;
 
   const PathPoint& end() const { return points.back(); }

@@ -1,6 +1,7 @@
 #include "analysis/section_field.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace quorlan::analysis {
 
@@ -23,8 +24,31 @@ SectionField::SectionField(const ProblemDefinition& problem, LayeredSeries serie
   for (int layer = 0; layer < 3; ++layer) conductivity_[layer] = problem.layerConductivity[layer];
 }
 
+SectionField::SectionField(const ProblemDefinition& problem, double top,
+                           std::shared_ptr<const SectionSeriesSource> source)
+    : FlowField(sectionDomain(problem, top), problem.porosity, false), series_(std::move(source)) {}
+
+namespace {
+
+using Source = std::shared_ptr<const SectionSeriesSource>;
+
+}  // namespace
+
 SeriesPoint SectionField::seriesAt(double x, double z) const {
-  return std::visit([&](const auto& series) { return series.evaluate(x, z); }, series_);
+  if (const auto* source = std::get_if<Source>(&series_)) return (*source)->evaluate(x, z);
+  return std::visit(
+      [&](const auto& series) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(series)>, Source>)
+          return series->evaluate(x, z);
+        else
+          return series.evaluate(x, z);
+      },
+      series_);
+}
+
+double SectionField::porosityAt(double x, double z) const {
+  if (const auto* source = std::get_if<Source>(&series_)) return (*source)->porosityAt(z);
+  return FlowField::porosityAt(x, z);
 }
 
 double SectionField::conductivity(double z) const {
@@ -34,12 +58,21 @@ double SectionField::conductivity(double z) const {
 }
 
 Vector2 SectionField::flux(double x, double z) const {
-  const SeriesPoint p = std::visit([&](const auto& series) { return series.gradient(x, z); }, series_);
+  if (const auto* source = std::get_if<Source>(&series_)) return (*source)->flux(x, z);
+  const SeriesPoint p = std::visit(
+      [&](const auto& series) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(series)>, Source>)
+          return SeriesPoint{};
+        else
+          return series.gradient(x, z);
+      },
+      series_);
   const double k = conductivity(z);
   return {-k * p.dhdx, -k * p.dhdz};
 }
 
 FluxJacobian SectionField::fluxJacobian(double x, double z) const {
+  if (const auto* source = std::get_if<Source>(&series_)) return (*source)->fluxJacobian(x, z);
   const SeriesPoint p = seriesAt(x, z);
   const double k = conductivity(z);
   // d2h/dz2 = -d2h/dx2.
@@ -47,6 +80,7 @@ FluxJacobian SectionField::fluxJacobian(double x, double z) const {
 }
 
 double SectionField::shortestWavelength() const {
+  if (const auto* source = std::get_if<Source>(&series_)) return (*source)->shortestWavelength();
   constexpr double kTwoPi = 2 * kPi;
   if (const auto* layered = std::get_if<LayeredSeries>(&series_))
     return kTwoPi / (layered->wave * static_cast<double>(std::max<size_t>(layered->terms.size(), 1)));
@@ -54,6 +88,8 @@ double SectionField::shortestWavelength() const {
 }
 
 double SectionField::topStream(double x) const {
+  // A kind's own series gives the discharge itself.
+  if (std::holds_alternative<Source>(series_)) return seriesAt(x, top()).stream;
   return topConductivity() * seriesAt(x, top()).stream;
 }
 

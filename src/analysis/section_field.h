@@ -4,6 +4,7 @@
 // point's layer conductivity for the layered one.
 #pragma once
 
+#include <memory>
 #include <variant>
 
 #include "analysis/flow_field.h"
@@ -12,10 +13,25 @@
 
 namespace quorlan::analysis {
 
+// A section kind's own series, where the flux is more than one conductivity times
+// the head's gradient (anisotropy, layers of their own porosity): the kind gives
+// the flux and its derivatives itself, and its stream function is the discharge.
+class SectionSeriesSource {
+ public:
+  virtual ~SectionSeriesSource() = default;
+  // Head, stream function (the discharge, m2/day) and the head's derivatives.
+  virtual SeriesPoint evaluate(double x, double z) const = 0;
+  virtual Vector2 flux(double x, double z) const = 0;
+  virtual FluxJacobian fluxJacobian(double x, double z) const = 0;
+  virtual double shortestWavelength() const = 0;
+  virtual double porosityAt(double z) const = 0;
+};
+
 class SectionField : public FlowField {
  public:
   SectionField(const ProblemDefinition& problem, HomogeneousSeries series);
   SectionField(const ProblemDefinition& problem, LayeredSeries series);
+  SectionField(const ProblemDefinition& problem, double top, std::shared_ptr<const SectionSeriesSource> source);
 
   Vector2 flux(double x, double z) const override;
   FluxJacobian fluxJacobian(double x, double z) const override;
@@ -35,9 +51,10 @@ class SectionField : public FlowField {
   double shortestWavelength() const;
   // Conductivity of the top row.
   double topConductivity() const { return conductivity(top()); }
+  double porosityAt(double x, double z) const override;
 
  private:
-  std::variant<HomogeneousSeries, LayeredSeries> series_;
+  std::variant<HomogeneousSeries, LayeredSeries, std::shared_ptr<const SectionSeriesSource>> series_;
   double conductivity_[3] = {1.0, 1.0, 1.0};  // top, middle, bottom layer (all K for a homogeneous one)
 };
 

@@ -31,6 +31,47 @@ int termsForDepth(double wave, double depth) {
   return static_cast<int>(std::min(terms, static_cast<double>(kMostTerms)));
 }
 
+// Two doubles operated on lane by lane.
+typedef double Lanes __attribute__((vector_size(16)));
+
+Lanes both(double value) {
+  return Lanes{value, value};
+}
+
+// Both lanes' angles turned by the pair step (angle sum).
+inline void turnLanes(Lanes& cosines, Lanes& sines, const Lanes& stepCosine, const Lanes& stepSine) {
+  const Lanes next = cosines * stepCosine - sines * stepSine;
+  sines = sines * stepCosine + cosines * stepSine;
+  cosines = next;
+}
+
+// The terms' sums lane by lane, as addSeriesTerm adds a single term.
+struct LaneSums {
+  Lanes head{}, stream{}, dhdx{}, dhdz{}, d2hdx2{}, d2hdxdz{};
+  template <bool kAll>
+  void add(const Lanes& kappa, const Lanes& c, const Lanes& s, const Lanes& cosine, const Lanes& sine) {
+    dhdx -= kappa * c * sine;
+    dhdz += kappa * s * cosine;
+    if constexpr (kAll) {
+      head += c * cosine;
+      stream -= s * sine;
+      d2hdx2 -= kappa * kappa * c * cosine;
+      d2hdxdz -= kappa * kappa * s * sine;
+    }
+  }
+  template <bool kAll>
+  void addTo(SeriesPoint& p) const {
+    p.dhdx += dhdx[0] + dhdx[1];
+    p.dhdz += dhdz[0] + dhdz[1];
+    if constexpr (kAll) {
+      p.head += head[0] + head[1];
+      p.stream += stream[0] + stream[1];
+      p.d2hdx2 += d2hdx2[0] + d2hdx2[1];
+      p.d2hdxdz += d2hdxdz[0] + d2hdxdz[1];
+    }
+  }
+};
+
 template <bool kAll>
 SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) {
   const double a = series.wave, depth = series.depth, length = series.length;
@@ -72,39 +113,55 @@ SeriesPoint sumHomogeneous(const HomogeneousSeries& series, double x, double z) 
   //   C_k - E_k = (e^(-kappa (z + D)) - e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
   //   S_k - E_k = -(e^(-kappa (z + D)) + e^(kappa (z - 3D))) / (1 + e^(-2 kappa D)),
   // and beta_k E_k of the rest. Each factor advances by a constant ratio.
-  const std::vector<double>& scaled = series.depthScaled;
-  const std::vector<double>& rest = series.rest;
-  // The single flow system has odd terms alone: it steps over the even ones.
+  // Two terms at a time, t and t + step, in the two lanes of a vector (every lane
+  // operation is the scalar IEEE one, so the sum has the same bits on every
+  // machine); the lists are padded with zeros, so a last lone term has a partner
+  // that adds nothing.
+  const double* scaled = series.depthScaled.data();
+  const double* rest = series.restPadded.data();
   const size_t step = series.oddOnly ? 2 : 1;
-  double cosine = u.cosine, sine = u.sine;
-  const double stepCosine = step == 2 ? (cosine - sine) * (cosine + sine) : cosine;
-  const double stepSine = step == 2 ? 2 * sine * cosine : sine;
+  const size_t terms = series.coefficient.size(), resting = std::min(series.rest.size(), terms);
   const double stepAngle = a * static_cast<double>(step);
   const double lowerRatio = std::exp(-stepAngle * (z + depth)), deepRatio = std::exp(stepAngle * (z - 3 * depth));
   const double topRatio = std::exp(stepAngle * (z - depth));
-  double lower = std::exp(-a * (z + depth)), deep = std::exp(a * (z - 3 * depth));
-  double top = std::exp(a * (z - depth));
-  const size_t terms = scaled.size(), resting = std::min(rest.size(), terms);
+  double cosine = u.cosine, sine = u.sine;
+  const double stepCosine = step == 2 ? (cosine - sine) * (cosine + sine) : cosine;
+  const double stepSine = step == 2 ? 2 * sine * cosine : sine;
+  double nextCosine = cosine, nextSine = sine;
+  advanceAngle(nextCosine, nextSine, stepCosine, stepSine);
+  const double lower0 = std::exp(-a * (z + depth)), deep0 = std::exp(a * (z - 3 * depth));
+  const double top0 = std::exp(a * (z - depth));
+  Lanes cosines{cosine, nextCosine}, sines{sine, nextSine};
+  Lanes lower{lower0, lower0 * lowerRatio}, deep{deep0, deep0 * deepRatio}, top{top0, top0 * topRatio};
+  const Lanes pairCosine = both(stepCosine * stepCosine - stepSine * stepSine);
+  const Lanes pairSine = both(2 * stepSine * stepCosine);
+  const Lanes lowerPair = both(lowerRatio * lowerRatio), deepPair = both(deepRatio * deepRatio);
+  const Lanes topPair = both(topRatio * topRatio);
+  // The terms' numbers k, exact in doubles; kappa_k = a k.
+  Lanes k{1.0, static_cast<double>(1 + step)};
+  const Lanes kPair = both(static_cast<double>(2 * step)), wave = both(a);
+  LaneSums sum;
   size_t t = 0;
   // The rest's terms first, with their top factor; then only while the depth
   // factor still counts.
-  for (; t < resting; t += step) {
-    const double kappa = a * static_cast<double>(t + 1);
-    const double headFactor = scaled[t] * (lower - deep) + rest[t] * top;
-    const double streamFactor = -scaled[t] * (lower + deep) + rest[t] * top;
-    addSeriesTerm<kAll>(p, kappa, headFactor, streamFactor, cosine, sine);
-    advanceAngle(cosine, sine, stepCosine, stepSine);
-    lower *= lowerRatio;
-    deep *= deepRatio;
-    top *= topRatio;
+  for (; t < resting; t += 2 * step) {
+    const Lanes c{scaled[t], scaled[t + step]}, r{rest[t], rest[t + step]};
+    sum.add<kAll>(wave * k, c * (lower - deep) + r * top, -c * (lower + deep) + r * top, cosines, sines);
+    turnLanes(cosines, sines, pairCosine, pairSine);
+    lower *= lowerPair;
+    deep *= deepPair;
+    top *= topPair;
+    k += kPair;
   }
-  for (; t < terms && lower >= kNegligibleDepthFactor; t += step) {
-    const double kappa = a * static_cast<double>(t + 1);
-    addSeriesTerm<kAll>(p, kappa, scaled[t] * (lower - deep), -scaled[t] * (lower + deep), cosine, sine);
-    advanceAngle(cosine, sine, stepCosine, stepSine);
-    lower *= lowerRatio;
-    deep *= deepRatio;
+  for (; t < terms && lower[0] >= kNegligibleDepthFactor; t += 2 * step) {
+    const Lanes c{scaled[t], scaled[t + step]};
+    sum.add<kAll>(wave * k, c * (lower - deep), -c * (lower + deep), cosines, sines);
+    turnLanes(cosines, sines, pairCosine, pairSine);
+    lower *= lowerPair;
+    deep *= deepPair;
+    k += kPair;
   }
+  sum.addTo<kAll>(p);
   // On the sides themselves the odd parts vanish; the closed forms would leave
   // the rounding of a L there, which their singularity at the top corner magnifies.
   if (x == 0.0 || x == length) turn = 0.0;
@@ -123,7 +180,10 @@ void scaleForDepth(HomogeneousSeries& series) {
   const double stepAngle = a * static_cast<double>(step);
   const double ratio = std::exp(-2 * stepAngle * depth);
   double doubleDepth = std::exp(-2 * a * depth);
-  series.depthScaled.assign(series.coefficient.size(), 0.0);
+  // Two steps of zeros past the end: the partner lane of a last lone term.
+  series.depthScaled.assign(series.coefficient.size() + 2 * step, 0.0);
+  series.restPadded = series.rest;
+  series.restPadded.resize(series.coefficient.size() + 2 * step, 0.0);
   for (size_t t = 0; t < series.coefficient.size(); t += step) {
     series.depthScaled[t] = series.coefficient[t] / (1 + doubleDepth);
     doubleDepth *= ratio;

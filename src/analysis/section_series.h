@@ -50,7 +50,8 @@ struct HomogeneousSeries {
   int shift = 0;                   // m of P / (m^2 - k^2) over k + m odd; 0 none
   double shiftAmplitude = 0.0;     // P
   std::vector<double> coefficient;  // c_k, k = 1 .. size
-  std::vector<double> depthScaled;  // c_k / (1 + e^(-2 kappa_k D)), filled with the coefficients
+  std::vector<double> depthScaled;  // c_k / (1 + e^(-2 kappa_k D)), zero-padded; filled with the coefficients
+  std::vector<double> restPadded;   // beta_k, zero-padded as depthScaled
   std::vector<double> rest;         // beta_k = c_k minus the families', k = 1 .. size (empty: none)
   bool oddOnly = false;             // every even c_k is 0
 

@@ -137,9 +137,12 @@ std::vector<Vector2> planStagnationPoints(const WellsField& field, int threads, 
   return points;
 }
 
-std::vector<Vector2> sectionStagnationPoints(const SectionField& field) {
+namespace {
+
+// The flux sampled on nx by nz nodes; every cell over which both components
+// change sign seeds Newton's method with the field's Jacobian.
+std::vector<Vector2> sampledStagnationPoints(const FlowField& field, int nx, int nz) {
   const Domain& d = field.domain();
-  const int nx = kSectionSamplesX, nz = kSectionSamplesZ;
   const double dx = d.width() / (nx - 1), dz = d.height() / (nz - 1);
   std::vector<Vector2> flux(static_cast<size_t>(nx) * nz);
   double largest = 0.0;
@@ -194,8 +197,19 @@ std::vector<Vector2> sectionStagnationPoints(const SectionField& field) {
   return points;
 }
 
+}  // namespace
+
+std::vector<Vector2> sectionStagnationPoints(const SectionField& field) {
+  return sampledStagnationPoints(field, kSectionSamplesX, kSectionSamplesZ);
+}
+
+std::vector<Vector2> elementStagnationPoints(const FlowField& field) {
+  return sampledStagnationPoints(field, kElementSamples, kElementSamples);
+}
+
 std::vector<Vector2> stagnationPoints(const FlowField& field, int threads) {
   if (const WellsField* wells = field.wellsPlan()) return planStagnationPoints(*wells, threads);
+  if (field.elementsPlan() != nullptr) return elementStagnationPoints(field);
   if (const SectionField* section = field.section()) return sectionStagnationPoints(*section);
   return {};
 }

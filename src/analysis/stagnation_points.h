@@ -26,6 +26,12 @@ class SectionField;
 std::vector<Vector2> planStagnationPoints(const WellsField& field, int threads = 0,
                                           const Domain* within = nullptr);
 std::vector<Vector2> sectionStagnationPoints(const SectionField& field);
+// A plan with elements, where no polynomial holds the zeros (line and area sinks):
+// the flux sampled on kElementSamples² nodes over the plan, each cell over which
+// both components change sign polished by Newton's method; the singular cells of
+// sinks do not converge to a vanishing flux and are dropped.
+inline constexpr int kElementSamples = 129;
+std::vector<Vector2> elementStagnationPoints(const FlowField& field);
 // Either, by the field's kind; ordered by x, then z.
 std::vector<Vector2> stagnationPoints(const FlowField& field, int threads = 0);
 

@@ -38,6 +38,7 @@ class WellsField : public FlowField {
   const WellsField* wellsPlan() const override { return this; }
   // The uniform flow's Darcy flux U (cos a, sin a).
   Vector2 uniformFlux() const { return uniform_; }
+  Vector2 regionalFlux() const override { return uniform_; }
 
  private:
   std::vector<PlanWell> wells_;

@@ -1,5 +1,8 @@
 #include "app/analysis_commands.h"
 
+#include "forms/plan_budget_table.h"
+#include "kinds/wells/solvers/plan_model.h"
+
 #include "analysis/flow_field.h"
 #include "analysis/request_scope.h"
 #include "analysis/settings_request.h"
@@ -82,9 +85,29 @@ void AnalysisCommands::OnCaptureZones() {
   });
 }
 
+void AnalysisCommands::showPlanBudget() {
+  // The plan's model solved from its parameters, as the calculation solves it.
+  const ProblemDefinition& problem = doc_.state().problem;
+  auto solved = solveElements(problem);
+  if (const auto* refusal = std::get_if<std::string>(&solved)) {
+    doc_.showMessage(QStringLiteral("No flow budget: ") + QString::fromStdString(*refusal));
+    return;
+  }
+  std::vector<TextTable> tables = planBudgetTables(problem, std::get<SolvedElements>(solved));
+  std::vector<QString> names{QStringLiteral("elements")};
+  if (tables.size() == 3) names.push_back(QStringLiteral("segments"));
+  names.push_back(QStringLiteral("balance"));
+  CFlowBudgetDlg dialog(std::move(tables), names, doc_.dialogParent());
+  dialogs_.exec(dialog);
+}
+
 void AnalysisCommands::OnFlowBudget() {
   guardCommand(dialogs_, doc_.dialogParent(), [this] {
     const ProblemState& state = doc_.state();
+    if (planHasElements(state.problem)) {
+      showPlanBudget();
+      return;
+    }
     if (!analysis::appliesTo(analysis::RequestPart::budget, state.problem)) {
       doc_.showMessage(QStringLiteral("The flow budget belongs to the sections, not to the wells problem."));
       return;

@@ -33,6 +33,8 @@ class AnalysisCommands : public QObject {
   void OnFlowBudget();
 
  private:
+  // The Flow budget of a plan with elements: every element's discharge and the balance.
+  void showPlanBudget();
   // `draft` (the state with other analysis settings) as one step; nothing when
   // its analysis was cancelled or nothing changed.
   template <typename Command>

@@ -24,6 +24,7 @@
 #include "app/quorlan_view.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/problem_kind.h"
 
 namespace quorlan {
@@ -144,7 +145,8 @@ void CMainFrame::updateEditWells() {
   editWells->setEnabled(plan);
   // Capture zones are the wells'; the budget is a section's.
   action(kCaptureZones)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
-  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem));
+  action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem) ||
+                                  planHasElements(problem));
 }
 
 void CMainFrame::OnHelpFinder() {

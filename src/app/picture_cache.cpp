@@ -1,6 +1,7 @@
 #include "app/picture_cache.h"
 
 #include "analysis/hinge_marks.h"
+#include "forms/element_results.h"
 #include "plot/flow_net_annotations.h"
 
 namespace quorlan {
@@ -12,10 +13,12 @@ std::shared_ptr<const RecordedPicture> PictureCache::trace(const ProblemState& s
   const std::vector<WorldPoint> hinges =
       cache != nullptr ? cache->marksOf(state) : analysis::hingePointMarks(state);
   const AnnotationExtras extras{hinges, {}};
+  const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions options;
     options.colors = colors;
     options.overlay = overlay;
+    if (flows) options.elementFlows = &*flows;
     options.annotations = &extras;
     drawFlowNet(state, surface, options);
   }));

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "analysis/hinge_marks.h"
+#include "forms/element_results.h"
 #include "plot/equal_discharge.h"
 #include "plot/flow_net_annotations.h"
 #include "solvers/window_evaluation.h"
@@ -29,8 +30,10 @@ std::shared_ptr<const RecordedPicture> WindowEvaluator::trace(const ProblemState
   const std::vector<WorldPoint> hinges =
       cache != nullptr ? cache->marksOf(window->state) : analysis::hingePointMarks(window->state);
   const AnnotationExtras extras{hinges, {}};
+  const std::optional<PlanElementFlows> flows = drawnElementFlows(window->state);
   return std::make_shared<const RecordedPicture>(RecordedPicture::record([&](DrawingSurface& surface) {
     DrawOptions drawing;
+    if (flows) drawing.elementFlows = &*flows;
     drawing.colors = colors;
     drawing.window = &window->window;
     drawing.overlay = overlay;

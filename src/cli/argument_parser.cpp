@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/analysis_options.h"
+#include "cli/element_options.h"
 #include "cli/ensemble_options.h"
 #include "cli/option_numbers.h"
 #include "cli/settable_fields.h"
@@ -95,6 +96,18 @@ class Parser {
           value = arguments[++i];
         }
         if (auto error = readAnalysisOption(name, *value, plan)) return error;
+      } else if (isElementValueOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readElementOption(name, *value, plan)) return error;
+      } else if (isGeneralSectionOption(name)) {
+        if (!value) {
+          if (i + 1 >= arguments.size()) return name + " needs a value";
+          value = arguments[++i];
+        }
+        if (auto error = readGeneralSectionOption(name, *value, plan.general)) return error;
       } else if (isEnsembleValueOption(name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
@@ -256,9 +269,11 @@ class Parser {
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (auto error = ensembleOptionRules(plan)) return error;
+    if (auto error = generalSectionOptionRules(plan.general)) return error;
+    if (auto error = elementOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 9> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 10> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
@@ -268,6 +283,7 @@ class Parser {
         {"--probability-map", &plan.ensemble.probabilityMapPath},
         {"--ensemble-statistics", &plan.ensemble.statisticsPath},
         {"--realization-table", &plan.ensemble.tablePath},
+        {"--write-elements", &plan.elements.writeElementsPath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {
       for (size_t b = a + 1; b < outputs.size(); ++b) {
@@ -337,6 +353,10 @@ std::string usageText() {
   text += analysisUsage();
   text += '\n';
   text += ensembleUsage();
+  text += '\n';
+  text += generalSectionUsage();
+  text += '\n';
+  text += elementUsage();
   text +=
       "\n"
       "Fields for --set:";

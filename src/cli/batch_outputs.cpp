@@ -14,7 +14,10 @@
 #include "cli/ensemble_csv.h"
 #include "cli/probability_csv.h"
 #include "cli/staged_outputs.h"
+#include "ensemble/probability_overlay.h"
+#include "forms/element_results.h"
 #include "model/document_file.h"
+#include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
 #include "output/report.h"
 #include "plot/flow_net_annotations.h"
@@ -91,13 +94,16 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
     outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
                          const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
-                         if (zoomed == nullptr && overlay == nullptr && hinges.empty())
+                         // The rivers of a solved plan show where they gain and lose.
+                         const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && !flows)
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          const AnnotationExtras extras{hinges, {}};
                          DrawOptions drawn;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;
+                         if (flows) drawn.elementFlows = &*flows;
                          if (zoomed != nullptr) drawn.window = &zoomed->window;
                          return writePicture(plan,
                                              flowNetDrawing(zoomed != nullptr ? zoomed->state : state, drawn),
@@ -162,7 +168,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
         &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.ensemble.statisticsPath,
-        &plan.ensemble.tablePath})
+        &plan.ensemble.tablePath, &plan.elements.writeElementsPath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -171,11 +177,24 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
-                                            const ensemble::EnsembleResult* realisations) {
+                                            const ensemble::EnsembleResult* realisations,
+                                            const SolvedElementValues* solvedElements) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
+  // The probability maps' contours over the analysis, or alone.
+  if (realisations != nullptr && realisations->maps && plan.picturePath) {
+    if (!overlay) overlay.emplace();
+    ensemble::addProbabilityContours(*realisations->maps, *overlay);
+  }
   std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  if (plan.elements.writeElementsPath)
+    outputs.push_back({*plan.elements.writeElementsPath, [&state, solvedElements](const std::string& path) {
+                         return saveFileAtomically(path, [&state, solvedElements](std::ostream& out) {
+                           out << elementsGeoJson(state.problem.wells, state.problem.elements, solvedElements);
+                           return static_cast<bool>(out);
+                         });
+                       }});
   if (realisations != nullptr) {
     const EnsembleOptions& e = plan.ensemble;
     const auto csv = [](const std::string& target, std::function<void(std::ostream&)> write) {

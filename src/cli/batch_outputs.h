@@ -8,6 +8,7 @@
 #include "analysis/analysis_run.h"
 #include "cli/batch_plan.h"
 #include "ensemble/capture_ensemble.h"
+#include "model/plan_elements_geojson.h"
 #include "model/problem_state.h"
 #include "solvers/window_evaluation.h"
 
@@ -28,11 +29,12 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
 // Writes every output file of the plan; on failure none of them is changed. With
 // `zoomed` (--view) the picture and the contours are those of the window. With
 // an analysis the picture shows it, --analysis holds it and a report with
-// --budget ends with the budget. With `realisations`, --probability-map holds their
+// --budget ends with the budget. With `solvedElements`, --write-elements holds each element's discharge. With `realisations`, --probability-map holds their
 // maps, --ensemble-statistics and --realization-table their scalars.
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed = nullptr,
                                             const analysis::AnalysisResult* analysis = nullptr,
-                                            const ensemble::EnsembleResult* realisations = nullptr);
+                                            const ensemble::EnsembleResult* realisations = nullptr,
+                                            const SolvedElementValues* solvedElements = nullptr);
 
 }  // namespace quorlan::cli

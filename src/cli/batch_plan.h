@@ -10,7 +10,9 @@
 
 #include "ensemble/sampler.h"
 #include "ensemble/varied_parameters.h"
+#include "kinds/general/cli_lib/general_section_options.h"
 #include "model/analysis_settings.h"
+#include "model/plan_elements.h"
 #include "model/problem_definition.h"
 #include "model/world_rect.h"
 
@@ -83,6 +85,31 @@ struct EnsembleOptions {
   bool operator==(const EnsembleOptions&) const = default;
 };
 
+// What the plan-element options ask for; nothing when none was given. Element
+// options add to the elements of --elements, or of the opened document.
+struct ElementOptions {
+  std::optional<std::string> elementsPath;       // --elements FILE.geojson
+  std::optional<std::string> writeElementsPath;  // --write-elements FILE.geojson
+  std::optional<AquiferType> aquifer;
+  std::optional<float> base;  // m, --base
+  std::optional<ReferencePoint> reference;
+  std::optional<float> recharge;  // m/day, --recharge
+  std::vector<HeadWell> headWells;
+  std::vector<LineElement> lines;  // --river, --drain, --wall, --leaky-wall in order
+  std::vector<AreaElement> areas;  // --recharge-area, --inhomogeneity in order
+  std::vector<StraightBoundary> boundaries;
+  // The option each line, area and head well came from, for messages.
+  std::vector<std::string> lineOptions, areaOptions, headWellOptions, boundaryOptions;
+  bool operator==(const ElementOptions&) const = default;
+};
+
+// A --probe point: plan x, y; section x, z.
+struct ProbeOption {
+  float x = 0.0f;
+  float y = 0.0f;
+  bool operator==(const ProbeOption&) const = default;
+};
+
 struct BatchPlan {
   bool help = false;
   bool listExamples = false;  // print the worked examples instead of running
@@ -95,6 +122,8 @@ struct BatchPlan {
   std::optional<std::vector<Well>> wells;
   // Set when --segment was given: the segments that replace the stored ones.
   std::optional<std::vector<Segment>> segments;
+  // The general section's layers and water table.
+  GeneralSectionOptions general;
 
   bool calculate = true;
   int32_t threads = 0;  // 0: every core
@@ -119,6 +148,8 @@ struct BatchPlan {
 
   AnalysisOptions analysis;
   EnsembleOptions ensemble;
+  ElementOptions elements;
+  std::vector<ProbeOption> probes;  // --probe, in order: the summary's probes
   // Whether any analysis option was given: only then is an analysis run and do
   // the summary and the picture show it.
   bool analysisRequested() const { return !(analysis == AnalysisOptions{}); }

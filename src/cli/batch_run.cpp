@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/plan_element_discharges.h"
+#include "analysis/point_probe.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "cli/analysis_options.h"
 #include "cli/argument_parser.h"
 #include "cli/batch_interrupt.h"
@@ -194,12 +197,39 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     }
   }
 
+  // A plan with elements: each element's discharge and the plan's budget.
+  std::optional<analysis::PlanElementResults> elements;
+  if (plan.calculate && planHasElements(state.problem) && (plan.summary || plan.elements.writeElementsPath)) {
+    auto outcome = PlanModel::solve(state.problem);
+    if (auto* why = std::get_if<std::string>(&outcome))
+      return reportError(err, "calculation refused: " + *why), kExitFailure;
+    const PlanModel& model = std::get<PlanModel>(outcome);
+    elements.emplace();
+    elements->discharges = analysis::elementDischarges(model);
+    const WorldRect rect{state.problem.wellDomainXMin, state.problem.wellDomainXMax, state.problem.wellDomainYMin,
+                         state.problem.wellDomainYMax};
+    elements->budget = analysis::planBudget(model, elements->discharges, state.problem, rect);
+  }
+
+  std::optional<std::vector<analysis::ProbeValues>> probes;
+  if (!plan.probes.empty()) {
+    std::vector<analysis::ProbePoint> points;
+    for (const ProbeOption& p : plan.probes) points.push_back({p.x, p.y});
+    auto values = analysis::probeValues(state.problem, points);
+    if (auto* error = std::get_if<std::string>(&values)) return reportError(err, "--probe: " + *error), kExitFailure;
+    probes = std::get<std::vector<analysis::ProbeValues>>(std::move(values));
+  }
+
   // The summary is printed only once every file is in place, so a run that fails
   // prints nothing a script could take for a result.
   std::ostringstream summary;
-  if (plan.summary) writeSummaryJson(state, calculateMs, summary, analysed);
+  if (plan.summary)
+    writeSummaryJson(state, calculateMs, summary, analysed, probes ? &*probes : nullptr,
+                     elements ? &*elements : nullptr);
+  std::optional<SolvedElementValues> solvedValues;
+  if (elements) solvedValues = analysis::solvedElementValues(elements->discharges, state.problem);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
-                                    realisations ? &*realisations : nullptr))
+                                    realisations ? &*realisations : nullptr, solvedValues ? &*solvedValues : nullptr))
     return reportError(err, *error), kExitFailure;
   writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;

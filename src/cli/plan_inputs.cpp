@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "cli/element_options.h"
 #include "cli/settable_fields.h"
 #include "model/limits.h"
 #include "model/problem_kind.h"
@@ -57,8 +58,13 @@ std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& 
     replaceWells(state, *plan.wells);
     parametersChanged = true;
   }
+  if (auto error = applyElementOptions(plan, state)) return error;
   if (plan.segments && !plan.segments->empty()) {
     replaceSegments(state, *plan.segments);
+    parametersChanged = true;
+  }
+  if (plan.general.any()) {
+    if (auto error = applyGeneralSectionOptions(plan.general, state)) return error;
     parametersChanged = true;
   }
   if (auto error = applyGridSize(plan, state)) return error;

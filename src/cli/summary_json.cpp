@@ -163,10 +163,56 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
   }
 }
 
+// Doubles with the fewest digits that read back as the same double.
+std::string probesText(const std::vector<analysis::ProbeValues>& probes, bool plan) {
+  const auto value = [](double v) { return realText(v, false); };
+  return array(probes, [&](const analysis::ProbeValues& p) {
+    return "{\"x\":" + value(p.x) + (plan ? ",\"y\":" : ",\"z\":") + value(p.y) +
+           ",\"head\":" + (p.head ? value(*p.head) : std::string("null")) + ",\"potential\":" + value(p.potential) +
+           ",\"qx\":" + value(p.qx) + (plan ? ",\"qy\":" : ",\"qz\":") + value(p.qy) + "}";
+  });
+}
+
+std::string quotedText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void writeElements(ObjectWriter& json, const analysis::PlanElementResults& r) {
+  const auto value = [](double v) { return realText(v, false); };
+  json.raw("elements", array(r.discharges, [&](const analysis::ElementDischarge& d) {
+             return "{\"element\":" + quotedText(d.element) + ",\"name\":" + quotedText(d.name) +
+                    ",\"discharge\":" + value(d.discharge) + "}";
+           }));
+  std::string totals = "{";
+  for (size_t k = 0; k < r.budget.totals.size(); ++k)
+    totals += (k > 0 ? "," : "") + quotedText(r.budget.totals[k].element) + ":" + value(r.budget.totals[k].discharge);
+  totals += "}";
+  json.raw("planBudget", "{\"totals\":" + totals + ",\"elementsInside\":" + value(r.budget.elementsInside) +
+                             ",\"edgeInflow\":" + value(r.budget.edgeInflow) +
+                             ",\"imbalance\":" + value(r.budget.imbalance) + ",\"everyElementInside\":" +
+                             (r.budget.everyElementInside ? "true" : "false") + "}");
+}
+
 }  // namespace
 
 void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out,
-                      const analysis::AnalysisResult* analysis) {
+                      const analysis::AnalysisResult* analysis, const std::vector<analysis::ProbeValues>* probes,
+                      const analysis::PlanElementResults* elements) {
   ObjectWriter json(out);
   json.integer("problemType", s.problem.problemType);
   json.integer("nx", s.problem.nx);
@@ -192,6 +238,8 @@ void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, 
   json.list("psiBandEnd", s.result.psiBandEnd, s.result.psiBandCount);
   json.wells("wells", s);
   if (analysis != nullptr) writeAnalysis(json, s, *analysis);
+  if (elements != nullptr) writeElements(json, *elements);
+  if (probes != nullptr) json.raw("probes", probesText(*probes, isPlanProblem(s.problem.problemType)));
   json.milliseconds("calculateMs", calculateMs);
   json.finish();
 }

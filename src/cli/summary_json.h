@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "analysis/analysis_run.h"
+#include "analysis/plan_element_discharges.h"
+#include "analysis/point_probe.h"
 #include "model/problem_state.h"
 
 namespace quorlan::cli {
@@ -15,7 +17,15 @@ namespace quorlan::cli {
 // analysis the object gains porosity, hydraulicConductivity, pathlines and
 // stagnationPoints, and for a plan captureZones and lineFluxes, for a section with
 // a budget the budget.
+// With `probes` (--probe) it gains `probes`: x, y (a section: z), head (null in a
+// plan without a reference head), potential, qx, qy (a section: qz).
+// With `elements` (a plan with elements, solved) it gains `elements` (each
+// element's element, name and discharge, m³/day out of the aquifer) and
+// `planBudget` (totals by kind, the discharge of the elements inside the plan, the
+// inflow through its edges and the imbalance, all m³/day).
 void writeSummaryJson(const ProblemState& state, std::optional<double> calculateMs, std::ostream& out,
-                      const analysis::AnalysisResult* analysis = nullptr);
+                      const analysis::AnalysisResult* analysis = nullptr,
+                      const std::vector<analysis::ProbeValues>* probes = nullptr,
+                      const analysis::PlanElementResults* elements = nullptr);
 
 }  // namespace quorlan::cli

@@ -179,19 +179,22 @@ std::variant<EnsembleResult, std::string> runEnsemble(const ProblemState& base,
   const std::vector<std::string> names = scalarNames(base.problem, request);
   if (!request.maps && names.empty()) return std::string("nothing asked of the realisations");
 
-  // Every realisation's values are known before any work starts, so that a
-  // value out of range is refused at once and always for the same realisation.
+  // Every realisation's values are checked before any work starts, so that a
+  // value out of range is refused at once and always for the same realisation;
+  // the work draws them again (they are the same numbers), so no run keeps them all.
   const Sampler& draws = std::get<Sampler>(sampler);
-  std::vector<std::vector<double>> drawn(static_cast<size_t>(request.count));
-  for (int64_t r = 0; r < request.count; ++r) {
-    const uint64_t number = static_cast<uint64_t>(request.first + r);
-    drawn[static_cast<size_t>(r)] = draws.values(request.seed, number);
+  {
     ProblemState trial;
-    trial.problem = base.problem;
-    if (auto broken = storeValues(request.varied, drawn[static_cast<size_t>(r)], trial))
-      return "realisation " + std::to_string(number) + ": " + *broken;
-    if (auto refusal = analysis::analysisRefusal(trial.problem))
-      return "realisation " + std::to_string(number) + ": " + *refusal;
+    for (int64_t r = 0; r < request.count; ++r) {
+      if (request.cancel != nullptr && r % 4096 == 0 && request.cancel->load())
+        return std::string(kEnsembleCancelled);
+      const uint64_t number = static_cast<uint64_t>(request.first + r);
+      trial.problem = base.problem;
+      if (auto broken = storeValues(request.varied, draws.values(request.seed, number), trial))
+        return "realisation " + std::to_string(number) + ": " + *broken;
+      if (auto refusal = analysis::analysisRefusal(trial.problem))
+        return "realisation " + std::to_string(number) + ": " + *refusal;
+    }
   }
 
   EnsembleResult total;
@@ -205,7 +208,8 @@ std::variant<EnsembleResult, std::string> runEnsemble(const ProblemState& base,
           ProblemState realisation;
           for (int64_t r = begin; r < end; ++r) {
             realisation.problem = base.problem;
-            storeValues(request.varied, drawn[static_cast<size_t>(r)], realisation);
+            storeValues(request.varied, draws.values(request.seed, static_cast<uint64_t>(request.first + r)),
+                        realisation);
             const Outcome outcome = realise(realisation.problem, request, grid ? &*grid : nullptr, keys);
             std::optional<CaptureCounts> counts;
             if (grid) {

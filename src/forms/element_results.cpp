@@ -1,5 +1,7 @@
 #include "forms/element_results.h"
 
+#include <algorithm>
+#include <exception>
 #include <string_view>
 
 #include "kinds/wells/solvers/plan_model.h"
@@ -58,6 +60,27 @@ std::variant<SolvedElements, std::string> solveElements(const ProblemDefinition&
     if (!merged) solved.elements.push_back(std::move(e));
   }
   return solved;
+}
+
+std::optional<PlanElementFlows> drawnElementFlows(const ProblemState& state) {
+  const DisplaySettings& display = state.display;
+  if (!display.headReady.isOn() && !display.psiReady.isOn()) return std::nullopt;
+  const PlanElements& e = state.problem.elements;
+  const bool flowing = std::any_of(e.lines.begin(), e.lines.end(), [](const LineElement& line) {
+    return line.kind == LineElementKind::river || line.kind == LineElementKind::drain ||
+           line.kind == LineElementKind::lineSink;
+  });
+  if (!flowing || !planHasElements(state.problem)) return std::nullopt;
+  try {
+    auto solved = solveElements(state.problem);
+    if (const auto* values = std::get_if<SolvedElements>(&solved)) {
+      PlanElementFlows flows = elementFlows(*values, e);
+      if (!flows.empty()) return flows;
+    }
+  } catch (const std::exception&) {
+    // Nothing to colour by: the rivers keep their own colour.
+  }
+  return std::nullopt;
 }
 
 PlanElementFlows elementFlows(const SolvedElements& solved, const PlanElements& elements) {

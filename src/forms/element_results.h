@@ -35,4 +35,9 @@ std::variant<SolvedElements, std::string> solveElements(const ProblemDefinition&
 // The line elements' segment discharges, as the picture colours the rivers by.
 PlanElementFlows elementFlows(const SolvedElements& solved, const PlanElements& elements);
 
+// The segment discharges a picture of `state` shows: while its results are drawn
+// and it has rivers, drains or line sinks, from its model solved again (the
+// results keep no strengths); nothing otherwise, or when it cannot be solved.
+std::optional<PlanElementFlows> drawnElementFlows(const ProblemState& state);
+
 }  // namespace quorlan

@@ -34,6 +34,10 @@ std::string endText(const ProblemState& state, const analysis::Pathline& line) {
       return "comes to rest";
     case analysis::EndReason::timeLimit:
       return "is still moving at the time limit";
+    case analysis::EndReason::lineSink:
+      return "ends in line element " + std::to_string(line.element + 1);
+    case analysis::EndReason::areaSink:
+      return "ends in area element " + std::to_string(line.element + 1);
     case analysis::EndReason::stepLimit:
       break;
   }

@@ -56,6 +56,17 @@ QTableWidget* tableOf(const TextTable& table, const QString& name, QWidget* pare
 
 CFlowBudgetDlg::CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* parent)
     : QDialog(parent), tables_(budgetTables(budget)) {
+  std::vector<QString> names;
+  for (const char* name : kTableNames) names.push_back(QString::fromLatin1(name));
+  build(names, parent);
+}
+
+CFlowBudgetDlg::CFlowBudgetDlg(std::vector<TextTable> tables, const std::vector<QString>& names, QWidget* parent)
+    : QDialog(parent), tables_(std::move(tables)) {
+  build(names, parent);
+}
+
+void CFlowBudgetDlg::build(const std::vector<QString>& names, QWidget* parent) {
   setWindowTitle(QString::fromLatin1(kFlowBudgetTitle));
   auto* layout = new QVBoxLayout(this);
   // The tables scroll together inside the dialog, which fits the screen.
@@ -64,7 +75,7 @@ CFlowBudgetDlg::CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* p
   tables->setContentsMargins(0, 0, 0, 0);
   for (size_t t = 0; t < tables_.size(); ++t) {
     tables->addWidget(new QLabel(QString::fromStdString(tables_[t].title), contents));
-    tables->addWidget(tableOf(tables_[t], QString::fromLatin1(kTableNames[t]), contents));
+    tables->addWidget(tableOf(tables_[t], t < names.size() ? names[t] : QStringLiteral("table%1").arg(t), contents));
   }
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("tables"));

@@ -16,12 +16,17 @@ class CFlowBudgetDlg : public QDialog {
 
  public:
   CFlowBudgetDlg(const analysis::SectionBudget& budget, QWidget* parent = nullptr);
+  // Any tables, each table widget named by `names` (the plan's: "elements",
+  // "segments" and "balance").
+  CFlowBudgetDlg(std::vector<TextTable> tables, const std::vector<QString>& names, QWidget* parent = nullptr);
 
   // What Copy puts on the clipboard.
   QString copiedText() const;
   void copy();
 
  private:
+  void build(const std::vector<QString>& names, QWidget* parent);
+
   std::vector<TextTable> tables_;
 };
 

@@ -7,6 +7,7 @@
 #include "forms_qt/command_guard.h"
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/parameter_dialogs.h"
+#include "model/problem_kind.h"
 
 namespace quorlan {
 
@@ -26,6 +27,8 @@ std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, Dialog
     case ParameterForm::WellsFlow:
       return std::make_unique<CWellsFlowDlg>(state, dialogs, parent);
   }
+  if (*form == static_cast<ParameterForm>(ProblemKind::general))
+    return std::make_unique<CGeneralSectionDlg>(state, dialogs, parent);
   return nullptr;
 }
 

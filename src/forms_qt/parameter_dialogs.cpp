@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
 #include "forms_qt/table_dialogs.h"
+#include "model/problem_kind.h"
 
 namespace quorlan {
 
@@ -29,14 +31,15 @@ COptionsDlg::COptionsDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label("Options:", this));
   const char* texts[] = {"Single Flow System (Topo)", "Multiple Flow Systems (Topo)",
-                         "Multiple Flow Systems With Layers (Topo)", "Wells in an Uniform Flow"};
-  for (int type = 0; type < 4; ++type) {
+                         "Multiple Flow Systems With Layers (Topo)", "Wells in an Uniform Flow",
+                         "General Section (layers, anisotropy, decay)"};
+  for (int type = 0; type < static_cast<int>(std::size(texts)); ++type) {
     auto* radio = new QRadioButton(QString::fromUtf8(texts[type]), this);
     radio->setObjectName(QStringLiteral("problemType%1").arg(type));
     buttons_->addButton(radio, type);
     layout->addWidget(radio);
   }
-  // A type outside 0..3 shows no button checked.
+  // A type no kind has shows no button checked.
   if (QAbstractButton* current = buttons_->button(state.problem.problemType)) current->setChecked(true);
 
   auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -175,6 +178,19 @@ CWellsFlowDlg::CWellsFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidg
   grid->addWidget(wells, 6, 0, 1, 2);
   addLabelled(grid, 6, 2, "Porosity", "porosity");
   finish(grid, 7);
+}
+
+CGeneralSectionDlg::CGeneralSectionDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
+    : ParameterFormDialog(static_cast<ParameterForm>(ProblemKind::general), state, dialogs, parent) {
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(label("Flow domain:", this), 0, 0);
+  addLabelled(grid, 0, 1, "Length ", "domainLength");
+  grid->addWidget(label("Simulation grid:", this), 1, 0);
+  addLabelled(grid, 1, 1, "Nx", "nx");
+  addLabelled(grid, 1, 3, "Nz", "nz");
+  grid->addWidget(label("Aquifer:", this), 2, 0);
+  addLabelled(grid, 2, 1, "Porosity", "porosity");
+  finish(grid, 3);
 }
 
 void CWellsFlowDlg::openWellTable() {

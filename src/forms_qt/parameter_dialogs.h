@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace quorlan {
 
-// "Quorlan Options": four radio buttons, one per problem type.
+// "Quorlan Options": one radio button per problem type.
 class COptionsDlg : public QDialog {
   Q_OBJECT
 
@@ -87,6 +87,15 @@ class CWellsFlowDlg : public ParameterFormDialog {
 
  private:
   void openWellTable();
+};
+
+// "General section": its length, grid and porosity; its layers and water table
+// come from the batch command, scripts and documents.
+class CGeneralSectionDlg : public ParameterFormDialog {
+  Q_OBJECT
+
+ public:
+  CGeneralSectionDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent = nullptr);
 };
 
 }  // namespace quorlan

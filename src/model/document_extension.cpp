@@ -8,6 +8,7 @@
 #include "model/named_fields.h"
 #include "model/number_text.h"
 #include "model/parameters.h"
+#include "model/plan_elements_text.h"
 #include "model/result_fingerprint.h"
 
 namespace quorlan {
@@ -109,6 +110,72 @@ std::optional<std::vector<PathlineStartPoint>> pointsValue(std::string_view valu
   return points;
 }
 
+// The general section's lists: `width` reals per entry, every one finite, at most
+// `most` entries (at least one when `least` is 1).
+std::string realsText(const std::vector<float>& values) {
+  std::string text;
+  for (const float v : values) text += (text.empty() ? "" : ",") + listElement(v);
+  return text + "\n";
+}
+
+std::optional<std::vector<float>> realsValue(std::string_view value, size_t width, size_t least, size_t most) {
+  const std::vector<std::string_view> parts = listParts(value);
+  if (parts.size() % width != 0 || parts.size() / width < least || parts.size() / width > most) return std::nullopt;
+  std::vector<float> values;
+  for (const std::string_view part : parts) {
+    const std::optional<float> v = realValue(part);
+    if (!v) return std::nullopt;
+    values.push_back(*v);
+  }
+  return values;
+}
+
+std::vector<float> layerValues(const std::vector<GeneralLayer>& layers) {
+  std::vector<float> values;
+  for (const GeneralLayer& l : layers)
+    for (const float v : {l.thickness, l.kx, l.kz, l.decay, l.porosity}) values.push_back(v);
+  return values;
+}
+
+std::optional<std::vector<GeneralLayer>> layersValue(std::string_view value) {
+  const auto read = realsValue(value, 5, 1, static_cast<size_t>(kMaxGeneralLayers));
+  if (!read) return std::nullopt;
+  std::vector<GeneralLayer> layers;
+  for (size_t k = 0; k < read->size(); k += 5)
+    layers.push_back({(*read)[k], (*read)[k + 1], (*read)[k + 2], (*read)[k + 3], (*read)[k + 4]});
+  return layers;
+}
+
+constexpr size_t kMostProfilePoints = 1'000'000;
+
+std::string waterTablePointsText(const std::vector<WaterTablePoint>& points) {
+  std::vector<float> values;
+  for (const WaterTablePoint& p : points) values.push_back(p.x), values.push_back(p.h);
+  return realsText(values);
+}
+
+std::optional<std::vector<WaterTablePoint>> waterTablePointsValue(std::string_view value) {
+  const auto read = realsValue(value, 2, 0, kMostProfilePoints);
+  if (!read) return std::nullopt;
+  std::vector<WaterTablePoint> points;
+  for (size_t k = 0; k < read->size(); k += 2) points.push_back({(*read)[k], (*read)[k + 1]});
+  return points;
+}
+
+std::string sinesText(const std::vector<SineTerm>& sines) {
+  std::vector<float> values;
+  for (const SineTerm& t : sines) values.push_back(t.amplitude), values.push_back(t.waves);
+  return realsText(values);
+}
+
+std::optional<std::vector<SineTerm>> sinesValue(std::string_view value) {
+  const auto read = realsValue(value, 2, 0, kMostProfilePoints);
+  if (!read) return std::nullopt;
+  std::vector<SineTerm> sines;
+  for (size_t k = 0; k < read->size(); k += 2) sines.push_back({(*read)[k], (*read)[k + 1]});
+  return sines;
+}
+
 // ---------------------------------------------------------------- the table
 
 struct ExtensionField {
@@ -203,6 +270,17 @@ ExtensionField fingerprintField(std::string_view name) {
           [](ProblemState& s) { s.result.parameterFingerprint.reset(); }};
 }
 
+// One part of the plan's elements (plan_elements_text.h). Reading starts from
+// none: the first entry's reset clears them all.
+ExtensionField elementsField(const ElementsEntry& entry, bool first) {
+  const ElementsEntry e = entry;
+  return {entry.name, [e](const ProblemState& s) { return e.write(s.problem.elements); },
+          [e](ProblemState& s, std::string_view value) { return e.read(value, s.problem.elements); },
+          [first](ProblemState& s) {
+            if (first) s.problem.elements = PlanElements{};
+          }};
+}
+
 using A = AnnotationSettings;
 using Mode = AnalysisSettings::StartMode;
 
@@ -272,7 +350,40 @@ std::vector<ExtensionField> table() {
           [](std::string_view value) { return timesValue(value); }),
       fingerprintField("result.parameterFingerprint"),
   };
+  // The general section's definition, which the records have no place for.
+  const std::vector<ExtensionField> general{
+      ownField(
+          "general.layers", [](auto& s) -> auto& { return s.problem.general.layers; },
+          [](const auto& layers) { return realsText(layerValues(layers)); },
+          [](std::string_view value) { return layersValue(value); }),
+      ownField(
+          "general.waterTable", [](auto& s) -> auto& { return s.problem.general.waterTable; },
+          [](WaterTableForm form) { return integerText(static_cast<int32_t>(form)); },
+          [](std::string_view value) -> std::optional<WaterTableForm> {
+            const std::optional<int32_t> read = integerValue(value, 0, kLastWaterTableForm);
+            if (!read) return std::nullopt;
+            return static_cast<WaterTableForm>(*read);
+          }),
+      ownField(
+          "general.waterTablePoints", [](auto& s) -> auto& { return s.problem.general.points; },
+          [](const auto& points) { return waterTablePointsText(points); },
+          [](std::string_view value) { return waterTablePointsValue(value); }),
+      realField(
+          "general.smoothing", [](auto& s) -> auto& { return s.problem.general.smoothing; },
+          [](float value) { return value >= 0.0f; }),
+      realField(
+          "general.slope", [](auto& s) -> auto& { return s.problem.general.slope; }, [](float) { return true; }),
+      ownField(
+          "general.sines", [](auto& s) -> auto& { return s.problem.general.sines; },
+          [](const auto& sines) { return sinesText(sines); },
+          [](std::string_view value) { return sinesValue(value); }),
+      flagField(
+          "general.transformed", [](auto& s) -> auto& { return s.problem.general.transformed; }),
+  };
   display.insert(display.end(), analysis.begin(), analysis.end());
+  display.insert(display.end(), general.begin(), general.end());
+  for (const ElementsEntry& entry : planElementsEntries())
+    display.push_back(elementsField(entry, &entry == &planElementsEntries().front()));
   return display;
 }
 

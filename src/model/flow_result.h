@@ -18,6 +18,15 @@ constexpr size_t nodeIndex(int64_t column, int64_t row, int64_t rows) {
   return static_cast<size_t>(row + column * rows);
 }
 
+// One streamline traced through the discharge: its points x0, y0, x1, y1, ...
+// downstream, and the running sum of the inflow at its seed (m³/day), which
+// stands for the level of psi it would be a contour of.
+struct TracedStreamline {
+  float discharge = 0.0f;
+  std::vector<float> points;
+  bool operator==(const TracedStreamline&) const = default;
+};
+
 struct FlowResult {
   int32_t resultNx = 51;  // columns the coordinates and grids are laid out with
   int32_t resultNz = 51;  // rows the coordinates and grids are laid out with
@@ -42,6 +51,11 @@ struct FlowResult {
   // entry resultNz.
   int32_t psiBandCount = 2;
   std::vector<int32_t> psiBandEnd{1, 0, 0};  // >= psiBandCount entries
+
+  // The plan with line or area sinks, whose psi is multivalued: its streamlines,
+  // traced through the discharge from seeds at equal discharge; the flow net draws
+  // them in place of contours of psi. Empty for every other problem.
+  std::vector<TracedStreamline> tracedStreamlines;
 
   // The parameterFingerprint (result_fingerprint.h) of the problem these results
   // were calculated from; empty before the first calculation and once the grids

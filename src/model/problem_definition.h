@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "kinds/general/model/general_section.h"
 #include "model/plan_elements.h"
 
 namespace quorlan {
@@ -28,7 +29,7 @@ struct Segment {
 };
 
 struct ProblemDefinition {
-  int32_t problemType = 3;  // 0 single, 1 multiple, 2 three layers, 3 wells; see problem_kind.h
+  int32_t problemType = 3;  // 0 single, 1 multiple, 2 three layers, 3 wells, 4 general; see problem_kind.h
   int32_t nx = 51;          // requested columns
   int32_t nz = 51;          // requested rows ("Ny" in the wells form)
 
@@ -57,6 +58,9 @@ struct ProblemDefinition {
   std::vector<Well> wells{{200.0f, 500.0f, 200.0f}, {800.0f, 500.0f, -200.0f}};
   // The plan's other elements; empty is the classic wells problem.
   PlanElements elements;
+
+  // The general section (type 4): its layers and water table.
+  GeneralSection general;
 
   // Effective porosity of every problem: the seepage velocity is the Darcy flux
   // divided by it. It and hydraulicConductivity are kept in the document's

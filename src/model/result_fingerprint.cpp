@@ -7,7 +7,7 @@ namespace quorlan {
 namespace {
 
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(ProblemDefinition) == 328, "add the new problem field to parameterFingerprint");
+static_assert(sizeof(ProblemDefinition) == 424, "add the new problem field to parameterFingerprint");
 #endif
 
 std::string documentText(float value) {
@@ -74,6 +74,8 @@ uint64_t parameterFingerprint(const ProblemDefinition& p) {
   h.real(p.porosity);
   // The classic plan adds nothing, so the fingerprints documents hold stay valid.
   if (!p.elements.empty()) visitPlanElementValues(p.elements, h);
+  // Only the general section's own fingerprints take its values.
+  if (p.problemType == 4) visitGeneralSectionValues(p.general, h);
   return h.value();
 }
 

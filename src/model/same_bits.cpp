@@ -28,8 +28,8 @@ static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no flo
 #if defined(__GLIBCXX__) && defined(__x86_64__)
 // The sizes of the parts with the lists and texts of this library; a new field
 // changes them.
-static_assert(sizeof(ProblemDefinition) == 328, "compare the new problem field in sameBits");
-static_assert(sizeof(FlowResult) == 184, "compare the new result field in sameBits");
+static_assert(sizeof(ProblemDefinition) == 424, "compare the new problem field in sameBits");
+static_assert(sizeof(FlowResult) == 208, "compare the new result field in sameBits");
 static_assert(sizeof(ContourLevels) == 112, "compare the new level field in sameBits");
 static_assert(sizeof(FileOnlyFields) == 248, "compare the new file field in sameBits");
 #endif
@@ -50,6 +50,14 @@ bool same(const std::string& a, const std::string& b) {
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameLines(const std::vector<TracedStreamline>& a, const std::vector<TracedStreamline>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::memcmp(&a[i].discharge, &b[i].discharge, sizeof(float)) != 0 || !same(a[i].points, b[i].points))
+      return false;
+  return true;
 }
 
 template <typename T, size_t N>
@@ -81,6 +89,14 @@ bool same(const PlanElements& a, const PlanElements& b) {
   return x.bytes == y.bytes;
 }
 
+bool same(const GeneralSection& a, const GeneralSection& b) {
+  ElementBytes x;
+  ElementBytes y;
+  visitGeneralSectionValues(a, x);
+  visitGeneralSectionValues(b, y);
+  return x.bytes == y.bytes;
+}
+
 }  // namespace
 
 bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
@@ -94,7 +110,7 @@ bool sameBits(const ProblemDefinition& a, const ProblemDefinition& b) {
          same(a.wellDomainXMax, b.wellDomainXMax) && same(a.wellDomainYMin, b.wellDomainYMin) &&
          same(a.wellDomainYMax, b.wellDomainYMax) && same(a.wells, b.wells) &&
          same(a.hydraulicConductivity, b.hydraulicConductivity) && same(a.porosity, b.porosity) &&
-         same(a.elements, b.elements);
+         same(a.elements, b.elements) && same(a.general, b.general);
 }
 
 bool sameBits(const FlowResult& a, const FlowResult& b) {
@@ -103,7 +119,7 @@ bool sameBits(const FlowResult& a, const FlowResult& b) {
          same(a.headMin, b.headMin) && same(a.headMax, b.headMax) && same(a.psiMin, b.psiMin) &&
          same(a.psiMax, b.psiMax) && same(a.psiBandCount, b.psiBandCount) &&
          same(a.psiBandEnd, b.psiBandEnd) && same(a.xCoords, b.xCoords) && same(a.zCoords, b.zCoords) &&
-         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid) &&
+         same(a.headGrid, b.headGrid) && same(a.psiGrid, b.psiGrid) && sameLines(a.tracedStreamlines, b.tracedStreamlines) &&
          a.parameterFingerprint == b.parameterFingerprint;
 }
 

@@ -17,9 +17,15 @@ int64_t listBytes(const std::vector<T>& list) {
   return static_cast<int64_t>(list.capacity() * sizeof(T));
 }
 
+int64_t linesBytes(const std::vector<TracedStreamline>& lines) {
+  int64_t bytes = listBytes(lines);
+  for (const TracedStreamline& line : lines) bytes += listBytes(line.points);
+  return bytes;
+}
+
 int64_t resultBytes(const FlowResult& r) {
   return static_cast<int64_t>(sizeof(FlowResult)) + listBytes(r.xCoords) + listBytes(r.zCoords) +
-         listBytes(r.headGrid) + listBytes(r.psiGrid) + listBytes(r.psiBandEnd);
+         listBytes(r.headGrid) + listBytes(r.psiGrid) + listBytes(r.psiBandEnd) + linesBytes(r.tracedStreamlines);
 }
 
 // Whether every value is +0, bit for bit (a -0 is kept as it is).

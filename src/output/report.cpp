@@ -7,6 +7,7 @@
 #include "model/problem_kind.h"
 #include "model/safe_save.h"
 #include "output/analysis_report.h"
+#include "output/element_report.h"
 #include "output/report_text.h"
 
 namespace quorlan {
@@ -68,6 +69,7 @@ void writeReport(const ProblemState& state, std::ostream& out, const analysis::A
   writeGrid(state, state.result.headGrid, out);
   out << "\n\n X, Y, Stream function value\n\n";
   writeGrid(state, state.result.psiGrid, out);
+  writeElementReport(state, out);
   if (analysis != nullptr) writeAnalysisReport(state, *analysis, out);
 }
 

@@ -1,49 +1,27 @@
 #include "plot/section_geometry.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "model/problem_kind.h"
 
 namespace quorlan {
 
-namespace {
-
-// The rise of the segments' water table from x = 0, each segment ending at its
-// xEnd and the last running on.
-double segmentRise(const ProblemDefinition& problem, double x) {
-  double rise = 0.0;
-  double start = 0.0;
-  const size_t count = problem.segments.size();
-  for (size_t k = 0; k < count; ++k) {
-    const double slope = problem.segments[k].slope;
-    const bool last = k + 1 == count;
-    const double end = last ? x : std::max(start, static_cast<double>(problem.segments[k].xEnd));
-    if (x <= end || last) return rise + slope * (x - start);
-    rise += slope * (end - start);
-    start = end;
+// Each kind's water table, in its folder (src/kinds/<kind>/plot/).
+#define QUORLAN_KIND(name, storedType) \
+  namespace kinds::name {              \
+  std::optional<double> waterTableAt(const ProblemDefinition& problem, double x); \
   }
-  return rise;
-}
-
-}  // namespace
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
 
 std::optional<double> waterTableElevation(const ProblemDefinition& p, double x) {
+  using WaterTable = std::optional<double> (*)(const ProblemDefinition&, double);
+  static const std::array<WaterTable, kProblemKindCount> kinds{
+#define QUORLAN_KIND(name, storedType) kinds::name::waterTableAt,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
   const std::optional<ProblemKind> kind = problemKindOf(p.problemType);
   if (!kind) return std::nullopt;
-  const double length = p.domainLength;
-  switch (*kind) {
-    case ProblemKind::single:
-      return p.domainDepth + static_cast<double>(p.slopeOrAmplitude) * (length - x);
-    case ProblemKind::multiple:
-      return p.domainDepth + static_cast<double>(p.rightHead) / length * x +
-             p.slopeOrAmplitude * std::sin(2.0 * std::numbers::pi * p.sineWaveCount * x / length);
-    case ProblemKind::layered:
-      return layerTops(p)[2] + segmentRise(p, x);
-    case ProblemKind::wells:
-      return std::nullopt;
-  }
-  return std::nullopt;
+  return kinds[static_cast<size_t>(*kind)](p, x);
 }
 
 std::array<double, 3> layerTops(const ProblemDefinition& p) {

@@ -12,7 +12,8 @@ namespace quorlan {
 // The prescribed water table of a section at x, as a height above the base: the
 // head the series reproduce along the top. Single flow system: D + s (L - x);
 // multiple flow systems: D + (H / L) x + A sin(2 pi n x / L); three layers: the
-// thickness plus the rise of the segments from x = 0. Nothing for the plan and
+// thickness plus the rise of the segments from x = 0; the general section: its
+// profile as given. Each kind's rule is in its folder. Nothing for the plan and
 // for a type without a kind.
 std::optional<double> waterTableElevation(const ProblemDefinition& problem, double x);
 

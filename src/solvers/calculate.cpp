@@ -170,7 +170,7 @@ std::variant<Calculation, std::string> calculateWithinMemory(const ProblemState&
   installLayout(c.layout, c.result, c.fileOnly);
   const ProblemDefinition calculated = asCalculated(definition, c.layout);
   FlowResult& r = c.result;
-  evaluateResultGrid(calculated, r, options);
+  evaluateResultGrid(calculated, r, options, std::max<int32_t>(c.levels.psiLevelCount, 1));
   if (cancelled(options)) return std::string("Calculation cancelled.");
   if (r.resultNz < 2)
     return std::string(

@@ -20,7 +20,8 @@ std::unique_ptr<FlowSolution> prepareSolution(const ProblemDefinition& problem) 
   return kind != nullptr ? kind->prepare(problem) : nullptr;
 }
 
-bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& r, const CalculationOptions& options) {
+bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& r, const CalculationOptions& options,
+                        int streamlineCount) {
   const SolutionKind* kind = solutionKind(problem.problemType);
   if (kind == nullptr) return true;
   const std::unique_ptr<FlowSolution> solution = kind->prepare(problem);
@@ -29,8 +30,11 @@ bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& r, const C
   const std::vector<int8_t> layers = kind->rowLayers ? kind->rowLayers(r.resultNz) : std::vector<int8_t>{};
   const GridCoordinates grid{std::span<const float>(r.xCoords.data(), columns),
                              std::span<const float>(r.zCoords.data(), rows), layers};
-  return solution->evaluateGrid(grid, FieldGridView{r.headGrid.data(), r.psiGrid.data(), r.resultNz},
-                                options);
+  if (!solution->evaluateGrid(grid, FieldGridView{r.headGrid.data(), r.psiGrid.data(), r.resultNz}, options))
+    return false;
+  r.tracedStreamlines.clear();
+  if (streamlineCount > 0) solution->completeResult(problem, r, streamlineCount);
+  return true;
 }
 
 }  // namespace quorlan

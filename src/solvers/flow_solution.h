@@ -58,6 +58,10 @@ class FlowSolution {
 
   // Head and stream function at (x, z): the grid evaluation of that one node.
   virtual HeadAndPsi at(float x, float z) const;
+
+  // What the result holds beyond its grids: a plan whose psi is multivalued traces
+  // `count` streamlines over the result's extent. Nothing for every other solution.
+  virtual void completeResult(const ProblemDefinition&, FlowResult&, int /*count*/) const {}
 };
 
 // The solution of the problem's kind, or nullptr for a problemType without one.
@@ -66,7 +70,9 @@ std::unique_ptr<FlowSolution> prepareSolution(const ProblemDefinition& problem);
 // The problem's solution over the grid its result is laid out with (resultNx by
 // resultNz nodes, see grid_layout.h), into its grids. A type without a kind leaves
 // them as they are. Returns false when cancelled.
+// With streamlineCount > 0 the solution then completes the result
+// (FlowSolution::completeResult).
 bool evaluateResultGrid(const ProblemDefinition& problem, FlowResult& result,
-                        const CalculationOptions& options = {});
+                        const CalculationOptions& options = {}, int streamlineCount = 0);
 
 }  // namespace quorlan

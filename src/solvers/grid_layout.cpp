@@ -11,8 +11,7 @@ namespace quorlan {
 namespace {
 
 float layeredDepth(const ProblemDefinition& p) {
-  // Top layer first, as documents made by earlier versions hold it.
-  return static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
+  return solutionKind(p.problemType)->sectionDepth(p);
 }
 
 GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
@@ -37,8 +36,9 @@ GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
 WorldRect problemExtent(const ProblemDefinition& p) {
   if (isPlanProblem(p.problemType))
     return {p.wellDomainXMin, p.wellDomainXMax, p.wellDomainYMin, p.wellDomainYMax};
-  const bool layered = problemKindOf(p.problemType) == ProblemKind::layered;
-  return {0.0f, p.domainLength, 0.0f, layered ? layeredDepth(p) : p.domainDepth};
+  const SolutionKind* kind = solutionKind(p.problemType);
+  const bool ownDepth = kind != nullptr && kind->sectionDepth != nullptr;
+  return {0.0f, p.domainLength, 0.0f, ownDepth ? kind->sectionDepth(p) : p.domainDepth};
 }
 
 GridLayout layOut(const ProblemDefinition& problem, const WorldRect& extent, int32_t nx, int32_t nz) {
@@ -60,6 +60,17 @@ void storeAsCalculated(ProblemDefinition& problem, const GridLayout& layout) {
     const std::vector<Well> before = problem.wells;
     for (size_t k = 0; k < layout.wellOrder.size(); ++k)
       problem.wells[k] = before[static_cast<size_t>(layout.wellOrder[k])];
+    // The wells' names go with them.
+    std::vector<std::string>& names = problem.elements.wellNames;
+    if (!names.empty()) {
+      const std::vector<std::string> given = names;
+      names.assign(problem.wells.size(), std::string());
+      for (size_t k = 0; k < layout.wellOrder.size(); ++k) {
+        const auto from = static_cast<size_t>(layout.wellOrder[k]);
+        if (from < given.size()) names[k] = given[from];
+      }
+      while (!names.empty() && names.back().empty()) names.pop_back();
+    }
   }
   problem.nz = layout.requestedRows;
   if (problemKindOf(problem.problemType) == ProblemKind::layered) problem.domainDepth = layeredDepth(problem);

@@ -32,6 +32,8 @@ struct SolutionKind {
   // The layer of each row of a calculated grid of `rows` rows (null: the solution
   // needs none).
   std::vector<int8_t> (*rowLayers)(int32_t rows);
+  // A section's depth, the height of its top above the base (null: domainDepth).
+  float (*sectionDepth)(const ProblemDefinition& problem) = nullptr;
 };
 
 // The kind's entry, or nullptr for a problemType without a kind (no solution runs).

@@ -8,6 +8,7 @@
 #include "analysis/section_field.h"
 #include "analysis/wells_field.h"
 #include "analysis_test_support.h"
+#include "kinds/general/solvers/general_terms.h"
 #include "solvers/calculate.h"
 #include "solvers/hyperbolic.h"
 #include "support/registered_kinds.h"
@@ -40,7 +41,9 @@ TEST_P(EachKind, MatchesTheCalculatedGridAtItsNodes) {
   // range, and its stream function's next to a corner 3e-3 of its range). The
   // wells problem has no series: there they agree to 1e-6 of each field's range,
   // except within sqrt(0.001) of a well, where the grid holds the logarithm.
-  const double tolerance[4] = {2e-3, 5e-3, 2e-3, 1e-6};
+  // The general section's stop leaves at most 0.2 % of the head's range and 0.5 %
+  // of psi's.
+  const double tolerance[5] = {2e-3, 5e-3, 2e-3, 1e-6, 5e-3};
   ProblemState s;
   s.problem.problemType = GetParam();
   ASSERT_FALSE(calculate(s));
@@ -77,18 +80,27 @@ TEST_P(EachKind, FluxIsMinusConductivityTimesTheCentralDifferencesOfTheHead) {
       bool nearWell = false;
       for (const Well& w : p.wells) nearWell = nearWell || std::hypot(x - w.x, z - w.y) < 50 * step;
       if (field->plan() && nearWell) continue;
-      double k = 1.0;
-      if (section != nullptr) {
+      double k = 1.0, kz = 1.0;
+      if (p.problemType == 4) {
+        // The general section: each layer's Kx and Kz, away from its interfaces.
+        const GeneralGeometry g = generalGeometry(p);
+        bool nearInterface = false;
+        for (const GeneralLayerShape& layer : g.layers)
+          nearInterface = nearInterface || std::fabs(z - layer.base) <= step;
+        if (nearInterface) continue;
+        k = generalConductivity(g, z).kx;
+        kz = generalConductivity(g, z).kz;
+      } else if (section != nullptr) {
         // A difference across an interface would mix two layers' heads.
         const LayeredGeometry g = layeredGeometry(p);
         if (p.problemType == 2 &&
             (std::fabs(z - g.lowerInterface) <= step || std::fabs(z - g.upperInterface) <= step))
           continue;
-        k = section->conductivity(z);
+        k = kz = section->conductivity(z);
       }
       const Vector2 q = field->flux(x, z);
       const double qx = -k * (head(x + step, z) - head(x - step, z)) / (2 * step);
-      const double qz = -k * (head(x, z + step) - head(x, z - step)) / (2 * step);
+      const double qz = -kz * (head(x, z + step) - head(x, z - step)) / (2 * step);
       ASSERT_NEAR(q.x, qx, 1e-4 * largest) << x << ", " << z;
       ASSERT_NEAR(q.z, qz, 1e-4 * largest) << x << ", " << z;
     }
@@ -133,6 +145,10 @@ TEST_P(EachSection, HeadAlongTheTopIsTheWaterTable) {
       case 1: {  // rises by H with a relief of n waves
         const double b = 2 * testing::kPi * p.sineWaveCount / length;
         return p.domainDepth + p.rightHead / length * x + p.slopeOrAmplitude * std::sin(b * x);
+      }
+      case 4: {  // the general section's start: the top, its slope and one sine
+        const SineTerm& sine = p.general.sines[0];
+        return d.zMax + p.general.slope * x + sine.amplitude * std::sin(2 * testing::kPi * sine.waves * x / length);
       }
       default:  // the top plus the rise of the one segment
         return d.zMax + p.segments[0].slope * x;

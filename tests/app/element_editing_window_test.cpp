@@ -28,7 +28,9 @@
 #include "app/zoom_controller.h"
 #include "app_test_support.h"
 #include "forms/element_properties.h"
+#include "forms_qt/flow_budget_dialog.h"
 #include "model/same_bits.h"
+#include "solvers/calculate.h"
 
 namespace quorlan {
 namespace {
@@ -405,6 +407,73 @@ TEST_F(ElementEditingWindowTest, TheElementsWindowListsEditsAndSelectsTheElement
   EXPECT_EQ(w.editor().selected()->element, (ElementRef{ElementKind::area, 0}));
   w.click(w.at(800, 500));
   EXPECT_EQ(table->selectedRanges().front().topRow(), 1);
+}
+
+}  // namespace
+}  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+TEST_F(ElementEditingWindowTest, TheFlowBudgetOfAPlanListsEachElementAndTheBalance) {
+  EXPECT_FALSE(w.frame().action(kFlowBudget)->isEnabled());  // the classic plan has no budget
+  w.use(ElementTool::headWell);
+  w.click(w.at(500, 300));
+  w.use(ElementTool::reference);
+  w.click(w.at(500, 900));
+  EXPECT_TRUE(w.frame().action(kFlowBudget)->isEnabled());
+  int elementRows = -1, balanceRows = -1;
+  QString copied;
+  w.harness.dialogs.then([&](QDialog& dialog) {
+    auto* elements = dialog.findChild<QTableWidget*>("elements");
+    auto* balance = dialog.findChild<QTableWidget*>("balance");
+    if (elements != nullptr) elementRows = elements->rowCount();
+    if (balance != nullptr) balanceRows = balance->rowCount();
+    if (auto* budget = qobject_cast<CFlowBudgetDlg*>(&dialog)) copied = budget->copiedText();
+    return int(QDialog::Rejected);
+  });
+  w.trigger(kFlowBudget);
+  EXPECT_EQ(elementRows, 3);  // two wells of given rate and the head well
+  EXPECT_GE(balanceRows, 3);
+  EXPECT_TRUE(copied.startsWith("Elements (m³/day taken out of the aquifer)\n")) << copied.toStdString();
+  EXPECT_TRUE(copied.contains("Head well 1\tHead well\t"));
+  EXPECT_TRUE(w.harness.dialogs.messages.empty());
+}
+
+TEST_F(ElementEditingWindowTest, DraggingAnElementWithResultsShownSolvesLiveAndReleaseIsOneStep) {
+  w.use(ElementTool::headWell);
+  w.click(w.at(500, 300));
+  w.use(ElementTool::reference);
+  w.click(w.at(500, 900));
+  w.trigger(kCalculate);
+  ASSERT_TRUE(w.state().display.headReady.isOn()) << w.harness.dialogs.messageTexts().join("; ").toStdString();
+  w.doc().calculationRunner().setBackgroundThreshold(-1);  // a calculation by command would show its dialog
+  w.trigger(kElementsWindow);
+  const ElementsWindow* window = w.frame().elementTools().window();
+  const int discharge = static_cast<int>(window->columns().size()) + 1;
+  EXPECT_FALSE(window->table()->item(2, discharge)->text().isEmpty());  // the head well's solved discharge
+
+  w.use(ElementTool::select);
+  const ProblemState before = w.state();
+  const size_t dialogsBefore = w.harness.dialogs.execTitles.size();
+  w.press(w.at(500, 300));
+  w.moveHeld(w.at(500, 250));
+  w.waitForFrames();
+  EXPECT_NEAR(w.state().problem.elements.headWells[0].y, 250.0f, 2.0f);  // the flow net follows
+  EXPECT_TRUE(w.state().display.headReady.isOn());
+  w.moveHeld(w.at(500, 200));
+  w.waitForFrames();
+  w.release(w.at(500, 200));
+  EXPECT_EQ(w.harness.dialogs.execTitles.size(), dialogsBefore);
+  ProblemState expected = before;
+  expected.problem.elements.headWells[0].y = 200.0f;
+  ASSERT_EQ(calculate(expected), std::nullopt);
+  EXPECT_TRUE(sameBits(w.state(), expected));
+  EXPECT_EQ(w.undoText(), "&Undo Move Head well 1");
+  w.trigger(kEditUndo);
+  EXPECT_TRUE(sameBits(w.state(), before));
+  w.trigger(kEditRedo);
+  EXPECT_TRUE(sameBits(w.state(), expected));
 }
 
 }  // namespace

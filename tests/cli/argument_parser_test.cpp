@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--grid", "a", "--grid", "b"}, "--grid given more than once"},
         RefusalCase{{"--open", ""}, "--open: empty file name"},
         RefusalCase{{"--problem", "wet"}, "--problem: expected"},
-        RefusalCase{{"--problem", "4"}, "--problem"},
+        RefusalCase{{"--problem", "5"}, "--problem"},
         RefusalCase{{"--problem", "1", "--problem", "2"}, "--problem given more than once"},
         RefusalCase{{"--set", "domainLength"}, "expected FIELD=VALUE"},
         RefusalCase{{"--set", "=3"}, "expected FIELD=VALUE"},

@@ -163,6 +163,16 @@ TEST_F(EnsembleEndToEnd, SweepTableAndStatisticsAreTheSameBytesForAnyThreadCount
   EXPECT_EQ(line.rfind("lineFlux 0,6,6,1,0,", 0), 0u) << line;
 }
 
+// The picture shows the probability contours over the plan, each level labelled.
+TEST_F(EnsembleEndToEnd, PictureDrawsTheProbabilityContours) {
+  const std::string picture = folder.file("p.svg");
+  const auto result = runCli({"--no-calculate", "--realizations", "6", "--vary", "uniformVelocity=lognormal(0.02,0.4)",
+                              "--map-nodes", "21", "--probability-map", folder.file("p.csv"), "--picture", picture});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string svg = readFile(picture);
+  for (const char* words : {"P 0.1", "P 0.5", "P 0.9"}) EXPECT_NE(svg.find(words), std::string::npos) << words;
+}
+
 TEST_F(EnsembleEndToEnd, RefusalLeavesNoFile) {
   const std::string map = folder.file("p.csv");
   const struct {

@@ -119,7 +119,8 @@ TEST(PathlineForm, EachKindOffersItsOwnAutomaticStarts) {
   ProblemDefinition problem;
   const std::pair<int32_t, std::optional<StartMode>> cases[] = {
       {0, StartMode::waterTable}, {1, StartMode::waterTable}, {2, StartMode::waterTable},
-      {3, StartMode::wells},      {4, std::nullopt},          {-1, std::nullopt}};
+      {3, StartMode::wells},      {4, StartMode::waterTable}, {5, std::nullopt},
+      {-1, std::nullopt}};
   for (const auto& [type, mode] : cases) {
     problem.problemType = type;
     EXPECT_EQ(automaticStartMode(problem), mode) << type;

@@ -355,7 +355,7 @@ TEST(ParameterFormsTest, FormsByProblemType) {
   EXPECT_EQ(formForProblemType(0), ParameterForm::SingleFlow);
   EXPECT_EQ(formForProblemType(3), ParameterForm::WellsFlow);
   EXPECT_FALSE(formForProblemType(-1));
-  EXPECT_FALSE(formForProblemType(4));
+  EXPECT_FALSE(formForProblemType(5));
   EXPECT_STREQ(formTitle(ParameterForm::LayeredFlow), "Multiple flow systems in three-layers");
   EXPECT_STREQ(formTitle(ParameterForm::MultipleFlow), "Multiple Flow System");
   EXPECT_STREQ(formTitle(ParameterForm::WellsFlow), "Wells in an uniform flow");

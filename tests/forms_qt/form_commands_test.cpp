@@ -187,6 +187,31 @@ TEST(FormCommandsTest, OkStoresTheSingleFlowForm) {
   EXPECT_FALSE(state.display.headReady.isOn());
 }
 
+TEST(FormCommandsTest, TheGeneralSectionIsChosenInOptionsAndItsFormStoresLengthAndGrid) {
+  ProblemState state = calculatedLooking(3);
+  ScriptedDialogs dialogs;
+  dialogs.then([](QDialog& dialog) {
+    auto* general = dialog.findChild<QRadioButton*>("problemType4");
+    ASSERT_NE(general, nullptr);
+    general->setChecked(true);
+    pressOk(dialog);
+  });
+  OnOptions(state, dialogs, nullptr);
+  EXPECT_EQ(state.problem.problemType, 4);
+  dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "General section");
+    setText(dialog, "domainLength", "350");
+    setText(dialog, "nz", "31");
+    pressOk(dialog);
+  });
+  const GeneralSection layers = state.problem.general;
+  OnInput(state, dialogs, nullptr);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(state.problem.domainLength, 350.0f);
+  EXPECT_EQ(state.problem.nz, 31);
+  EXPECT_EQ(state.problem.general, layers);
+}
+
 TEST(FormCommandsTest, ABadFieldIsReportedFocusedAndSelectedAndNothingIsStored) {
   ProblemState state = calculatedLooking(3);
   const ProblemState before = state;

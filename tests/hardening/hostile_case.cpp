@@ -231,6 +231,44 @@ void layeredFlow(ProblemState& s, Generator& g) {
   g.refuseIf(!allFinite, "a parameter is not finite");
 }
 
+// The general section: its layers and a water table of points or sines.
+void generalSection(ProblemState& s, Generator& g) {
+  sectionGrid(s, g);
+  s.problem.domainLength = g.real(10.0, 5000.0);
+  g.refuseIf(!(s.problem.domainLength > 0.0f), "length 0 or below");
+  bool allFinite = finite(s.problem.domainLength);
+  const double r = g.uniform(0.0, 1.0);
+  const int32_t count = r < 0.97 ? g.integer(1, 6) : r < 0.985 ? 0 : kMaxGeneralLayers + 1;
+  if (count == 0 || count > kMaxGeneralLayers) g.hostileReal(0, 1);  // marks the set as not typical
+  g.refuseIf(count < 1 || count > kMaxGeneralLayers, "layers outside 1 to 20");
+  s.problem.general.layers.assign(static_cast<size_t>(count), GeneralLayer{});
+  for (GeneralLayer& layer : s.problem.general.layers) {
+    layer.thickness = g.real(0.5, 100.0);
+    layer.kx = static_cast<float>(g.logUniform(0.01, 100.0));
+    layer.kz = g.chance(0.3) ? g.real(0.01, 100.0) : static_cast<float>(g.logUniform(0.01, 100.0));
+    layer.decay = g.chance(0.3) ? g.real(0.0, 0.5) : 0.0f;
+    g.refuseIf(!(layer.thickness > 0.0f) || !(layer.kx > 0.0f) || !(layer.kz > 0.0f) || layer.decay < 0.0f,
+               "a layer value out of range");
+    allFinite = allFinite && finite(layer.thickness) && finite(layer.kx) && finite(layer.kz) && finite(layer.decay);
+  }
+  if (g.chance(0.5)) {
+    s.problem.general.waterTable = WaterTableForm::points;
+    const int32_t points = g.integer(2, 30);
+    const double length = finite(s.problem.domainLength) ? s.problem.domainLength : 200.0;
+    for (int32_t k = 0; k < points; ++k) {
+      const float x = static_cast<float>(length * k / (points - 1));
+      s.problem.general.points.push_back({x, g.real(-50.0, 50.0)});
+      allFinite = allFinite && finite(s.problem.general.points.back().h);
+    }
+  } else {
+    s.problem.general.slope = g.real(-0.5, 0.5);
+    s.problem.general.sines = {{g.real(-10.0, 10.0), g.real(0.0, 20.0)}};
+    allFinite = allFinite && finite(s.problem.general.slope) && finite(s.problem.general.sines[0].amplitude) &&
+                finite(s.problem.general.sines[0].waves);
+  }
+  g.refuseIf(!allFinite, "a parameter is not finite");
+}
+
 float nodeCoordinate(float low, float high, int32_t count, int32_t index) {
   if (count < 2) return low;
   const double step = (static_cast<double>(high) - low) / (count - 1);
@@ -479,6 +517,9 @@ HostileCase makeHostileCase(int32_t problemType, uint64_t seed) {
     case 2:
       layeredFlow(s, g);
       break;
+    case 4:
+      generalSection(s, g);
+      break;
     default:
       wells(s, g);
       break;
@@ -496,7 +537,7 @@ HostileCase makeHostileCase(int32_t problemType, uint64_t seed) {
                                 &field == &s.problem.sineWaveCount;
     const bool usedByWells = &field == &s.problem.aquiferThickness || &field == &s.problem.uniformVelocity ||
                              &field == &s.problem.flowAngle;
-    if ((problemType == 3 && !usedByWells) || (problemType < 3 && !usedBySections))
+    if ((problemType == 3 && !usedByWells) || (problemType != 3 && !usedBySections))
       field = g.hostileReal(0.0, 10.0);
   }
   if (g.chance(0.1)) {

@@ -68,6 +68,26 @@ ProblemState withEverySetting() {
   a.captureZones = true;
   a.isochrones = {100.0f, 3652.5f};
   s.result.parameterFingerprint = 0xfedcba9876543210ULL;
+  GeneralSection& g = s.problem.general;
+  g.layers = {{5.0f, 2.0f, 0.5f, 0.01f, 0.3f}};
+  g.waterTable = WaterTableForm::profile;
+  g.points = {{0.0f, 3.0f}, {12.5f, 4.25f}};
+  g.smoothing = 2.5f;
+  g.slope = -0.125f;
+  g.sines = {{1.0f, 2.5f}, {0.5f, 7.0f}};
+  g.transformed = true;
+  PlanElements& e = s.problem.elements;
+  e.originX = 512345.125;
+  e.originY = 5712345.0625;
+  e.aquifer = {AquiferType::unconfined, -12.5f};
+  e.reference = {true, 10.0f, -20.0f, 8.25f};
+  e.uniformRecharge = 1e-3f;
+  e.rechargeCentreX = 5.0f;
+  e.wellNames = {"P 1", "", "Brunnen, alt"};
+  e.headWells = {{3.0f, 4.0f, 0.15f, 7.5f, "H%1"}};
+  e.lines = {{LineElementKind::river, {{0.0f, 0.0f, 9.0f}, {100.0f, 1e-7f, 8.5f}}, 2.0f, 5.0f, 0.0f, "Aare"}};
+  e.areas = {{AreaElementKind::inhomogeneity, {{1.0f, 1.0f, 0.0f}}, 30.0f, 0.0f, 20.0f, 4.0f, 0.0f, 0.3f, ""}};
+  e.boundaries = {{0.0f, -100.0f, 1.0f, -100.0f, BoundaryCondition::head, 6.5f}};
   return s;
 }
 

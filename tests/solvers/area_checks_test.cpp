@@ -6,7 +6,7 @@
 
 #include "kinds/wells/solvers/area_checks.h"
 
-namespace quorlan {
+namespace quorlan::area_checks_test {
 namespace {
 
 AreaElement polygon(std::vector<std::array<float, 2>> points, std::string name = {},
@@ -54,4 +54,4 @@ TEST(InhomogeneityRefusal, NamesTheAreasThatOverlapOrCrossThemselves) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::area_checks_test

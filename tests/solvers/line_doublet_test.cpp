@@ -10,7 +10,7 @@
 #include "kinds/wells/solvers/doublet_conditions.h"
 #include "kinds/wells/solvers/line_doublet.h"
 
-namespace quorlan {
+namespace quorlan::line_doublet_test {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -84,6 +84,15 @@ TEST(LineDoublet, PotentialJumpsByTheStrengthAcrossTheSegmentAndNothingElseDoes)
     const double qnRight = (offRight.discharge * n).real();
     EXPECT_NEAR(qnLeft, qnRight, 1e-4);
     EXPECT_NEAR((mean.discharge * n).real(), qnLeft, 1e-4);
+  }
+  // Its ends, singular, stay finite (a grid node may fall on a vertex).
+  for (const Complex end : {d.start(), d.end()}) {
+    const PotentialAndDischarge f = d.evaluate(c, end);
+    EXPECT_TRUE(std::isfinite(f.omega.real()) && std::isfinite(f.omega.imag()) && std::isfinite(f.discharge.real()) &&
+                std::isfinite(f.discharge.imag()));
+    std::vector<PotentialAndDischarge> units(4);
+    d.influences(end, units);
+    for (const PotentialAndDischarge& u : units) EXPECT_TRUE(std::isfinite(std::abs(u.omega)) && std::isfinite(std::abs(u.discharge)));
   }
 }
 
@@ -278,4 +287,4 @@ TEST(AreaGeometry, OverlapAndSelfCrossing) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::line_doublet_test

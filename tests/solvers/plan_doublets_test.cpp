@@ -13,7 +13,7 @@
 
 #include "kinds/wells/solvers/plan_model.h"
 
-namespace quorlan {
+namespace quorlan::plan_doublets_test {
 namespace {
 
 constexpr double kDoubletPi = std::numbers::pi;
@@ -189,6 +189,42 @@ TEST(PlanLeakyWall, LetsThroughWhatItsResistanceAllows) {
   }
 }
 
+TEST(PlanDoublets, TheFieldWithTheSolvedStrengthsIsTheSumOfTheUnitFieldsNearAndFar) {
+  // addField (kept coefficients, the multipole far away) against the strengths
+  // times the unit fields of every node, piece by piece.
+  ProblemDefinition p = flowingPlan(10.0f);
+  p.elements.lines.push_back(line(LineElementKind::wall, {{0.0f, -50.0f}, {30.0f, 0.0f}, {0.0f, 50.0f}}));
+  AreaElement square;
+  square.kind = AreaElementKind::inhomogeneity;
+  square.conductivity = 20.0f;
+  for (const auto& [x, y] : {std::pair(100.0f, -40.0f), std::pair(180.0f, -40.0f), std::pair(180.0f, 40.0f),
+                             std::pair(100.0f, 40.0f)})
+    square.vertices.push_back({x, y, 0.0f});
+  p.elements.areas.push_back(square);
+  const PlanModel m = solvedWithDoublets(p);
+  int checked = 0;
+  for (const auto& element : m.elements()) {
+    const std::string kind = element->kindName();
+    if (kind != "wall" && kind != "inhomogeneity") continue;
+    for (const auto& [x, y] : {std::pair(10.0, 5.0), std::pair(140.0, 0.0), std::pair(190.0, 60.0),
+                               std::pair(400.0, -300.0), std::pair(-900.0, 700.0), std::pair(5000.0, 20.0)}) {
+      PlanField direct;
+      std::vector<PlanField> units(static_cast<size_t>(element->strengthCount()));
+      element->addUnitFields(x, y, units);
+      for (int k = 0; k < element->strengthCount(); ++k) direct.add(units[static_cast<size_t>(k)], element->strength(k));
+      PlanField summed;
+      element->addField(x, y, summed);
+      const double scale = 1e-9 * (1.0 + std::abs(direct.phi) + std::abs(direct.psi));
+      EXPECT_NEAR(summed.phi, direct.phi, scale) << kind << " at " << x << ", " << y;
+      EXPECT_NEAR(summed.psi, direct.psi, scale) << kind << " at " << x << ", " << y;
+      EXPECT_NEAR(summed.qx, direct.qx, 1e-9 * (1.0 + std::abs(direct.qx))) << kind << " at " << x << ", " << y;
+      EXPECT_NEAR(summed.qy, direct.qy, 1e-9 * (1.0 + std::abs(direct.qy))) << kind << " at " << x << ", " << y;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12);
+}
+
 TEST(PlanDoublets, RefuseWhatTheyCannotTake) {
   struct Case {
     const char* what;
@@ -223,4 +259,4 @@ TEST(PlanDoublets, RefuseWhatTheyCannotTake) {
 }
 
 }  // namespace
-}  // namespace quorlan
+}  // namespace quorlan::plan_doublets_test

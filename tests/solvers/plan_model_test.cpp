@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "kinds/wells/solvers/plan_aquifer.h"
+#include "kinds/wells/solvers/plan_elements_solution.h"
 #include "kinds/wells/solvers/plan_model.h"
 #include "solver_test_support.h"
 
@@ -466,6 +467,53 @@ TEST(PlanModel, BedResistanceSetsTheFluxByTheHeadDifference) {
     const double stage = 19.0f - 0.1f * k + 0.5 * ((19.0f - 0.1f * (k + 1)) - (19.0f - 0.1f * k));
     const double head = model.at(230.0 + 60.0 * k, 600.0).head;
     EXPECT_NEAR(r->strength(k), 10.0 * (head - stage) / 2.0, 1e-6) << k;
+  }
+}
+
+TEST(PlanElementsGrid, BoxSeriesMatchTheDirectSumWithTheSameBitsOnAnyThreads) {
+  // A winding river of 120 segments, a recharge square and a well by a no-flow
+  // boundary and a head boundary: the grid's series of each box against the
+  // direct sum, and the grid's bits against one thread and a single point.
+  ProblemDefinition p = quietPlan();
+  p.uniformVelocity = 0.01f;
+  p.wells = {{420.0f, 310.0f, -300.0f}};
+  LineElement river{LineElementKind::river, {}, 0, 0, 0, "winding"};
+  for (int i = 0; i <= 120; ++i)
+    river.vertices.push_back({static_cast<float>(40.0 + 7.6 * i), static_cast<float>(600.0 + 80.0 * std::sin(i / 7.5)),
+                              static_cast<float>(26.0 - 0.008 * i)});
+  p.elements.lines.push_back(river);
+  p.elements.areas.push_back({AreaElementKind::recharge, {{100, 100, 0}, {300, 100, 0}, {300, 250, 0}, {100, 250, 0}}, 0, 0.002f, 0, 0, 0, 0, ""});
+  p.elements.boundaries = {{0, 1000, 0, 0, BoundaryCondition::noFlow, 0}, {0, 0, 1000, 0, BoundaryCondition::head, 24}};
+  const PlanElementsSolution solution(p);
+  const PlanModel& model = solution.model();
+  std::vector<float> xs, ys;
+  for (int i = 0; i < 61; ++i) xs.push_back(static_cast<float>(i * 16.5 + 0.5));
+  for (int j = 0; j < 57; ++j) ys.push_back(static_cast<float>(j * 17.3 + 0.25));
+  const auto grid = [&](int threads) {
+    std::vector<float> head(xs.size() * ys.size()), psi(head.size());
+    CalculationOptions options;
+    options.threads = threads;
+    EXPECT_TRUE(evaluatePlanModelGrid(model, {xs, ys, {}}, {head.data(), psi.data(), static_cast<int64_t>(ys.size())}, options));
+    return head;
+  };
+  const std::vector<float> many = grid(4);
+  EXPECT_EQ(grid(1), many);
+  double largest = 0.0;
+  for (size_t i = 0; i < xs.size(); i += 3)
+    for (size_t j = 0; j < ys.size(); j += 3) {
+      const float node = many[nodeIndex(static_cast<int64_t>(i), static_cast<int64_t>(j), static_cast<int64_t>(ys.size()))];
+      largest = std::max(largest, std::fabs(node - model.at(xs[i], ys[j]).head));
+      if (i % 15 == 0 && j % 12 == 0) EXPECT_EQ(solution.at(xs[i], ys[j]).head, node) << i << "," << j;
+    }
+  EXPECT_LT(largest, 1e-5);  // the float's own rounding at heads of about 25 m
+  // The series' field itself, in double, against the direct sum.
+  for (const auto& [x, y] : {std::pair{500.0, 650.0}, {50.0, 40.0}, {910.0, 980.0}, {420.5, 311.0}}) {
+    const auto key = model.boxOf(x, y);
+    const PlanField series = model.boxField(x, y, model.boxExpansion(key.first, key.second));
+    const PlanField direct = model.field(x, y);
+    EXPECT_NEAR(series.phi, direct.phi, 1e-9 * std::fabs(direct.phi)) << x << "," << y;
+    EXPECT_NEAR(series.qx, direct.qx, 1e-9 * std::hypot(direct.qx, direct.qy)) << x << "," << y;
+    EXPECT_NEAR(series.qy, direct.qy, 1e-9 * std::hypot(direct.qx, direct.qy)) << x << "," << y;
   }
 }
 

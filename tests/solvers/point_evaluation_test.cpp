@@ -64,7 +64,7 @@ TEST(GridEvaluation, OverGivenCoordinatesMatchesTheCalculatedGridOnAnyThreadCoun
 }
 
 TEST(GridEvaluation, ATypeWithoutAKindHasNoSolution) {
-  for (int32_t type : {-1, 4, 7}) {
+  for (int32_t type : {-1, 5, 7}) {
     ProblemDefinition problem;
     problem.problemType = type;
     EXPECT_EQ(prepareSolution(problem), nullptr) << type;

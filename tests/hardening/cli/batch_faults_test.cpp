@@ -198,6 +198,21 @@ INSTANTIATE_TEST_SUITE_P(Signals, BatchSignals,
                                   (info.param.whileWriting ? "WhileWriting" : "WhileCalculating");
                          });
 
+// Realisations are stopped as a calculation is: the run ends at the next
+// pathline of its threads and leaves no file.
+TEST(BatchSignals, StopTheRealisationsAndLeaveNoFile) {
+  Folder folder;
+  Child child(folder, {"--no-calculate", "--realizations", "1000000", "--vary", "uniformVelocity=lognormal(0.02,0.3)",
+                       "--isochrones", "3650", "--map-nodes", "201", "--probability-map", "p.csv",
+                       "--ensemble-statistics", "s.csv"});
+  ASSERT_TRUE(awaitWhileRunning(child, [&] { return child.watchingForSignals(); })) << child.err();
+  ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
+  const int status = child.wait();
+  EXPECT_EQ(exitOf(status), "exit 130") << child.err();
+  EXPECT_EQ(child.err(), "quorlan-cli: stopped by SIGINT; no output file was written or changed\n");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{});
+}
+
 TEST(BatchOutputs, ATargetThatBecameADirectoryLeavesEveryOtherTargetAsItWas) {
   Folder folder;
   std::ofstream(folder.file("g.csv")) << "old grid\n";

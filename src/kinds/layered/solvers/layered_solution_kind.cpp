@@ -13,13 +13,18 @@ std::string layerRowsNote(const ProblemDefinition& p, int64_t nodes) {
   return p.nz < 9 ? " (" + text::formatD(nodes) + " with the 9 rows the layers need)" : std::string();
 }
 
+// Top layer first, as documents made by earlier versions hold it.
+float layeredDepth(const ProblemDefinition& p) {
+  return static_cast<float>(0.0 + p.layerThickness[0] + p.layerThickness[1] + p.layerThickness[2]);
+}
+
 }  // namespace
 
 const SolutionKind& solutionKind() {
   static const SolutionKind kind{ProblemKind::layered,    layeredFlowRefusal,
                                  layerRowsNote,           layOutLayeredRows,
                                  layOutLayeredWindowRows, prepareSolution<LayeredFlowSolution>,
-                                 layeredRowLayers};
+                                 layeredRowLayers,        layeredDepth};
   return kind;
 }
 

@@ -41,6 +41,16 @@ void polynomial(const std::array<double, N>& c, int count, Complex Z, Complex& v
   }
 }
 
+// An end of the segment is a singular point of the potential (the jump of the
+// strength to nothing beyond it): a point there takes the value just beyond it,
+// so that a grid node on a vertex stays finite, as a well's does within its radius.
+Complex awayFromEnds(Complex Z) {
+  constexpr double kNearEnd = 1e-9;
+  if (std::abs(Z - 1.0) < kNearEnd) return Complex(1.0 + kNearEnd, 0.0);
+  if (std::abs(Z + 1.0) < kNearEnd) return Complex(-1.0 - kNearEnd, 0.0);
+  return Z;
+}
+
 }  // namespace
 
 LineDoublet::LineDoublet(Complex z1, Complex z2, int order)
@@ -108,6 +118,7 @@ LineDoubletCoefficients LineDoublet::coefficients(std::span<const double> values
 
 PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& c, Complex Z, bool onSegment,
                                                  double sideSign) const {
+  if (!onSegment) Z = awayFromEnds(Z);
   Complex omega;
   Complex slope;  // dOmega/dZ
   if (!onSegment && std::norm(Z) > kFarRadius * kFarRadius) {
@@ -158,7 +169,7 @@ PotentialAndDischarge LineDoublet::evaluateOnSegment(const LineDoubletCoefficien
 }
 
 void LineDoublet::influences(Complex z, std::span<PotentialAndDischarge> out) const {
-  const Complex Z = localZ(z);
+  const Complex Z = awayFromEnds(localZ(z));
   if (Z.imag() == 0.0 && std::abs(Z.real()) < 1.0) {
     influencesOnSegment(Z.real(), SegmentSide::mean, out);
     return;

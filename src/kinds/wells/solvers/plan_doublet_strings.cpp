@@ -1,7 +1,9 @@
 #include "kinds/wells/solvers/plan_doublet_strings.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace quorlan {
 
@@ -9,6 +11,10 @@ namespace {
 
 // A point this close to a piece, in its local coordinate, lies on it.
 constexpr double kOnPiece = 1e-10;
+// Beyond this many times a string's reach its multipole replaces its pieces: the
+// series' terms fall as 3^-k, so its kLineDoubletFarTerms reach the double's
+// precision.
+constexpr double kMultipoleReach = 3.0;
 
 PlanField fieldOf(const PotentialAndDischarge& f) {
   // W = Qx - i Qy.
@@ -41,15 +47,92 @@ void DoubletStringElement::addUnitFields(double x, double y, std::span<PlanField
   }
 }
 
-void DoubletStringElement::addField(double x, double y, PlanField& out) const {
-  const Complex z(x, y);
+bool DoubletStringElement::revise(const PlanModel&) {
+  keptStrengths_.resize(static_cast<size_t>(strengthCount()));
+  for (int k = 0; k < strengthCount(); ++k) keptStrengths_[static_cast<size_t>(k)] = strength(k);
+  kept_.clear();
   std::array<double, kLineDoubletMaxOrder + 1> values{};
   for (size_t s = 0; s < string_.pieces.size(); ++s) {
     const LineDoublet& piece = string_.pieces[s];
     for (int k = 0; k < piece.unknowns(); ++k)
       values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
-    const LineDoubletCoefficients c =
-        piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+    kept_.push_back(piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns()))));
+  }
+  // The multipole: M_k = integral mu (zeta - c)^k dzeta over the string; on a piece
+  // zeta - c = R (a + h d), so M_k / R^(k+1) = h sum_j C(k, j) a^(k-j) h^j c_j, c_j
+  // the piece's moments.
+  double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+  for (const LineDoublet& piece : string_.pieces)
+    for (const Complex p : {piece.start(), piece.end()}) {
+      x0 = std::min(x0, p.real());
+      x1 = std::max(x1, p.real());
+      y0 = std::min(y0, p.imag());
+      y1 = std::max(y1, p.imag());
+    }
+  centre_ = Complex(0.5 * (x0 + x1), 0.5 * (y0 + y1));
+  reach_ = 0.0;
+  for (const LineDoublet& piece : string_.pieces)
+    reach_ = std::max({reach_, std::abs(piece.start() - centre_), std::abs(piece.end() - centre_)});
+  multipole_.fill(0.0);
+  if (!(reach_ > 0.0)) return false;
+  constexpr int terms = kLineDoubletFarTerms;
+  std::array<std::array<double, terms>, terms> choose{};
+  for (int k = 0; k < terms; ++k) {
+    choose[k][0] = 1.0;
+    for (int j = 1; j <= k; ++j) choose[k][j] = choose[k - 1][j - 1] + (j < k ? choose[k - 1][j] : 0.0);
+  }
+  for (size_t s = 0; s < string_.pieces.size(); ++s) {
+    const LineDoublet& piece = string_.pieces[s];
+    const Complex a = (0.5 * (piece.start() + piece.end()) - centre_) / reach_;
+    const Complex h = 0.5 * (piece.end() - piece.start()) / reach_;
+    std::array<Complex, terms> aPower{}, hPower{};
+    aPower[0] = hPower[0] = 1.0;
+    for (int k = 1; k < terms; ++k) {
+      aPower[k] = aPower[k - 1] * a;
+      hPower[k] = hPower[k - 1] * h;
+    }
+    for (int k = 0; k < terms; ++k) {
+      Complex sum = 0.0;
+      for (int j = 0; j <= k; ++j) sum += choose[k][j] * aPower[k - j] * hPower[j] * kept_[s].moments[j];
+      multipole_[k] += h * sum;
+    }
+  }
+  return false;
+}
+
+bool DoubletStringElement::coefficientsCurrent() const {
+  if (kept_.size() != string_.pieces.size()) return false;
+  for (int k = 0; k < strengthCount(); ++k)
+    if (keptStrengths_[static_cast<size_t>(k)] != strength(k)) return false;
+  return true;
+}
+
+void DoubletStringElement::addField(double x, double y, PlanField& out) const {
+  const Complex z(x, y);
+  const bool current = coefficientsCurrent();
+  if (current && reach_ > 0.0 && std::abs(z - centre_) > kMultipoleReach * reach_) {
+    const Complex inverse = reach_ / (z - centre_);
+    Complex series = 0.0, slope = 0.0;
+    for (int k = kLineDoubletFarTerms; k-- > 0;) {
+      series = series * inverse + multipole_[static_cast<size_t>(k)];
+      slope = slope * inverse + multipole_[static_cast<size_t>(k)] * static_cast<double>(k + 1);
+    }
+    const Complex twoPiI(0.0, 2.0 * std::numbers::pi);
+    const Complex omega = -series * inverse / twoPiI;
+    const Complex derivative = slope * inverse * inverse / (twoPiI * reach_);  // dOmega/dz
+    out.add(fieldOf({omega, -derivative}), 1.0);
+    return;
+  }
+  std::array<double, kLineDoubletMaxOrder + 1> values{};
+  for (size_t s = 0; s < string_.pieces.size(); ++s) {
+    const LineDoublet& piece = string_.pieces[s];
+    LineDoubletCoefficients fresh;
+    if (!current) {
+      for (int k = 0; k < piece.unknowns(); ++k)
+        values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
+      fresh = piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+    }
+    const LineDoubletCoefficients& c = current ? kept_[s] : fresh;
     const Complex Z = piece.localZ(z);
     const PotentialAndDischarge f = std::abs(Z.imag()) <= kOnPiece && std::abs(Z.real()) < 1.0
                                         ? piece.evaluateOnSegment(c, Z.real(), SegmentSide::mean)

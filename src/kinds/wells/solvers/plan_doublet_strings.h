@@ -2,6 +2,7 @@
 // doublets (line_doublet.h) whose strengths are the pieces' node values, all solved.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class DoubletStringElement : public PlanElement {
   void addField(double x, double y, PlanField& out) const override;
   // Doublets take no water out of the aquifer.
   double unitDischarge(int) const override { return 0.0; }
+  // After each solve: keeps the pieces' coefficients for the present strengths, so
+  // that the field over a grid does not expand them again at every node.
+  bool revise(const PlanModel& model) override;
 
   const DoubletString& string() const { return string_; }
   // The strength (the jump of Phi, left minus right) at the point x of a piece.
@@ -30,6 +34,19 @@ class DoubletStringElement : public PlanElement {
   ControlCondition modelCondition(const DoubletCondition& c) const;
 
   DoubletString string_;
+
+ private:
+  // Whether the kept coefficients are those of the present strengths.
+  bool coefficientsCurrent() const;
+
+  std::vector<double> keptStrengths_;
+  std::vector<LineDoubletCoefficients> kept_;
+  // The whole string's multipole expansion about its centre, for points beyond
+  // three times its reach (the kept coefficients' moments, re-expanded):
+  // Omega = -1 / (2 pi i) sum_k M_k / w^(k+1), w = (z - centre) / reach.
+  Complex centre_;
+  double reach_ = 0.0;
+  std::array<Complex, kLineDoubletFarTerms> multipole_{};
 };
 
 // The vertices of a line or an area of the definition, checked: finite, and no two

@@ -18,6 +18,11 @@ void PlanElement::addField(double x, double y, PlanField& out) const {
 
 void PlanElement::appendConditions(const PlanModel&, std::vector<ControlCondition>&) const {}
 
+void PlanElement::addLocalExpansion(std::complex<double>, double, std::span<std::complex<double>>,
+                                    std::vector<int>&) const {}
+
+void PlanElement::addNearField(double, double, std::span<const int>, PlanField&) const {}
+
 const LocalAquifer* PlanElement::localAquifer(double, double) const { return nullptr; }
 
 bool PlanElement::revise(const PlanModel&) { return false; }

@@ -15,6 +15,7 @@
 // plan_element_registry.cpp that builds it from the definition.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -71,6 +72,12 @@ struct PathEnd {
 
 class PlanModel;
 
+// Local expansions: parts this many box radii from the centre or farther are
+// summed in a series of kLocalExpansionTerms terms (error below 0.4^23 of their
+// field).
+inline constexpr double kLocalExpansionReach = 2.5;
+inline constexpr int kLocalExpansionTerms = 23;
+
 // The aquifer where an element (an inhomogeneity) has its own: its conductivity,
 // thickness or base, and porosity.
 struct LocalAquifer {
@@ -123,6 +130,17 @@ class PlanElement {
   virtual double unitDischarge(int k) const = 0;
   double partDischarge(int k) const { return strength(k) * unitDischarge(k); }
   double discharge() const;  // the sum over its strengths
+
+  // A faster grid (optional): an element whose far parts' complex potential is
+  // analytic about a box adds their Taylor coefficients about the box's centre
+  // (coefficients[n] for (z - centre)^n) for every part farther than
+  // kLocalExpansionReach times the box's radius from the centre, and lists the
+  // other parts in nearParts; addNearField adds those parts' field at a point.
+  // Such an element adds no Psi. The default: no expansion (expands() false).
+  virtual bool expands() const { return false; }
+  virtual void addLocalExpansion(std::complex<double> centre, double radius,
+                                 std::span<std::complex<double>> coefficients, std::vector<int>& nearParts) const;
+  virtual void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const;
 
   // The aquifer inside the element where it has its own (an inhomogeneity); null
   // elsewhere and for every other element.

@@ -20,6 +20,10 @@ class PlanElementsSolution : public FlowSolution {
 
   const PlanModel& model() const { return *model_; }
 
+  // With line or area sinks, the streamlines traced over the result's extent
+  // (plan_streamlines.h).
+  void completeResult(const ProblemDefinition& problem, FlowResult& result, int count) const override;
+
  private:
   std::shared_ptr<const PlanModel> model_;
 };

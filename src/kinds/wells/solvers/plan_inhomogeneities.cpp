@@ -70,6 +70,7 @@ class Inhomogeneity : public DoubletStringElement {
   }
 
   bool revise(const PlanModel& model) override {
+    DoubletStringElement::revise(model);
     const std::vector<DoubletCondition> points = inhomogeneityConditions(string(), insideLeft_, 1.0, 1.0, 0.0);
     const auto now = currentTangents(model, points);
     for (size_t i = 0; i < now.size(); ++i)

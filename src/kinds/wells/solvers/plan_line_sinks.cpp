@@ -3,8 +3,13 @@
 // aquifer, uniform along it:
 //   Omega = sigma L / (4 pi) [(Z+1) ln(Z+1) - (Z-1) ln(Z-1) - 2 + 2 ln((z2-z1)/2)],
 //   W = Qx - i Qy = -dOmega/dz = -sigma L / (2 pi (z2-z1)) [ln(Z+1) - ln(Z-1)],
-// with Z = (2z - z1 - z2) / (z2 - z1). Principal logarithms: Psi jumps across the
-// segment and along the cut from its start away from it (Z real below -1).
+// with Z = (2z - z1 - z2) / (z2 - z1). Psi, multivalued around distributed sinks,
+// is left out.
+//
+// Far from a point z_b, the segment's Omega is the series (for the grid's boxes)
+//   Omega = Omega(z_b) - sigma L / (2 pi) sum_n <(zeta - z_b)^-n> (z - z_b)^n / n,
+// the mean over the segment <(zeta - z_b)^-1> = ln((b - z_b) / (a - z_b)) / (b - a)
+// and, for n >= 2, ((a - z_b)^(1-n) - (b - z_b)^(1-n)) / ((n - 1)(b - a)).
 //
 // A river's or drain's segment has one unknown sigma and one control point, its
 // middle, where the head is the mean of its vertices' (linear along the
@@ -32,33 +37,46 @@ struct SinkSegment {
   Complex z1, z2;
   double length = 0.0;
   double head = 0.0;  // at the middle (rivers, drains)
+  // Made once: Z = (z - mid) * toBig, W = wFactor (ln(Z+1) - ln(Z-1)), and the
+  // real part of Omega's constant.
+  Complex mid, toBig, wFactor;
+  double phiConstant = 0.0;
+
+  void prepare() {
+    const Complex span = z2 - z1;
+    length = std::abs(span);
+    mid = 0.5 * (z1 + z2);
+    toBig = 2.0 * std::conj(span) / std::norm(span);
+    wFactor = -length / (2.0 * kPi) * std::conj(span) / std::norm(span);
+    phiConstant = length / (4.0 * kPi) * (-2.0 + 2.0 * std::log(0.5 * length));
+  }
 };
 
-// (Z+1) ln(Z+1) and friends, taken as 0 where Z+1 is 0.
-Complex xLogX(Complex w) { return std::abs(w) == 0.0 ? Complex{} : w * std::log(w); }
-Complex safeLog(Complex w) {
-  return std::abs(w) == 0.0 ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(w);
-}
+bool isZero(Complex w) { return w.real() == 0.0 && w.imag() == 0.0; }
 
-// The unit field of one segment at z.
+// The unit field of one segment at z; ln 0 (at an end) is taken as the log of the
+// smallest double, so that ends stay finite.
 void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
-  const Complex span = s.z2 - s.z1;
-  const Complex big = (2.0 * z - s.z1 - s.z2) / span;
-  const Complex omega = s.length / (4.0 * kPi) *
-                        (xLogX(big + 1.0) - xLogX(big - 1.0) - 2.0 + 2.0 * std::log(span / 2.0));
-  const Complex w = -s.length / (2.0 * kPi * span) * (safeLog(big + 1.0) - safeLog(big - 1.0));
-  f.phi += omega.real();
-  f.psi += omega.imag();
+  const Complex big = (z - s.mid) * s.toBig;
+  const Complex plus = big + 1.0, minus = big - 1.0;
+  const Complex logPlus = isZero(plus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(plus);
+  const Complex logMinus = isZero(minus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(minus);
+  const Complex xLogX = (isZero(plus) ? Complex{} : plus * logPlus) - (isZero(minus) ? Complex{} : minus * logMinus);
+  const Complex w = s.wFactor * (logPlus - logMinus);
+  f.phi += s.length / (4.0 * kPi) * xLogX.real() + s.phiConstant;  // no Psi (see above)
   f.qx += w.real();
   f.qy -= w.imag();
 }
 
 double distanceToSegment(const SinkSegment& s, double x, double y) {
-  const Complex d = s.z2 - s.z1;
-  const Complex p(x, y);
-  const double t = std::clamp(((p - s.z1) * std::conj(d)).real() / std::norm(d), 0.0, 1.0);
-  return std::abs(p - (s.z1 + t * d));
+  const double dx = s.z2.real() - s.z1.real(), dy = s.z2.imag() - s.z1.imag();
+  const double px = x - s.z1.real(), py = y - s.z1.imag();
+  const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  const double ex = px - t * dx, ey = py - t * dy;
+  return std::sqrt(ex * ex + ey * ey);
 }
+
+Complex inverse(Complex w) { return std::conj(w) / std::norm(w); }
 
 class LineSinkString : public PlanElement {
  public:
@@ -68,8 +86,11 @@ class LineSinkString : public PlanElement {
     for (size_t v = 0; v + 1 < line.vertices.size(); ++v) {
       const ElementVertex& a = line.vertices[v];
       const ElementVertex& b = line.vertices[v + 1];
-      SinkSegment s{{a.x, a.y}, {b.x, b.y}, 0.0, 0.5 * (static_cast<double>(a.head) + b.head)};
-      s.length = std::abs(s.z2 - s.z1);
+      SinkSegment s;
+      s.z1 = {a.x, a.y};
+      s.z2 = {b.x, b.y};
+      s.head = 0.5 * (static_cast<double>(a.head) + b.head);
+      s.prepare();
       segments_.push_back(s);
       const bool solved = kind_ != LineElementKind::lineSink;
       addStrength(solved ? 0.0 : static_cast<double>(line.dischargePerLength), solved);
@@ -95,6 +116,41 @@ class LineSinkString : public PlanElement {
     }
   }
 
+  bool expands() const override { return true; }
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c,
+                         std::vector<int>& nearParts) const override {
+    const double reach = kLocalExpansionReach * radius;
+    for (size_t k = 0; k < segments_.size(); ++k) {
+      const double sigma = strength(static_cast<int>(k));
+      if (sigma == 0.0) continue;
+      const SinkSegment& s = segments_[k];
+      if (distanceToSegment(s, centre.real(), centre.imag()) < reach) {
+        nearParts.push_back(static_cast<int>(k));
+        continue;
+      }
+      PlanField atCentre;
+      addSegmentField(s, centre, atCentre);
+      c[0] += sigma * atCentre.phi;
+      const Complex factor = -sigma * s.length / (2.0 * kPi) * inverse(s.z2 - s.z1);
+      const Complex ia = inverse(s.z1 - centre);
+      const Complex ib = inverse(s.z2 - centre);
+      c[1] += factor * std::log((s.z2 - centre) * ia);
+      Complex pa = ia, pb = ib;
+      for (size_t n = 2; n < c.size(); ++n) {
+        c[n] += factor * (1.0 / static_cast<double>(n * (n - 1))) * (pa - pb);
+        pa *= ia;
+        pb *= ib;
+      }
+    }
+  }
+  void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const override {
+    for (const int k : nearParts) {
+      PlanField unit;
+      addSegmentField(segments_[static_cast<size_t>(k)], {x, y}, unit);
+      out.add(unit, strength(k));
+    }
+  }
+
   void appendConditions(const PlanModel& model, std::vector<ControlCondition>& out) const override {
     if (kind_ == LineElementKind::lineSink) return;
     for (size_t k = 0; k < segments_.size(); ++k) {
@@ -105,7 +161,7 @@ class LineSinkString : public PlanElement {
         out.push_back(std::move(c));
         continue;
       }
-      const Complex mid = 0.5 * (s.z1 + s.z2);
+      const Complex mid = s.mid;
       c.terms.push_back({mid.real(), mid.imag(), 1.0, 0.0, 0.0});
       if (resistance_ > 0.0) c.own.push_back({static_cast<int>(k), -resistance_ * transmissivity_[k] / width_});
       c.rhs = model.aquiferAt(mid.real(), mid.imag()).potential(s.head);
@@ -114,7 +170,8 @@ class LineSinkString : public PlanElement {
   }
 
   bool revise(const PlanModel& model) override {
-    if (kind_ == LineElementKind::lineSink) return false;
+    // Only drains and beds with a resistance depend on the solution.
+    if (kind_ != LineElementKind::drain && !(resistance_ > 0.0)) return false;
     bool changed = false;
     for (size_t k = 0; k < segments_.size(); ++k) {
       const SinkSegment& s = segments_[k];

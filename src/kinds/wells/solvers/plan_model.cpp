@@ -26,7 +26,11 @@ bool planHasElements(const ProblemDefinition& problem) {
 }
 
 PlanModel::PlanModel(const ProblemDefinition& problem, PlanAquiferModel aquifer)
-    : aquifer_(aquifer), porosity_(problem.porosity) {}
+    : aquifer_(aquifer), porosity_(problem.porosity) {
+  const double side = std::max(std::fabs(static_cast<double>(problem.wellDomainXMax) - problem.wellDomainXMin),
+                               std::fabs(static_cast<double>(problem.wellDomainYMax) - problem.wellDomainYMin));
+  if (std::isfinite(side) && side > 0.0) boxSize_ = side / 20.0;
+}
 
 std::optional<std::string> PlanModel::build(const ProblemDefinition& problem) {
   if (!std::isfinite(problem.hydraulicConductivity) || !(problem.hydraulicConductivity > 0.0f))
@@ -118,6 +122,76 @@ double PlanModel::porosityAt(double x, double y) const {
   for (const auto& element : elements_)
     if (const LocalAquifer* local = element->localAquifer(x, y)) return local->porosity;
   return porosity_;
+}
+
+std::pair<int64_t, int64_t> PlanModel::boxOf(double x, double y) const {
+  return {static_cast<int64_t>(std::floor(x / boxSize_)), static_cast<int64_t>(std::floor(y / boxSize_))};
+}
+
+BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
+  using Complex = std::complex<double>;
+  BoxExpansion box;
+  box.centre = Complex((static_cast<double>(column) + 0.5) * boxSize_, (static_cast<double>(row) + 0.5) * boxSize_);
+  const double radius = boxSize_ * std::sqrt(0.5);
+  box.coefficients.assign(kLocalExpansionTerms, Complex{});
+  std::vector<Complex> image(kLocalExpansionTerms);
+  for (const auto& element : elements_) {
+    if (!element->expands()) continue;
+    box.nearParts.emplace_back();
+    element->addLocalExpansion(box.centre, radius, box.coefficients, box.nearParts.back());
+    if (!element->mirrored()) continue;
+    for (const MirrorImage& m : boundaries_.images) {
+      std::fill(image.begin(), image.end(), Complex{});
+      box.nearParts.emplace_back();
+      const Complex mapped(m.m11 * box.centre.real() + m.m12 * box.centre.imag() + m.tx,
+                           m.m21 * box.centre.real() + m.m22 * box.centre.imag() + m.ty);
+      element->addLocalExpansion(mapped, radius, image, box.nearParts.back());
+      // w - w_b = u conj(z - z_b) for a reflection, u (z - z_b) for a turn, u = m11 + i m21;
+      // Phi = s Re F(w) gives the series of z - z_b below.
+      const Complex u(m.m11, m.m21);
+      const bool reflection = m.m11 * m.m22 - m.m12 * m.m21 < 0.0;
+      Complex power(1.0, 0.0);
+      for (int n = 0; n < kLocalExpansionTerms; ++n) {
+        box.coefficients[n] += m.phiSign * (reflection ? std::conj(image[n]) * power : image[n] * power);
+        power *= reflection ? std::conj(u) : u;
+      }
+    }
+  }
+  return box;
+}
+
+PlanField PlanModel::boxField(double x, double y, const BoxExpansion& box) const {
+  using Complex = std::complex<double>;
+  PlanField f;
+  size_t slot = 0;
+  for (const auto& element : elements_) {
+    if (!element->expands()) {
+      addWithImages(*element, x, y, f);
+      continue;
+    }
+    element->addNearField(x, y, box.nearParts[slot++], f);
+    if (!element->mirrored()) continue;
+    for (const MirrorImage& m : boundaries_.images) {
+      PlanField image;
+      element->addNearField(m.m11 * x + m.m12 * y + m.tx, m.m21 * x + m.m22 * y + m.ty, box.nearParts[slot++], image);
+      f.phi += m.phiSign * image.phi;
+      f.qx += m.phiSign * (m.m11 * image.qx + m.m21 * image.qy);
+      f.qy += m.phiSign * (m.m12 * image.qx + m.m22 * image.qy);
+    }
+  }
+  if (slot == 0) return f;
+  // Horner for Omega and its derivative; W = Qx - i Qy = -dOmega/dz.
+  const Complex t = Complex(x, y) - box.centre;
+  Complex omega = box.coefficients.back();
+  Complex derivative{};
+  for (int n = kLocalExpansionTerms - 2; n >= 0; --n) {
+    derivative = derivative * t + omega;
+    omega = omega * t + box.coefficients[static_cast<size_t>(n)];
+  }
+  f.phi += omega.real();
+  f.qx -= derivative.real();
+  f.qy += derivative.imag();
+  return f;
 }
 
 bool PlanModel::inside(double x, double y) const {

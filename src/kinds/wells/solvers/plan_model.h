@@ -16,6 +16,7 @@
 // perpendicular lines add the element turned by half a turn about their crossing.
 #pragma once
 
+#include <complex>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +57,17 @@ struct BoundaryImages {
   bool fixesConstant() const;  // a constant-head line fixes Phi on it
 };
 
+// The grid's evaluation by boxes: the plan is cut into squares of side
+// boxSize() (a 20th of its larger side); about each square's centre the
+// elements that expand (plan_element.h) sum their far parts, images included, in
+// one Taylor series, and their near parts directly. A node's value depends on its
+// coordinates alone, so any grid, thread count or single point gets its bits.
+struct BoxExpansion {
+  std::complex<double> centre;
+  std::vector<std::complex<double>> coefficients;
+  std::vector<std::vector<int>> nearParts;  // per expanding element, then per image of it
+};
+
 // The value at one point.
 struct PlanPointValue {
   double head = 0.0;  // m
@@ -75,7 +87,13 @@ class PlanModel {
   PlanModel(PlanModel&&) noexcept = default;
   PlanModel& operator=(PlanModel&&) noexcept = default;
 
+  // The field summed directly (exact to rounding).
   PlanField field(double x, double y) const;
+  // The field as the grid has it: through the series of the point's box.
+  double boxSize() const { return boxSize_; }
+  BoxExpansion boxExpansion(int64_t column, int64_t row) const;
+  PlanField boxField(double x, double y, const BoxExpansion& box) const;
+  std::pair<int64_t, int64_t> boxOf(double x, double y) const;
   PlanPointValue at(double x, double y) const;
   // The unit fields of one element's strengths at (x, y), its images included.
   void addUnitFields(const PlanElement& element, double x, double y, std::span<PlanField> out) const;
@@ -105,6 +123,7 @@ class PlanModel {
   int unknowns_ = 0;
   int iterations_ = 0;
   double porosity_ = 0.25;
+  double boxSize_ = 1.0;
 };
 
 }  // namespace quorlan
