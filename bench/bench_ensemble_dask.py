@@ -30,8 +30,9 @@ def per_realisation(workers):
         return (time.perf_counter() - start) / N
 
 
-one = per_realisation(1)
-four = per_realisation(4)
-print("1 worker:  %.4f s per realisation" % one)
-print("4 workers: %.4f s per realisation" % four)
-print("4 workers against ideal scaling: %.2f x (target: under 1.3 x)" % (four / (one / 4)))
+if __name__ == "__main__":  # the workers' processes import this file again
+    one = per_realisation(1)
+    four = per_realisation(4)
+    print("1 worker:  %.4f s per realisation" % one)
+    print("4 workers: %.4f s per realisation" % four)
+    print("4 workers against ideal scaling: %.2f x (target: under 1.3 x)" % (four / (one / 4)))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "model/number_text.h"
 #include "plot/plan_element_drawing.h"
@@ -265,7 +266,8 @@ std::optional<std::string> addElementRefusal(const ProblemState& state, ElementT
   if (vertices.size() > maximumVertices(tool))
     return toolLabel(tool) + " takes at most " + std::to_string(maximumVertices(tool)) + " points.";
   for (const PlanPoint& p : vertices)
-    if (!std::isfinite(static_cast<float>(p.x)) || !std::isfinite(static_cast<float>(p.y)))
+    if (!(std::fabs(p.x) <= std::numeric_limits<float>::max()) ||
+        !(std::fabs(p.y) <= std::numeric_limits<float>::max()))
       return toolLabel(tool) + ": a point lies beyond the plan's numbers.";
   if (tool == ElementTool::boundary) {
     const PlanElements& e = state.problem.elements;
