@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "kinds/layered/solvers/layered_discharge.h"
+#include "kinds/layered/solvers/layered_flow.h"
 #include "model/problem_state.h"
 #include "solvers/calculate.h"
 #include "solvers/flow_solution.h"
@@ -102,7 +104,25 @@ void solutionArguments(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
+// The layered start problem's K psi from the close series (equal discharge, zoom),
+// at its calculated nodes (args: size, threads), against BM_Calculate's whole calculation.
+void BM_LayeredDischarge(benchmark::State& st) {
+  const int size = static_cast<int>(st.range(0));
+  ProblemState s = startProblem(2, size);
+  if (quorlan::calculate(s)) throw std::runtime_error("refused");
+  const quorlan::FlowResult& r = s.result;
+  const std::vector<int8_t> layers = quorlan::layeredRowLayers(r.resultNz);
+  const quorlan::GridCoordinates grid{std::span<const float>(r.xCoords.data(), static_cast<size_t>(r.resultNx)),
+                                      std::span<const float>(r.zCoords.data(), static_cast<size_t>(r.resultNz)),
+                                      layers};
+  CalculationOptions options;
+  options.threads = static_cast<int>(st.range(1));
+  for (auto _ : st) benchmark::DoNotOptimize(quorlan::layeredDischarge(s.problem, grid, options).data());
+  setCounters(st, size);
+}
+
 BENCHMARK(BM_Calculate)->Apply(calculateArguments);
+BENCHMARK(BM_LayeredDischarge)->Args({51, 1})->Args({501, 0})->Args({2001, 0})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Solution)->Apply(solutionArguments);
 
 BENCHMARK_MAIN();

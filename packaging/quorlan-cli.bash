@@ -17,6 +17,10 @@ _quorlan_cli() {
             _filedir '@(png|svg|pdf|bmp|emf)'
             return
             ;;
+        --ages-picture)
+            _filedir '@(png|svg)'
+            return
+            ;;
         --contours | --analysis | --elements | --write-elements)
             _filedir '@(geojson|json)'
             return

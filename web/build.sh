@@ -17,14 +17,29 @@ jobs=${JOBS:-$(nproc)}
 core_build=build-web-core
 # -O2, as the native build: the level the results are checked at. ccache, where
 # it is installed, keeps the core's objects between builds.
-# Eigen is header-only: the host's headers serve the WebAssembly build too.
+# Eigen and nlohmann_json are header-only: the host's headers serve the WebAssembly build too.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# nlohmann_json's headers live in /usr/include itself, which must not come
+# before emscripten's own C headers: the WebAssembly build gets a folder of its
+# own holding only them.
+json_config="$core_build/host-json"
+mkdir -p "$json_config/include"
+ln -sfn /usr/include/nlohmann "$json_config/include/nlohmann"
+cat > "$json_config/nlohmann_jsonConfig.cmake" <<'CONFIG'
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_CURRENT_LIST_DIR}/include")
+CONFIG
+cat > "$json_config/nlohmann_jsonConfigVersion.cmake" <<'CONFIG'
+set(PACKAGE_VERSION 3)
+set(PACKAGE_VERSION_COMPATIBLE TRUE)
+CONFIG
 emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF \
   -DQUORLAN_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" \
-  -DEigen3_DIR=/usr/share/eigen3/cmake >/dev/null
+  -DEigen3_DIR=/usr/share/eigen3/cmake -Dnlohmann_json_DIR="$root/$json_config" >/dev/null
 cmake --build "$core_build" -j "$jobs" --target quorlan_core
 
 generated=web/generated

@@ -156,8 +156,12 @@ void picture(const ProblemHolder& self, const py::object& path, const py::object
   const ProblemState state = drawnState(self, equalDischarge, annotate);
   const std::optional<EvaluatedWindow> window = viewed(state, view);
   ensureGuiApplication();
-  if (auto error = cli::writeOutputFiles(plan, state, window ? &*window : nullptr))
-    raiseOSError(*error, *plan.picturePath);
+  // Drawn on a worker, so that Ctrl-C stops the drawing at its next contour piece.
+  std::atomic<bool> cancel{false};
+  const std::optional<std::string> error = interruptibly(cancel, [&] {
+    return cli::writeOutputFiles(plan, state, window ? &*window : nullptr, nullptr, nullptr, nullptr, &cancel);
+  });
+  if (error) raiseOSError(*error, *plan.picturePath);
 }
 
 // The lines the picture would draw, as the batch command's --contours writes them.

@@ -3,6 +3,7 @@
 import os
 import signal
 import threading
+import time
 
 import pytest
 
@@ -63,3 +64,42 @@ def test_sigint_raises_keyboard_interrupt_while_the_work_runs(make, call):
     if p.problem_type == "wells" and p.nx == 1000:
         p.nx = p.nz = 21
         p.calculate()  # still usable
+
+
+def test_sigint_stops_a_picture_while_it_is_drawn(tmp_path):
+    # A large grid drawn big: about a second of tracing and painting.
+    p = quorlan.Problem("multiple")
+    p.nx = p.nz = 3000
+    p.calculate()
+    target = tmp_path / "big.png"
+    handled = threading.Event()
+    seen = {}
+    base = tasks() + 1  # with the sender's thread
+
+    def handler(signum, frame):
+        seen["tasks"] = tasks()
+        handled.set()
+        raise KeyboardInterrupt
+
+    def send():
+        # Once the drawing's thread runs, however late a loaded machine starts it.
+        while tasks() <= base:
+            time.sleep(0.005)
+        time.sleep(0.1)
+        os.kill(os.getpid(), signal.SIGINT)
+        handled.wait(60)
+
+    previous = signal.signal(signal.SIGINT, handler)
+    try:
+        sender = threading.Thread(target=send)
+        sender.start()
+        with pytest.raises(KeyboardInterrupt):
+            p.picture(target, size=(4000, 4000), annotate=True)
+        sender.join()
+    finally:
+        signal.signal(signal.SIGINT, previous)
+    assert seen["tasks"] > base  # taken while the drawing's thread ran
+    # The drawing stopped: a picture drawn to its end would have been written.
+    assert list(tmp_path.iterdir()) == []
+    p.picture(target, size=(200, 150))  # still usable
+    assert target.exists()

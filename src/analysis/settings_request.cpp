@@ -13,6 +13,9 @@ AnalysisRequest requestFrom(const AnalysisSettings& settings, int threads) {
   if (settings.startMode == AnalysisSettings::StartMode::wells) request.wellPathlines = settings.startCount;
   request.captureZones = settings.captureZones;
   request.isochrones.assign(settings.isochrones.begin(), settings.isochrones.end());
+  // Age contours trace the age field; a plan has none and leaves them out.
+  request.ages = !settings.ageContours.empty();
+  request.ageContours.assign(settings.ageContours.begin(), settings.ageContours.end());
   request.markerInterval = settings.markerInterval;
   // The start limit, a million years, is not a float: the exact value stands for it.
   request.timeLimit =
@@ -33,6 +36,9 @@ int64_t estimatedPathlines(const ProblemDefinition& problem, const AnalysisSetti
   const int64_t count = settings.startCount > 0 ? settings.startCount : 0;
   if (!plan && settings.startMode == AnalysisSettings::StartMode::waterTable) work += count;
   if (plan && settings.startMode == AnalysisSettings::StartMode::wells) work += count * pumping;
+  // The age field's nodes and the transit times' streamtubes.
+  if (!plan && !settings.ageContours.empty())
+    work += int64_t{analysis::kDefaultAgeColumns} * analysis::kDefaultAgeRows + analysis::kDefaultTransitSamples;
   if (plan) {
     const int64_t zones = (settings.captureZones ? 1 : 0) + static_cast<int64_t>(settings.isochrones.size());
     work += zones * pumping * kPathlinesPerZone;

@@ -1,6 +1,8 @@
 #include "analysis/water_ages.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -69,7 +71,26 @@ class ContourCollector : public ContourSink {
   std::vector<AgeContour> lines;
 };
 
+template <typename T>
+bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
 }  // namespace
+
+bool AgeField::operator==(const AgeField& o) const {
+  return sameBits(xs, o.xs) && sameBits(zs, o.zs) && sameBits(age, o.age) && sameBits(rechargeX, o.rechargeX) &&
+         flowSystem == o.flowSystem && stagnant == o.stagnant;
+}
+
+bool TransitSample::operator==(const TransitSample& o) const {
+  return sameBits(dischargeX, o.dischargeX) && sameBits(rechargeX, o.rechargeX) && sameBits(time, o.time) &&
+         sameBits(weight, o.weight) && flowSystem == o.flowSystem && stagnant == o.stagnant;
+}
 
 int flowSystemAt(const SectionBudget& budget, double x) {
   for (size_t k = 0; k < budget.flowSystems.size(); ++k) {

@@ -39,7 +39,8 @@ struct AgeField {
   std::vector<float> rechargeX;  // where the water entered (NaN for a stagnant node)
   std::vector<int32_t> flowSystem;  // index into the budget's flow systems, -1 when none
   std::vector<uint8_t> stagnant;    // 1: no recharge point reached, age = the time limit
-  bool operator==(const AgeField&) const = default;
+  // Bit for bit, so that two fields with the same stagnant nodes (NaN) are equal.
+  bool operator==(const AgeField&) const;
 };
 
 // The age field on columns x rows evenly spaced nodes; the top row lies just
@@ -74,7 +75,7 @@ struct TransitSample {
   double weight = 0.0;
   int flowSystem = -1;
   bool stagnant = false;
-  bool operator==(const TransitSample&) const = default;
+  bool operator==(const TransitSample&) const;  // bit for bit: a stagnant sample's rechargeX is NaN
 };
 
 struct TransitTimes {

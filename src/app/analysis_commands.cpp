@@ -6,6 +6,8 @@
 #include "analysis/flow_field.h"
 #include "analysis/request_scope.h"
 #include "analysis/settings_request.h"
+#include "analysis/transit_time_figure.h"
+#include "app/ages_dialog.h"
 #include "app/quorlan_doc.h"
 #include "forms/pathline_clicks.h"
 #include "forms_qt/analysis_dialogs.h"
@@ -140,6 +142,48 @@ void AnalysisCommands::OnFlowBudget() {
       budget_ = KeptBudget{problem, timeLimit, std::move(*made)};
     }
     CFlowBudgetDlg dialog(budget_->budget, doc_.dialogParent());
+    dialogs_.exec(dialog);
+  });
+}
+
+void AnalysisCommands::OnAges() {
+  guardCommand(dialogs_, doc_.dialogParent(), [this] {
+    const ProblemState& state = doc_.state();
+    if (!analysis::appliesTo(analysis::RequestPart::ages, state.problem)) {
+      doc_.showMessage(QStringLiteral("The ages of the water belong to the sections, not to the wells problem."));
+      return;
+    }
+    if (const auto refusal = analysis::analysisRefusal(state.problem)) {
+      doc_.showMessage(QStringLiteral("No ages: ") + QString::fromStdString(*refusal));
+      return;
+    }
+    const float timeLimit = state.analysis.timeLimit;
+    if (!ages_ || !sameBits(ages_->problem, state.problem) || ages_->timeLimit != timeLimit) {
+      // The transit times as --ages makes them, with the pathlines' time limit; the
+      // age field itself is not shown here, so it is traced on the fewest nodes.
+      analysis::AnalysisRequest request = analysis::requestFrom(AnalysisSettings{});
+      request.timeLimit = analysis::requestFrom(state.analysis).timeLimit;
+      request.ages = true;
+      request.ageColumns = 2;
+      request.ageRows = 2;
+      const ProblemDefinition problem = state.problem;
+      std::optional<analysis::WaterAges> made;
+      const QString label = QStringLiteral("Tracing the transit times...");
+      const bool completed = doc_.calculationRunner().runWork(
+          doc_.dialogParent(), label, label,
+          static_cast<int64_t>(request.transitSamples) * CalculationRunner::kWorkPerPathline,
+          [&](const WorkControl& control) {
+            if (control.busy) control.busy();
+            request.cancel = &control.cancel;
+            try {
+              made = analysis::runAnalysis(problem, request).ages;
+            } catch (const analysis::AnalysisCancelled&) {
+            }
+          });
+      if (!completed || !made) return;
+      ages_ = KeptAges{problem, timeLimit, std::move(*made)};
+    }
+    CAgesDlg dialog(analysis::transitTimeChart(ages_->ages), dialogs_, doc_.dialogParent());
     dialogs_.exec(dialog);
   });
 }

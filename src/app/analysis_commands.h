@@ -8,6 +8,7 @@
 #include <QString>
 #include <optional>
 
+#include "analysis/analysis_run.h"
 #include "analysis/section_budget.h"
 #include "forms/analysis_forms.h"
 #include "model/problem_state.h"
@@ -31,6 +32,7 @@ class AnalysisCommands : public QObject {
   void OnPathlines();
   void OnCaptureZones();
   void OnFlowBudget();
+  void OnAges();
 
  private:
   // The Flow budget of a plan with elements: every element's discharge and the balance.
@@ -48,6 +50,12 @@ class AnalysisCommands : public QObject {
     analysis::SectionBudget budget;
   };
   std::optional<KeptBudget> budget_;         // the last one shown
+  struct KeptAges {
+    ProblemDefinition problem;
+    float timeLimit = 0.0f;
+    analysis::WaterAges ages;
+  };
+  std::optional<KeptAges> ages_;  // the last distribution shown
   TimeUnit isochroneUnit_ = TimeUnit::days;  // as the Capture zones dialog was left
 };
 

@@ -55,6 +55,7 @@ enum Id : int {
   kCaptureZones = 32811,
   kFlowBudget = 32812,
   kShowAnalysis = 32813,
+  kAges = 32814,
   // The element tools of the plan, in the toolbar's order (forms/element_editing.h).
   kElementSelect = 32820,
   kElementWell = 32821,

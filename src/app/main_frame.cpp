@@ -86,6 +86,7 @@ void CMainFrame::connectCommands() {
   on(kPathlines, analysis, &AnalysisCommands::OnPathlines);
   on(kCaptureZones, analysis, &AnalysisCommands::OnCaptureZones);
   on(kFlowBudget, analysis, &AnalysisCommands::OnFlowBudget);
+  on(kAges, analysis, &AnalysisCommands::OnAges);
   connect(action(kShowAnalysis), &QAction::toggled, &doc_,
           [this](bool on) { guardCommand(services_.dialogs, this, [&] { doc_.setShowingAnalysis(on); }); });
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
@@ -147,6 +148,7 @@ void CMainFrame::updateEditWells() {
   action(kCaptureZones)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
   action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem) ||
                                   planHasElements(problem));
+  action(kAges)->setEnabled(analysis::appliesTo(analysis::RequestPart::ages, problem));
 }
 
 void CMainFrame::OnHelpFinder() {

@@ -4,11 +4,13 @@
 
 #include "app/app_settings.h"
 #include "app/picture_cache.h"
+#include "app/calculation_runs.h"
 #include "app/quorlan_doc.h"
 #include "app/report_presenter.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/form_commands.h"
 #include "output/report.h"
+#include "model/same_bits.h"
 #include "plot/frame_filling.h"
 
 namespace quorlan {
@@ -37,7 +39,15 @@ void ProblemCommands::OnScale() {
   runForm<DisplaySettingsCommand>(&quorlan::OnScale, "Scale");
 }
 void ProblemCommands::OnDisplay() {
-  runForm<DisplaySettingsCommand>(&quorlan::OnDisplay, "Display");
+  guardCommand(dialogs_, doc_.dialogParent(), [&] {
+    ProblemState draft = doc_.state();
+    quorlan::OnDisplay(draft, dialogs_, doc_.dialogParent());
+    // New age contours are traced before the step, as the analysis commands' are;
+    // cancelled, nothing changes.
+    if (!sameBits(draft.analysis, doc_.state().analysis) && !doc_.runs().analyseBeforeChange(draft)) return;
+    doc_.commit(std::make_unique<DisplaySettingsCommand>(doc_, StateChange::between(doc_.state(), draft),
+                                                         QStringLiteral("Display")));
+  });
 }
 void ProblemCommands::OnContours() {
   runForm<DisplaySettingsCommand>(&quorlan::OnContours, "Contours");

@@ -7,6 +7,7 @@
 #include "analysis/line_flux.h"
 #include "analysis/request_scope.h"
 #include "analysis/wells_field.h"
+#include "cli/batch_outputs.h"
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
 #include "model/number_text.h"
@@ -16,11 +17,11 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 10> kValueOptions{
+constexpr std::array<std::string_view, 11> kValueOptions{
     "--pathline",       "--backward-pathline", "--water-table-pathlines",
     "--well-pathlines", "--isochrones",        "--time-markers",
     "--time-limit",     "--flux-line",         "--analysis",
-    "--age-contours"};
+    "--age-contours",   "--ages-picture"};
 constexpr std::array<std::string_view, 3> kFlags{"--capture-zones", "--budget", "--ages"};
 
 bool contains(auto const& list, std::string_view name) {
@@ -136,6 +137,15 @@ std::optional<std::string> readAnalysisOption(const std::string& name, const std
     a.analysisPath = value;
     return std::nullopt;
   }
+  if (name == "--ages-picture") {
+    if (a.agesPicturePath) return name + " given more than once";
+    if (value.empty()) return name + ": empty file name";
+    if (!agesPictureTypeOf(value))
+      return name + " \"" + value + "\": unknown picture type (use .png or .svg)";
+    a.agesPicturePath = value;
+    a.ages = true;
+    return std::nullopt;
+  }
   return "unknown option '" + name + "'";
 }
 
@@ -144,8 +154,8 @@ std::optional<std::string> analysisOptionRules(const BatchPlan& plan) {
       !plan.ensemble.tablePath)
     return std::string("--budget needs --summary or --report");
   if (plan.analysis.ages && !plan.summary && !plan.reportPath && !plan.gridPath && !plan.analysis.analysisPath &&
-      !plan.picturePath)
-    return std::string("--ages needs --summary, --report, --grid, --analysis or --picture");
+      !plan.picturePath && !plan.analysis.agesPicturePath)
+    return std::string("--ages needs --summary, --report, --grid, --analysis, --picture or --ages-picture");
   if (plan.analysis.timeMarkers && !plan.picturePath && !plan.analysis.analysisPath)
     return std::string("--time-markers needs --picture or --analysis");
   return std::nullopt;
@@ -171,7 +181,11 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
                     "--water-table-pathlines"))
     return e;
   if (auto e = fits(a.budget, RequestPart::budget, "--budget")) return e;
-  if (auto e = fits(a.ages, RequestPart::ages, a.ageContours.empty() ? "--ages" : "--age-contours")) return e;
+  if (auto e = fits(a.ages, RequestPart::ages,
+                    a.agesPicturePath   ? "--ages-picture"
+                    : a.ageContours.empty() ? "--ages"
+                                            : "--age-contours"))
+    return e;
 
   if (a.ages && plan.gridPath) {
     const int64_t nodes = static_cast<int64_t>(problem.nx) * problem.nz;
@@ -275,6 +289,10 @@ const char* analysisUsage() {
          "                         summary and the report, an age column in --grid\n"
          "  --age-contours YEARS[,YEARS...]  sections: age contours in the picture and\n"
          "                         --analysis (a value ending in d is in days); implies --ages\n"
+         "  --ages-picture FILE    sections: the transit-time distribution (.png or .svg),\n"
+         "                         a histogram and a cumulative curve on a logarithmic time\n"
+         "                         axis, for the whole section and each flow system; implies\n"
+         "                         --ages\n"
          "  --flux-line X1,Y1,X2,Y2  wells: the discharge through the line, positive to\n"
          "                         the right of the walk (repeatable)\n"
          "  --analysis FILE        pathlines, markers, zones and stagnation points as\n"

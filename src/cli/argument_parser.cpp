@@ -273,7 +273,7 @@ class Parser {
     if (auto error = elementOptionRules(plan)) return error;
     if (!threadsGiven) plan.threads = 0;
     // Two outputs into one file would leave only the last of them.
-    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 10> outputs{{
+    const std::array<std::pair<std::string_view, const std::optional<std::string>*>, 11> outputs{{
         {"--grid", &plan.gridPath},
         {"--picture", &plan.picturePath},
         {"--contours", &plan.contoursPath},
@@ -284,6 +284,7 @@ class Parser {
         {"--ensemble-statistics", &plan.ensemble.statisticsPath},
         {"--realization-table", &plan.ensemble.tablePath},
         {"--write-elements", &plan.elements.writeElementsPath},
+        {"--ages-picture", &plan.analysis.agesPicturePath},
     }};
     for (size_t a = 0; a < outputs.size(); ++a) {
       for (size_t b = a + 1; b < outputs.size(); ++b) {

@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_overlay.h"
 #include "analysis/hinge_marks.h"
+#include "analysis/transit_time_figure.h"
 #include "cli/analysis_geojson.h"
 #include "cli/grid_csv.h"
 #include "cli/ensemble_csv.h"
@@ -20,6 +21,7 @@
 #include "model/plan_elements_geojson.h"
 #include "model/safe_save.h"
 #include "output/report.h"
+#include "plot/drawing_cancelled.h"
 #include "plot/flow_net_annotations.h"
 #include "plot/geojson_contours.h"
 #include "plot/picture_drawing.h"
@@ -28,6 +30,8 @@
 namespace quorlan::cli {
 
 namespace {
+
+constexpr const char* kTransitTimeDescription = "QUORLAN transit times";
 
 std::string lowerExtension(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -80,7 +84,8 @@ struct Output {
 };
 
 std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, const EvaluatedWindow* zoomed,
-                              const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay) {
+                              const analysis::AnalysisResult* analysis, const FlowNetOverlay* overlay,
+                              const std::atomic<bool>* cancel) {
   std::vector<Output> outputs;
   if (plan.gridPath)
     outputs.push_back({*plan.gridPath, [&state, analysis](const std::string& path) {
@@ -91,16 +96,18 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
                          });
                        }});
   if (plan.picturePath)
-    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay](const std::string& path) {
+    outputs.push_back({*plan.picturePath, [&plan, &state, zoomed, overlay, cancel](const std::string& path) {
                          const AnnotationSettings& annotations = state.display.annotations;
                          const std::vector<WorldPoint> hinges = analysis::hingePointMarks(state);
                          // The rivers of a solved plan show where they gain and lose.
                          const std::optional<PlanElementFlows> flows = drawnElementFlows(state);
-                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && !flows)
+                         if (zoomed == nullptr && overlay == nullptr && hinges.empty() && !flows &&
+                             cancel == nullptr)
                            return writePicture(plan, state, annotations, path);
                          // The analysis goes on top of the flow net, of the whole domain or the window.
                          const AnnotationExtras extras{hinges, {}};
                          DrawOptions drawn;
+                         drawn.cancel = cancel;
                          drawn.overlay = overlay;
                          drawn.annotations = &extras;
                          if (flows) drawn.elementFlows = &*flows;
@@ -126,6 +133,21 @@ std::vector<Output> outputsOf(const BatchPlan& plan, const ProblemState& state, 
   if (plan.reportPath)
     outputs.push_back({*plan.reportPath, [&state, analysis](const std::string& path) {
                          return writeReportFile(state, path, analysis);
+                       }});
+  if (plan.analysis.agesPicturePath && analysis != nullptr && analysis->ages)
+    outputs.push_back({*plan.analysis.agesPicturePath, [&plan, analysis](const std::string& path) {
+                         const TransitTimeChart chart = analysis::transitTimeChart(*analysis->ages);
+                         const PictureDrawing drawing = [&chart](DrawingSurface& surface,
+                                                                 const PictureColors& colors) {
+                           drawTransitTimeChart(chart, surface, colors);
+                         };
+                         PictureFileOptions options;
+                         options.width = plan.pictureWidth;
+                         options.height = plan.pictureHeight;
+                         options.title = pictureTitleOf(plan);
+                         options.description = kTransitTimeDescription;
+                         options.smooth = plan.smooth;
+                         return writePictureFile(drawing, path, options);
                        }});
   if (plan.analysis.analysisPath && analysis != nullptr)
     outputs.push_back({*plan.analysis.analysisPath, [&plan, analysis](const std::string& path) {
@@ -156,6 +178,12 @@ std::optional<PictureFormat> pictureFormatOf(const std::string& path) {
   return std::nullopt;
 }
 
+std::optional<PictureFormat> agesPictureTypeOf(const std::string& path) {
+  const std::optional<PictureFormat> format = pictureFormatOf(path);
+  if (format == PictureFormat::kPng || format == PictureFormat::kSvg) return format;
+  return std::nullopt;
+}
+
 std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   if (plan.picturePath && !pictureFormatOf(*plan.picturePath))
     return "--picture \"" + *plan.picturePath +
@@ -168,7 +196,7 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan) {
   for (const std::optional<std::string>* target :
        {&plan.gridPath, &plan.picturePath, &plan.contoursPath, &plan.savePath, &plan.reportPath,
         &plan.analysis.analysisPath, &plan.ensemble.probabilityMapPath, &plan.ensemble.statisticsPath,
-        &plan.ensemble.tablePath, &plan.elements.writeElementsPath})
+        &plan.ensemble.tablePath, &plan.elements.writeElementsPath, &plan.analysis.agesPicturePath})
     if (*target)
       if (auto error = trial.add(**target)) return error;
   return std::nullopt;
@@ -178,7 +206,8 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
                                             const EvaluatedWindow* zoomed,
                                             const analysis::AnalysisResult* analysis,
                                             const ensemble::EnsembleResult* realisations,
-                                            const SolvedElementValues* solvedElements) {
+                                            const SolvedElementValues* solvedElements,
+                                            const std::atomic<bool>* cancel) {
   StagedOutputs staged;
   std::optional<FlowNetOverlay> overlay;
   if (analysis != nullptr && plan.picturePath) overlay = analysis::analysisOverlay(*analysis);
@@ -187,7 +216,8 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
     if (!overlay) overlay.emplace();
     ensemble::addProbabilityContours(*realisations->maps, *overlay);
   }
-  std::vector<Output> outputs = outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr);
+  std::vector<Output> outputs =
+      outputsOf(plan, state, zoomed, analysis, overlay ? &*overlay : nullptr, cancel);
   if (plan.elements.writeElementsPath)
     outputs.push_back({*plan.elements.writeElementsPath, [&state, solvedElements](const std::string& path) {
                          return saveFileAtomically(path, [&state, solvedElements](std::ostream& out) {
@@ -224,10 +254,22 @@ std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const Problem
   }
   for (const Output& output : outputs)
     if (auto error = staged.add(output.target)) return error;
-  for (const Output& output : outputs)
-    if (auto error = output.write(staged.stagingPath(output.target)))
+  const auto stopped = [cancel] { return cancel != nullptr && cancel->load(); };
+  for (const Output& output : outputs) {
+    std::optional<std::string> error;
+    try {
+      error = output.write(staged.stagingPath(output.target));
+    } catch (const DrawingCancelled&) {
+      // A bitmap or metafile is drawn before its file is opened.
+      return kPictureCancelled;
+    }
+    // A picture cut short inside its save comes back as that save's failure.
+    if (stopped()) return kPictureCancelled;
+    if (error)
       return ranOutOfMemory(*error) ? notEnoughMemoryToWrite(output.target)
                                     : staged.explain(output.target, *error);
+  }
+  if (stopped()) return kPictureCancelled;
   return staged.commit();
 }
 

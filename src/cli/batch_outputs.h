@@ -2,6 +2,7 @@
 // all or nothing, through StagedOutputs.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ namespace quorlan::cli {
 // The picture formats --picture writes, by the file's extension (any case).
 enum class PictureFormat { kPng, kSvg, kPdf, kBmp, kEmf };
 std::optional<PictureFormat> pictureFormatOf(const std::string& path);
+// The formats --ages-picture writes: .png and .svg.
+std::optional<PictureFormat> agesPictureTypeOf(const std::string& path);
 
 // The title of the picture's SVG or PDF document: the file name of --open without
 // folder and extension; empty, which the picture calls "Untitled", without one.
@@ -31,10 +34,14 @@ std::optional<std::string> checkOutputTargets(const BatchPlan& plan);
 // an analysis the picture shows it, --analysis holds it and a report with
 // --budget ends with the budget. With `solvedElements`, --write-elements holds each element's discharge. With `realisations`, --probability-map holds their
 // maps, --ensemble-statistics and --realization-table their scalars.
+// Once `cancel` is set the picture stops drawing at its next contour piece and
+// the run fails with kPictureCancelled, writing nothing.
+inline constexpr const char* kPictureCancelled = "The picture was cancelled; no file was written.";
 std::optional<std::string> writeOutputFiles(const BatchPlan& plan, const ProblemState& state,
                                             const EvaluatedWindow* zoomed = nullptr,
                                             const analysis::AnalysisResult* analysis = nullptr,
                                             const ensemble::EnsembleResult* realisations = nullptr,
-                                            const SolvedElementValues* solvedElements = nullptr);
+                                            const SolvedElementValues* solvedElements = nullptr,
+                                            const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace quorlan::cli

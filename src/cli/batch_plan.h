@@ -67,6 +67,7 @@ struct AnalysisOptions {
   std::optional<std::string> analysisPath;  // --analysis FILE.geojson
   bool ages = false;               // --ages, or implied by --age-contours
   std::vector<float> ageContours;  // days
+  std::optional<std::string> agesPicturePath;  // --ages-picture FILE.png|svg; implies --ages
   bool operator==(const AnalysisOptions&) const = default;
 };
 

@@ -229,7 +229,8 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   std::optional<SolvedElementValues> solvedValues;
   if (elements) solvedValues = analysis::solvedElementValues(elements->discharges, state.problem);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
-                                    realisations ? &*realisations : nullptr, solvedValues ? &*solvedValues : nullptr))
+                                    realisations ? &*realisations : nullptr, solvedValues ? &*solvedValues : nullptr,
+                                    interruptFlag()))
     return reportError(err, *error), kExitFailure;
   writeUnlessInterrupted(out, summary.str());
   return kExitSuccess;
@@ -238,7 +239,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 bool needsGuiApplication(const BatchPlan& plan) {
-  return plan.picturePath.has_value();
+  return plan.picturePath.has_value() || plan.analysis.agesPicturePath.has_value();
 }
 
 void reportError(std::ostream& err, const std::string& message) {

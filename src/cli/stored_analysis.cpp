@@ -20,6 +20,7 @@ void storeAnalysisOptions(const AnalysisOptions& given, AnalysisSettings& settin
   }
   if (given.captureZones) settings.captureZones = true;
   if (!given.isochrones.empty()) settings.isochrones = given.isochrones;
+  if (!given.ageContours.empty()) settings.ageContours = given.ageContours;
   if (given.timeMarkers) settings.markerInterval = *given.timeMarkers;
   if (given.timeLimit) settings.timeLimit = *given.timeLimit;
 }
@@ -42,6 +43,9 @@ AnalysisOptions runAnalysisOptions(const AnalysisOptions& given, const AnalysisS
   if (plan) {
     run.captureZones = settings.captureZones;
     run.isochrones = settings.isochrones;
+  } else if (given.ageContours.empty() && !settings.ageContours.empty()) {
+    run.ageContours = settings.ageContours;
+    run.ages = true;
   }
   if (run == AnalysisOptions{}) return run;
   if (settings.markerInterval > 0.0f) run.timeMarkers = settings.markerInterval;

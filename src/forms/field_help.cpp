@@ -66,6 +66,11 @@ const std::vector<FieldHelp> kOtherTexts = {
      "Display head contour lines: draws the equipotentials, the blue lines of equal hydraulic head"},
     {kDisplay, "plotShow[2]",
      "Display stream lines: draws the streamlines, the red lines of equal stream function"},
+    {kDisplay, "ageContours",
+     "Age contours: the ages of the water a section draws as orange contours, separated by commas, such as "
+     "10, 100, 365d; the age at a point is its backward travel time to the water table, traced from an age "
+     "field of 201 x 101 nodes whenever results are drawn; empty for none, and the legend names them "
+     "(years, or days when the value ends in d)"},
     {kDisplay, "equalDischarge",
      "Streamlines of equal discharge (three layers): draws the stream function of the three-layer problem "
      "as the discharge K·ψ (m²/d per metre of section) over the whole section, evenly spaced, so that "

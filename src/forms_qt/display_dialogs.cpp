@@ -8,8 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <variant>
 
+#include "forms/age_contours_text.h"
 #include "forms_qt/dialog_help.h"
+#include "forms_qt/dialog_provider.h"
+#include "model/problem_kind.h"
 
 namespace quorlan {
 
@@ -31,9 +35,10 @@ std::optional<FieldRefusal> CScaleDlg::confirm(const FieldTexts& texts) {
   return confirmScale(texts, state_);
 }
 
-CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
+CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
     : QDialog(parent),
       state_(state),
+      dialogs_(dialogs),
       labels_(new QCheckBox(QStringLiteral("Display labels"), this)),
       headLines_(new QCheckBox(QStringLiteral("Display head contour lines"), this)),
       streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)),
@@ -48,6 +53,16 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   layout->addWidget(headLines_);
   layout->addWidget(streamLines_);
   layout->addWidget(equalDischarge_);
+  // The sections' age contours, traced from the age field when results are drawn.
+  auto* agesLabel = new QLabel(QStringLiteral("Age contours, years (a value ending in d is in days):"), this);
+  ageContours_ = new QLineEdit(QString::fromStdString(ageContoursText(state.analysis.ageContours)), this);
+  ageContours_->setObjectName(QStringLiteral("ageContours"));
+  agesLabel->setBuddy(ageContours_);
+  const bool section = !isPlanProblem(state.problem.problemType);
+  agesLabel->setEnabled(section);
+  ageContours_->setEnabled(section);
+  layout->addWidget(agesLabel);
+  layout->addWidget(ageContours_);
   const DisplayChoices choices = loadDisplayChoices(state);
   labels_->setChecked(choices.labels);
   headLines_->setChecked(choices.headLines);
@@ -71,6 +86,13 @@ void CDisplayDlg::reject() {
 }
 
 void CDisplayDlg::onOk() {
+  const auto ages = readAgeContours(ageContours_->text().toStdString());
+  if (const auto* refusal = std::get_if<std::string>(&ages)) {
+    dialogs_.message(this, QMessageBox::Warning, QString::fromStdString(*refusal));
+    ageContours_->setFocus();
+    return;
+  }
+  state_.analysis.ageContours = std::get<std::vector<float>>(ages);
   accepted_ = 1;
   storeDisplayChoices({headLines_->isChecked(), labels_->isChecked(), streamLines_->isChecked(),
                        equalDischarge_->isChecked()},

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
 
 namespace quorlan {
 
@@ -23,7 +24,9 @@ class CScaleDlg : public FieldFormDialog {
 };
 
 // "Display Options": three check boxes, named after the plotShow entry they edit,
-// and "equalDischarge" for the layered problem's streamlines of equal discharge.
+// "equalDischarge" for the layered problem's streamlines of equal discharge, and
+// "ageContours", the sections' age contours (forms/age_contours_text.h); a
+// refused age keeps the dialog open with a message.
 class CDisplayDlg : public QDialog {
   Q_OBJECT
 
@@ -36,10 +39,12 @@ class CDisplayDlg : public QDialog {
   void onOk();
 
   ProblemState& state_;
+  DialogProvider& dialogs_;
   QCheckBox* labels_;
   QCheckBox* headLines_;
   QCheckBox* streamLines_;
   QCheckBox* equalDischarge_;
+  QLineEdit* ageContours_ = nullptr;  // the sections' age contours (AnalysisSettings::ageContours)
   int accepted_ = -1;
 };
 

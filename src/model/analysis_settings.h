@@ -39,11 +39,12 @@ struct AnalysisSettings {
   float timeLimit = kStartTimeLimit;       // days
   bool captureZones = false;               // plan: the steady zones
   std::vector<float> isochrones;           // plan: days; each a time-related zone
+  std::vector<float> ageContours;          // sections: days; the age field's contours (the Display dialog)
 
   // Whether anything is asked for.
   bool any() const {
     return (startMode != StartMode::points && startCount > 0) || !points.empty() || captureZones ||
-           !isochrones.empty();
+           !isochrones.empty() || !ageContours.empty();
   }
 
   bool operator==(const AnalysisSettings&) const = default;

@@ -348,6 +348,10 @@ std::vector<ExtensionField> table() {
           "analysis.isochrones", [](auto& s) -> auto& { return s.analysis.isochrones; },
           [](const auto& times) { return timesText(times); },
           [](std::string_view value) { return timesValue(value); }),
+      ownField(
+          "analysis.ageContours", [](auto& s) -> auto& { return s.analysis.ageContours; },
+          [](const auto& times) { return timesText(times); },
+          [](std::string_view value) { return timesValue(value); }),
       fingerprintField("result.parameterFingerprint"),
   };
   // The general section's definition, which the records have no place for.

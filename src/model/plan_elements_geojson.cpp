@@ -1,4 +1,5 @@
 #include "model/plan_elements_geojson.h"
+#include "model/std_fallbacks.h"
 
 #include <charconv>
 #include <cmath>
@@ -469,21 +470,16 @@ std::variant<ElementsFile, std::string> readElementsGeoJsonFile(const std::strin
 namespace {
 
 std::string floatText(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 // The fewest digits that read back as the same double; coordinates without an
 // exponent, as GIS files write them.
 std::string doubleText(double value) {
   if (!std::isfinite(value)) return "null";
-  char buffer[400];
   const double size = std::abs(value);
   const bool fixed = size == 0.0 || (size >= 1e-4 && size < 1e15);
-  const auto result = fixed ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                            : std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fixed ? fallback::toCharsShortestFixed(value) : fallback::toCharsShortest(value);
 }
 
 std::string quoted(const std::string& text) {

@@ -1,4 +1,5 @@
 #include "model/plan_elements_text.h"
+#include "model/std_fallbacks.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,15 +10,11 @@ namespace quorlan {
 namespace {
 
 std::string real(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 std::string wide(double value) {
-  char buffer[40];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 // The parts of a value: the text without its closing blanks, split at commas.
@@ -46,7 +43,7 @@ class Parts {
     const std::optional<std::string_view> part = text();
     if (!part || part->empty()) return std::nullopt;
     T value{};
-    const auto result = std::from_chars(part->data(), part->data() + part->size(), value);
+    const auto result = fallback::fromCharsOf(part->data(), part->data() + part->size(), value);
     if (result.ec != std::errc() || result.ptr != part->data() + part->size()) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>)
       if (!std::isfinite(value)) return std::nullopt;

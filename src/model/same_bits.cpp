@@ -22,7 +22,7 @@ static_assert(sizeof(DisplaySettings) ==
                   2 * sizeof(float) + 6 * sizeof(StoredFlag) + sizeof(AnnotationSettings) + sizeof(int32_t),
               "compare the new display setting in sameBits");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(AnalysisSettings) == 72, "compare the new analysis setting in sameBits");
+static_assert(sizeof(AnalysisSettings) == 96, "compare the new analysis setting in sameBits");
 #endif
 static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no floats; == compares them");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
@@ -156,7 +156,8 @@ bool sameBits(const AnalysisSettings& a, const AnalysisSettings& b) {
       std::equal(a.points.begin(), a.points.end(), b.points.begin(), b.points.end(), samePoint);
   return a.startMode == b.startMode && same(a.startCount, b.startCount) && samePoints &&
          same(a.markerInterval, b.markerInterval) && same(a.timeLimit, b.timeLimit) &&
-         a.captureZones == b.captureZones && same(a.isochrones, b.isochrones);
+         a.captureZones == b.captureZones && same(a.isochrones, b.isochrones) &&
+         same(a.ageContours, b.ageContours);
 }
 
 bool sameBits(const ProblemState& a, const ProblemState& b) {

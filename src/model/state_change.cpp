@@ -127,7 +127,8 @@ int64_t StateChange::bytes() const {
     total +=
         listBytes(p->levels.headLevels) + listBytes(p->levels.psiLevels) + listBytes(p->levels.workLevels);
     total += listBytes(p->fileOnly.wellRow) + listBytes(p->fileOnly.psiBandCutY);
-    total += listBytes(p->analysis.points) + listBytes(p->analysis.isochrones);
+    total += listBytes(p->analysis.points) + listBytes(p->analysis.isochrones) +
+             listBytes(p->analysis.ageContours);
     if (p->result) total += resultBytes(*p->result);
   }
   return total;

@@ -1,5 +1,6 @@
 #include "model/std_fallbacks.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -163,6 +164,13 @@ std::string toCharsShortest(float value) {
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+  // strtod would also take blanks, a '+' and hexadecimal; from_chars takes none.
+  if (first == last || *first == '+' || std::isspace(static_cast<unsigned char>(*first)))
+    return {first, std::errc::invalid_argument};
+  if (last - first > 1 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) {
+    value = 0.0;
+    return {first + 1, std::errc{}};
+  }
   const std::string text(first, last);
   char* end = nullptr;
   const double read = std::strtod(text.c_str(), &end);
@@ -174,6 +182,46 @@ std::from_chars_result fromChars(const char* first, const char* last, double& va
   if (std::isinf(read) || (read == 0.0 && nonzero)) return {ptr, std::errc::result_out_of_range};
   value = read;
   return {ptr, std::errc{}};
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+  double wide = 0.0;
+  const std::from_chars_result result = fromChars(first, last, wide);
+  if (result.ec != std::errc{}) return result;
+  if (std::isfinite(wide) && std::fabs(wide) > std::numeric_limits<float>::max())
+    return {result.ptr, std::errc::result_out_of_range};
+  value = std::strtof(std::string(first, result.ptr).c_str(), nullptr);
+  return result;
+}
+
+std::string toCharsShortest(double value, bool fixedOnly) {
+  const std::string sign = std::signbit(value) ? "-" : "";
+  if (std::isnan(value)) return sign + "nan";
+  if (std::isinf(value)) return sign + "inf";
+  const double magnitude = std::fabs(value);
+  std::string scientific;
+  for (int digits = 1; digits <= 17; ++digits) {
+    scientific = printed("%.*e", digits - 1, magnitude);
+    if (std::strtod(scientific.c_str(), nullptr) == magnitude) break;
+  }
+  const size_t e = scientific.find('e');
+  std::string mantissa;
+  for (size_t i = 0; i < e; ++i)
+    if (scientific[i] != '.') mantissa += scientific[i];
+  const int exponent = std::atoi(scientific.c_str() + e + 1);
+  const int length = static_cast<int>(mantissa.size());
+  std::string fixed;
+  if (exponent >= 0) {
+    if (length <= exponent + 1)
+      fixed = printed("%.*f", 0, magnitude);
+    else
+      fixed = mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+              mantissa.substr(static_cast<size_t>(exponent + 1));
+  } else {
+    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+  }
+  if (fixedOnly) return sign + fixed;
+  return sign + (fixed.size() <= scientific.size() ? fixed : scientific);
 }
 
 }  // namespace printf_forms
@@ -203,6 +251,34 @@ std::from_chars_result fromChars(const char* first, const char* last, double& va
   return std::from_chars(first, last, value, std::chars_format::general);
 #else
   return printf_forms::fromChars(first, last, value);
+#endif
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, float& value) {
+#if QUORLAN_FLOAT_CHARCONV
+  return std::from_chars(first, last, value, std::chars_format::general);
+#else
+  return printf_forms::fromChars(first, last, value);
+#endif
+}
+
+std::string toCharsShortest(double value) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toCharsShortest(value, false);
+#endif
+}
+
+std::string toCharsShortestFixed(double value) {
+#if QUORLAN_FLOAT_CHARCONV
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+#else
+  return printf_forms::toCharsShortest(value, true);
 #endif
 }
 

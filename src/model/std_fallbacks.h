@@ -62,6 +62,18 @@ std::string toCharsShortest(float value);
 // std::from_chars(first, last, value, general) on a text without a sign; the
 // result's ptr and ec as from_chars gives them.
 std::from_chars_result fromChars(const char* first, const char* last, double& value);
+std::from_chars_result fromChars(const char* first, const char* last, float& value);
+// std::from_chars(first, last, value) of any arithmetic type.
+template <typename T>
+std::from_chars_result fromCharsOf(const char* first, const char* last, T& value) {
+  if constexpr (std::is_integral_v<T>)
+    return std::from_chars(first, last, value);
+  else
+    return fromChars(first, last, value);
+}
+// std::to_chars(first, last, value) of a double, and the same in fixed notation.
+std::string toCharsShortest(double value);
+std::string toCharsShortestFixed(double value);
 
 // The stand-ins themselves, built on every target so that they are checked
 // against the library's own where it has them.
@@ -69,6 +81,8 @@ namespace printf_forms {
 std::string toChars(double value, std::chars_format format, int precision);
 std::string toCharsShortest(float value);
 std::from_chars_result fromChars(const char* first, const char* last, double& value);
+std::from_chars_result fromChars(const char* first, const char* last, float& value);
+std::string toCharsShortest(double value, bool fixedOnly);
 }  // namespace printf_forms
 
 }  // namespace quorlan::fallback

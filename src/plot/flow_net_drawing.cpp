@@ -293,7 +293,8 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   std::optional<ContourLabelCollector> labels;
   if (annotations.contourLabels) labels.emplace(s, transform, options.window);
   DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
-  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads}, options.window);
+  traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads, options.cancel}, options.window);
+  stopIfCancelled(options.cancel);
   if (!s.problem.elements.empty() && isPlanProblem(s.problem.problemType))
     drawPlanElements(s.problem.elements, transform, extentOf(s.result), surface, annotationFont(frame),
                      options.colors.text, options.elementFlows);

@@ -17,6 +17,7 @@
 #include "model/problem_state.h"
 #include "plot/contour_sink.h"
 #include "plot/contour_tracer.h"
+#include "plot/drawing_cancelled.h"
 #include "plot/drawing_surface.h"
 #include "plot/flow_net_contours.h"
 #include "plot/flow_net_overlay.h"
@@ -115,6 +116,9 @@ struct DrawOptions {
   // Drawn on top of the flow net when given (pathlines, capture zones, ...),
   // within the shown rectangle.
   const FlowNetOverlay* overlay = nullptr;
+  // Once set, the drawing throws DrawingCancelled (drawing_cancelled.h) at its next
+  // contour piece; what it drew is then incomplete.
+  const std::atomic<bool>* cancel = nullptr;
   // The plan's elements are drawn from the definition; with these values the
   // rivers show where they gain and where they lose water.
   const PlanElementFlows* elementFlows = nullptr;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/flow_result.h"
+#include "plot/drawing_cancelled.h"
 
 namespace quorlan {
 
@@ -12,6 +13,7 @@ void ContourTracing::trace(const FieldSamples& samples, std::span<const Numbered
   const int64_t columns = static_cast<int64_t>(samples.xs.size());
   const int64_t rows = static_cast<int64_t>(samples.zs.size());
   for (const NumberedBand& band : bands) {
+    stopIfCancelled(options_.cancel);
     const RowBand r = band.rows;
     if (r.first < 0 || r.count < 0 || r.first + int64_t{r.count} > rows) continue;
     if (static_cast<int64_t>(samples.values.size()) < columns * rows) continue;
@@ -29,7 +31,12 @@ void ContourTracing::trace(const FieldSamples& samples, std::span<const Numbered
     work_.workLevels.assign(levels.begin(), levels.end());
 
     const int number = band.number;
-    const PieceOut out = [&sink, field, number](float level, std::span<const WorldPoint> points, bool continues) {
+    const std::atomic<bool>* cancel = options_.cancel;
+    const PieceOut out = [&sink, field, number, cancel](float level, std::span<const WorldPoint> points,
+                                                        bool continues) {
+      // Pieces come on this thread, each drawn as it comes: the seam of both the
+      // tracing and the painting.
+      stopIfCancelled(cancel);
       sink.piece(ContourPiece{field, level, number, points, continues});
     };
     // The tracers own their working set while they trace; it comes back for the next band.

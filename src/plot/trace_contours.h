@@ -3,6 +3,7 @@
 // scripts share.
 #pragma once
 
+#include <atomic>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,9 @@ enum class TracerKind { fast, reference };
 struct TraceOptions {
   TracerKind tracer = TracerKind::fast;
   int threads = 0;  // for the fast tracer; 0: every core
+  // Once set, tracing throws DrawingCancelled (drawing_cancelled.h) before the
+  // next band or piece.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // Traces fields band after band, keeping its working buffers between calls.

@@ -24,10 +24,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 #include "analysis/settings_request.h"
+#include "analysis/transit_time_figure.h"
 #include "app/analysis_keeper.h"
 #include "app/command_ids.h"
 #include "app/cursor_readout.h"
@@ -413,6 +416,106 @@ TEST_F(AnalysisWindowTest, TheFlowBudgetCopiesItsTablesAsTabSeparatedText) {
   EXPECT_TRUE(copied.startsWith("Totals in m²/day per metre of section width\nTotal\tFlux\nRecharge\t"));
   EXPECT_FALSE(doc().isModified());
   EXPECT_EQ(steps(), 0);
+}
+
+TEST_F(AnalysisWindowTest, TheAgesWindowShowsTheTransitTimesAndCopiesAndSavesThem) {
+  toSection(1);
+  EXPECT_TRUE(frame().action(kAges)->isEnabled());
+  doc().calculationRunner().setBackgroundThreshold(std::numeric_limits<int64_t>::max());  // no progress dialog
+  QTemporaryDir folder;
+  const QString png = folder.filePath("ages.png"), svg = folder.filePath("ages");
+  harness.dialogs.answerSave(png);
+  harness.dialogs.answerSave(svg + ".svg");
+  QString copied;
+  QSize figure;
+  harness.dialogs.then([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Ages");
+    const auto* shown = dialog.findChild<QLabel*>("figure");
+    if (shown != nullptr) figure = shown->pixmap().size();
+    QGuiApplication::clipboard()->clear();
+    testing::click(dialog, "copy");
+    copied = QGuiApplication::clipboard()->text();
+    testing::click(dialog, "savePicture");
+    testing::click(dialog, "savePicture");
+    dialog.reject();
+  });
+  trigger(kAges);
+  analysis::AnalysisRequest request;
+  request.ages = true;
+  request.ageColumns = request.ageRows = 2;
+  const analysis::AnalysisResult expected = analysis::runAnalysis(state().problem, request);
+  ASSERT_TRUE(expected.ages);
+  EXPECT_EQ(copied.toStdString(), transitTimeTable(analysis::transitTimeChart(*expected.ages)));
+  EXPECT_TRUE(copied.contains("\nFlow system 1 ("));
+  EXPECT_GT(figure.width(), 0);
+  EXPECT_EQ(QImage(png).size(), QSize(1200, 1000));
+  QFile written(svg + ".svg");
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(written.readAll().contains("Transit times of the discharge"));
+  EXPECT_TRUE(harness.dialogs.messages.empty());
+  EXPECT_FALSE(doc().isModified());
+  EXPECT_EQ(steps(), 0);
+
+  // The plan has no ages.
+  toSection(3);
+  EXPECT_FALSE(frame().action(kAges)->isEnabled());
+}
+
+// Age contours asked for in the Display dialog: one step, traced before it, drawn
+// in orange and named in the legend; a refused age keeps the dialog open.
+TEST_F(AnalysisWindowTest, TheDisplayDialogOffersTheSectionsAgeContours) {
+  toSection(1);
+  doc().calculationRunner().setBackgroundThreshold(std::numeric_limits<int64_t>::max());
+  trigger(kCalculate);
+  const int stepsBefore = steps();
+  const auto orange = [this] {
+    const QImage image = view().grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(204, 102, 0);
+    return count;
+  };
+  EXPECT_EQ(orange(), 0);
+  harness.dialogs.then([](QDialog& dialog) {
+    testing::setText(dialog, "ageContours", "1, -2");
+    testing::pressOk(dialog);  // refused: the dialog stays
+  });
+  trigger(kDisplay);
+  ASSERT_EQ(harness.dialogs.messages.size(), 1u);
+  EXPECT_TRUE(harness.dialogs.messages[0].text.startsWith("Age contours: entry 2 is not an age"));
+  EXPECT_EQ(steps(), stepsBefore);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(testing::lineEdit(dialog, "ageContours")->text(), "");
+    testing::setText(dialog, "ageContours", "0.5, 1");
+    testing::pressOk(dialog);
+  });
+  trigger(kDisplay);
+  EXPECT_EQ(state().analysis.ageContours, (std::vector<float>{365.25f / 2, 365.25f}));
+  EXPECT_EQ(steps(), stepsBefore + 1);
+  const AnalysisPointer traced = shown();
+  ASSERT_TRUE(traced);
+  ASSERT_TRUE(traced->ages);
+  EXPECT_EQ(traced->ages->contours.size() > 0, true);
+  EXPECT_GT(orange(), 50);
+
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_EQ(testing::lineEdit(dialog, "ageContours")->text(), "0.5, 1");
+    dialog.reject();
+  });
+  trigger(kDisplay);
+  EXPECT_EQ(steps(), stepsBefore + 1);
+  trigger(kEditUndo);
+  EXPECT_TRUE(state().analysis.ageContours.empty());
+  EXPECT_EQ(orange(), 0);
+
+  // The plan has no age field: the field is there but off.
+  toSection(3);
+  harness.dialogs.then([](QDialog& dialog) {
+    EXPECT_FALSE(testing::lineEdit(dialog, "ageContours")->isEnabled());
+    dialog.reject();
+  });
+  trigger(kDisplay);
 }
 
 TEST_F(AnalysisWindowTest, TheFlowBudgetWindowFitsTheScreenAndItsTablesScroll) {

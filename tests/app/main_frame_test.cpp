@@ -131,6 +131,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"Quorlan / Pathlines...", kPathlines, "", true},
       {"Quorlan / Capture zones...", kCaptureZones, "", true},  // the start problem is the plan
       {"Quorlan / Flow budget", kFlowBudget, "", false},
+      {"Quorlan / Ages...", kAges, "", false},
       {"&Help / &Help Topics", kHelpFinder, "", true},
       {"&Help / ---", 0, "", true},
       {"&Help / &About QUORLAN...", kAppAbout, "", true},

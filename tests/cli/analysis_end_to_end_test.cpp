@@ -359,6 +359,27 @@ TEST_F(AnalysisEndToEnd, ADocumentsStoredStartsCountTowardsTheMarkerLimit) {
   EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// The transit-time figure alone: its own file, the flow systems' colours, no
+// other output; refused for the plan.
+TEST_F(AnalysisEndToEnd, TheAgesPictureIsTheTransitTimeFigure) {
+  const std::string png = folder.file("ages.png"), svg = folder.file("ages.svg");
+  expectSuccess(runCli({"--problem", "multiple", "--ages-picture", png}));
+  const QImage image(QString::fromStdString(png));
+  EXPECT_EQ(image.size(), QSize(1200, 1000));
+  EXPECT_GT(pixelsOf(image, qRgb(0, 102, 204)), 100);  // the first flow system's curves
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"ages.png"});
+  expectSuccess(runCli({"--problem", "multiple", "--ages-picture", svg, "--summary"}));
+  const std::string text = readFile(svg);
+  EXPECT_NE(text.find("Transit times of the discharge"), std::string::npos);
+  EXPECT_NE(text.find("QUORLAN transit times"), std::string::npos);
+  EXPECT_NE(text.find("Flow system 1 (local)"), std::string::npos);
+
+  const CliResult refused = runCli({"--problem", "wells", "--ages-picture", folder.file("plan.png")});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("--ages-picture applies to the sections only"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(folder.file("plan.png")));
+}
+
 TEST_F(AnalysisEndToEnd, RefusalsWriteNothing) {
   struct Case {
     std::vector<std::string> arguments;

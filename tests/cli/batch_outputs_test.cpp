@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <limits>
 
+#include "support/calculated_start_problem.h"
 #include "temporary_folder.h"
 
 namespace quorlan::cli {
@@ -76,6 +78,35 @@ TEST(BatchOutputsTest, TargetCheckLeavesNoFileBehind) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->find("missing/r.rep"), std::string::npos);
   EXPECT_TRUE(folder.names().empty());
+}
+
+}  // namespace
+}  // namespace quorlan::cli
+
+namespace quorlan::cli {
+namespace {
+
+// Ctrl-C during a picture: the drawing stops at its next contour piece and no
+// file of the run is written, whatever the picture's format.
+TEST(BatchOutputsTest, ACancelledPictureWritesNothing) {
+  static int argc = 1;
+  static char name[] = "cli_tests";
+  static char* argv[] = {name, nullptr};
+  if (QGuiApplication::instance() == nullptr) static QGuiApplication application(argc, argv);
+  const ProblemState state = quorlan::testing::calculated(0);
+  for (const char* type : {"png", "svg", "pdf", "bmp", "emf"}) {
+    TemporaryFolder folder;
+    BatchPlan plan;
+    plan.gridPath = folder.file("grid.csv");
+    plan.picturePath = folder.file(std::string("p.") + type);
+    std::atomic<bool> cancel{true};
+    EXPECT_EQ(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, nullptr, &cancel), std::string(kPictureCancelled))
+        << type;
+    EXPECT_TRUE(folder.names().empty()) << type;
+    cancel = false;
+    EXPECT_FALSE(writeOutputFiles(plan, state, nullptr, nullptr, nullptr, nullptr, &cancel)) << type;
+    EXPECT_EQ(folder.names().size(), 2u) << type;
+  }
 }
 
 }  // namespace

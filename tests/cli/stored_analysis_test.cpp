@@ -19,6 +19,7 @@ AnalysisSettings stored() {
   s.timeLimit = 1e5f;
   s.captureZones = true;
   s.isochrones = {3650.0f};
+  s.ageContours = {36525.0f};
   return s;
 }
 
@@ -70,6 +71,12 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CommandLineOption,
                                                        [](AnalysisSettings& s) {
                                                          s.isochrones = {10.0f, 20.0f};
                                                        }},
+                                           Replacement{"ageContours",
+                                                       [](AnalysisOptions& a) {
+                                                         a.ageContours = {365.0f};
+                                                         a.ages = true;
+                                                       },
+                                                       [](AnalysisSettings& s) { s.ageContours = {365.0f}; }},
                                            Replacement{"markersAndLimit",
                                                        [](AnalysisOptions& a) {
                                                          a.timeMarkers = 30.0f;
@@ -95,6 +102,7 @@ TEST(StoredAnalysis, ThePlanRunsWithEveryStoredSettingAsAnOption) {
   EXPECT_FALSE(run.waterTablePathlines);
   EXPECT_TRUE(run.captureZones);
   EXPECT_EQ(run.isochrones, std::vector<float>{3650.0f});
+  EXPECT_FALSE(run.ages);  // the plan has no age field
   EXPECT_EQ(run.timeMarkers, 365.0f);
   EXPECT_EQ(run.timeLimit, 1e5f);
 }
@@ -109,6 +117,12 @@ TEST(StoredAnalysis, ASectionLeavesOutWhatItHasNoPlaceFor) {
   EXPECT_FALSE(run.wellPathlines);
   EXPECT_FALSE(run.captureZones);
   EXPECT_TRUE(run.isochrones.empty());
+  EXPECT_TRUE(run.ages);
+  EXPECT_EQ(run.ageContours, std::vector<float>{36525.0f});
+  AnalysisOptions given;
+  given.ages = true;
+  given.ageContours = {10.0f};
+  EXPECT_EQ(runAnalysisOptions(given, settings, section).ageContours, std::vector<float>{10.0f});
 
   settings.startMode = Mode::waterTable;
   EXPECT_EQ(runAnalysisOptions({}, settings, section).waterTablePathlines, 6);

@@ -67,6 +67,7 @@ ProblemState withEverySetting() {
   a.timeLimit = 1e4f;
   a.captureZones = true;
   a.isochrones = {100.0f, 3652.5f};
+  a.ageContours = {7305.0f};
   s.result.parameterFingerprint = 0xfedcba9876543210ULL;
   GeneralSection& g = s.problem.general;
   g.layers = {{5.0f, 2.0f, 0.5f, 0.01f, 0.3f}};
@@ -279,6 +280,9 @@ INSTANTIATE_TEST_SUITE_P(
                     s.analysis.markerInterval = 30.0f;
                     s.analysis.timeLimit = 1e5f;
                   }},
+        ValueCase{"ageContours",
+                  {{"analysis.ageContours", "3.6525000e+003,3.6500000e+002\n"}},
+                  [](ProblemState& s) { s.analysis.ageContours = {3652.5f, 365.0f}; }},
         ValueCase{"theFingerprint",
                   {{"result.parameterFingerprint", "0123456789abcdef\n"}},
                   [](ProblemState& s) { s.result.parameterFingerprint = 0x0123456789abcdefULL; }},

@@ -63,13 +63,33 @@ TEST(StdFallbacks, FormattedDoubleTextIsTheLibrarys) {
             << value << " precision " << precision;
 }
 
+TEST(StdFallbacks, ShortestDoubleTextIsTheLibrarys) {
+  std::vector<double> values{0.0, -0.0, 1.0, 0.1, 1e-4, 123456.789, 1e15, 1e22, 1e23, 5e-324, 1.7976931348623157e308,
+                             0.30000000000000004, 2.5, 1e-7};
+  uint64_t bits = 0x9e3779b97f4a7c15ull;
+  for (int i = 0; i < 3000; ++i) {
+    bits = bits * 6364136223846793005ull + 1442695040888963407ull;
+    const uint64_t finite = bits & 0x7fefffffffffffffull;
+    values.push_back(std::bit_cast<double>(finite));
+  }
+  for (const double value : values) {
+    char buffer[400];
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, value);
+    ASSERT_EQ(printf_forms::toCharsShortest(value, false), std::string(buffer, shortest.ptr)) << value;
+    if (std::fabs(value) < 1e15) {
+      const auto fixed = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+      ASSERT_EQ(printf_forms::toCharsShortest(value, true), std::string(buffer, fixed.ptr)) << value;
+    }
+  }
+}
+
 TEST(StdFallbacks, ReadingIsTheLibrarys) {
   struct Case {
     const char* text;
   };
   const Case cases[] = {{"0"}, {"1"}, {"0.1"}, {"1e5"}, {"1.5e-3"}, {"123.456e+2"}, {"1e400"}, {"1e-400"},
                         {"0e-400"}, {"4.9e-324"}, {"2.2250738585072011e-308"}, {"17976931348623157e292"},
-                        {"12abc"}, {"1e"}, {"1e+"}, {".5"}, {"5."}};
+                        {"12abc"}, {"1e"}, {"1e+"}, {".5"}, {"5."}, {"-2.5"}, {"+1"}, {" 1"}, {"0x10"}, {""}};
   for (const Case& c : cases) {
     const std::string text = c.text;
     double ours = -7.0, library = -7.0;

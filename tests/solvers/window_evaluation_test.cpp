@@ -5,6 +5,8 @@
 
 #include <bit>
 
+#include "kinds/layered/solvers/layered_discharge.h"
+#include "model/problem_kind.h"
 #include "solver_test_support.h"
 #include "solvers/flow_solution.h"
 #include "support/registered_kinds.h"
@@ -39,11 +41,23 @@ TEST_P(WindowEvaluation, EveryNodeIsTheSolutionAtItsPointOverTheWindow) {
   EXPECT_EQ(window->state.display, document.display);
 
   const std::unique_ptr<FlowSolution> solution = prepareSolution(document.problem);
+  const bool layered = problemKindOf(document.problem.problemType) == ProblemKind::layered;
   for (int i = 0; i < r.resultNx; i += 7) {
     for (int j = 0; j < r.resultNz; j += 5) {
       const HeadAndPsi point = solution->at(r.xCoords[i], r.zCoords[j]);
       ASSERT_EQ(bits(point.head), bits(r.head(i, j))) << i << ", " << j;
-      ASSERT_EQ(bits(point.psi), bits(r.psi(i, j))) << i << ", " << j;
+      if (!layered) {
+        ASSERT_EQ(bits(point.psi), bits(r.psi(i, j))) << i << ", " << j;
+        continue;
+      }
+      // The layered section's psi is its close series' K psi at the point, over K.
+      const int8_t layer = window->window.rowLayers[static_cast<size_t>(j)];
+      const std::vector<float> discharge =
+          layeredDischarge(document.problem, {std::span<const float>(&r.xCoords[i], 1),
+                                              std::span<const float>(&r.zCoords[j], 1),
+                                              std::span<const int8_t>(&layer, 1)});
+      const double k = document.problem.layerConductivity[static_cast<size_t>(layer - 1)];
+      ASSERT_EQ(bits(static_cast<float>(discharge.at(0) / k)), bits(r.psi(i, j))) << i << ", " << j;
     }
   }
 }

@@ -9,6 +9,7 @@ import { paintItems } from './paint';
 import { pictureSvg } from './svg';
 import { DragPump } from './drag-pump';
 import { compressed, decompressed } from './compression';
+import { budgetTables } from './budget-table';
 
 const core = Comlink.wrap<CoreApi>(new Worker(new URL('./worker.ts', import.meta.url), { type: 'module' }));
 
@@ -218,9 +219,14 @@ async function openCaptureZones() {
 
 async function showBudget() {
   const text = await run(() => core.budgetText());
-  const pre = element('pre', { textContent: text });
-  panel.replaceChildren(element('h2', { textContent: 'Flow budget' }), pre,
-    buttons(closePanel));
+  const tables = budgetTables(text).map((table) => element('table', {},
+    element('caption', { textContent: table.title }),
+    element('thead', {}, element('tr', {}, ...table.heads.map((head) => element('th', { textContent: head })))),
+    element('tbody', {}, ...table.rows.map((row) => element('tr', {}, ...row.map((cell) => element('td', { textContent: cell })))))));
+  const copy = element('button', { type: 'button', textContent: 'Copy' });
+  copy.addEventListener('click', () => void navigator.clipboard.writeText(text).then(() => say('The flow budget is copied.')));
+  panel.replaceChildren(element('h2', { textContent: 'Flow budget' }),
+    ...(tables.length ? tables : [element('p', { textContent: text })]), buttons(closePanel, [copy]));
 }
 
 // --- commands --------------------------------------------------------------
@@ -325,14 +331,18 @@ const pump = new DragPump(async (position: { index: number; x: number; y: number
   return moved.index;
 });
 
-let pressed: { x: number; y: number; well: number; moved: boolean; panning: boolean } | null = null;
+// The pressed button's start, and the well under it: the hit test is asked at
+// once and awaited by whatever needs it, so a quick click cannot outrun it.
+let pressed: { x: number; y: number; hit: Promise<number>; well: number; moved: boolean } | null = null;
 
-canvas.addEventListener('pointerdown', async (event) => {
+canvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
   canvas.focus();
   const at = pixelOf(event);
   canvas.setPointerCapture(event.pointerId);
-  pressed = { ...at, well: -1, moved: false, panning: false };
-  if (editWells.checked && shown?.plan) pressed.well = await core.wellAt(at.x, at.y, size());
+  const hit = editWells.checked && shown?.plan ? core.wellAt(at.x, at.y, size()) : Promise.resolve(-1);
+  pressed = { ...at, hit, well: -1, moved: false };
+  void hit.then((well) => { if (pressed && pressed.hit === hit) pressed.well = well; });
 });
 
 canvas.addEventListener('pointermove', async (event) => {
@@ -344,6 +354,8 @@ canvas.addEventListener('pointermove', async (event) => {
   const distance = Math.hypot(at.x - pressed.x, at.y - pressed.y);
   if (!pressed.moved && distance < 3) return;
   pressed.moved = true;
+  await pressed.hit;
+  if (!pressed) return;
   if (pressed.well >= 0) {
     pump.push({ index: pressed.well, x: at.x, y: at.y });
     pump.onIndex = (index) => { if (pressed) pressed.well = index; };
@@ -356,10 +368,12 @@ canvas.addEventListener('pointermove', async (event) => {
 });
 
 canvas.addEventListener('pointerup', async (event) => {
+  if (event.button !== 0) return;
   const at = pixelOf(event);
   const was = pressed;
   pressed = null;
   if (!was) return;
+  was.well = await was.hit;
   if (was.moved && was.well >= 0) {
     await pump.finish();
     return say(`Well ${was.well + 1} moved.`);

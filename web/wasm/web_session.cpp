@@ -257,11 +257,7 @@ std::string WebSession::addWellAt(const ViewPoint& at) {
   if (auto refusal = addWellRefusal(state_)) return *refusal;
   const PlanPoint point = map->toPlan({at.x, at.y});
   const double step = map->planPerPixel();
-  const float rate = state_.problem.wells.empty() && lastRate_ == 0.0f ? kFirstNewWellRate
-                     : lastRate_ != 0.0f                               ? lastRate_
-                                                                       : state_.problem.wells.back().rate;
-  addWell(state_, {snappedCoordinate(point.x, step), snappedCoordinate(point.y, step), rate});
-  lastRate_ = rate;
+  addWell(state_, {snappedCoordinate(point.x, step), snappedCoordinate(point.y, step), nextRate_});
   afterParameterForm(state_, false, true);
   changed();
   return "";
@@ -301,7 +297,7 @@ std::string WebSession::setWellRate(int32_t index, const std::string& text) {
   const auto rate = convertWellRate({{wellRateFields().front().name, text}});
   if (const auto* refusal = std::get_if<FieldRefusal>(&rate)) return refusal->message;
   quorlan::setWellRate(state_, index, std::get<float>(rate));
-  lastRate_ = std::get<float>(rate);
+  nextRate_ = std::get<float>(rate);
   afterParameterForm(state_, false, true);
   changed();
   return "";

@@ -105,7 +105,8 @@ class WebSession {
   std::string analysisMessage_;
   std::optional<WorldRect> visible_;
   std::optional<EvaluatedWindow> evaluated_;  // of visible_, for the state as it is
-  float lastRate_ = 0.0f;
+  // The rate of the next well added: -100 at first, then the last rate edited (as the window).
+  float nextRate_ = kFirstNewWellRate;
 };
 
 }  // namespace quorlan::web

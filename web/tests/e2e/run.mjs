@@ -124,6 +124,29 @@ await check('a dragged well is recalculated as the batch command calculates it',
   expectEqual(geojson, readFileSync(contours, 'utf8'), 'the dragged problem\'s GeoJSON');
 });
 
+await check('wells added and removed by mouse, and capture zones with isochrones drawn', async (page) => {
+  await calculate(page);
+  await page.check('#edit-wells');
+  const at = await canvasPoint(page, 500, 200);
+  await statusAfter(page, () => page.mouse.click(at.x, at.y), /Well added/);
+  let wells = await page.evaluate(() => window.quorlanTest.shown().wells);
+  const added = wells.find((w) => Math.abs(w.x - 500) < 10 && Math.abs(w.y - 200) < 10);
+  if (wells.length !== 3 || !added || added.rate !== -100) throw new Error('after the click: ' + JSON.stringify(wells));
+  await statusAfter(page, () => page.mouse.click(at.x, at.y, { button: 'right' }), /removed/);
+  wells = await page.evaluate(() => window.quorlanTest.shown().wells);
+  if (wells.length !== 2) throw new Error('after the right-click: ' + JSON.stringify(wells));
+  await page.uncheck('#edit-wells');
+  await calculate(page);
+  const colours = async () => page.evaluate(() => new Set(window.quorlanTest.items().filter((i) => i.kind === 'line').map((i) => i.color)).size);
+  const before = await colours();
+  await page.click('#zones-button');
+  await page.fill('input[name="isochrones"]', '365, 3650');
+  await page.press('input[name="isochrones"]', 'Enter');
+  await page.locator('form').waitFor({ state: 'detached' });
+  const after = await colours();
+  if (!(after > before)) throw new Error(`the zones drew no lines of their own (${before} colours before, ${after} after)`);
+});
+
 await check('a clicked pathline reports the travel time the batch command traces', async (page) => {
   await calculate(page);
   await page.check('#pathline-mode');
