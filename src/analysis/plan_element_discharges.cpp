@@ -107,6 +107,9 @@ std::optional<bool> inside(const ElementDischarge& d, const ProblemDefinition& p
                            [&](const ElementVertex& v) { return vertexInside(plan, v, e.areas[k].radius); });
       break;
     default:
+      // The uniform recharge's discharge is its rate over the plan's rectangle
+      // itself, wherever no straight boundary cuts that rectangle down.
+      if (d.element == "uniformRecharge") return problem.elements.boundaries.empty() ? std::optional<bool>(true) : std::nullopt;
       break;
   }
   return std::nullopt;  // a model-wide element: part of it lies outside

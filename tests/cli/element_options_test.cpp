@@ -257,6 +257,16 @@ TEST(ElementFiles, SolvedDischargesBudgetAndHeadsInTheOutputs) {
   EXPECT_TRUE(budget["everyElementInside"].toBool());
   EXPECT_NEAR(budget["edgeInflow"].toDouble(), thiem, 1e-6 * thiem);
   EXPECT_LT(std::abs(budget["imbalance"].toDouble()), 1e-6 * thiem);
+  // Uniform recharge over the plan: its discharge is the rate over the rectangle,
+  // which the edges' outflow must carry away with the well's.
+  const auto recharged = runCli({"--problem", "wells", "--set", "uniformVelocity=0", "--set", "aquiferThickness=10",
+                                 "--set", "hydraulicConductivity=20", "--reference", "900.2,500,20", "--head-well",
+                                 "500,500,0.2,18", "--recharge", "0.001", "--summary", "--no-wells"});
+  ASSERT_EQ(recharged.exitCode, 0) << recharged.err;
+  const QJsonObject rechargedBudget =
+      QJsonDocument::fromJson(QByteArray::fromStdString(recharged.out)).object()["planBudget"].toObject();
+  EXPECT_TRUE(rechargedBudget["everyElementInside"].toBool());
+  EXPECT_LT(std::abs(rechargedBudget["imbalance"].toDouble()), 1e-6 * 1000.0);
   // Heads in metres at the points: the well's own at its radius, Thiem's between.
   const QJsonArray probes = summary["probes"].toArray();
   EXPECT_NEAR(probes[0].toObject()["head"].toDouble(), 18.0, 1e-4);
