@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <limits>
 
 #include "model/flow_result.h"
+#include "model/std_fallbacks.h"
 #include "plot/trace_contours.h"
 #include "solvers/grid_sweep.h"
 
@@ -77,7 +79,7 @@ bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
 }
 
 bool sameBits(double a, double b) {
-  return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  return fallback::bit_cast<uint64_t>(a) == fallback::bit_cast<uint64_t>(b);
 }
 
 }  // namespace

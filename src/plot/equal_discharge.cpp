@@ -19,7 +19,8 @@ struct LastDischarge {
 
   bool holds(const ProblemDefinition& p, std::span<const float> x, std::span<const float> z,
              const std::vector<int8_t>& layers) const {
-    return !grid.empty() && std::ranges::equal(x, xs) && std::ranges::equal(z, zs) && layers == rowLayers &&
+    return !grid.empty() && std::equal(x.begin(), x.end(), xs.begin(), xs.end()) &&
+           std::equal(z.begin(), z.end(), zs.begin(), zs.end()) && layers == rowLayers &&
            sameBits(p, problem);
   }
 };
