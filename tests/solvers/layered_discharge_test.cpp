@@ -3,6 +3,7 @@
 // (tests/support/layered_discharge_reference.h).
 #include "kinds/layered/solvers/layered_discharge.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +125,26 @@ TEST(LayeredDischarge, IsTheSameBitsOnAnyThreadCountAndNothingWhenCancelled) {
   ProblemDefinition refused = s.problem;
   refused.segments.clear();
   EXPECT_TRUE(layeredDischarge(refused, grid).empty());
+}
+
+}  // namespace
+}  // namespace quorlan
+
+namespace quorlan {
+namespace {
+
+// A drawing may show the last results of a problem since changed into one the
+// calculation refuses: the close evaluation then has nothing to give (and must
+// not divide by a length of 0), so the picture falls back to the grid's psi.
+TEST(LayeredDischargeOfARefusedProblem, GivesNothing) {
+  ProblemDefinition p;
+  p.problemType = 2;
+  const std::vector<float> xs{0.0f, 100.0f}, zs{0.0f, 15.0f};
+  const std::vector<int8_t> layers{3, 2};
+  for (const float length : {0.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    p.domainLength = length;
+    EXPECT_TRUE(layeredDischarge(p, {xs, zs, layers}).empty()) << length;
+  }
 }
 
 }  // namespace

@@ -52,7 +52,10 @@ std::vector<float> layeredDischarge(const ProblemDefinition& problem, const Grid
                                     const CalculationOptions& options) {
   const size_t nx = grid.xs.size();
   const size_t nz = grid.zs.size();
-  if (layeredFlowRefusal(problem)) return {};
+  // What the calculation refuses has no solution to evaluate: a section without a
+  // length as much as the layers' own faults (a drawing may show the last results
+  // of a problem since changed).
+  if (!std::isfinite(problem.domainLength) || problem.domainLength == 0.0f || layeredFlowRefusal(problem)) return {};
   std::vector<float> out(nx * nz, 0.0f);
   if (nx == 0 || nz == 0) return out;
   const LayeredGeometry geometry = layeredGeometry(problem);
