@@ -72,8 +72,8 @@ class EnsembleResult:
             self.n, len(self.maps), len(self.scalars))
 
 
-def _run_batch(problem, spec, first, count, threads):
-    return _quorlan._ensemble_batch(problem, spec, first, count, threads)
+def _run_batch(problem, settings, first, count, threads):
+    return _quorlan._ensemble_batch(problem, settings, first, count, threads)
 
 
 def _merge(a, b):
@@ -141,7 +141,7 @@ def ensemble(problem, vary, n, seed=0, outputs=("probability_map",), *, times=()
         raise ValueError("outputs: ask for at least one of %s" % ", ".join(map(repr, OUTPUTS)))
     if not isinstance(vary, dict):
         raise TypeError("vary: expected a dict of field name to distribution, got %s" % type(vary).__name__)
-    spec = {
+    settings = {
         "vary": [(_camel(name), _distribution(name, value)) for name, value in vary.items()],
         "correlate": [],
         "seed": seed,
@@ -154,17 +154,17 @@ def ensemble(problem, vary, n, seed=0, outputs=("probability_map",), *, times=()
         "lines": ([(float(a[0]), float(a[1]), float(b[0]), float(b[1])) for a, b in lines]
                   if "line_fluxes" in outputs else []),
     }
-    if "travel_times" in outputs and not spec["starts"]:
+    if "travel_times" in outputs and not settings["starts"]:
         raise ValueError("starts: travel_times needs the points the water starts from")
-    if "line_fluxes" in outputs and not spec["lines"]:
+    if "line_fluxes" in outputs and not settings["lines"]:
         raise ValueError("lines: line_fluxes needs the lines")
     for pair, rank in (correlate or {}).items():
         a, b = pair
-        spec["correlate"].append((_camel(a), _camel(b), float(rank)))
+        settings["correlate"].append((_camel(a), _camel(b), float(rank)))
 
     if client is None:
         count_threads = 0 if threads is None else _count(threads, "threads", 1)
-        whole = _quorlan._ensemble_batch(problem, spec, 0, n, count_threads)
+        whole = _quorlan._ensemble_batch(problem, settings, 0, n, count_threads)
         if progress is not None:
             progress(n, n)
     else:
@@ -172,8 +172,8 @@ def ensemble(problem, vary, n, seed=0, outputs=("probability_map",), *, times=()
         workers = max(1, len(client.scheduler_info().get("workers", {})))
         size = _count(batch, "batch", 1) if batch is not None else max(1, -(-n // (4 * workers)))
         # A first batch at home: a refusal is raised here, before the cluster is busy.
-        _quorlan._ensemble_batch(problem, spec, 0, 1, 1)
-        futures = [client.submit(_run_batch, problem, spec, first, min(size, n - first), per_task, pure=False)
+        _quorlan._ensemble_batch(problem, settings, 0, 1, 1)
+        futures = [client.submit(_run_batch, problem, settings, first, min(size, n - first), per_task, pure=False)
                    for first in range(0, n, size)]
         if progress is not None:
             from distributed import as_completed

@@ -22,34 +22,34 @@ using ensemble::CaptureEnsembleRequest;
 
 std::string text(const py::handle& value) { return py::cast<std::string>(py::str(value)); }
 
-// The request of a batch from the spec quorlan.ensemble builds (names already in
+// The request of a batch from the settings quorlan.ensemble builds (names already in
 // the batch command's spelling).
-CaptureEnsembleRequest requestOf(const py::dict& spec, int64_t first, int64_t count, int threads) {
+CaptureEnsembleRequest requestOf(const py::dict& settings, int64_t first, int64_t count, int threads) {
   CaptureEnsembleRequest r;
-  for (const py::handle item : spec["vary"]) {
+  for (const py::handle item : settings["vary"]) {
     const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
     auto varied = ensemble::parseVariedParameter(text(pair[0]) + "=" + text(pair[1]));
     if (auto* error = std::get_if<std::string>(&varied)) throw py::value_error("vary: " + pythonNames(*error));
     r.varied.push_back(std::get<ensemble::VariedParameter>(std::move(varied)));
   }
-  for (const py::handle item : spec["correlate"]) {
+  for (const py::handle item : settings["correlate"]) {
     const py::tuple c = py::reinterpret_borrow<py::tuple>(item);
     r.correlations.push_back({text(c[0]), text(c[1]), py::cast<double>(c[2])});
   }
-  r.seed = py::cast<uint64_t>(spec["seed"]);
+  r.seed = py::cast<uint64_t>(settings["seed"]);
   r.first = first;
   r.count = count;
-  r.maps = py::cast<bool>(spec["maps"]);
-  r.isochrones = py::cast<std::vector<double>>(spec["times"]);
-  if (!spec["time_limit"].is_none()) r.timeLimit = py::cast<double>(spec["time_limit"]);
-  r.mapNx = r.mapNy = py::cast<int>(spec["map_nodes"]);
-  for (const py::handle item : spec["starts"]) {
+  r.maps = py::cast<bool>(settings["maps"]);
+  r.isochrones = py::cast<std::vector<double>>(settings["times"]);
+  if (!settings["time_limit"].is_none()) r.timeLimit = py::cast<double>(settings["time_limit"]);
+  r.mapNx = r.mapNy = py::cast<int>(settings["map_nodes"]);
+  for (const py::handle item : settings["starts"]) {
     const auto s = py::cast<std::tuple<double, double, bool>>(item);
     r.starts.push_back({std::get<0>(s), std::get<1>(s),
                         std::get<2>(s) ? analysis::Direction::backward : analysis::Direction::forward});
   }
-  r.budget = py::cast<bool>(spec["budget"]);
-  for (const py::handle item : spec["lines"]) {
+  r.budget = py::cast<bool>(settings["budget"]);
+  for (const py::handle item : settings["lines"]) {
     const auto l = py::cast<std::tuple<double, double, double, double>>(item);
     r.fluxLines.push_back({std::get<0>(l), std::get<1>(l), std::get<2>(l), std::get<3>(l)});
   }
@@ -57,11 +57,11 @@ CaptureEnsembleRequest requestOf(const py::dict& spec, int64_t first, int64_t co
   return r;
 }
 
-py::dict batch(const ProblemHolder& self, const py::dict& spec, int64_t first, int64_t count, int threads) {
+py::dict batch(const ProblemHolder& self, const py::dict& settings, int64_t first, int64_t count, int threads) {
   if (first < 0 || count < 1 || count > ensemble::kMostRealisations)
     throw py::value_error("n: expected a count of realisations from 1 to " +
                           std::to_string(ensemble::kMostRealisations));
-  CaptureEnsembleRequest request = requestOf(spec, first, count, threads);
+  CaptureEnsembleRequest request = requestOf(settings, first, count, threads);
   std::atomic<bool> cancel{false};
   request.cancel = &cancel;
   const ProblemState state = self.state;
@@ -147,7 +147,7 @@ py::list statistics(const std::vector<std::string>& names, const py::array_t<int
 }  // namespace
 
 void bindEnsemble(py::module_& m) {
-  m.def("_ensemble_batch", &batch, py::arg("problem"), py::arg("spec"), py::arg("first"), py::arg("count"),
+  m.def("_ensemble_batch", &batch, py::arg("problem"), py::arg("settings"), py::arg("first"), py::arg("count"),
         py::arg("threads"), "One batch of an ensemble's realisations (see quorlan.ensemble).");
   m.def("_ensemble_statistics", &statistics, py::arg("names"), py::arg("numbers"), py::arg("values"),
         "The statistics of an ensemble's scalars (see quorlan.ensemble).");
