@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in build/ and runs every test.
-#   ./test.sh                    the whole suite, after building the Qt-free
-#                                libraries alone without Qt (build-qt-free/)
+#   ./test.sh                    the whole suite
 #   ./test.sh --sanitize         built with ASan and UBSan (build-sanitize/): the Qt-free
 #                                suites and the hardening programs, which drive the
 #                                whole window and batch command
@@ -9,7 +8,8 @@
 #   ./test.sh --package          the whole suite, then the Debian package built and
 #                                checked (lintian, unpacked and run)
 # The whole suite ends with the page's tests (web/test.sh: the WebAssembly build,
-# vitest, chromium end to end). Further arguments go to ctest (e.g. -R Tracer),
+# vitest, chromium end to end). That build compiles every Qt-free library where Qt
+# cannot even be found, which keeps their separation from slipping. Further arguments go to ctest (e.g. -R Tracer),
 # and a run narrowed by them leaves the page's tests out. Sanitized, each test program
 # runs as four shards (`-R plot_tests`); pick cases with GTEST_FILTER='*Tracer*'.
 set -euo pipefail
@@ -45,13 +45,6 @@ fi
 
 tools/install-deps.sh
 jobs=$(nproc)
-if ! $sanitize; then
-  # The Qt-free libraries must build where Qt cannot even be found. Unoptimised:
-  # this build only proves the separation.
-  cmake -S . -B build-qt-free -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF -DQUORLAN_BENCHMARKS=OFF \
-    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_BUILD_TYPE=None >/dev/null
-  cmake --build build-qt-free -j "$jobs"
-fi
 cmake -S . -B "$build_dir" "${cmake_flags[@]}" >/dev/null
 cmake --build "$build_dir" -j "$jobs" --target "$build_target"
 export QT_QPA_PLATFORM=offscreen

@@ -40,7 +40,9 @@ CONFIG
 emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF \
   -DQUORLAN_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" \
   -DEigen3_DIR=/usr/share/eigen3/cmake -Dnlohmann_json_DIR="$root/$json_config" >/dev/null
-cmake --build "$core_build" -j "$jobs" --target quorlan_core
+# The ensemble library too, which the page does not use: so every Qt-free library is
+# proved to build without Qt.
+cmake --build "$core_build" -j "$jobs" --target quorlan_core ensemble
 
 generated=web/generated
 mkdir -p "$generated" web/public/examples

@@ -37,11 +37,17 @@ bool finite(Complex z) {
 void sortAndMerge(std::vector<Vector2>& points, double tolerance) {
   std::sort(points.begin(), points.end(),
             [](const Vector2& a, const Vector2& b) { return a.x != b.x ? a.x < b.x : a.z < b.z; });
+  // The kept points stay sorted by x, and one farther than the tolerance in x is
+  // farther in distance: only the last few kept can hold a point back. Twice the
+  // tolerance leaves room for the rounding of the distance.
   std::vector<Vector2> merged;
   for (const Vector2& p : points) {
-    const bool seen = std::any_of(merged.begin(), merged.end(), [&](const Vector2& q) {
-      return std::hypot(p.x - q.x, p.z - q.z) <= tolerance;
-    });
+    bool seen = false;
+    for (size_t k = merged.size(); k-- > 0 && merged[k].x >= p.x - 2 * tolerance;)
+      if (std::hypot(p.x - merged[k].x, p.z - merged[k].z) <= tolerance) {
+        seen = true;
+        break;
+      }
     if (!seen) merged.push_back(p);
   }
   points = std::move(merged);
@@ -152,6 +158,8 @@ std::vector<Vector2> sampledStagnationPoints(const FlowField& field, int nx, int
       flux[static_cast<size_t>(i) * nz + j] = q;
       if (std::isfinite(q.x) && std::isfinite(q.z)) largest = std::max(largest, std::hypot(q.x, q.z));
     }
+  // Without flow anywhere no point is an isolated stagnation point, as in the plan.
+  if (!(largest > 0.0)) return {};
   const auto at = [&](int i, int j) { return flux[static_cast<size_t>(i) * nz + j]; };
   const auto changesSign = [](double a, double b, double c, double e) {
     const double low = std::min({a, b, c, e}), high = std::max({a, b, c, e});

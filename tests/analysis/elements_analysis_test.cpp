@@ -142,6 +142,15 @@ TEST(ElementStagnationPoints, AWellByARiverHasItsOnTheAxisBetweenThem) {
   EXPECT_NEAR(points[0].z, 500.0, 1e-6);
 }
 
+TEST(ElementStagnationPoints, APlanWithoutFlowHasNoIsolatedOnes) {
+  // A head boundary alone: the water stands still everywhere, and no point of the
+  // plan is a stagnation point more than any other.
+  ProblemDefinition p = quietPlan();
+  p.elements.boundaries.push_back({0.0f, 1000.0f, 0.0f, 0.0f, BoundaryCondition::head, 30.0f});
+  const auto field = fieldOf(p);
+  EXPECT_TRUE(stagnationPoints(*field).empty());
+}
+
 ProblemDefinition mixedModel() {
   ProblemDefinition p = quietPlan();
   p.uniformVelocity = 0.01f;
