@@ -95,6 +95,9 @@ long long storedInteger(const py::handle& value, const std::string& what);
 // float ("0.1", not 0.10000000149011612).
 std::string shortReal(float value);
 
+// A path as Python gives it (str or os.PathLike), refused when bytes or empty.
+std::string pathText(const py::object& path);
+
 // The name a problem type is spelled with ("single", ..., "wells").
 std::string problemTypeName(int32_t problemType);
 

@@ -167,15 +167,6 @@ py::object elementList(const ProblemHolder& self) {
   return py::module_::import("quorlan._elements").attr("elements_of")(json);
 }
 
-// A path as Python gives it: str or os.PathLike.
-std::string pathText(const py::object& path) {
-  const py::object text = py::module_::import("os").attr("fspath")(path);
-  if (!py::isinstance<py::str>(text)) throw py::type_error("path: expected str or os.PathLike, got bytes");
-  std::string result = text.cast<std::string>();
-  if (result.empty()) throw py::value_error("path: empty file name");
-  return result;
-}
-
 [[noreturn]] void raiseFileError(int code, const std::string& path) {
   errno = code;
   PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());

@@ -27,9 +27,6 @@
 
 namespace quorlan::python {
 
-namespace {
-
-// A path as Python gives it: str or os.PathLike.
 std::string pathText(const py::object& path) {
   const py::object text = py::module_::import("os").attr("fspath")(path);
   if (!py::isinstance<py::str>(text)) throw py::type_error("path: expected str or os.PathLike, got bytes");
@@ -37,6 +34,8 @@ std::string pathText(const py::object& path) {
   if (result.empty()) throw py::value_error("path: empty file name");
   return result;
 }
+
+namespace {
 
 // Why `path` cannot be written, as an errno value, when the file system says so;
 // 0 when it does not (a full disk, a failure halfway).

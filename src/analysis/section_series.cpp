@@ -5,12 +5,12 @@
 
 #include "analysis/series_closed_forms.h"
 #include "analysis/series_term.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan::analysis {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A term's rest c_k (C_k - E_k) is at most c_k e^(-kappa_k (z + D)); past this
 // factor what is left is below 1e-12 of the field, far below any step tolerance
 // of the integrator, so the stop neither shows nor upsets the step control.

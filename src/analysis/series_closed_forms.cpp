@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cmath>
+#include "model/plane_geometry.h"
 
 namespace quorlan::analysis {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Where a complement of w is smaller than this the sums' logarithm and pole are
 // taken at this distance: the corners of the top, where the flux is infinite.
 constexpr double kSmallestComplement = 1e-300;

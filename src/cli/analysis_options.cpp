@@ -17,18 +17,12 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kValueOptions{
+constexpr std::array<std::string_view, 11> kAnalysisValueOptions{
     "--pathline",       "--backward-pathline", "--water-table-pathlines",
     "--well-pathlines", "--isochrones",        "--time-markers",
     "--time-limit",     "--flux-line",         "--analysis",
     "--age-contours",   "--ages-picture"};
 constexpr std::array<std::string_view, 3> kFlags{"--capture-zones", "--budget", "--ages"};
-
-bool contains(auto const& list, std::string_view name) {
-  for (std::string_view entry : list)
-    if (entry == name) return true;
-  return false;
-}
 
 std::string number(double value) {
   return text::formatG(value, 6);
@@ -67,11 +61,11 @@ const char* kindName(const ProblemDefinition& problem) {
 }  // namespace
 
 bool isAnalysisValueOption(std::string_view name) {
-  return contains(kValueOptions, name);
+  return listed(kAnalysisValueOptions, name);
 }
 
 bool isAnalysisFlag(std::string_view name) {
-  return contains(kFlags, name);
+  return listed(kFlags, name);
 }
 
 std::optional<std::string> readAnalysisFlag(const std::string& name, BatchPlan& plan) {

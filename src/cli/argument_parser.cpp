@@ -60,18 +60,12 @@ bool allDecimalNumbers(std::string_view text, size_t count) {
 }
 
 // Options that take a value, and those that do not.
-constexpr std::array<std::string_view, 14> kValueOptions{
+constexpr std::array<std::string_view, 14> kParserValueOptions{
     "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
     "--picture", "--size",    "--contours", "--save", "--report",  "--example", "--view"};
 constexpr std::array<std::string_view, 9> kFlagOptions{
     "--no-wells",        "--no-calculate", "--summary", "--annotate",     "--smooth",
     "--equal-discharge", "--help",         "-h",        "--list-examples"};
-
-bool contains(auto const& list, std::string_view name) {
-  for (std::string_view entry : list)
-    if (entry == name) return true;
-  return false;
-}
 
 class Parser {
  public:
@@ -87,7 +81,7 @@ class Parser {
           value = argument.substr(equals + 1);
         }
       }
-      if (contains(kFlagOptions, name) || isAnalysisFlag(name)) {
+      if (listed(kFlagOptions, name) || isAnalysisFlag(name)) {
         if (value) return name + " takes no value";
         if (auto error = isAnalysisFlag(name) ? readAnalysisFlag(name, plan) : flag(name)) return error;
       } else if (isAnalysisValueOption(name)) {
@@ -114,7 +108,7 @@ class Parser {
           value = arguments[++i];
         }
         if (auto error = readEnsembleOption(name, *value, plan)) return error;
-      } else if (contains(kValueOptions, name)) {
+      } else if (listed(kParserValueOptions, name)) {
         if (!value) {
           if (i + 1 >= arguments.size()) return name + " needs a value";
           value = arguments[++i];

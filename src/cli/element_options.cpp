@@ -16,16 +16,10 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 18> kValueOptions{
+constexpr std::array<std::string_view, 18> kElementValueOptions{
     "--elements", "--write-elements", "--aquifer",       "--base",       "--reference",  "--head-well",
     "--river",    "--drain",          "--wall",          "--leaky-wall", "--resistance", "--width",
     "--recharge", "--recharge-area",  "--inhomogeneity", "--boundary",   "--probe",      "--line-sink"};
-
-bool contains(auto const& list, std::string_view name) {
-  for (std::string_view entry : list)
-    if (entry == name) return true;
-  return false;
-}
 
 // "X,Y,HEAD X,Y,HEAD ...": vertices separated by blanks, each `numbers` values.
 std::optional<std::vector<std::vector<float>>> vertexList(std::string_view text, size_t numbers) {
@@ -177,7 +171,7 @@ std::string placeLabel(const ElementPlace& place, const PlanElements& e, const E
 }  // namespace
 
 bool isElementValueOption(std::string_view name) {
-  return contains(kValueOptions, name);
+  return listed(kElementValueOptions, name);
 }
 
 bool elementsRequested(const BatchPlan& plan) {

@@ -8,7 +8,7 @@ namespace quorlan::cli {
 
 namespace {
 
-std::string number(double value) { return text::formatG(value, 9); }
+std::string csvNumber(double value) { return text::formatG(value, 9); }
 
 // A name as a CSV field: quoted where it holds a comma or a quote.
 std::string field(const std::string& name) {
@@ -31,11 +31,11 @@ void writeStatisticsCsv(const ensemble::ScalarSamples& samples, std::ostream& ou
   for (size_t k = 0; k < statistics.size(); ++k) {
     const ensemble::ScalarStatistics& s = statistics[k];
     std::string line = field(samples.names()[k]) + ',' + std::to_string(s.count) + ',' + std::to_string(s.finite) +
-                       ',' + number(s.finiteShare) + ',' + number(s.finiteShareError) + ',' + number(s.mean) + ',' +
-                       number(s.meanError) + ',' + number(s.sd) + ',' + number(s.sdError) + ',' + number(s.min);
+                       ',' + csvNumber(s.finiteShare) + ',' + csvNumber(s.finiteShareError) + ',' + csvNumber(s.mean) + ',' +
+                       csvNumber(s.meanError) + ',' + csvNumber(s.sd) + ',' + csvNumber(s.sdError) + ',' + csvNumber(s.min);
     for (const ensemble::QuantileEstimate& q : s.quantiles)
-      line += ',' + number(q.value) + ',' + number(q.standardError);
-    out << line << ',' << number(s.max) << '\n';
+      line += ',' + csvNumber(q.value) + ',' + csvNumber(q.standardError);
+    out << line << ',' << csvNumber(s.max) << '\n';
   }
 }
 
@@ -53,7 +53,7 @@ void writeRealisationTable(const ensemble::ScalarSamples& samples, const ensembl
     // The values as the problem held them (single precision).
     for (const double v : sampler.values(seed, static_cast<uint64_t>(numbers[k])))
       line += ',' + text::formatG(static_cast<float>(v), 9);
-    for (size_t s = 0; s < width; ++s) line += ',' + number(values[k * width + s]);
+    for (size_t s = 0; s < width; ++s) line += ',' + csvNumber(values[k * width + s]);
     out << line << '\n';
   }
 }

@@ -9,7 +9,7 @@ namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> kValueOptions{
+constexpr std::array<std::string_view, 8> kEnsembleValueOptions{
     "--realizations",        "--seed",           "--vary", "--correlate", "--map-nodes", "--probability-map",
     "--ensemble-statistics", "--realization-table"};
 
@@ -24,7 +24,7 @@ std::optional<Integer> integerOf(const std::string& text) {
 }  // namespace
 
 bool isEnsembleValueOption(std::string_view name) {
-  for (std::string_view entry : kValueOptions)
+  for (std::string_view entry : kEnsembleValueOptions)
     if (entry == name) return true;
   return false;
 }

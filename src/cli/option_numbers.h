@@ -17,4 +17,11 @@ std::vector<std::string_view> splitAtCommas(std::string_view text);
 // number or the number of parts differs.
 std::optional<std::vector<float>> parseRealList(std::string_view text, size_t count);
 
+// Whether a list of option names holds the name.
+inline bool listed(auto const& list, std::string_view name) {
+  for (std::string_view entry : list)
+    if (entry == name) return true;
+  return false;
+}
+
 }  // namespace quorlan::cli

@@ -12,12 +12,12 @@
 #include "kinds/wells/solvers/plan_model.h"
 #include "solvers/grid_sweep.h"
 #include "model/std_fallbacks.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan::ensemble {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The capture circle of a node's pathline: where the well's own radial flux,
 // |Q| / (2 pi r b), is four times the rest of the flow at its centre, all water

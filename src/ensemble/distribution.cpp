@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/std_fallbacks.h"
+#include "ensemble/ensemble_text.h"
 
 namespace quorlan::ensemble {
 
@@ -22,24 +23,14 @@ constexpr Form kForms[] = {
     {"values", DistributionKind::values, 0},         {"grid", DistributionKind::grid, 3},
 };
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::optional<double> number(std::string_view text) {
-  text = trimmed(text);
+  text = trimmedSpaces(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
   const auto [end, error] = fallback::fromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
-}
-
-std::string shown(double value) {
-  return fallback::toCharsShortest(value);
 }
 
 const char* kExpected =
@@ -52,7 +43,7 @@ std::variant<Distribution, std::string> parseDistribution(std::string_view text)
   const size_t open = text.find('(');
   if (open == std::string_view::npos || text.empty() || text.back() != ')')
     return std::string(kExpected) + ", got '" + std::string(text) + "'";
-  const std::string_view name = trimmed(text.substr(0, open));
+  const std::string_view name = trimmedSpaces(text.substr(0, open));
   const Form* form = nullptr;
   for (const Form& candidate : kForms)
     if (candidate.name == name) form = &candidate;
@@ -65,7 +56,7 @@ std::variant<Distribution, std::string> parseDistribution(std::string_view text)
     const std::string_view part = list.substr(0, comma);
     const std::optional<double> value = number(part);
     if (!value)
-      return std::string(name) + ": '" + std::string(trimmed(part)) + "' is not a finite number";
+      return std::string(name) + ": '" + std::string(trimmedSpaces(part)) + "' is not a finite number";
     distribution.numbers.push_back(*value);
     if (comma == std::string_view::npos) break;
     list.remove_prefix(comma + 1);
@@ -76,26 +67,26 @@ std::variant<Distribution, std::string> parseDistribution(std::string_view text)
            std::to_string(n.size());
   switch (form->kind) {
     case DistributionKind::normal:
-      if (n[1] < 0.0) return "normal: SD must be at least 0, got " + shown(n[1]);
+      if (n[1] < 0.0) return "normal: SD must be at least 0, got " + shortestText(n[1]);
       break;
     case DistributionKind::lognormal:
-      if (!(n[0] > 0.0)) return "lognormal: MEDIAN must be above 0, got " + shown(n[0]);
-      if (n[1] < 0.0) return "lognormal: SIGMA_LN must be at least 0, got " + shown(n[1]);
+      if (!(n[0] > 0.0)) return "lognormal: MEDIAN must be above 0, got " + shortestText(n[0]);
+      if (n[1] < 0.0) return "lognormal: SIGMA_LN must be at least 0, got " + shortestText(n[1]);
       break;
     case DistributionKind::uniform:
-      if (n[0] > n[1]) return "uniform: LO must not be above HI, got " + shown(n[0]) + " and " + shown(n[1]);
+      if (n[0] > n[1]) return "uniform: LO must not be above HI, got " + shortestText(n[0]) + " and " + shortestText(n[1]);
       break;
     case DistributionKind::triangular:
       if (n[0] > n[1] || n[1] > n[2])
-        return "triangular: expected LO <= MODE <= HI, got " + shown(n[0]) + ", " + shown(n[1]) + ", " +
-               shown(n[2]);
+        return "triangular: expected LO <= MODE <= HI, got " + shortestText(n[0]) + ", " + shortestText(n[1]) + ", " +
+               shortestText(n[2]);
       break;
     case DistributionKind::values:
       break;
     case DistributionKind::grid:
       if (!(n[2] >= 1.0 && n[2] <= static_cast<double>(kMostGridValues) && n[2] == std::floor(n[2])))
         return "grid: N must be a whole number from 1 to " + std::to_string(kMostGridValues) + ", got " +
-               shown(n[2]);
+               shortestText(n[2]);
       break;
   }
   return distribution;

@@ -5,22 +5,13 @@
 
 #include "ensemble/random_stream.h"
 #include "model/std_fallbacks.h"
+#include "model/plane_geometry.h"
+#include "ensemble/ensemble_text.h"
 
 namespace quorlan::ensemble {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string shown(double value) {
-  return fallback::toCharsShortest(value);
-}
 
 }  // namespace
 
@@ -29,9 +20,9 @@ std::variant<RankCorrelation, std::string> parseRankCorrelation(std::string_view
   if (comma == std::string_view::npos || equals == std::string_view::npos || comma > equals)
     return "expected NAME,NAME=R, got '" + std::string(text) + "'";
   RankCorrelation c;
-  c.first = std::string(trimmed(text.substr(0, comma)));
-  c.second = std::string(trimmed(text.substr(comma + 1, equals - comma - 1)));
-  std::string_view number = trimmed(text.substr(equals + 1));
+  c.first = std::string(trimmedSpaces(text.substr(0, comma)));
+  c.second = std::string(trimmedSpaces(text.substr(comma + 1, equals - comma - 1)));
+  std::string_view number = trimmedSpaces(text.substr(equals + 1));
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
   const auto [end, error] = fallback::fromChars(number.data(), number.data() + number.size(), c.rank);
   if (c.first.empty() || c.second.empty()) return "expected NAME,NAME=R, got '" + std::string(text) + "'";
@@ -39,7 +30,7 @@ std::variant<RankCorrelation, std::string> parseRankCorrelation(std::string_view
     return "'" + std::string(number) + "' is not a number";
   if (!(c.rank > -1.0 && c.rank < 1.0))
     return c.first + "," + c.second + ": the rank correlation must lie between -1 and 1 (not at them), got " +
-           shown(c.rank);
+           shortestText(c.rank);
   return c;
 }
 

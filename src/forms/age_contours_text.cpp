@@ -5,16 +5,12 @@
 #include "forms/field_text.h"
 #include "model/analysis_settings.h"
 #include "model/number_text.h"
+#include "forms/trimmed_text.h"
 
 namespace quorlan {
 
 namespace {
 
-std::string_view trimmed(std::string_view part) {
-  while (!part.empty() && (part.front() == ' ' || part.front() == '\t')) part.remove_prefix(1);
-  while (!part.empty() && (part.back() == ' ' || part.back() == '\t')) part.remove_suffix(1);
-  return part;
-}
 
 }  // namespace
 
@@ -31,11 +27,11 @@ std::string ageContoursText(const std::vector<float>& days) {
 
 std::variant<std::vector<float>, std::string> readAgeContours(std::string_view text) {
   std::vector<float> days;
-  if (trimmed(text).empty()) return days;  // no contours
+  if (trimmedBlanks(text).empty()) return days;  // no contours
   size_t start = 0;
   for (;;) {
     const size_t comma = std::min(text.find(',', start), text.size());
-    const std::string_view given = trimmed(text.substr(start, comma - start));
+    const std::string_view given = trimmedBlanks(text.substr(start, comma - start));
     std::string_view number = given;
     const bool inDays = !number.empty() && (number.back() == 'd' || number.back() == 'D');
     if (inDays) number.remove_suffix(1);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "model/problem_kind.h"
+#include "forms/trimmed_text.h"
 
 namespace quorlan {
 
@@ -32,11 +33,6 @@ int64_t pumpingWells(const ProblemDefinition& problem) {
   return pumping;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 }  // namespace
 
@@ -106,7 +102,7 @@ std::string isochroneText(const std::vector<float>& days, TimeUnit unit) {
 
 std::variant<std::vector<float>, std::string> parseIsochrones(std::string_view text, TimeUnit unit) {
   std::vector<float> days;
-  if (trimmed(text).empty()) return days;
+  if (trimmedBlanks(text).empty()) return days;
   size_t begin = 0;
   while (true) {
     const size_t comma = text.find(',', begin);
@@ -114,14 +110,14 @@ std::variant<std::vector<float>, std::string> parseIsochrones(std::string_view t
         text.substr(begin, comma == std::string_view::npos ? text.npos : comma - begin);
     const std::optional<float> value = parseRealField(item);
     if (!value)
-      return trimmed(item).empty() ? std::string("Isochrones: a time is missing between two commas.")
-                                   : "Isochrones: \"" + std::string(trimmed(item)) + "\" is not a number.";
+      return trimmedBlanks(item).empty() ? std::string("Isochrones: a time is missing between two commas.")
+                                   : "Isochrones: \"" + std::string(trimmedBlanks(item)) + "\" is not a number.";
     if (!(*value > 0.0f)) return std::string("Isochrones must be above 0.");
     const double inDays = unit == TimeUnit::years
                               ? *value * static_cast<double>(AnalysisSettings::kDaysPerYear)
                               : static_cast<double>(*value);
     if (inDays > static_cast<double>(std::numeric_limits<float>::max()))
-      return "Isochrones: " + std::string(trimmed(item)) + " years is more than the longest time there is.";
+      return "Isochrones: " + std::string(trimmedBlanks(item)) + " years is more than the longest time there is.";
     days.push_back(static_cast<float>(inDays));
     if (days.size() > kMaxIsochrones)
       return "At most " + std::to_string(kMaxIsochrones) + " isochrones can be drawn.";

@@ -6,14 +6,13 @@
 
 #include "model/number_text.h"
 #include "model/problem_kind.h"
+#include "output/report_text.h"
 
 namespace quorlan {
 
 namespace {
 
-std::string e(double value) {
-  return text::formatE(value, 3, 12);
-}
+using report_text::e;
 std::string d(size_t value) {
   return text::formatD(static_cast<int64_t>(value), 10);
 }

@@ -5,14 +5,13 @@
 
 #include "analysis/plan_element_discharges.h"
 #include "model/number_text.h"
+#include "output/report_text.h"
 
 namespace quorlan {
 
 namespace {
 
-std::string e(double value) {
-  return text::formatE(value, 3, 12);
-}
+using report_text::e;
 
 std::string word(const std::string& text, size_t width) {
   std::string padded = text;

@@ -24,9 +24,7 @@ namespace {
 
 using report_text::entryOr0;
 
-std::string e(double value) {
-  return text::formatE(value, 3, 12);
-}
+using report_text::e;
 
 // The kind's lines after the heading. A stored type no kind has is written as the
 // plan rule of its number says: 3 or more as the wells, below as a section with no

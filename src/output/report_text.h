@@ -25,6 +25,9 @@ T entryOr0(const std::vector<T>& list, int64_t index) {
 inline std::string f(double value, int precision) {
   return text::formatF(value, precision, 10);
 }
+inline std::string e(double value) {
+  return text::formatE(value, 3, 12);
+}
 inline std::string d(int64_t value) {
   return text::formatD(value, 10);
 }

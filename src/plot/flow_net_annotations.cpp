@@ -13,8 +13,6 @@ namespace quorlan {
 
 namespace {
 
-constexpr int32_t kNominalWidth = 970;   // width of kNominalFrame
-constexpr int32_t kNominalHeight = 700;  // height of kNominalFrame
 constexpr int32_t kGap = 6;              // between neighbouring annotations
 constexpr int32_t kFrameMargin = 2;      // texts inside the frame keep off its line
 constexpr int32_t kPageMargin = 20;      // the legend keeps off the picture's left edge

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kAreaWidth = 970;   // width of kPlotArea
 constexpr int32_t kAreaHeight = 700;  // height of kPlotArea
-constexpr int32_t kNominalWidth = 970;
-constexpr int32_t kNominalHeight = 700;
 
 bool usable(double v) {
   return std::isfinite(v) && v > 0.0;

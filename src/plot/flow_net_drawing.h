@@ -31,6 +31,8 @@ inline constexpr int32_t kLogicalHeight = 1000;
 // offsets are measured on.
 inline constexpr LogicalRect kPlotArea{180, 220, 1150, 920};
 inline constexpr LogicalRect kNominalFrame{180, 220, 1150, 920};
+inline constexpr int32_t kNominalWidth = 970;   // width of kNominalFrame
+inline constexpr int32_t kNominalHeight = 700;  // height of kNominalFrame
 
 inline constexpr Pen kFramePen{kBlack};
 inline constexpr Pen kHeadPen{kBlue};

@@ -5,12 +5,12 @@
 #include <numbers>
 
 #include "kinds/general/model/general_water_table.h"
+#include "model/plane_geometry.h"
 
 namespace quorlan {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kHeadTolerance = 4e-3;
 constexpr double kPsiTolerance = 1e-2;
 constexpr int kTermChunk = 128;

@@ -53,8 +53,8 @@ namespace {
 // is then at most 0.4 % of the water table's root mean square, so 0.2 % of its
 // relief; the stream function's estimate leaves it well within 0.5 % of its range
 // (against the series summed to convergence, at every contrast and depth tried).
-constexpr double kHeadTolerance = 4e-3;
-constexpr double kPsiTolerance = 1e-2;
+constexpr double kLayeredHeadTolerance = 4e-3;
+constexpr double kLayeredPsiTolerance = 1e-2;
 
 // Partial sums of at most 999 terms, each rounded to single precision, stay below
 // (1 + 2^-24)^999 < 1.0001 times the sum of the sizes of their terms.
@@ -151,8 +151,8 @@ LayeredSeriesScales layeredSeriesScales(std::span<const LayeredTerm> terms, cons
 
 bool layeredSeriesEndsAfter(const LayeredSeriesScales& scales, int l, const LayeredDepthFactors& d) {
   const double rest = scales.coefficientBound / l;
-  return rest * std::fabs(d.head) <= kHeadTolerance * scales.head &&
-         rest * std::fabs(d.psi) <= kPsiTolerance * scales.psi;
+  return rest * std::fabs(d.head) <= kLayeredHeadTolerance * scales.head &&
+         rest * std::fabs(d.psi) <= kLayeredPsiTolerance * scales.psi;
 }
 
 LayeredRowGuard::LayeredRowGuard(double h0) : headSum_(std::fabs(h0)) {}

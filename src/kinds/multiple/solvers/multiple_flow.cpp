@@ -12,15 +12,15 @@
 namespace quorlan {
 
 namespace {
-constexpr int kTerms = series::kMultipleFlowTerms;
-constexpr int kLanes = 4;  // nodes summed side by side
+constexpr int kMultipleTerms = series::kMultipleFlowTerms;
+constexpr int kMultipleLanes = 4;  // nodes summed side by side
 }  // namespace
 
 MultipleFlowSolution::MultipleFlowSolution(const ProblemDefinition& problem)
     : length_(problem.domainLength), constants_(multipleFlowConstants(problem)) {
-  ck_.resize(kTerms);
-  kd_.resize(kTerms);
-  for (int t = 0; t < kTerms; ++t) {
+  ck_.resize(kMultipleTerms);
+  kd_.resize(kMultipleTerms);
+  for (int t = 0; t < kMultipleTerms; ++t) {
     const int k = t + 1;
     ck_[t] = multipleFlowCoefficient(problem, constants_, k);
     kd_[t] = multipleFlowDepthArgument(problem, k);
@@ -40,7 +40,7 @@ bool MultipleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridVi
 
   // Per row and term: C_k * cosh(kaz) / cosh(kd), which is also the envelope of the
   // head term, and sinh(kaz) / cosh(kd).
-  BlockRowTables rows(kTerms);
+  BlockRowTables rows(kMultipleTerms);
   const float* zCoords = grid.zs.data();
   const float* xCoords = grid.xs.data();
 
@@ -54,7 +54,7 @@ bool MultipleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridVi
       const float az = static_cast<float>(pi / length * zCoords[j]);
       double* head = rows.head(j);
       double* psi = rows.psi(j);
-      for (int t = 0; t < kTerms; ++t) {
+      for (int t = 0; t < kMultipleTerms; ++t) {
         const float kaz = static_cast<float>((t + 1) * static_cast<double>(az));
         head[t] = ck[t] * coshOverCosh(kaz, kd[t]);
         psi[t] = sinhOverCosh(kaz, kd[t]);
@@ -62,10 +62,10 @@ bool MultipleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridVi
     }
   };
   sweep.evaluateColumn = [&](int i, int begin, int end) {
-    double cosKax[kTerms];
-    double sinKaxTimesCk[kTerms];
+    double cosKax[kMultipleTerms];
+    double sinKaxTimesCk[kMultipleTerms];
     const float ax = static_cast<float>(pi / length * xCoords[i]);
-    for (int t = 0; t < kTerms; ++t) {
+    for (int t = 0; t < kMultipleTerms; ++t) {
       const float kax = static_cast<float>((t + 1) * static_cast<double>(ax));
       cosKax[t] = std::cos(static_cast<double>(kax));
       sinKaxTimesCk[t] = std::sin(static_cast<double>(kax)) * ck[t];
@@ -86,8 +86,8 @@ bool MultipleFlowSolution::evaluateGrid(const GridCoordinates& grid, FieldGridVi
         return true;
       }
     };
-    sumRowsInterleaved<kLanes>(
-        begin, end, kTerms,
+    sumRowsInterleaved<kMultipleLanes>(
+        begin, end, kMultipleTerms,
         [&](int j) { return Node{rows.head(j), rows.psi(j), cosKax, sinKaxTimesCk, h0, 0.0f, 0.0}; },
         [&](int j, const Node& node) {
           const size_t n = nodeIndex(i, j, out.rows);
