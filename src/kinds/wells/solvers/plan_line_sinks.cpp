@@ -54,16 +54,40 @@ struct SinkSegment {
 
 bool isZero(Complex w) { return w.real() == 0.0 && w.imag() == 0.0; }
 
-// The unit field of one segment at z; ln 0 (at an end) is taken as the log of the
-// smallest double, so that ends stay finite.
-void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
-  const Complex big = (z - s.mid) * s.toBig;
+// The unit field of one segment at z, from its two logarithms as written above;
+// ln 0 (at an end) is taken as the log of the smallest double, so that ends stay
+// finite.
+void addSegmentFieldByLogs(const SinkSegment& s, Complex big, PlanField& f) {
   const Complex plus = big + 1.0, minus = big - 1.0;
   const Complex logPlus = isZero(plus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(plus);
   const Complex logMinus = isZero(minus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(minus);
   const Complex xLogX = (isZero(plus) ? Complex{} : plus * logPlus) - (isZero(minus) ? Complex{} : minus * logMinus);
   const Complex w = s.wFactor * (logPlus - logMinus);
   f.phi += s.length / (4.0 * kPi) * xLogX.real() + s.phiConstant;  // no Psi (see above)
+  f.qx += w.real();
+  f.qy -= w.imag();
+}
+
+// The same with two real logarithms and one angle in place of two complex
+// logarithms (the grid's and the tracing's hot path):
+//   L = ln(Z+1) - ln(Z-1) = ln(|Z+1|² / |Z-1|²) / 2 + i arg((Z+1) conj(Z-1)),
+//   (Z+1) ln(Z+1) - (Z-1) ln(Z-1) = (Z+1) L + 2 ln(Z-1),
+// the angle, the one the segment subtends, within [-pi, pi] as the difference of
+// the principal arguments is. Near the segment's line far from it the angle
+// comes out without the cancellation of two nearly equal arguments.
+void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
+  const Complex big = (z - s.mid) * s.toBig;
+  const Complex plus = big + 1.0, minus = big - 1.0;
+  const double plusNorm = std::norm(plus), minusNorm = std::norm(minus);
+  if (!(plusNorm > 0.0) || !(minusNorm > 0.0) || !(plusNorm < 1e300) || !(minusNorm < 1e300)) {
+    addSegmentFieldByLogs(s, big, f);  // at an end, or beyond double's squares
+    return;
+  }
+  const Complex turn = plus * std::conj(minus);
+  const Complex logRatio(0.5 * std::log(plusNorm / minusNorm), std::atan2(turn.imag(), turn.real()));
+  const double xLogX = plus.real() * logRatio.real() - plus.imag() * logRatio.imag() + std::log(minusNorm);
+  const Complex w = s.wFactor * logRatio;
+  f.phi += s.length / (4.0 * kPi) * xLogX + s.phiConstant;  // no Psi (see above)
   f.qx += w.real();
   f.qy -= w.imag();
 }
