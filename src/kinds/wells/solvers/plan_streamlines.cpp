@@ -15,7 +15,9 @@ namespace {
 
 // Samples along each edge, around each injecting well, along each river segment
 // and across each recharge area's lattice: fine enough that seeds of one sample
-// stay few.
+// stay few. A segment takes one sample a step of its length (the tracing's step),
+// from 2 up to kSegmentSamples: the outflow varies slowly along a segment, and
+// seeds lie many steps apart.
 constexpr int kEdgeSamples = 1000;
 constexpr int kWellSamples = 64;
 constexpr int kSegmentSamples = 50;
@@ -102,8 +104,9 @@ std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const Pro
       const double length = std::hypot(b.x - a.x, b.y - a.y);
       if (!(length > 0.0)) continue;
       const double nx = -(b.y - a.y) / length, ny = (b.x - a.x) / length;
-      for (int i = 0; i < kSegmentSamples; ++i) {
-        const double t = (i + 0.5) / kSegmentSamples, t0 = double(i) / kSegmentSamples, t1 = (i + 1.0) / kSegmentSamples;
+      const int pieces = static_cast<int>(std::clamp(std::ceil(length / step), 2.0, double(kSegmentSamples)));
+      for (int i = 0; i < pieces; ++i) {
+        const double t = (i + 0.5) / pieces, t0 = double(i) / pieces, t1 = (i + 1.0) / pieces;
         for (const double side : {1.0, -1.0}) {
           const double ox = side * 1e-3 * step * nx, oy = side * 1e-3 * step * ny;
           const double x = a.x + t * (b.x - a.x) + ox;
@@ -113,7 +116,7 @@ std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const Pro
           const double out = side * (f.qx * nx + f.qy * ny);
           if (out > 0.0)
             samples.push_back({a.x + t0 * (b.x - a.x) + ox, a.y + t0 * (b.y - a.y) + oy, a.x + t1 * (b.x - a.x) + ox,
-                               a.y + t1 * (b.y - a.y) + oy, out * length / kSegmentSamples});
+                               a.y + t1 * (b.y - a.y) + oy, out * length / pieces});
         }
       }
     }
