@@ -23,6 +23,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <optional>
 
 #include "kinds/wells/solvers/plan_element_registry.h"
 #include "model/plane_geometry.h"
@@ -75,21 +76,35 @@ void addSegmentFieldByLogs(const SinkSegment& s, Complex big, PlanField& f) {
 // the angle, the one the segment subtends, within [-pi, pi] as the difference of
 // the principal arguments is. Near the segment's line far from it the angle
 // comes out without the cancellation of two nearly equal arguments.
-void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
+//
+// segmentLogRatio gives L at z, or nothing at an end (or beyond double's
+// squares), where the two logarithms are taken instead; minusNorm = |Z-1|².
+std::optional<Complex> segmentLogRatio(const SinkSegment& s, Complex z, Complex& plus, double& minusNorm) {
   const Complex big = (z - s.mid) * s.toBig;
-  const Complex plus = big + 1.0, minus = big - 1.0;
-  const double plusNorm = std::norm(plus), minusNorm = std::norm(minus);
-  if (!(plusNorm > 0.0) || !(minusNorm > 0.0) || !(plusNorm < 1e300) || !(minusNorm < 1e300)) {
-    addSegmentFieldByLogs(s, big, f);  // at an end, or beyond double's squares
-    return;
-  }
+  plus = big + 1.0;
+  const Complex minus = big - 1.0;
+  const double plusNorm = std::norm(plus);
+  minusNorm = std::norm(minus);
+  if (!(plusNorm > 0.0) || !(minusNorm > 0.0) || !(plusNorm < 1e300) || !(minusNorm < 1e300)) return std::nullopt;
   const Complex turn = plus * std::conj(minus);
-  const Complex logRatio(0.5 * std::log(plusNorm / minusNorm), std::atan2(turn.imag(), turn.real()));
+  return Complex(0.5 * std::log(plusNorm / minusNorm), std::atan2(turn.imag(), turn.real()));
+}
+
+void addSegmentFieldOfLog(const SinkSegment& s, Complex plus, double minusNorm, Complex logRatio, PlanField& f) {
   const double xLogX = plus.real() * logRatio.real() - plus.imag() * logRatio.imag() + std::log(minusNorm);
   const Complex w = s.wFactor * logRatio;
   f.phi += s.length / (4.0 * kPi) * xLogX + s.phiConstant;  // no Psi (see above)
   f.qx += w.real();
   f.qy -= w.imag();
+}
+
+void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
+  Complex plus;
+  double minusNorm = 0.0;
+  if (const std::optional<Complex> logRatio = segmentLogRatio(s, z, plus, minusNorm))
+    addSegmentFieldOfLog(s, plus, minusNorm, *logRatio, f);
+  else
+    addSegmentFieldByLogs(s, (z - s.mid) * s.toBig, f);
 }
 
 double distanceToSegment(const SinkSegment& s, double x, double y) {
@@ -152,13 +167,21 @@ class LineSinkString : public PlanElement {
         nearParts.push_back(static_cast<int>(k));
         continue;
       }
+      // A far segment leaves the centre off its ends: L there is
+      // ln((c - z1) / (c - z2)) = -ln((z2 - c) / (z1 - c)).
+      Complex plus;
+      double minusNorm = 0.0;
+      const std::optional<Complex> logRatio = segmentLogRatio(s, centre, plus, minusNorm);
       PlanField atCentre;
-      addSegmentField(s, centre, atCentre);
+      if (logRatio)
+        addSegmentFieldOfLog(s, plus, minusNorm, *logRatio, atCentre);
+      else
+        addSegmentFieldByLogs(s, (centre - s.mid) * s.toBig, atCentre);
       c[0] += sigma * atCentre.phi;
       const Complex factor = -sigma * s.length / (2.0 * kPi) * inverse(s.z2 - s.z1);
       const Complex ia = inverse(s.z1 - centre);
       const Complex ib = inverse(s.z2 - centre);
-      c[1] += factor * std::log((s.z2 - centre) * ia);
+      c[1] += factor * (logRatio ? -*logRatio : std::log((s.z2 - centre) * ia));
       Complex pa = ia, pb = ib;
       for (size_t n = 2; n < c.size(); ++n) {
         c[n] += factor * (1.0 / static_cast<double>(n * (n - 1))) * (pa - pb);
