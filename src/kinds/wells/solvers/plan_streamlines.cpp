@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <numbers>
 
 #include "kinds/wells/solvers/area_checks.h"
@@ -36,22 +35,9 @@ bool is(const PlanElement& e, const char* kind) { return std::strcmp(e.kindName(
 bool isLineSink(const PlanElement& e) { return is(e, "river") || is(e, "drain") || is(e, "lineSink"); }
 
 // The discharge as the grid has it: through the series of each point's box (near
-// segments directly, far ones in one series a box), built once a box, so a
-// sample costs a few terms rather than every segment of every river.
-class BoxedField {
- public:
-  explicit BoxedField(const PlanModel& model) : model_(model) {}
-  PlanField operator()(double x, double y) {
-    const auto key = model_.boxOf(x, y);
-    auto at = boxes_.find(key);
-    if (at == boxes_.end()) at = boxes_.emplace(key, model_.boxExpansion(key.first, key.second)).first;
-    return model_.boxField(x, y, at->second);
-  }
-
- private:
-  const PlanModel& model_;
-  std::map<std::pair<int64_t, int64_t>, BoxExpansion> boxes_;
-};
+// segments directly, far ones in one series a box), so a sample costs a few terms
+// rather than every segment of every river.
+using BoxedField = PlanBoxes;
 
 std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const ProblemDefinition& problem,
                             const PlanStreamlineRequest& r, double step) {
