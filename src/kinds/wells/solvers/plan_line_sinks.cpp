@@ -115,6 +115,31 @@ double distanceToSegment(const SinkSegment& s, double x, double y) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
+// Consecutive segments and the box about them, so that a search for the nearest
+// segment passes over the runs whose box lies farther.
+constexpr size_t kSegmentsPerRun = 16;
+struct SegmentRun {
+  size_t begin = 0, end = 0;
+  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  static SegmentRun of(const std::vector<SinkSegment>& segments, size_t begin, size_t end) {
+    SegmentRun run{begin, end, segments[begin].z1.real(), segments[begin].z1.real(), segments[begin].z1.imag(),
+                   segments[begin].z1.imag()};
+    for (size_t k = begin; k < end; ++k)
+      for (const Complex p : {segments[k].z1, segments[k].z2}) {
+        run.x0 = std::min(run.x0, p.real());
+        run.x1 = std::max(run.x1, p.real());
+        run.y0 = std::min(run.y0, p.imag());
+        run.y1 = std::max(run.y1, p.imag());
+      }
+    return run;
+  }
+  // Whether every segment lies farther than `distance` (the box's distance, a
+  // hair short of it for the segments' own rounding, is no more than theirs).
+  bool farther(double x, double y, double distance) const {
+    return (1.0 - 1e-9) * std::hypot(std::max({x0 - x, 0.0, x - x1}), std::max({y0 - y, 0.0, y - y1})) > distance;
+  }
+};
+
 Complex inverse(Complex w) { return std::conj(w) / std::norm(w); }
 
 class LineSinkString : public PlanElement {
@@ -136,6 +161,8 @@ class LineSinkString : public PlanElement {
       open_.push_back(1);
       transmissivity_.push_back(aquifer.transmissivity(s.head));
     }
+    for (size_t begin = 0; begin < segments_.size(); begin += kSegmentsPerRun)
+      runs_.push_back(SegmentRun::of(segments_, begin, std::min(segments_.size(), begin + kSegmentsPerRun)));
   }
 
   const char* kindName() const override {
@@ -249,21 +276,29 @@ class LineSinkString : public PlanElement {
 
   // A gaining segment takes what reaches it forward, a losing one backward.
   bool takes(int k, bool forward) const { return forward ? strength(k) > 0.0 : strength(k) < 0.0; }
+  // Both look only into the runs of segments whose box comes within the distance
+  // so far: the same nearest segment as a look at every one.
   double endDistance(double x, double y, bool forward) const override {
     double nearest = std::numeric_limits<double>::infinity();
-    for (size_t k = 0; k < segments_.size(); ++k)
-      if (takes(static_cast<int>(k), forward)) nearest = std::min(nearest, distanceToSegment(segments_[k], x, y));
+    for (const SegmentRun& run : runs_) {
+      if (run.farther(x, y, nearest)) continue;
+      for (size_t k = run.begin; k < run.end; ++k)
+        if (takes(static_cast<int>(k), forward)) nearest = std::min(nearest, distanceToSegment(segments_[k], x, y));
+    }
     return nearest;
   }
   std::optional<PathEnd> pathEnd(double x, double y, double radius, bool forward) const override {
     int best = -1;
     double nearest = radius;
-    for (size_t k = 0; k < segments_.size(); ++k) {
-      if (!takes(static_cast<int>(k), forward)) continue;
-      const double d = distanceToSegment(segments_[k], x, y);
-      if (d <= nearest) {
-        nearest = d;
-        best = static_cast<int>(k);
+    for (const SegmentRun& run : runs_) {
+      if (run.farther(x, y, nearest)) continue;
+      for (size_t k = run.begin; k < run.end; ++k) {
+        if (!takes(static_cast<int>(k), forward)) continue;
+        const double d = distanceToSegment(segments_[k], x, y);
+        if (d <= nearest) {
+          nearest = d;
+          best = static_cast<int>(k);
+        }
       }
     }
     if (best < 0) return std::nullopt;
@@ -275,6 +310,7 @@ class LineSinkString : public PlanElement {
   double resistance_;
   double width_;
   std::vector<SinkSegment> segments_;
+  std::vector<SegmentRun> runs_;
   std::vector<uint8_t> open_;
   std::vector<double> transmissivity_;
 };

@@ -7,6 +7,7 @@
 
 #include "kinds/wells/solvers/area_checks.h"
 #include "kinds/wells/solvers/doublet_conditions.h"
+#include "solvers/grid_sweep.h"
 
 namespace quorlan {
 
@@ -192,16 +193,26 @@ std::vector<PlanStreamline> tracePlanStreamlines(const PlanModel& model, const P
   const double share = total / r.count;
   double sum = 0.0;
   int next = 0;
+  std::vector<std::array<double, 2>> seeds;
   for (const Sample& s : samples) {
     const double before = sum;
     sum += s.discharge;
     while (next < r.count && sum >= (next + 0.5) * share) {
       const double at = (next + 0.5) * share;
       const double t = std::clamp((at - before) / s.discharge, 0.0, 1.0);
-      lines.push_back({trace(model, field, r, s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0), step), at});
+      seeds.push_back({s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0)});
+      lines.push_back({{}, at});
       ++next;
     }
   }
+  // Each line on its own: any thread traces it to the same bits.
+  parallelChunks(static_cast<int64_t>(seeds.size()), 1, 0, nullptr, [&](int64_t begin, int64_t end) {
+    PlanBoxes boxes(model);
+    for (int64_t k = begin; k < end; ++k) {
+      const auto& seed = seeds[static_cast<size_t>(k)];
+      lines[static_cast<size_t>(k)].points = trace(model, boxes, r, seed[0], seed[1], step);
+    }
+  });
   return lines;
 }
 
