@@ -24,8 +24,8 @@ struct DialogFields {
 
 std::vector<DialogFields> everyNumberField() {
   std::vector<DialogFields> all;
-  for (ParameterForm form : {ParameterForm::SingleFlow, ParameterForm::MultipleFlow,
-                             ParameterForm::LayeredFlow, ParameterForm::WellsFlow})
+  for (ParameterForm form : {ParameterForm::single, ParameterForm::multiple,
+                             ParameterForm::layered, ParameterForm::wells})
     all.push_back({formTitle(form), formFields(form)});
   all.push_back({"Scale", scaleFields()});
   all.push_back({"Contours", contourFields()});
