@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -98,7 +99,14 @@ QTableWidget* makeTable(QWidget* parent, const char* name, std::span<const KindF
   table->setSelectionMode(QAbstractItemView::SingleSelection);
   table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // Every column at least as wide as the widest head, the table wide enough for all.
+  QHeaderView* header = table->horizontalHeader();
+  int widest = 0;
+  for (int c = 0; c < table->columnCount(); ++c) widest = std::max(widest, header->sectionSizeHint(c));
+  header->setMinimumSectionSize(widest);
+  header->setSectionResizeMode(QHeaderView::Stretch);
+  table->setMinimumWidth(widest * table->columnCount() + table->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                         2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   return table;
 }
 
@@ -181,6 +189,9 @@ QWidget* CGeneralSectionDlg::makeLayerBox() {
   auto* box = new QGroupBox(QStringLiteral("Layers, from the top down"), this);
   auto* layout = new QVBoxLayout(box);
   layers_ = makeTable(box, "layerTable", kLayerColumns);
+  // Five layers in view; more scroll.
+  layers_->setMinimumHeight(layers_->horizontalHeader()->sizeHint().height() +
+                            5 * layers_->verticalHeader()->defaultSectionSize() + 2 * layers_->frameWidth());
   layout->addWidget(layers_);
   auto* buttons = new QHBoxLayout();
   addLayer_ = makeButton(box, "addLayer", "Add layer");
@@ -224,9 +235,10 @@ QWidget* CGeneralSectionDlg::makePointsPage() {
   connect(add, &QPushButton::clicked, this, [this] { guardCommand(dialogs_, this, [this] { addPoint(); }); });
   connect(remove, &QPushButton::clicked, this, [this] { guardCommand(dialogs_, this, [this] { removePoint(); }); });
   connect(read, &QPushButton::clicked, this, [this] { guardCommand(dialogs_, this, [this] { readProfile(); }); });
-  layout->addWidget(add, 1, 0);
-  layout->addWidget(remove, 1, 1);
-  layout->addWidget(read, 1, 2);
+  auto* buttons = new QHBoxLayout();
+  for (QPushButton* button : {add, remove, read}) buttons->addWidget(button);
+  buttons->addStretch();
+  layout->addLayout(buttons, 1, 0, 1, 4);
   profileNote_ = new QLabel(page);
   layout->addWidget(profileNote_, 2, 0, 1, 4);
   layout->addWidget(new QLabel(qText(kinds::general::kSmoothingField.label), page), 3, 0);
@@ -245,8 +257,10 @@ QWidget* CGeneralSectionDlg::makeSinesPage() {
   QPushButton* remove = makeButton(page, "removeSine", "Remove sine");
   connect(add, &QPushButton::clicked, this, [this] { guardCommand(dialogs_, this, [this] { addSine(); }); });
   connect(remove, &QPushButton::clicked, this, [this] { guardCommand(dialogs_, this, [this] { removeSine(); }); });
-  layout->addWidget(add, 2, 0);
-  layout->addWidget(remove, 2, 1);
+  auto* buttons = new QHBoxLayout();
+  for (QPushButton* button : {add, remove}) buttons->addWidget(button);
+  buttons->addStretch();
+  layout->addLayout(buttons, 2, 0, 1, 4);
   return page;
 }
 
