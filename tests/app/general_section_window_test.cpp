@@ -23,7 +23,7 @@ using namespace command;
 using testing::AppHarness;
 using testing::TemporaryHome;
 
-QByteArray fileBytes(const QString& path) {
+QByteArray generalSectionFileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -122,9 +122,9 @@ TEST_F(GeneralSectionWindowTest, TheEditedSectionIsSavedAndReopenedByteForByte) 
   harness.dialogs.saveAnswers.push_back(second);
   trigger(kFileSaveAs);
   EXPECT_TRUE(harness.dialogs.messages.empty()) << harness.dialogs.messageTexts().join("\n").toStdString();
-  const QByteArray bytes = fileBytes(first);
+  const QByteArray bytes = generalSectionFileBytes(first);
   EXPECT_FALSE(bytes.isEmpty());
-  EXPECT_EQ(fileBytes(second), bytes);
+  EXPECT_EQ(generalSectionFileBytes(second), bytes);
 }
 
 }  // namespace
