@@ -61,4 +61,8 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
 fi
 npx tsc --noEmit
 npx vite build --outDir "$root/build-web" --emptyOutDir >/dev/null
+# Every file of the page, for the service worker to keep on installing (offline.js).
+(cd "$root/build-web" && find . -type f ! -name offline-files.json ! -name offline.js ! -name index.html | sort |
+  sed 's|^\./||' | node -e 'let s = ""; process.stdin.on("data", (d) => (s += d)).on("end",
+    () => process.stdout.write(JSON.stringify(s.split("\n").filter(Boolean)) + "\n"))' > offline-files.json)
 echo "The page is in $root/build-web"
