@@ -114,13 +114,13 @@ class Session {
 
   // {ops: Int32Array, texts: string[]}, the arrays copied out of the module's memory.
   val picture(int width, int height) {
-    const OpListSurface surface = session_.picture(width, height);
+    const OpList surface = session_.picture(width, height);
     val result = val::object();
-    const std::vector<int32_t>& ops = surface.ops();
+    const std::vector<int32_t>& ops = surface.ops;
     val view = val(emscripten::typed_memory_view(ops.size(), ops.data()));
     result.set("ops", val::global("Int32Array").new_(view));
     val texts = val::array();
-    for (const std::string& text : surface.texts()) texts.call<void>("push", text);
+    for (const std::string& text : surface.texts) texts.call<void>("push", text);
     result.set("texts", texts);
     return result;
   }

@@ -147,8 +147,9 @@ const ProblemState& WebSession::shownState() {
   return evaluated_ ? evaluated_->state : state_;
 }
 
-OpListSurface WebSession::picture(int32_t width, int32_t height) {
-  OpListSurface surface(width, height);
+OpList WebSession::picture(int32_t width, int32_t height) {
+  const DeviceRect target{0, 0, width, height};
+  RecordingSurface surface(target);
   const ProblemState& shown = shownState();
   const AnnotationExtras extras{hinges_, {}};
   DrawOptions options;
@@ -156,7 +157,7 @@ OpListSurface WebSession::picture(int32_t width, int32_t height) {
   options.overlay = overlay_ ? &*overlay_ : nullptr;
   if (visible_ && evaluated_) options.window = &evaluated_->window;
   drawFlowNet(shown, surface, options);
-  return surface;
+  return opListOf(surface.ops(), target);
 }
 
 std::string WebSession::contoursGeoJson() {

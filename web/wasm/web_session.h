@@ -16,7 +16,7 @@
 #include "forms/element_properties.h"
 #include "forms/well_editing.h"
 #include "model/problem_state.h"
-#include "op_list_surface.h"
+#include "op_list.h"
 #include "plot/flow_net_overlay.h"
 #include "solvers/window_evaluation.h"
 #include "web_history.h"
@@ -57,7 +57,7 @@ class WebSession {
   const std::string& analysisMessage() const { return analysisMessage_; }
 
   // The picture as drawn on a target of that size, the zoomed window's when one is set.
-  OpListSurface picture(int32_t width, int32_t height);
+  OpList picture(int32_t width, int32_t height);
   std::string contoursGeoJson();
 
   // The zoom: a wheel step about a point (factor above 1 closer), a drag, the whole domain.
