@@ -339,7 +339,7 @@ await check('elements drawn by mouse are the batch command\'s, and are dragged, 
   const to = await canvasPoint(page, 350, 650);
   await page.mouse.move(from.x, from.y);
   await page.mouse.down();
-  for (let k = 1; k <= 5; ++k) await page.mouse.move(from.x + ((to.x - from.x) * k) / 5, from.y + ((to.y - from.y) * k) / 5);
+  await page.mouse.move(to.x, to.y);
   await statusAfter(page, () => page.mouse.up(), /moved/);
   const wall = (await elements(page)).find((f) => f.properties.element === 'wall').geometry.coordinates;
   if (JSON.stringify(wall[0]) !== JSON.stringify(wallPoints[0]) || !near([wall[1]], [[350, 650]]))
