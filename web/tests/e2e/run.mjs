@@ -266,6 +266,18 @@ await check('the settings forms refuse with the core\'s words and store as the b
   const expected = readFileSync(picture, 'utf8');
   expectEqual(svgWords(drawn).join('\n'), svgWords(expected).join('\n'), 'the annotated picture\'s labels');
   expectEqual(svgLines(drawn).join('\n'), svgLines(expected).join('\n'), 'the annotated picture\'s lines');
+
+  // Pathlines around each well with time markers are --well-pathlines and --time-markers.
+  await page.click('#pathlines-button');
+  await page.check('input[value="aroundWells"]');
+  await page.locator('input[name="startCount"]').fill('4');
+  await page.locator('input[name="markerInterval"]').fill('3650');
+  await page.locator('input[name="markerInterval"]').press('Enter');
+  await page.locator('form').waitFor({ state: 'detached' });
+  const traced = path.join(scratch, 'well-pathlines.svg');
+  batch('--annotate', '--well-pathlines', '4', '--time-markers', '3650', '--picture', traced);
+  expectEqual(svgLines(await pageSvg(page)).join('\n'), svgLines(readFileSync(traced, 'utf8')).join('\n'),
+    'the pathlines\' picture lines');
 });
 
 // The page's document, results and all, against the batch command's --save with `args`.
