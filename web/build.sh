@@ -52,7 +52,7 @@ if [ -f "$examples/index" ]; then
   cp "$examples/index" "$examples/"*.qlf "$examples/"*.txt web/public/examples/
 else
   echo "web/build.sh: no worked examples in $examples (build the native quorlan_examples target first); the page lists none" >&2
-  : > "$generated/examples/index"
+  : > web/public/examples/index
 fi
 
 cd web
