@@ -23,6 +23,7 @@ const std::vector<BoxSpec> kDisplayBoxes = {
     {"plotShow[1]", "Display head contour lines"},
     {"plotShow[2]", "Display stream lines"},
     {"equalDischarge", "Streamlines of equal discharge (three layers)"},
+    {"transformedSection", "Transformed section (general section)"},
 };
 
 template <typename Settings>
@@ -68,6 +69,7 @@ bool& displayBox(DisplayChoices& choices, std::string_view name) {
   if (name == "plotShow[1]") return choices.headLines;
   if (name == "plotShow[2]") return choices.streamLines;
   if (name == "equalDischarge") return choices.equalDischarge;
+  if (name == "transformedSection") return choices.transformedSection;
   throw std::out_of_range("no display box " + std::string(name));
 }
 

@@ -27,7 +27,8 @@ std::string boxLabel(const std::vector<BoxSpec>& boxes, std::string_view name);
 bool& annotationBox(AnnotationSettings& settings, std::string_view name);
 bool annotationBox(const AnnotationSettings& settings, std::string_view name);
 
-// "plotShow[0]" (labels), "plotShow[1]" (head lines), "plotShow[2]" (stream lines), "equalDischarge".
+// "plotShow[0]" (labels), "plotShow[1]" (head lines), "plotShow[2]" (stream lines), "equalDischarge",
+// "transformedSection".
 const std::vector<BoxSpec>& displayBoxes();
 bool& displayBox(DisplayChoices& choices, std::string_view name);
 inline constexpr const char* kAgeContoursLabel = "Age contours, years (a value ending in d is in days):";

@@ -308,8 +308,11 @@ async function openSettings(name: SettingsName) {
     }
     body.push(group);
   } else {
+    // The transformed section is the general section's alone, as in the window.
+    const general = shown ? kindOfType(declarations, shown.problemType)?.name === 'section' : false;
     for (const box of declaration.boxes) {
-      const check = element('input', { type: 'checkbox', name: box.name, checked: texts[box.name] === '1' });
+      const check = element('input', { type: 'checkbox', name: box.name, checked: texts[box.name] === '1',
+        disabled: box.name === 'transformedSection' && !general });
       body.push(element('label', { className: 'box' }, check, ' ' + box.label));
     }
   }
