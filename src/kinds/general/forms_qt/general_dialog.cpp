@@ -1,7 +1,7 @@
 // The kind's parameter form as the window opens it.
 #include <memory>
 
-#include "forms_qt/parameter_dialogs.h"
+#include "forms_qt/general_section_dialog.h"
 
 namespace quorlan::kinds::general {
 
