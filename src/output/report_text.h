@@ -25,6 +25,7 @@ T entryOr0(const std::vector<T>& list, int64_t index) {
 inline std::string f(double value, int precision) {
   return text::formatF(value, precision, 10);
 }
+// The analysis block's "%12.3e".
 inline std::string e(double value) {
   return text::formatE(value, 3, 12);
 }
