@@ -37,7 +37,10 @@ cat > "$json_config/nlohmann_jsonConfigVersion.cmake" <<'CONFIG'
 set(PACKAGE_VERSION 3)
 set(PACKAGE_VERSION_COMPATIBLE TRUE)
 CONFIG
+# File by file, not in unity batches: batched, the plan's calculation never ends in
+# the page, while every native build and test is unchanged; not yet understood.
 emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DQUORLAN_GUI=OFF -DQUORLAN_TESTS=OFF \
+  -DQUORLAN_UNITY_LIBRARIES=0 \
   -DQUORLAN_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON "${launcher[@]}" \
   -DEigen3_DIR=/usr/share/eigen3/cmake -Dnlohmann_json_DIR="$root/$json_config" >/dev/null
 # The ensemble library too, which the page does not use: so every Qt-free library is
