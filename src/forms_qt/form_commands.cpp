@@ -6,6 +6,7 @@
 #include "forms_qt/annotations_dialog.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/display_dialogs.h"
+#include "forms_qt/general_section_dialog.h"
 #include "forms_qt/parameter_dialogs.h"
 #include "model/problem_kind.h"
 

@@ -180,19 +180,6 @@ CWellsFlowDlg::CWellsFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidg
   finish(grid, 7);
 }
 
-CGeneralSectionDlg::CGeneralSectionDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(static_cast<ParameterForm>(ProblemKind::general), state, dialogs, parent) {
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(label("Flow domain:", this), 0, 0);
-  addLabelled(grid, 0, 1, "Length ", "domainLength");
-  grid->addWidget(label("Simulation grid:", this), 1, 0);
-  addLabelled(grid, 1, 1, "Nx", "nx");
-  addLabelled(grid, 1, 3, "Nz", "nz");
-  grid->addWidget(label("Aquifer:", this), 2, 0);
-  addLabelled(grid, 2, 1, "Porosity", "porosity");
-  finish(grid, 3);
-}
-
 void CWellsFlowDlg::openWellTable() {
   guardCommand(dialogs_, this, [this] {
     CWellTableDlg table(state_, dialogs_, this);
