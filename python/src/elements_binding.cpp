@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysis/plan_element_discharges.h"
+#include "analysis/plan_budget.h"
 #include "bindings.h"
 #include "interruptible.h"
 #include "kinds/wells/solvers/plan_model.h"

@@ -130,7 +130,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   if (elements != nullptr) {
     for (const FluxLine& line : request.fluxLines)
       result.lineDischarges.push_back(static_cast<float>(elementLineDischarge(*elements, line)));
-    if (request.budget) result.planWaterBudget = planWaterBudget(*elements);
+    if (request.budget) result.planBudget = planBudget(*elements);
   }
   return result;
 }

@@ -74,7 +74,7 @@ struct AnalysisResult {
   std::vector<float> lineDischarges;  // m3/day, one per flux line
   std::optional<WaterAges> ages;
   // A plan with elements, when the request asks for the budget.
-  std::optional<PlanWaterBudget> planWaterBudget;
+  std::optional<PlanBudget> planBudget;
   bool operator==(const AnalysisResult&) const = default;
 };
 
