@@ -153,6 +153,14 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
                       ",\"area\":" + real(z.area) + (z.wholeSteadyZone ? ",\"wholeSteadyZone\":true" : "") +
                       "}";
              }));
+    if (!a.reachZones.empty())
+      json.raw("reachZones", array(a.reachZones, [](const analysis::ReachZone& r) {
+                 const analysis::CaptureZone& z = r.zone;
+                 return "{\"line\":" + std::to_string(r.reach.line) + ",\"segments\":[" +
+                        std::to_string(r.reach.first) + "," + std::to_string(r.reach.last) +
+                        "],\"time\":" + (z.time ? real(*z.time) : "null") + ",\"area\":" + real(z.area) +
+                        (z.wholeSteadyZone ? ",\"wholeSteadyZone\":true" : "") + "}";
+               }));
     json.raw("lineFluxes", array(a.lineDischarges, real));
   } else if (a.budget) {
     json.raw("budget", budgetText(*a.budget));

@@ -15,8 +15,9 @@ namespace quorlan::cli {
 
 // calculateMs is the wall time of the calculation, or null when none ran. With an
 // analysis the object gains porosity, hydraulicConductivity, pathlines and
-// stagnationPoints, and for a plan captureZones and lineFluxes, for a section with
-// a budget the budget.
+// stagnationPoints, and for a plan captureZones and lineFluxes (with reach zones
+// asked for, reachZones: line and segments, as indices from 0, time and area),
+// for a section with a budget the budget.
 // With `probes` (--probe) it gains `probes`: x, y (a section: z), head (null in a
 // plan without a reference head), potential, qx, qy (a section: qz).
 // With `elements` (a plan with elements, solved) it gains `elements` (each
