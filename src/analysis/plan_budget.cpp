@@ -9,7 +9,8 @@ namespace quorlan::analysis {
 namespace {
 
 constexpr int kGaussNodes = 10;
-constexpr int kDeepest = 30;
+constexpr int kDeepest = 24;
+constexpr int kRoughPanels = 32;
 
 // Gauss-Legendre nodes and weights on [-1, 1] (Abramowitz and Stegun, 1964, 25.4.30).
 constexpr double kNode[5] = {0.1488743389816312, 0.4333953941292472, 0.6794095682990244, 0.8650633666889845,
@@ -27,6 +28,13 @@ class EdgeIntegral {
   double operator()(Point a, Point b) const {
     const double dx = b.first - a.first, dy = b.second - a.second;
     return adaptive(a, dx, dy, 0.0, 1.0, panel(a, dx, dy, 0.0, 1.0), 0);
+  }
+  // The integral of |Q . n| over equal panels: the size of the flow through the piece.
+  double magnitude(Point a, Point b, int panels) const {
+    const double dx = b.first - a.first, dy = b.second - a.second;
+    double sum = 0.0;
+    for (int p = 0; p < panels; ++p) sum += std::fabs(panel(a, dx, dy, double(p) / panels, double(p + 1) / panels));
+    return sum;
   }
 
  private:
@@ -290,9 +298,17 @@ PlanBudget planBudget(const ElementsField& field) {
 
   // The outline's edges, counter-clockwise (so the right of each is outward),
   // each named by the half-plane it lies on.
+  // The tolerance is relative to the largest term, the edges' flow among them
+  // (what a uniform flow brings through an inhomogeneity's plan, say), which
+  // equal panels estimate first.
   double scale = std::fabs(budget.wells) + std::fabs(budget.lines) + std::fabs(budget.recharge);
   for (const ElementDischarge& e : budget.elements)
     for (const double part : e.parts) scale = std::max(scale, std::fabs(part));
+  const EdgeIntegral rough(field, 0.0);
+  for (size_t i = 0; i < counterClockwise.size(); ++i) {
+    const Point a = counterClockwise[i], b = counterClockwise[(i + 1) % counterClockwise.size()];
+    scale = std::max(scale, rough.magnitude(a, b, kRoughPanels));
+  }
   const EdgeIntegral integral(field, 1e-10 * std::max(scale, 1e-12));
   for (size_t i = 0; i < counterClockwise.size(); ++i) {
     const Point a = counterClockwise[i], b = counterClockwise[(i + 1) % counterClockwise.size()];

@@ -179,6 +179,19 @@ TEST_P(PlanBudgets, CloseToAMillionthOfTheirLargestTerm) {
 
 INSTANTIATE_TEST_SUITE_P(Models, PlanBudgets,
                          ::testing::Values(BudgetCase{"twoRivers", twoRivers}, BudgetCase{"mixed", mixedModel},
+                                           // Nothing takes water: the edges' flow alone sets the
+                                           // quadrature's tolerance.
+                                           BudgetCase{"lensInUniformFlow",
+                                                      [] {
+                                                        ProblemDefinition p = quietPlan();
+                                                        p.uniformVelocity = 0.05f;
+                                                        p.elements.areas.push_back(
+                                                            {AreaElementKind::inhomogeneity,
+                                                             {{300, 300, 0}, {700, 300, 0}, {700, 700, 0}, {300, 700, 0}},
+                                                             0, 0, 20.0f, 0, 0, 0, "lens"});
+                                                        p.elements.reference = {true, 500.0f, -2000.0f, 40.0f};
+                                                        return p;
+                                                      }},
                                            BudgetCase{"wellByRiverImages",
                                                       [] {
                                                         ProblemDefinition p = quietPlan();
