@@ -409,6 +409,8 @@ class Problem:
         """Removes every element but the wells of given rate."""
     def solve(self) -> list["Element"]:
         """Solves the elements' strengths; the elements with their discharges."""
+    def plan_budget(self) -> dict[str, Any]:
+        """The plan's water budget: each element's discharge and share within the plan, the edges' outflow, the imbalance."""
     def read_elements(self, path: PathLike) -> None:
         """The wells and elements of a GeoJSON FeatureCollection, as --elements."""
     def write_elements(self, path: PathLike) -> None:

@@ -126,6 +126,26 @@ def test_a_well_of_given_head_takes_thiems_rate():
     assert heads[2] == pytest.approx(expected, abs=1e-4)
 
 
+def test_the_plan_budget_closes_with_a_quarter_of_a_well_on_the_plans_corner():
+    # The head well of Thiem's rate stands on the plan's corner: a quarter of its
+    # radial flow comes from inside the plan, and the edges bring just that in.
+    p = well_field()
+    radius, distance, h_well, h_ref = 0.2, 400.0, 18.0, 20.0
+    p.reference = (distance, 0.0, h_ref)
+    p.add_head_well(0.0, 0.0, radius, h_well)
+    thiem = 2 * math.pi * 200.0 * (h_ref - h_well) / math.log(distance / radius)
+    budget = p.plan_budget()
+    (term,) = budget["elements"]
+    assert term["element"] == "headWell"
+    assert term["discharge"] == pytest.approx(thiem, rel=1e-6)
+    assert term["within_plan"] == pytest.approx(thiem / 4, rel=1e-6)
+    assert budget["totals"] == {"headWell": term["discharge"]}
+    assert budget["edge_inflow"] == pytest.approx(thiem / 4, rel=1e-6)
+    assert abs(budget["imbalance"]) < 1e-6 * thiem
+    assert not budget["every_element_inside"]
+    assert sorted(name for name, _ in budget["edges"]) == ["east", "north", "south", "west"]
+
+
 def test_values_at_points_are_arrays_in_and_out_with_a_flux_that_is_the_potentials_gradient():
     p = well_field()
     p.reference = (500, 0, 20)
