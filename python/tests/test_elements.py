@@ -201,3 +201,21 @@ def test_elements_come_back_from_files_documents_and_pickles(tmp_path):
     restored = pickle.loads(pickle.dumps(p))
     assert restored.elements == unsolved  # the solution is not pickled: solve() again
     assert restored.solve() == p.elements
+
+
+def test_a_reachs_capture_zone_is_the_water_its_segments_take():
+    # A line sink of 200 m³/day a segment across a uniform flow of 1 m²/day: far
+    # upstream each segment's zone is a stream tube 200 m wide, so within the plan
+    # a little less than 200 m times the 700 m to it; the wells' zones come first.
+    p = quorlan.Problem("wells", uniform_velocity=0.05, aquifer_thickness=20.0, hydraulic_conductivity=5.0,
+                        porosity=0.3, flow_angle=0.0)
+    p.wells = []
+    p.reference = (700.0, 5000.0, 30.0)
+    p.add_line_sink([(700, 450), (700, 500), (700, 550)], -4.0)
+    (zone,) = p.capture_zones(reaches=[(0, 1, 1)])
+    assert zone.well is None and zone.reach == (0, 1, 1) and zone.time is None
+    assert 0.5 * 200 * 700 < zone.area < 200 * 700
+    again = pickle.loads(pickle.dumps(zone))
+    assert again.reach == zone.reach and again.area == zone.area
+    with pytest.raises(quorlan.Refused, match=r"reaches\[0\]: line sink 1 has segments 1 to 2; the reach 2 to 3"):
+        p.capture_zones(reaches=[(0, 1, 2)])
