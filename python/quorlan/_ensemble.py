@@ -8,10 +8,18 @@ import numpy as _np
 from . import _quorlan
 
 OUTPUTS = ("probability_map", "travel_times", "budget", "line_fluxes")
+# The kinds' words of the elements' labels ("head_well1" is headWell1).
+_ELEMENT_WORDS = ("headWell", "lineSink", "leakyWall")
 
 
 def _camel(name):
-    """"uniform_velocity" -> "uniformVelocity", "layer_thickness[1]" -> "layerThickness[1]"."""
+    """"uniform_velocity" -> "uniformVelocity", "layer_thickness[1]" -> "layerThickness[1]";
+    an element's value keeps its field and its own name ("river1.resistance",
+    "Aare.width"), while a label may be snake case ("head_well1.head")."""
+    element, dot, field = name.rpartition(".")
+    if dot:
+        label = _camel(element)
+        return (label if label.rstrip("0123456789") in _ELEMENT_WORDS else element) + dot + field
     head, bracket, layer = name.partition("[")
     parts = head.split("_")
     return parts[0] + "".join(p[:1].upper() + p[1:] for p in parts[1:]) + bracket + layer
@@ -102,8 +110,10 @@ def ensemble(problem, vary, n, seed=0, outputs=("probability_map",), *, times=()
              threads=None, progress=None):
     """Runs n realisations of the problem, each with its varied parameters drawn anew.
 
-    vary maps a field name (as in Problem.fields; a layer as "layer_thickness[0]")
-    to its distribution: "normal(MEAN,SD)", "lognormal(MEDIAN,SIGMA_LN)",
+    vary maps a field name (as in Problem.fields; a layer as "layer_thickness[0]";
+    a plan element's value as "river1.resistance", "well2.rate" or by the
+    element's own name, "Aare.resistance", as quorlan-cli --help says) to its
+    distribution: "normal(MEAN,SD)", "lognormal(MEDIAN,SIGMA_LN)",
     "uniform(LO,HI)", "triangular(LO,MODE,HI)", "values(A,B,...)" or the sweep
     "grid(LO,HI,N)" (or a tuple such as ("lognormal", 0.02, 0.3)). correlate maps
     pairs of varied names to their rank (Spearman) correlation, -1 < r < 1.

@@ -123,6 +123,8 @@ def test_sweeps_and_budgets_of_a_section():
     (dict(outputs=["travel_times"]), ValueError, "starts: travel_times needs"),
     (dict(vary={"porosity": "normal(0.25,1)"}), quorlan.Refused, "realisation "),
     (dict(correlate={("porosity", "recharge"): 0.5}), quorlan.Refused, "recharge is not varied"),
+    (dict(vary={"river1.k": "values(1)"}), ValueError, "vary: river1.k: 'k' is not a field"),
+    (dict(vary={"well2.rate": "values(-50)"}), quorlan.Refused, "well2.rate: the plan has 1 wells"),
 ])
 def test_bad_arguments_name_what_is_wrong(arguments, error, words):
     call = dict(vary={"porosity": "uniform(0.2,0.3)"}, n=3, map_nodes=5)
@@ -130,3 +132,14 @@ def test_bad_arguments_name_what_is_wrong(arguments, error, words):
     with pytest.raises(error) as raised:
         quorlan.ensemble(one_well(), **call)
     assert words in str(raised.value)
+
+
+def test_an_element_value_varies_by_its_label():
+    # The well's rate at its own value: the same maps as a run that varies nothing the flow sees.
+    p = one_well()
+    arguments = dict(n=2, map_nodes=9)
+    by_rate = quorlan.ensemble(p, {"well1.rate": "values(-100)"}, **arguments)
+    by_porosity = quorlan.ensemble(p, {"porosity": "values(%r)" % p.porosity}, **arguments)
+    assert np.array_equal(by_rate.counts, by_porosity.counts)
+    halved = quorlan.ensemble(p, {"well1.rate": "values(-50)"}, **arguments)
+    assert halved.counts.sum() < by_rate.counts.sum()

@@ -1,7 +1,6 @@
 #include "ensemble/capture_ensemble.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -10,7 +9,9 @@
 #include "analysis/section_budget.h"
 #include "analysis/section_field.h"
 #include "analysis/wells_field.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "solvers/grid_sweep.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan::ensemble {
 
@@ -43,7 +44,7 @@ double fateCaptureRadius(const analysis::WellsField& field, double drawn) {
 
 // Where the water of every map node of one realisation's field ends, traced on
 // this thread.
-std::vector<analysis::NodeFate> fatesOf(const analysis::WellsField& wells, const MapGrid& grid,
+std::vector<analysis::NodeFate> fatesOf(const analysis::FlowField& field, const MapGrid& grid,
                                         const CaptureEnsembleRequest& request) {
   analysis::TraceSettings settings;
   settings.timeLimit = request.timeLimit;
@@ -51,11 +52,13 @@ std::vector<analysis::NodeFate> fatesOf(const analysis::WellsField& wells, const
   settings.stepEndsOnly = true;
   settings.longestStep = kFateLongestStep;
   settings.cancel = request.cancel;
-  const analysis::Domain& plan = wells.domain();
-  settings.captureRadius =
-      fateCaptureRadius(wells, analysis::kCaptureRadiusFraction * std::min(plan.width(), plan.height()));
-  const analysis::PathlineTracer tracer(wells, settings);
-  return analysis::nodeFates(wells, tracer, grid.nx, grid.ny, request.isochrones, 1);
+  const analysis::Domain& plan = field.domain();
+  const double drawn = analysis::kCaptureRadiusFraction * std::min(plan.width(), plan.height());
+  // The widened circle needs the flow at a well without its own term, which
+  // only the wells' closed form gives; other plans keep a drawn pathline's.
+  settings.captureRadius = field.wellsPlan() != nullptr ? fateCaptureRadius(*field.wellsPlan(), drawn) : drawn;
+  const analysis::PathlineTracer tracer(field, settings);
+  return analysis::nodeFates(field, tracer, grid.nx, grid.ny, request.isochrones, 1);
 }
 
 // The area a map's nodes hold: each node stands for its share of the cells
@@ -71,10 +74,11 @@ double mappedArea(const MapGrid& grid, const std::vector<analysis::NodeFate>& fa
   return weighted * grid.plan.width() / (grid.nx - 1) * grid.plan.height() / (grid.ny - 1);
 }
 
-std::vector<MapKey> mapKeys(const analysis::WellsField& wells, const std::vector<double>& isochrones) {
+std::vector<MapKey> mapKeys(const analysis::FlowField& field, const std::vector<double>& isochrones) {
   std::vector<MapKey> keys;
-  for (size_t w = 0; w < wells.wells().size(); ++w) {
-    if (!(wells.wells()[w].rate < 0.0)) continue;
+  const std::span<const analysis::PlanWell> wells = field.planWells();
+  for (size_t w = 0; w < wells.size(); ++w) {
+    if (!(wells[w].rate < 0.0)) continue;
     keys.push_back({static_cast<int>(w), std::nullopt});
     for (const double time : isochrones) keys.push_back({static_cast<int>(w), static_cast<float>(time)});
   }
@@ -82,9 +86,12 @@ std::vector<MapKey> mapKeys(const analysis::WellsField& wells, const std::vector
 }
 
 std::string realText(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
+}
+
+// A plan whose capture maps can be made: the wells problem, or a plan with elements.
+bool mapsPlan(const analysis::FlowField& field) {
+  return field.wellsPlan() != nullptr || field.elementsPlan() != nullptr;
 }
 
 // One realisation's scalars (and fates, when maps are asked).
@@ -93,13 +100,23 @@ struct Outcome {
   std::vector<double> scalars;
 };
 
+// A realisation whose drawn values make a plan's elements that cannot be solved.
+struct Unsolved {
+  std::string words;
+};
+
 Outcome realise(const ProblemDefinition& problem, const CaptureEnsembleRequest& request, const MapGrid* grid,
                 const std::vector<MapKey>& keys) {
   Outcome outcome;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
+  if (field == nullptr) {
+    auto solved = PlanModel::solve(problem);
+    throw Unsolved{std::holds_alternative<std::string>(solved) ? std::get<std::string>(solved)
+                                                               : std::string("the flow cannot be traced")};
+  }
   const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
-  if (grid != nullptr && wells != nullptr) {
-    outcome.fates = fatesOf(*wells, *grid, request);
+  if (grid != nullptr && mapsPlan(*field)) {
+    outcome.fates = fatesOf(*field, *grid, request);
     for (const MapKey& key : keys) outcome.scalars.push_back(mappedArea(*grid, outcome.fates, key));
   }
   if (!request.starts.empty()) {
@@ -141,8 +158,8 @@ std::vector<std::string> scalarNames(const ProblemDefinition& problem, const Cap
   std::vector<std::string> names;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(problem);
   const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
-  if (request.maps && wells != nullptr)
-    for (const MapKey& key : mapKeys(*wells, request.isochrones))
+  if (request.maps && field != nullptr && mapsPlan(*field))
+    for (const MapKey& key : mapKeys(*field, request.isochrones))
       names.push_back("area well " + std::to_string(key.well) +
                       (key.time ? " time " + realText(static_cast<double>(*key.time)) : std::string()));
   for (size_t k = 0; k < request.starts.size(); ++k) names.push_back("travelTime start " + std::to_string(k));
@@ -160,13 +177,19 @@ std::variant<EnsembleResult, std::string> runEnsemble(const ProblemState& base,
   if (auto refusal = analysis::analysisRefusal(base.problem)) return *refusal;
   auto sampler = Sampler::make(request.varied, request.correlations);
   if (auto* error = std::get_if<std::string>(&sampler)) return *error;
+  if (auto refusal = variedElementsRefusal(request.varied, base.problem)) return *refusal;
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(base.problem);
+  if (field == nullptr) {
+    auto solved = PlanModel::solve(base.problem);
+    return std::holds_alternative<std::string>(solved) ? std::get<std::string>(solved)
+                                                       : std::string("the flow cannot be traced");
+  }
   const auto* wells = dynamic_cast<const analysis::WellsField*>(field.get());
   std::vector<MapKey> keys;
   std::optional<MapGrid> grid;
   if (request.maps) {
-    if (wells == nullptr) return std::string("capture maps need a wells problem");
-    keys = mapKeys(*wells, request.isochrones);
+    if (!mapsPlan(*field)) return std::string("capture maps need a wells problem");
+    keys = mapKeys(*field, request.isochrones);
     if (keys.empty()) return std::string("capture maps need an extracting well (a negative rate)");
     if (auto refusal = analysis::zoneRefusal(base.problem, 1 + static_cast<int>(request.isochrones.size())))
       return *refusal;
@@ -210,7 +233,12 @@ std::variant<EnsembleResult, std::string> runEnsemble(const ProblemState& base,
             realisation.problem = base.problem;
             storeValues(request.varied, draws.values(request.seed, static_cast<uint64_t>(request.first + r)),
                         realisation);
-            const Outcome outcome = realise(realisation.problem, request, grid ? &*grid : nullptr, keys);
+            Outcome outcome;
+            try {
+              outcome = realise(realisation.problem, request, grid ? &*grid : nullptr, keys);
+            } catch (const Unsolved& unsolved) {
+              throw Unsolved{"realisation " + std::to_string(request.first + r) + ": " + unsolved.words};
+            }
             std::optional<CaptureCounts> counts;
             if (grid) {
               counts = CaptureCounts(*grid, keys);
@@ -226,6 +254,8 @@ std::variant<EnsembleResult, std::string> runEnsemble(const ProblemState& base,
     if (!finished) return std::string(kEnsembleCancelled);
   } catch (const analysis::AnalysisCancelled&) {
     return std::string(kEnsembleCancelled);
+  } catch (const Unsolved& unsolved) {
+    return unsolved.words;
   }
   return total;
 }

@@ -1,10 +1,11 @@
 #include "ensemble/distribution.h"
 
-#include <charconv>
 #include <cmath>
 #include <algorithm>
 #include <optional>
 #include <string>
+
+#include "model/std_fallbacks.h"
 
 namespace quorlan::ensemble {
 
@@ -31,16 +32,14 @@ std::optional<double> number(std::string_view text) {
   text = trimmed(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0.0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const auto [end, error] = fallback::fromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
 }
 
 std::string shown(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 const char* kExpected =

@@ -1,18 +1,16 @@
 #include "ensemble/probability_overlay.h"
 
-#include <charconv>
 #include <string>
 
 #include "plot/contour_tracer.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan::ensemble {
 
 namespace {
 
 std::string shown(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "ensemble/sampler.h"
 
-#include <charconv>
 #include <algorithm>
 #include <cmath>
 
 #include "ensemble/random_stream.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan::ensemble {
 
@@ -19,9 +19,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 std::string shown(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 }  // namespace
@@ -35,7 +33,7 @@ std::variant<RankCorrelation, std::string> parseRankCorrelation(std::string_view
   c.second = std::string(trimmed(text.substr(comma + 1, equals - comma - 1)));
   std::string_view number = trimmed(text.substr(equals + 1));
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), c.rank);
+  const auto [end, error] = fallback::fromChars(number.data(), number.data() + number.size(), c.rank);
   if (c.first.empty() || c.second.empty()) return "expected NAME,NAME=R, got '" + std::string(text) + "'";
   if (number.empty() || error != std::errc() || end != number.data() + number.size())
     return "'" + std::string(number) + "' is not a number";

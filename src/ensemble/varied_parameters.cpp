@@ -1,11 +1,12 @@
 #include "ensemble/varied_parameters.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "ensemble/element_values.h"
 #include "ensemble/random_stream.h"
 #include "model/named_fields.h"
 #include "model/parameters.h"
+#include "model/std_fallbacks.h"
 
 namespace quorlan::ensemble {
 
@@ -26,15 +27,11 @@ Named namedParameter(std::string_view name) {
 }
 
 std::string shown(double value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 std::string shown(float value) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return fallback::toCharsShortest(value);
 }
 
 }  // namespace
@@ -44,10 +41,13 @@ std::variant<VariedParameter, std::string> parseVariedParameter(std::string_view
   if (equals == std::string_view::npos || equals == 0)
     return "expected NAME=DIST, got '" + std::string(text) + "'";
   const std::string name(text.substr(0, equals));
-  // The seam for the plan's elements: a path to an element's value (such as
-  // "headWells[0].head") is to be resolved here and stored by storeValues.
-  if (name.find('.') != std::string::npos)
-    return name + ": the values of the plan's elements cannot vary yet, only the fields of --set";
+  if (isElementValueName(name)) {
+    // A plan element's value: its form now, the element itself once the problem is known.
+    if (auto refusal = elementValueNameRefusal(name)) return *refusal;
+    auto distribution = parseDistribution(text.substr(equals + 1));
+    if (auto* error = std::get_if<std::string>(&distribution)) return name + ": " + *error;
+    return VariedParameter{name, std::get<Distribution>(std::move(distribution))};
+  }
   const Named named = namedParameter(name);
   if (named.parameter == nullptr) return "unknown parameter '" + name + "' (see the fields for --set)";
   if (named.parameter->part != ParameterPart::problem)
@@ -82,7 +82,17 @@ std::vector<double> drawnValues(uint64_t seed, uint64_t realisation, std::span<c
 std::optional<std::string> storeValues(std::span<const VariedParameter> varied, std::span<const double> values,
                                        ProblemState& state) {
   std::vector<float> stored(values.size());
+  bool elements = false;
   for (size_t i = 0; i < varied.size(); ++i) {
+    if (isElementValueName(varied[i].name)) {
+      stored[i] = static_cast<float>(values[i]);
+      const auto place = elementValue(state.problem, varied[i].name);
+      if (auto* error = std::get_if<std::string>(&place)) return *error;
+      if (!std::isfinite(stored[i]))
+        return varied[i].name + " drew " + shown(values[i]) + ", beyond single precision";
+      elements = true;
+      continue;
+    }
     const Named named = namedParameter(varied[i].name);
     stored[i] = static_cast<float>(values[i]);
     if (named.parameter == nullptr || realFieldNamed(state, varied[i].name) == nullptr)
@@ -93,7 +103,38 @@ std::optional<std::string> storeValues(std::span<const VariedParameter> varied, 
       return (named.layer >= 0 ? varied[i].name.substr(0, varied[i].name.find('[')) + " " : varied[i].name + " ") +
              *broken + ", got " + shown(stored[i]);
   }
-  for (size_t i = 0; i < varied.size(); ++i) *realFieldNamed(state, varied[i].name) = stored[i];
+  if (elements) {
+    // The elements' rules hold across values (a bed resistance needs a width),
+    // so they are checked on the values stored, and the old ones put back.
+    ProblemDefinition trial = state.problem;
+    for (size_t i = 0; i < varied.size(); ++i)
+      if (isElementValueName(varied[i].name)) *std::get<float*>(elementValue(trial, varied[i].name)) = stored[i];
+    std::vector<std::string> names;
+    std::vector<float> values;
+    for (size_t i = 0; i < varied.size(); ++i)
+      if (isElementValueName(varied[i].name)) names.push_back(varied[i].name), values.push_back(stored[i]);
+    if (auto broken = elementRuleBroken(trial, names))
+      return names[broken->name] + ": " + broken->words + ", got " + shown(values[broken->name]);
+    state.problem.wells = std::move(trial.wells);
+    state.problem.elements = std::move(trial.elements);
+  }
+  for (size_t i = 0; i < varied.size(); ++i)
+    if (!isElementValueName(varied[i].name)) *realFieldNamed(state, varied[i].name) = stored[i];
+  return std::nullopt;
+}
+
+}  // namespace quorlan::ensemble
+
+namespace quorlan::ensemble {
+
+std::optional<std::string> variedElementsRefusal(std::span<const VariedParameter> varied,
+                                                 const ProblemDefinition& problem) {
+  ProblemDefinition copy = problem;
+  for (const VariedParameter& parameter : varied)
+    if (isElementValueName(parameter.name)) {
+      const auto place = elementValue(copy, parameter.name);
+      if (auto* error = std::get_if<std::string>(&place)) return *error;
+    }
   return std::nullopt;
 }
 

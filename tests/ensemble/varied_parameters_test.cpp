@@ -31,7 +31,8 @@ TEST(ParseVariedParameter, RefusesWhatCannotVary) {
       {"layerThickness[3]=uniform(1,2)", "unknown parameter 'layerThickness[3]'"},
       {"porosity[0]=uniform(0.1,0.2)", "porosity holds one value, not layers"},
       {"porosity=uniform(0.3,0.2)", "porosity: uniform: LO must not be above HI"},
-      {"headWells[0].head=normal(10,1)", "the values of the plan's elements cannot vary yet"},
+      {"river1.stage=normal(10,1)", "river1.stage: 'stage' is not a field, a river's values are resistance and width"},
+      {"river1.resistance=uniform(2,1)", "river1.resistance: uniform: LO must not be above HI"},
   };
   for (const auto& c : cases) {
     auto result = parseVariedParameter(c.text);
