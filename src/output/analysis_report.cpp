@@ -85,6 +85,19 @@ void writeCaptureZones(const analysis::AnalysisResult& r, std::ostream& out) {
     if (z.wholeSteadyZone) out << "   the whole steady zone within the plan";
     out << '\n';
   }
+  if (r.reachZones.empty()) return;
+  out << "\nNumber of capture zones of reaches: " << d(r.reachZones.size()) << "\n\n";
+  out << "Line, segments from, to, travel time in Days, in Years (steady: the whole zone), area in Square Meters, "
+         "polygons\n\n";
+  for (const analysis::ReachZone& reach : r.reachZones) {
+    const analysis::CaptureZone& z = reach.zone;
+    out << text::formatD(reach.reach.line + 1, 5) << text::formatD(reach.reach.first + 1, 5)
+        << text::formatD(reach.reach.last + 1, 5);
+    out << (z.time ? daysAndYears(*z.time) : "      steady            ");
+    out << e(z.area) << text::formatD(static_cast<int64_t>(z.polygons.size()), 10);
+    if (z.wholeSteadyZone) out << "   the whole steady zone within the plan";
+    out << '\n';
+  }
 }
 
 void writeIntervals(std::string_view title, const std::vector<analysis::Interval>& list, std::ostream& out) {
