@@ -17,24 +17,9 @@
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "model/same_bits.h"
+#include "model/state_change.h"
 
 namespace quorlan {
-
-namespace {
-
-// A copy of the state for a change of the analysis settings: every part but the
-// result, which the step keeps.
-ProblemState settingsDraft(const ProblemState& state) {
-  ProblemState draft;
-  draft.problem = state.problem;
-  draft.levels = state.levels;
-  draft.display = state.display;
-  draft.analysis = state.analysis;
-  draft.fileOnly = state.fileOnly;
-  return draft;
-}
-
-}  // namespace
 
 AnalysisCommands::AnalysisCommands(CQuorlanDoc& doc, DialogProvider& dialogs) : doc_(doc), dialogs_(dialogs) {}
 
@@ -47,7 +32,7 @@ bool AnalysisCommands::commitAnalysisSettings(const ProblemState& draft, const Q
 
 QString AnalysisCommands::addPathline(const PathlineStartPoint& start) {
   const ProblemState& state = doc_.state();
-  ProblemState draft = settingsDraft(state);
+  ProblemState draft = withoutResult(state);
   draft.analysis.points.push_back(start);
   const QString text = QStringLiteral("Pathline from X: %1  Y: %2")
                            .arg(QString::fromStdString(text::formatG(start.x, 6)),
@@ -65,7 +50,7 @@ QString AnalysisCommands::addPathline(const PathlineStartPoint& start) {
 
 void AnalysisCommands::OnPathlines() {
   guardCommand(dialogs_, doc_.dialogParent(), [this] {
-    ProblemState draft = settingsDraft(doc_.state());
+    ProblemState draft = withoutResult(doc_.state());
     CPathlinesDlg dialog(draft, dialogs_, doc_.dialogParent());
     if (dialogs_.exec(dialog) != QDialog::Accepted) return;
     commitAnalysisSettings<AnalysisSettingsCommand>(
@@ -79,7 +64,7 @@ void AnalysisCommands::OnCaptureZones() {
       doc_.showMessage(QStringLiteral("Capture zones belong to the wells of the wells problem."));
       return;
     }
-    ProblemState draft = settingsDraft(doc_.state());
+    ProblemState draft = withoutResult(doc_.state());
     CCaptureZonesDlg dialog(draft, dialogs_, doc_.dialogParent(), isochroneUnit_);
     if (dialogs_.exec(dialog) != QDialog::Accepted) return;
     isochroneUnit_ = dialog.unit();

@@ -15,20 +15,6 @@ namespace quorlan {
 
 namespace {
 
-bool samePlace(const std::optional<PlanPoint>& a, const PlanPoint& b) {
-  return a && a->x == b.x && a->y == b.y;
-}
-
-// A drag step that recalculates nothing keeps the result (see StateChange::keepingResult).
-ProblemState withoutResult(const ProblemState& state) {
-  ProblemState draft;
-  draft.problem = state.problem;
-  draft.levels = state.levels;
-  draft.display = state.display;
-  draft.fileOnly = state.fileOnly;
-  return draft;
-}
-
 // A vertex, or an element that is one point: it goes where the pointer puts it
 // (onto a vertex there); a whole line or area moves by the pointer's way.
 bool movesAPoint(const ElementHit& hit) {
@@ -39,11 +25,9 @@ bool movesAPoint(const ElementHit& hit) {
 }  // namespace
 
 ElementEditor::ElementEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, ShownTransform shown)
-    : QObject(&view), doc_(doc), services_(services), view_(view), shownTransform_(std::move(shown)) {
-  frameTimer_.setSingleShot(true);
-  connect(&frameTimer_, &QTimer::timeout, this, &ElementEditor::requestFrame);
-  connect(&live_, &LiveRecalculation::frameReady, this, &ElementEditor::frameReady);
-  connect(&live_, &LiveRecalculation::idle, this, &ElementEditor::requestFrame);
+    : QObject(&view), doc_(doc), services_(services), view_(view), edit_(doc, view, std::move(shown)) {
+  connect(&edit_, &PlanEditing::frameWanted, this, &ElementEditor::requestFrame);
+  connect(&edit_, &PlanEditing::frameReady, this, &ElementEditor::frameReady);
   connect(&doc_, &CQuorlanDoc::changed, this, &ElementEditor::documentChanged);
 }
 
@@ -66,27 +50,8 @@ void ElementEditor::select(std::optional<ElementHit> hit) {
   emit overlayChanged();
 }
 
-std::optional<PictureMapping> ElementEditor::mapping() const {
-  const std::optional<PlotTransform> shown = shownTransform_();
-  if (!shown) return std::nullopt;
-  return PictureMapping::of(*shown, pictureTargetOf(view_));
-}
-
-bool ElementEditor::resultsDrawn() const {
-  const DisplaySettings& display = doc_.state().display;
-  return display.headReady.isOn() || display.psiReady.isOn();
-}
-
-PlanPoint ElementEditor::planAt(QPointF pos) const {
-  const auto map = mapping();
-  if (!map) return {};
-  const PlanPoint plan = map->toPlan({pos.x(), pos.y()});
-  const double step = map->planPerPixel();
-  return {snappedCoordinate(plan.x, step), snappedCoordinate(plan.y, step)};
-}
-
 PlanPoint ElementEditor::placedAt(QPointF pos, const std::optional<ElementHit>& skip) const {
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!map) return {};
   if (const auto snapped = snapTarget(doc_.state().problem, *map, {pos.x(), pos.y()}, skip)) return *snapped;
   // A vertex of the element being drawn takes the next one too (a closed line).
@@ -94,12 +59,12 @@ PlanPoint ElementEditor::placedAt(QPointF pos, const std::optional<ElementHit>& 
     const PixelPoint shown = map->toPixels(p);
     if (std::hypot(shown.x - pos.x(), shown.y - pos.y()) <= kVertexSnapRadius) return p;
   }
-  return planAt(pos);
+  return edit_.planAt(pos);
 }
 
 ElementEditor::Overlay ElementEditor::overlay() const {
   Overlay shown;
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!tool_ || !map) return shown;
   for (const PlanPoint& p : pending_) shown.drawing.push_back(map->toPixels(p));
   if (!pending_.empty() && pointer_) shown.drawing.push_back({pointer_->x(), pointer_->y()});
@@ -126,7 +91,7 @@ ElementEditor::Overlay ElementEditor::overlay() const {
 Qt::CursorShape ElementEditor::cursorAt(QPointF pos) const {
   if (!tool_) return Qt::ArrowCursor;
   if (dragging()) return Qt::ClosedHandCursor;
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!map) return Qt::ArrowCursor;
   const PixelPoint pixel{pos.x(), pos.y()};
   if (*tool_ == ElementTool::select)
@@ -140,7 +105,7 @@ QString ElementEditor::statusAt(QPointF pos) const {
   if (!pending_.empty())
     return QString::fromStdString(toolLabel(*tool_)) +
            QStringLiteral(": %1 points; double-click or Return ends it, Escape cancels it").arg(pending_.size());
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!map || *tool_ != ElementTool::select) return {};
   const auto hit = elementAt(problem, *map, {pos.x(), pos.y()});
   if (!hit) return {};
@@ -152,22 +117,17 @@ QString ElementEditor::statusAt(QPointF pos) const {
 void ElementEditor::press(QPointF pos) {
   if (!tool_) return;
   endDrag();
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!map) return;
   const PixelPoint pixel{pos.x(), pos.y()};
   if (*tool_ == ElementTool::select) {
     const auto hit = elementAt(doc_.state().problem, *map, pixel);
     select(hit);
     if (hit) {
-      Drag drag;
-      drag.hit = *hit;
-      drag.pressedAt = pos;
-      drag.grabbed = movesAPoint(*hit) ? vertexPosition(doc_.state().problem, *hit).value_or(planAt(pos))
-                                       : planAt(pos);
-      drag.target = drag.grabbed;
-      drag.shown = drag.target;
-      drag.serial = nextSerial_++;
-      drag_ = drag;
+      const PlanPoint grabbed = movesAPoint(*hit)
+                                    ? vertexPosition(doc_.state().problem, *hit).value_or(edit_.planAt(pos))
+                                    : edit_.planAt(pos);
+      drag_ = Drag{*hit, grabbed, PlanDrag({pos.x(), pos.y()}, grabbed, nextSerial_++)};
     }
     emit overlayChanged();
     return;
@@ -180,10 +140,11 @@ void ElementEditor::press(QPointF pos) {
 
 ProblemState ElementEditor::dragged(const ProblemState& from, const Drag& drag) const {
   ProblemState next = from;
+  const PlanPoint& target = drag.motion.target();
   if (movesAPoint(drag.hit)) {
-    moveVertex(next, drag.hit, static_cast<float>(drag.target.x), static_cast<float>(drag.target.y));
+    moveVertex(next, drag.hit, static_cast<float>(target.x), static_cast<float>(target.y));
   } else {
-    moveElement(next, drag.hit.element, drag.target.x - drag.grabbed.x, drag.target.y - drag.grabbed.y);
+    moveElement(next, drag.hit.element, target.x - drag.grabbed.x, target.y - drag.grabbed.y);
   }
   return next;
 }
@@ -201,69 +162,51 @@ void ElementEditor::move(QPointF pos, bool buttonDown) {
     endDrag();
     return;
   }
-  if (!drag_->moving) {
-    const QPointF moved = pos - drag_->pressedAt;
-    if (std::hypot(moved.x(), moved.y()) < kWellDragThreshold) return;
-    drag_->moving = true;
-    drag_->live = resultsDrawn();
-  }
+  if (!drag_->motion.follow({pos.x(), pos.y()}, edit_.resultsDrawn())) return;
   // A dragged vertex goes onto another element's vertex within the snap distance.
-  const PlanPoint target = movesAPoint(drag_->hit) ? placedAt(pos, drag_->hit) : planAt(pos);
-  if (target.x == drag_->target.x && target.y == drag_->target.y) return;
-  drag_->target = target;
+  if (!drag_->motion.retarget(movesAPoint(drag_->hit) ? placedAt(pos, drag_->hit) : edit_.planAt(pos))) return;
   emit overlayChanged();
-  if (drag_->live) {
+  if (drag_->motion.live()) {
     requestFrame();
     return;
   }
   const ProblemState next = dragged(withoutResult(doc_.state()), *drag_);
   // Each step moves from where the last one left it.
-  drag_->grabbed = drag_->target;
+  drag_->grabbed = drag_->motion.target();
   commitEdit(std::make_unique<MoveElementCommand>(doc_, StateChange::keepingResult(doc_.state(), next),
-                                                  moveText(drag_->hit), drag_->serial),
+                                                  moveText(drag_->hit), drag_->motion.serial()),
              {});
-  drag_->shown = drag_->target;
+  drag_->motion.shownAt(drag_->motion.target());
 }
 
 void ElementEditor::requestFrame() {
-  if (!drag_ || !drag_->live || !drag_->moving || live_.busy()) return;
-  if (samePlace(drag_->shown, drag_->target) || samePlace(drag_->requested, drag_->target)) return;
-  if (const int wait = live_.waitBeforeNext(); wait > 0) {
-    if (!frameTimer_.isActive()) frameTimer_.start(wait);
-    return;
-  }
-  ProblemState next = dragged(doc_.state(), *drag_);
-  drag_->requestTag = nextTag_++;
-  drag_->requested = drag_->target;
-  live_.start(std::move(next), doc_.pictureCache().colors(), drag_->requestTag, doc_.analysis().showing());
+  if (drag_) edit_.requestFrame(drag_->motion, [this] { return dragged(doc_.state(), *drag_); });
 }
 
 void ElementEditor::frameReady(const std::shared_ptr<const LiveFrame>& frame) {
-  if (!drag_ || frame->tag != drag_->requestTag) return;
-  const PlanPoint target = *drag_->requested;
-  drag_->requested.reset();
-  if (!frame->state) return;  // refused here: the next position may do
-  if (frame->analysis) doc_.analysis().keep(*frame->state, frame->analysis, frame->overlay);
+  if (!drag_) return;
+  const std::optional<PlanPoint> target = drag_->motion.frameAnswered(frame->tag);
+  if (!target || !frame->state) return;  // refused here: the next position may do
+  edit_.keepAnalysis(*frame);
   if (drag_->hit.element.kind == ElementKind::well)
     drag_->hit.element.index = positionAfterSort(frame->wellOrder, drag_->hit.element.index);
   commitEdit(std::make_unique<MoveElementCommand>(doc_, StateChange::between(doc_.state(), *frame->state),
-                                                  moveText(drag_->hit), drag_->serial),
-             {frame->picture, std::nullopt});
+                                                  moveText(drag_->hit), drag_->motion.serial()),
+             {true, {}, frame->picture, std::nullopt});
   // The state holds the element where this frame put it: later steps start there.
-  const double dx = target.x - drag_->grabbed.x, dy = target.y - drag_->grabbed.y;
-  drag_->grabbed = {drag_->grabbed.x + dx, drag_->grabbed.y + dy};
-  drag_->shown = target;
+  drag_->grabbed = *target;
+  drag_->motion.shownAt(*target);
   select(ElementHit{drag_->hit.element, drag_->hit.vertex});
 }
 
 void ElementEditor::release(QPointF pos) {
-  if (drag_ && drag_->moving) move(pos, true);
+  if (drag_ && drag_->motion.moving()) move(pos, true);
   endDrag();
 }
 
 void ElementEditor::endDrag() {
   if (!drag_) return;
-  if (drag_->moving) {
+  if (drag_->motion.moving()) {
     finishDrag();
   } else {
     drag_.reset();
@@ -272,56 +215,38 @@ void ElementEditor::endDrag() {
 }
 
 void ElementEditor::finishDrag() {
-  Drag drag = *drag_;
+  const Drag drag = *drag_;
   drag_.reset();
-  live_.cancel();
-  frameTimer_.stop();
-  if (samePlace(drag.shown, drag.target)) return;
+  edit_.stopFrames();
+  if (!drag.motion.targetUnshown()) return;
   ProblemState next = dragged(doc_.state(), drag);
   if (drag.hit.element.kind == ElementKind::well) selected_ = drag.hit;
   const Recalculated recalculated = recalculateIfDrawn(next);
   commitEdit(std::make_unique<MoveElementCommand>(doc_, StateChange::between(doc_.state(), next),
-                                                  moveText(drag.hit), drag.serial),
+                                                  moveText(drag.hit), drag.motion.serial()),
              recalculated);
 }
 
 void ElementEditor::abortDrag() {
   if (!drag_) return;
   drag_.reset();
-  live_.cancel();
-  frameTimer_.stop();
+  edit_.stopFrames();
 }
 
 ElementEditor::Recalculated ElementEditor::recalculateIfDrawn(ProblemState& working) {
-  Recalculated outcome;
-  if (!resultsDrawn()) return outcome;
-  CQuorlanDoc::Recalculation run = doc_.recalculate(working);
-  if (run.calculated) {
-    // The calculation sorts the wells by y: a selected well is where the sort puts it.
-    if (selected_ && selected_->element.kind == ElementKind::well)
-      selected_->element.index = positionAfterSort(run.wellOrder, selected_->element.index);
-    outcome.picture = std::move(run.picture);
-    return outcome;
-  }
-  clearResultFlags(working);
-  if (run.refusal) outcome.message = QString::fromStdString(*run.refusal);
+  Recalculated outcome = edit_.recalculateIfDrawn(working);
+  // The calculation sorts the wells by y: a selected well is where the sort puts it.
+  if (outcome.calculated && selected_ && selected_->element.kind == ElementKind::well)
+    selected_->element.index = positionAfterSort(outcome.wellOrder, selected_->element.index);
   return outcome;
 }
 
 void ElementEditor::commitEdit(std::unique_ptr<StateChangeCommand> command, const Recalculated& recalculated) {
-  committing_ = true;
-  try {
-    doc_.commit(std::move(command));
-  } catch (...) {
-    committing_ = false;
-    throw;
-  }
-  committing_ = false;
-  if (selected_ && !elementExists(doc_.state().problem, selected_->element)) selected_.reset();
-  if (recalculated.picture) doc_.pictureCache().install(recalculated.picture);
-  emit selectionChanged();
-  emit overlayChanged();
-  if (recalculated.message) doc_.showMessage(*recalculated.message);
+  edit_.commit(std::move(command), recalculated, [this] {
+    if (selected_ && !elementExists(doc_.state().problem, selected_->element)) selected_.reset();
+    emit selectionChanged();
+    emit overlayChanged();
+  });
 }
 
 void ElementEditor::commitState(ProblemState next, const QString& text) {
@@ -397,7 +322,7 @@ void ElementEditor::doubleClick(QPointF pos) {
     return;
   }
   abortDrag();
-  const auto map = mapping();
+  const auto map = edit_.mapping();
   if (!map) return;
   const auto hit = elementAt(doc_.state().problem, *map, {pos.x(), pos.y()});
   if (!hit) return;
@@ -435,7 +360,7 @@ bool ElementEditor::keyPress(int key) {
 }
 
 void ElementEditor::documentChanged() {
-  if (committing_) return;
+  if (edit_.committing()) return;
   // A change from elsewhere (undo, a form, an open): the drag ends there; the
   // selection stays while its element is still there.
   abortDrag();

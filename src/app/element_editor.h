@@ -14,16 +14,15 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/app_seams.h"
-#include "app/live_recalculation.h"
+#include "app/plan_editing.h"
 #include "forms/element_editing.h"
+#include "forms/plan_drag.h"
 
 class QWidget;
 
@@ -36,7 +35,7 @@ class ElementEditor : public QObject {
   Q_OBJECT
 
  public:
-  using ShownTransform = std::function<std::optional<PlotTransform>()>;
+  using ShownTransform = PlanEditing::ShownTransform;
   ElementEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, ShownTransform shown);
   ~ElementEditor() override;
 
@@ -50,9 +49,9 @@ class ElementEditor : public QObject {
   void select(std::optional<ElementHit> hit);
   // The vertices of the element being drawn, in plan coordinates.
   const std::vector<PlanPoint>& pending() const { return pending_; }
-  bool dragging() const { return drag_ && drag_->moving; }
+  bool dragging() const { return drag_ && drag_->motion.moving(); }
   bool holdsElement() const { return drag_.has_value(); }
-  bool framesPending() const { return live_.busy() || frameTimer_.isActive(); }
+  bool framesPending() const { return edit_.framesPending(); }
 
   // What the view paints over the picture, in pixels: the element being drawn (its
   // vertices and the line on to the pointer) and the selected element's vertices.
@@ -86,24 +85,11 @@ class ElementEditor : public QObject {
  private:
   struct Drag {
     ElementHit hit;
-    QPointF pressedAt;
-    PlanPoint grabbed;  // the plan point under the press (snapped)
-    PlanPoint target;   // where the pointer is now
-    bool moving = false;
-    bool live = false;
-    int64_t serial = 0;
-    std::optional<PlanPoint> requested;
-    int64_t requestTag = 0;
-    std::optional<PlanPoint> shown;
+    PlanPoint grabbed;  // the plan point the state's element was grabbed at (snapped)
+    PlanDrag motion;    // its target: where the pointer is now
   };
-  struct Recalculated {
-    std::shared_ptr<const RecordedPicture> picture;
-    std::optional<QString> message;
-  };
+  using Recalculated = PlanEditing::Recalculated;
 
-  std::optional<PictureMapping> mapping() const;
-  bool resultsDrawn() const;
-  PlanPoint planAt(QPointF pos) const;
   // The point a click puts: onto a vertex within the snap distance, else under the pointer.
   PlanPoint placedAt(QPointF pos, const std::optional<ElementHit>& skip = std::nullopt) const;
   ProblemState dragged(const ProblemState& from, const Drag& drag) const;
@@ -122,9 +108,7 @@ class ElementEditor : public QObject {
   CQuorlanDoc& doc_;
   AppServices& services_;
   QWidget& view_;
-  ShownTransform shownTransform_;
-  LiveRecalculation live_;
-  QTimer frameTimer_;
+  PlanEditing edit_;
   std::optional<ElementTool> tool_;
   std::optional<ElementHit> selected_;
   std::vector<PlanPoint> pending_;
@@ -132,8 +116,6 @@ class ElementEditor : public QObject {
   std::optional<Drag> drag_;
   NewElementValues values_;
   int64_t nextSerial_ = 1;
-  int64_t nextTag_ = 1;
-  bool committing_ = false;
 };
 
 }  // namespace quorlan

@@ -12,15 +12,14 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/app_seams.h"
-#include "app/live_recalculation.h"
+#include "app/plan_editing.h"
+#include "forms/plan_drag.h"
 #include "forms/well_editing.h"
 
 class QWidget;
@@ -34,8 +33,7 @@ class WellEditor : public QObject {
   Q_OBJECT
 
  public:
-  // The mapping of the picture as `view` shows it (zoomed or not).
-  using ShownTransform = std::function<std::optional<PlotTransform>()>;
+  using ShownTransform = PlanEditing::ShownTransform;
   WellEditor(CQuorlanDoc& doc, AppServices& services, QWidget& view, ShownTransform shown);
   ~WellEditor() override;
 
@@ -43,7 +41,7 @@ class WellEditor : public QObject {
   void setActive(bool active);
   std::optional<int32_t> selected() const { return selected_; }
   float nextRate() const { return nextRate_; }
-  bool dragging() const { return drag_ && drag_->moving; }
+  bool dragging() const { return drag_ && drag_->motion.moving(); }
   // A press on a well has not been released yet.
   bool holdsWell() const { return drag_.has_value(); }
 
@@ -67,7 +65,7 @@ class WellEditor : public QObject {
   bool keyPress(int key);
 
   // A live frame is being made or waits for its turn.
-  bool framesPending() const { return live_.busy() || frameTimer_.isActive(); }
+  bool framesPending() const { return edit_.framesPending(); }
 
  signals:
   void markersChanged();
@@ -75,24 +73,15 @@ class WellEditor : public QObject {
  private:
   struct Drag {
     int32_t index = 0;  // of the dragged well in the document's state now
-    QPointF pressedAt;
     PixelPoint grabOffset;  // the well's pixel position less the press point
-    bool moving = false;
-    bool live = false;  // the flow net follows
-    PlanPoint target;   // where the pointer puts the well
-    int64_t serial = 0;
-    // The frame under way: for which target.
-    std::optional<PlanPoint> requested;
-    int64_t requestTag = 0;
-    std::optional<PlanPoint> shown;  // the target the document's state holds
+    PlanDrag motion;        // its target: where the pointer puts the well
   };
 
-  std::optional<PictureMapping> mapping() const;
-  bool resultsDrawn() const;
-  PlanPoint planAt(QPointF pos, PixelPoint offset = {}) const;
   void beginDrag(int32_t index, QPointF pos);
   // Follows the pointer; false while it has not moved the well.
   bool updateTarget(QPointF pos);
+  // `state` with the dragged well at its target.
+  ProblemState moved(ProblemState state, const Drag& drag) const;
   void finishDrag();
   void abortDrag();
   void requestFrame();
@@ -104,13 +93,9 @@ class WellEditor : public QObject {
   // change from elsewhere.
   void rememberSelectedWell();
 
-  // The recalculation a well edit makes when results are drawn: `working` is
-  // calculated, `index` follows the well through the calculation's order. On refusal or cancel
-  // the results are left undrawn. The message to show after the step, if any.
-  struct Recalculated {
-    std::shared_ptr<const RecordedPicture> picture;
-    std::optional<QString> message;
-  };
+  // The recalculation a well edit makes when results are drawn: `index` follows
+  // the well through the calculation's order.
+  using Recalculated = PlanEditing::Recalculated;
   Recalculated recalculateIfDrawn(ProblemState& working, int32_t& index);
   void commitEdit(std::unique_ptr<StateChangeCommand> command, const Recalculated& recalculated);
   void addWellAt(QPointF pos);
@@ -121,16 +106,12 @@ class WellEditor : public QObject {
   CQuorlanDoc& doc_;
   AppServices& services_;
   QWidget& view_;
-  ShownTransform shownTransform_;
-  LiveRecalculation live_;
-  QTimer frameTimer_;
+  PlanEditing edit_;
   bool active_ = false;
   std::optional<int32_t> selected_;
   float nextRate_ = kFirstNewWellRate;
   std::optional<Drag> drag_;
   int64_t nextSerial_ = 1;
-  int64_t nextTag_ = 1;
-  bool committing_ = false;  // the document changes because of this editor
   Well selectedWell_;
 };
 

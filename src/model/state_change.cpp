@@ -134,4 +134,14 @@ int64_t StateChange::bytes() const {
   return total;
 }
 
+ProblemState withoutResult(const ProblemState& state) {
+  ProblemState draft;
+  draft.problem = state.problem;
+  draft.levels = state.levels;
+  draft.display = state.display;
+  draft.analysis = state.analysis;
+  draft.fileOnly = state.fileOnly;
+  return draft;
+}
+
 }  // namespace quorlan

@@ -60,4 +60,8 @@ class StateChange {
   Parts after_;
 };
 
+// What an edit that recalculates nothing works on, for a change made with
+// keepingResult: every part a step keeps (the analysis settings too) but the result.
+ProblemState withoutResult(const ProblemState& state);
+
 }  // namespace quorlan

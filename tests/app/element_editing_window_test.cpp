@@ -27,6 +27,7 @@
 #include "app/quorlan_view.h"
 #include "app/zoom_controller.h"
 #include "app_test_support.h"
+#include "plan_view_window.h"
 #include "forms/element_properties.h"
 #include "forms_qt/flow_budget_dialog.h"
 #include "model/plan_elements_geojson.h"
@@ -37,62 +38,16 @@ namespace quorlan {
 namespace {
 
 using namespace command;
-using testing::AppHarness;
 using testing::TemporaryHome;
 
-class ElementWindow {
+class ElementWindow : public testing::PlanViewWindow {
  public:
-  explicit ElementWindow(const TemporaryHome& home) : harness(home) { harness.startShown(); }
-  CMainFrame& frame() { return harness.frame(); }
-  CQuorlanView& view() { return harness.view(); }
-  CQuorlanDoc& doc() { return harness.doc(); }
-  ProblemState& state() { return harness.state(); }
+  using PlanViewWindow::PlanViewWindow;
   ElementEditor& editor() { return view().interaction().elementEditor(); }
-  void trigger(int id) { frame().action(id)->trigger(); }
   void use(ElementTool tool) {
     frame().action(elementToolCommand(tool))->trigger();
     ASSERT_EQ(editor().tool(), tool);
   }
-
-  QPointF at(double x, double y) {
-    const auto mapping = PictureMapping::of(*view().zoom().transform(), view().width(), view().height());
-    const PixelPoint pixel = mapping->toPixels({x, y});
-    return {pixel.x, pixel.y};
-  }
-  void mouse(QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, view().mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&view(), &event);
-  }
-  void press(QPointF pos) { mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton); }
-  void moveHeld(QPointF pos) { mouse(QEvent::MouseMove, pos, Qt::LeftButton); }
-  void release(QPointF pos) { mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton); }
-  void click(QPointF pos) {
-    press(pos);
-    release(pos);
-  }
-  // The events of a double-click: press, release, double-click, release.
-  void doubleClick(QPointF pos) {
-    click(pos);
-    mouse(QEvent::MouseButtonDblClick, pos, Qt::LeftButton);
-    release(pos);
-  }
-  void key(Qt::Key key) { QTest::keyClick(&view(), key); }
-  void waitForFrames() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor().framesPending(); }, 5000));
-    QCoreApplication::processEvents();
-  }
-  void drag(QPointF from, QPointF to, int steps = 4) {
-    press(from);
-    for (int k = 1; k <= steps; ++k) {
-      moveHeld(from + (to - from) * k / steps);
-      waitForFrames();
-    }
-    release(to);
-  }
-  QString undoText() { return frame().action(kEditUndo)->text(); }
-
-  AppHarness harness;
 };
 
 class ElementEditingWindowTest : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "app/well_editor.h"
 #include "app/zoom_controller.h"
 #include "app_test_support.h"
+#include "plan_view_window.h"
 #include "forms_qt/editable_grid.h"
 #include "model/same_bits.h"
 #include "solvers/calculate.h"
@@ -29,58 +30,16 @@ namespace quorlan {
 namespace {
 
 using namespace command;
-using testing::AppHarness;
 using testing::TemporaryHome;
 
-class WellWindow {
+class WellWindow : public testing::PlanViewWindow {
  public:
-  explicit WellWindow(const TemporaryHome& home) : harness(home) { harness.startShown(); }
-  CMainFrame& frame() { return harness.frame(); }
-  CQuorlanView& view() { return harness.view(); }
-  CQuorlanDoc& doc() { return harness.doc(); }
-  ProblemState& state() { return harness.state(); }
+  using PlanViewWindow::PlanViewWindow;
   WellEditor& editor() { return view().wellEditor(); }
-  void trigger(int id) { frame().action(id)->trigger(); }
-
-  // Where a plan point shows in the view, zoomed or not.
-  QPointF at(double x, double y) {
-    const auto mapping = PictureMapping::of(*view().zoom().transform(), view().width(), view().height());
-    const PixelPoint pixel = mapping->toPixels({x, y});
-    return {pixel.x, pixel.y};
-  }
-  void mouse(QEvent::Type type, QPointF pos, Qt::MouseButtons held) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, pos, view().mapToGlobal(pos), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&view(), &event);
-  }
-  void press(QPointF pos) { mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton); }
-  void moveHeld(QPointF pos) { mouse(QEvent::MouseMove, pos, Qt::LeftButton); }
-  void hover(QPointF pos) { mouse(QEvent::MouseMove, pos, Qt::NoButton); }
-  void release(QPointF pos) { mouse(QEvent::MouseButtonRelease, pos, Qt::NoButton); }
-  void click(QPointF pos) {
-    press(pos);
-    release(pos);
-  }
-  void waitForFrames() {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor().framesPending(); }, 5000));
-    QCoreApplication::processEvents();
-  }
-  // Drags from `from` to `to` in `steps` moves, letting the live frames in.
-  void drag(QPointF from, QPointF to, int steps = 4) {
-    press(from);
-    for (int k = 1; k <= steps; ++k) {
-      moveHeld(from + (to - from) * k / steps);
-      waitForFrames();
-    }
-    release(to);
-  }
   void editWells() {
     trigger(kEditWells);
     ASSERT_TRUE(editor().isActive());
   }
-  QString undoText() { return frame().action(kEditUndo)->text(); }
-
-  AppHarness harness;
 };
 
 class WellEditingWindowTest : public ::testing::Test {
@@ -200,6 +159,30 @@ TEST_F(WellEditingWindowTest, TwoDragsOfTheSameWellAreTwoSteps) {
   EXPECT_EQ(w.doc().undoStack().count(), 2);
   w.trigger(kEditUndo);
   EXPECT_EQ(w.state().problem.wells[0], (Well{200.0f, 600.0f, 200.0f}));
+}
+
+// Without results drawn a drag's steps keep the result and touch the definition
+// only: what the analysis is asked for stays, in the well editor and the
+// element tools alike.
+TEST_F(WellEditingWindowTest, ADragWithoutResultsKeepsTheAnalysisSettings) {
+  w.state().analysis.points = {{300.0f, 420.0f, false}};
+  w.state().analysis.captureZones = true;
+  w.state().analysis.isochrones = {365.0f};
+  const AnalysisSettings asked = w.state().analysis;
+  ASSERT_FALSE(w.state().display.headReady.isOn());
+  w.editWells();
+  w.drag(w.at(200, 500), w.at(200, 600));
+  EXPECT_EQ(w.state().problem.wells[0].y, 600.0f);
+  EXPECT_EQ(w.state().analysis, asked);
+  w.trigger(kEditWells);
+  w.frame().action(kElementSelect)->trigger();
+  w.drag(w.at(200, 600), w.at(300, 600));
+  EXPECT_EQ(w.state().problem.wells[0].x, 300.0f);
+  EXPECT_EQ(w.state().analysis, asked);
+  w.trigger(kEditUndo);
+  w.trigger(kEditUndo);
+  EXPECT_EQ(w.state().problem.wells[0].y, 500.0f);
+  EXPECT_EQ(w.state().analysis, asked);
 }
 
 TEST_F(WellEditingWindowTest, ADragWhoseReleaseWentElsewhereEndsWhereTheWellWasLastPut) {

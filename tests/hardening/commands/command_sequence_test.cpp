@@ -10,7 +10,9 @@
 // the state is one undo step; Undo gives back the state before it bit for bit,
 // results included, and Redo the state after it. Leaving modified work asks
 // first, and Cancel or a failed save there stops the command. Wells are also
-// added, dragged and deleted with the mouse, and pathlines started by Ctrl+click.
+// added, dragged and deleted with the mouse, and pathlines started by Ctrl+click;
+// the plan's elements are imported from and exported to GeoJSON files (an import
+// takes exactly the file's wells and elements, or nothing, with a message).
 // The analysis the picture shows is always the one the state's problem and
 // settings give, and a calculation traces the one its settings ask for.
 //
@@ -29,11 +31,13 @@
 #include <QTest>
 #include <QUndoStack>
 #include <QWhatsThis>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "app/analysis_keeper.h"
 #include "app/app_settings.h"
@@ -49,6 +53,7 @@
 #include "common/checking_surface.h"
 #include "common/state_checks.h"
 #include "document_corpus.h"
+#include "forms/element_files.h"
 #include "forms/well_editing.h"
 #include "known_faults.h"
 #include "model/document_file.h"
@@ -91,6 +96,7 @@ enum class Expect {
   elementsByMouse,   // an element drawn, picked, dragged or deleted with a tool: one step at most
   analysisSettings,  // Pathlines, Capture zones: the analysis settings and nothing else
   pathlineClick,     // Ctrl+click or Ctrl+Shift+click: one start more, or none and the reason
+  importElements,    // the file's wells and elements in place of the plan's, or nothing and a message
 };
 
 // The pseudo-command of a click on the view (no menu item of its own).
@@ -147,6 +153,8 @@ const CommandChoice kCommands[] = {
     {kEditRedo, 4, Expect::redo, "Redo"},
     {kEditWells, 6, Expect::wellsByMouse, "Wells by mouse"},
     {kElementSelect, 6, Expect::elementsByMouse, "Elements by mouse"},
+    {kImportElements, 2, Expect::importElements, "Import elements"},
+    {kExportElements, 2, Expect::picture, "Export elements"},
     {kPathlines, 4, Expect::analysisSettings, "Pathlines"},
     {kCaptureZones, 2, Expect::analysisSettings, "Capture zones"},
     {kFlowBudget, 2, Expect::unchanged, "Flow budget"},
@@ -349,6 +357,33 @@ std::string outcomeProblem(const CommandChoice& command, const ProblemState& bef
           added == 1 ? log.statusMessage.startsWith("Pathline ")
                      : log.statusMessage.startsWith("No pathline") || log.statusMessage.contains("cancelled");
       if (!says) return "the status bar says \"" + log.statusMessage.toStdString() + "\" after the click";
+      return {};
+    }
+    case Expect::importElements: {
+      if (log.openPath.isEmpty()) {
+        if (std::string f = changed(); !f.empty()) return "a cancelled import changed " + f;
+        return {};
+      }
+      ProblemState expected = before;
+      auto read = readElementsGeoJsonFile(log.openPath.toStdString());
+      const std::optional<std::string> refusal =
+          std::holds_alternative<std::string>(read) ? std::get<std::string>(read)
+                                                    : importElements(expected, std::get<ElementsFile>(read));
+      if (refusal) {
+        if (std::string f = changed(); !f.empty()) return "a refused import changed " + f;
+        if (!messageShown) return "a refused import showed no message (" + *refusal + ")";
+        return {};
+      }
+      // With results drawn the import is recalculated, which sorts the wells by y.
+      const auto byPlace = [](std::vector<Well> wells) {
+        std::sort(wells.begin(), wells.end(), [](const Well& a, const Well& b) {
+          return std::tie(a.y, a.x, a.rate) < std::tie(b.y, b.x, b.rate);
+        });
+        return wells;
+      };
+      if (!(after.problem.elements == expected.problem.elements) ||
+          !(byPlace(after.problem.wells) == byPlace(expected.problem.wells)))
+        return "the imported wells and elements are not the file's";
       return {};
     }
     case Expect::undo:
