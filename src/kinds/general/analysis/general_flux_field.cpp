@@ -34,12 +34,14 @@ struct Sums {
 };
 
 // Where the kept terms' last one has fallen below e^(-this) the series has
-// converged and needs no tail.
+// converged and needs no tail. The tail ends there, within the top layer: its
+// base lies deeper (so the terms left out never feel it, and the flux runs on
+// across the interface without a step).
 constexpr double kTailNeeded = 40.0;
-// The tail's depth factors are those of an endless top layer: its base must lie
-// so deep that the first term left out has fallen by e^(-2 this) there (what
-// its base reflects, 4e-11 of it).
-constexpr double kEndlessLayer = 12.0;
+// With a decay the tail's depth factors hold where A / (2 r k) is small for the
+// terms left out, and e^(A d / 2) stays near 1 where it is used: A d is at most
+// this there (beyond it its model terms would cancel each other's digits away).
+constexpr double kTailDecayDepth = 2.0;
 // r pi d / L at the top itself, where the tail's sums are infinite at a kink.
 constexpr double kSmallestDepth = 1e-12;
 
@@ -59,8 +61,21 @@ struct TopTail {
   double length = 1.0;
 };
 
+// The terms the tail needs (none: no tail): enough that it ends within the top
+// layer, and, with a decay, that it ends above A d = kTailDecayDepth and leaves
+// out only terms with r k above 10 A (kGeneralMostTerms at most).
+int tailTerms(const GeneralGeometry& g) {
+  if (g.layers.empty()) return 0;
+  const GeneralLayerShape& top = g.layers.front();
+  const double rk = std::sqrt(top.kx / top.kz) * g.wave;  // r k_1
+  double needed = kTailNeeded / (rk * top.thickness);
+  if (top.decay > 0.0) needed = std::max(needed, kTailNeeded * top.decay / (kTailDecayDepth * rk));
+  needed = std::ceil(needed);
+  return needed >= 1.0 && needed <= kGeneralMostTerms ? static_cast<int>(needed) : 0;
+}
+
 // None for a smoothed water table (its coefficients fall faster than the kinks')
-// and for a top layer so thin that the terms left out still feel its base.
+// and where tailTerms() asks for more terms than the series keeps.
 std::optional<TopTail> topTailOf(const ProblemDefinition& p, const GeneralSeries& series) {
   const TopProfile profile = topProfile(p);
   const GeneralGeometry& g = series.geometry;
@@ -71,8 +86,8 @@ std::optional<TopTail> topTailOf(const ProblemDefinition& p, const GeneralSeries
   tail.kz = top.kz;
   tail.decay = top.decay;
   tail.length = g.length;
-  const double firstLeft = static_cast<double>(series.terms.size() + 1) * g.wave;
-  if (!(tail.r * firstLeft * top.thickness >= kEndlessLayer) || !std::isfinite(tail.r)) return std::nullopt;
+  const int needed = tailTerms(g);
+  if (needed == 0 || static_cast<int>(series.terms.size()) < needed) return std::nullopt;
   const std::vector<ProfileKink> kinks = profileKinks(profile);
   if (kinks.empty()) return std::nullopt;
   for (const ProfileKink& k : kinks)
@@ -233,6 +248,9 @@ class GeneralSeriesSource : public analysis::SectionSeriesSource {
         cosines += w * both.cos;
         sines += w * both.sin;
       }
+      // At the sides the sines' sums vanish (their terms do): taken exactly, as
+      // rounding there would be weighed by the sums' steepness at the corners.
+      if (x <= 0.0 || x >= g.length) sinOverL = sines = 0.0;
       const double perWave = g.length / std::numbers::pi;  // 1 / k = perWave / l
       fSin += modelF * perWave * sinOverL;
       gCos += modelG * perWave * cosOverL;
@@ -262,18 +280,8 @@ std::optional<std::string> refusal(const ProblemDefinition&) {
 constexpr int kLeastAnalysisTerms = 256;
 constexpr size_t kMostAnalysisTerms = 1024;
 
-// The terms after which the top layer is endless for the tail (kEndlessLayer),
-// so that a thin top layer keeps enough of them; none beyond kGeneralMostTerms.
-int tailTerms(const ProblemDefinition& p) {
-  const GeneralGeometry g = generalGeometry(p);
-  if (g.layers.empty()) return 0;
-  const GeneralLayerShape& top = g.layers.front();
-  const double needed = std::ceil(kEndlessLayer / (std::sqrt(top.kx / top.kz) * g.wave * top.thickness));
-  return needed >= 0.0 && needed < kGeneralMostTerms ? static_cast<int>(needed) : 0;
-}
-
 std::unique_ptr<analysis::FlowField> prepare(const ProblemDefinition& p) {
-  const int forTail = tailTerms(p);
+  const int forTail = tailTerms(generalGeometry(p));
   GeneralSeries series = generalSeries(p, std::max(kLeastAnalysisTerms, forTail));
   const size_t most = std::max(kMostAnalysisTerms, static_cast<size_t>(forTail));
   if (series.terms.size() > most) series.terms.resize(most);
