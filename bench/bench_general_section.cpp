@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "analysis/flow_field.h"
+#include "analysis/section_budget.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/null_surface.h"
 #include "solvers/calculate.h"
@@ -59,6 +60,25 @@ void BM_GeneralSectionFluxField(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_GeneralSectionFluxField)->Unit(benchmark::kMillisecond);
+
+// The flux half a metre below the water table, where the series' closed-form
+// tail carries the 200 points' kinks, at 1000 places along the section.
+void BM_GeneralSectionFluxNearTheTop(benchmark::State& bench) {
+  const ProblemState s = tenLayersUnderAProfile();
+  const auto field = analysis::prepareFlowField(s.problem);
+  const double top = s.problem.general.depth() - 0.5;
+  for (auto _ : bench)
+    for (int i = 0; i < 1000; ++i) benchmark::DoNotOptimize(field->flux(5.0 * i + 2.5, top));
+}
+BENCHMARK(BM_GeneralSectionFluxNearTheTop)->Unit(benchmark::kMillisecond);
+
+// The budget through the water table: its hinges from the flux along the top.
+void BM_GeneralSectionTopBudget(benchmark::State& bench) {
+  const ProblemState s = tenLayersUnderAProfile();
+  const auto field = analysis::prepareFlowField(s.problem);
+  for (auto _ : bench) benchmark::DoNotOptimize(analysis::waterTableBudget(*field->section()).recharge);
+}
+BENCHMARK(BM_GeneralSectionTopBudget)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorlan
