@@ -577,7 +577,7 @@ TEST_P(BoxSeries, MatchTheDirectSumAtRandomPoints) {
     ++compared;
   }
   EXPECT_GT(compared, 200);
-  EXPECT_EQ(deepest, 2);
+  EXPECT_EQ(deepest, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,8 +20,9 @@ constexpr int kMaxIterations = 60;
 // Boxes kept each way: the plan's 20 and 20 on either side.
 constexpr int64_t kKeptBoxesAcross = 61;
 // Levels of boxes: a box with near parts holds four of half its side, down to
-// boxes of an 80th of the plan.
-constexpr int kBoxLevels = 3;
+// boxes of a 40th of the plan (deeper levels cost more to make than they save
+// at the window's grids).
+constexpr int kBoxLevels = 2;
 
 // A box's series about its parent's centre as one about its own: with d the
 // centres' offset, b_k = sum_n>=k a_n C(n, k) d^(n-k) (the exact re-expansion of

@@ -61,7 +61,7 @@ struct BoundaryImages {
 // boxSize() (a 20th of its larger side); about each square's centre the
 // elements that expand (plan_element.h) sum their far parts, images included, in
 // one Taylor series, and their near parts directly. A square with near parts is
-// cut in four, twice over, each quarter taking its parent's series and those of
+// cut in four, each quarter taking its parent's series and those of
 // the parent's near parts that are far from it (leafBox). A node's value depends
 // on its coordinates alone, so any grid, thread count or single point gets its
 // bits.
@@ -122,11 +122,11 @@ class PlanModel {
   // thread may ask); beyond, made into `spare`. The series depends on the box
   // alone, so kept or made anew it has the same bits.
   const BoxExpansion& box(int64_t column, int64_t row, BoxExpansion& spare) const;
-  // The smallest box the grid takes at (x, y): a box with near parts holds four
-  // of half its side (their series the parent's shifted, plus those of its near
-  // parts that are far from them), down to an 80th of the plan, so that a node
-  // near a river sums a few segments directly. Kept as the boxes are; beyond the
-  // table, the plan's box made into `spare`.
+  // The box the grid takes at (x, y): the plan's box, or where that has near
+  // parts the quarter of it (a 40th of the plan) holding the point, whose series
+  // is its parent's shifted plus those of the parent's near parts that are far
+  // from it, so that a node near a river sums fewer segments directly. Kept as
+  // the boxes are; beyond the table, the plan's box made into `spare`.
   const BoxExpansion& leafBox(double x, double y, BoxExpansion& spare) const;
   PlanField boxField(double x, double y, const BoxExpansion& box) const;
   std::pair<int64_t, int64_t> boxOf(double x, double y) const;
