@@ -1,19 +1,28 @@
 #include "output/analysis_report.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "model/number_text.h"
 #include "model/problem_kind.h"
+#include "output/report_text.h"
 
 namespace quorlan {
 
+// Each kind's lines among the analysis's parameters (the conductivity it used),
+// in its folder (src/kinds/<kind>/output/).
+#define QUORLAN_KIND(name, storedType)                                   \
+  namespace kinds::name {                                                \
+  void writeAnalysisLines(const ProblemState& state, std::ostream& out); \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+
 namespace {
 
-std::string e(double value) {
-  return text::formatE(value, 3, 12);
-}
+using report_text::e;
 std::string d(size_t value) {
   return text::formatD(static_cast<int64_t>(value), 10);
 }
@@ -29,14 +38,14 @@ std::string daysAndYears(double days) {
 
 void writeParameters(const ProblemState& s, std::ostream& out) {
   out << "Porosity: " << e(s.problem.porosity) << "\n\n";
-  const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
-  if (kind == ProblemKind::single || kind == ProblemKind::multiple)
-    out << "Hydraulic conductivity: " << e(s.problem.hydraulicConductivity) << " Meters Per Day\n\n";
-  if (kind == ProblemKind::layered) {
-    out << "Hydraulic conductivity of layers 1, 2, 3:";
-    for (const float k : s.problem.layerConductivity) out << e(k);
-    out << " Meters Per Day\n\n";
-  }
+  using Lines = void (*)(const ProblemState&, std::ostream&);
+  static constexpr std::array<Lines, kProblemKindCount> kLines{
+#define QUORLAN_KIND(name, storedType) kinds::name::writeAnalysisLines,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
+  if (const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType))
+    kLines[static_cast<size_t>(*kind)](s, out);
   // The start limit, a million years, stands for its exact value, as in the analysis.
   const double limit = s.analysis.timeLimit == AnalysisSettings::kStartTimeLimit ? analysis::kDefaultTimeLimit
                                                                                  : s.analysis.timeLimit;
