@@ -1,6 +1,8 @@
 // Speed of the plan with analytic elements: a well field by two rivers of 250
 // segments each, five polygonal inhomogeneities and areal recharge. Solved and evaluated at 1001² (and traced),
-// and solved again after a well moved, at 201².
+// and solved again after a well moved, at 201². The CPU column is the whole
+// process's, every thread's time summed: on two cores of their own the real time
+// is at least half of it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -74,7 +76,7 @@ void BM_PlanElementsSolveEvaluateTrace(benchmark::State& st) {
     benchmark::DoNotOptimize(s.result.headGrid.data());
   }
 }
-BENCHMARK(BM_PlanElementsSolveEvaluateTrace)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanElementsSolveEvaluateTrace)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // One step of a drag: a well moved, the model solved and evaluated at 201² (arg:
 // the number of lenses).
@@ -88,7 +90,7 @@ void BM_PlanElementsMovedWell(benchmark::State& st) {
     benchmark::DoNotOptimize(s.result.headGrid.data());
   }
 }
-BENCHMARK(BM_PlanElementsMovedWell)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanElementsMovedWell)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The model solved and its grid of heads evaluated, without the rest of the
 // calculation (levels, traced streamlines) (args: grid size, lenses).
@@ -108,7 +110,7 @@ void BM_PlanModelSolveAndGrid(benchmark::State& st) {
   }
   st.counters["solves"] = iterations;  // the systems solved, conditions revised between them
 }
-BENCHMARK(BM_PlanModelSolveAndGrid)->Args({201, 0})->Args({1001, 0})->Args({201, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanModelSolveAndGrid)->Args({201, 0})->Args({1001, 0})->Args({201, 5})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -518,11 +518,11 @@ TEST(PlanElementsGrid, BoxSeriesMatchTheDirectSumWithTheSameBitsOnAnyThreads) {
   }
 }
 
-
 // The boxes' series against the direct sum at random points, for every element
 // that has one: wells (Psi on atan2's branch), a river, a wall and a lens (line
 // doublets, Psi too), with no boundary, a no-flow line (reflected images) and two
-// perpendicular lines (a turned image besides). The series keep each far part
+// perpendicular lines (a turned image besides), in the plan's boxes and in the
+// smaller ones the grid takes near the elements. The series keep each far part
 // within 3e-9 of its own size (plan_element.h); the tolerances below are that
 // bound over the parts' sum, which is about the size of the field here.
 struct SeriesCase {
@@ -557,19 +557,27 @@ TEST_P(BoxSeries, MatchTheDirectSumAtRandomPoints) {
   // Phi is about 2500 m³/day, Psi a few hundred, Q below 1 m²/day.
   std::mt19937 random(17);
   std::uniform_real_distribution<double> along(-200.0, 1200.0);
-  int compared = 0;
+  int compared = 0, deepest = 0;
   for (int k = 0; k < 400; ++k) {
     const double x = along(random), y = along(random);
     if (!model.inside(x, y)) continue;
     const auto key = model.boxOf(x, y);
-    const PlanField series = model.boxField(x, y, model.boxExpansion(key.first, key.second));
+    BoxExpansion spare;
+    const BoxExpansion& leaf = model.leafBox(x, y, spare);
     const PlanField direct = model.field(x, y);
-    EXPECT_NEAR(series.phi, direct.phi, 1e-8) << x << "," << y;
-    EXPECT_NEAR(series.psi, direct.psi, 1e-8) << x << "," << y;
-    EXPECT_LT(std::hypot(series.qx - direct.qx, series.qy - direct.qy), 3e-9) << x << "," << y;
+    // The plan's box, and the smallest one the grid takes (its parents' series
+    // shifted into it).
+    for (const PlanField& series : {model.boxField(x, y, model.boxExpansion(key.first, key.second)),
+                                    model.boxField(x, y, leaf)}) {
+      EXPECT_NEAR(series.phi, direct.phi, 1e-8) << x << "," << y << " level " << leaf.level;
+      EXPECT_NEAR(series.psi, direct.psi, 1e-8) << x << "," << y << " level " << leaf.level;
+      EXPECT_LT(std::hypot(series.qx - direct.qx, series.qy - direct.qy), 3e-9) << x << "," << y << " level " << leaf.level;
+    }
+    deepest = std::max(deepest, leaf.level);
     ++compared;
   }
   EXPECT_GT(compared, 200);
+  EXPECT_EQ(deepest, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

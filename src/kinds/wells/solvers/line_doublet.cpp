@@ -11,7 +11,20 @@ namespace {
 
 constexpr double kFarRadius = kLineDoubletFarRadius;
 
-const Complex kTwoPiI(0.0, 2.0 * std::numbers::pi);
+// 1 / (2 pi i), multiplied by rather than divided by.
+const Complex kInverseTwoPiI(0.0, -0.5 / std::numbers::pi);
+
+// 1 / w by a real division (w is never 0 or near overflow where it is taken).
+Complex reciprocal(Complex w) { return std::conj(w) / std::norm(w); }
+
+// ln((Z - 1) / (Z + 1)) as ln(Z - 1) - ln(Z + 1) of the principal logarithms, off
+// the segment: two real logarithms in one and one angle (the one the segment
+// subtends, within (-pi, pi) off it), rather than two complex logarithms.
+Complex logRatio(Complex Z) {
+  const Complex minus = Z - 1.0, plus = Z + 1.0;
+  const Complex turn = minus * std::conj(plus);
+  return {0.5 * std::log(std::norm(minus) / std::norm(plus)), std::atan2(turn.imag(), turn.real())};
+}
 
 // The coefficients of q and of the far-field moments for mu = sum a_n Z^n: from
 // integral_-1^1 (d^n - Z^n) / (d - Z) dd = sum_(k even < n) 2 / (k + 1) Z^(n-1-k), and
@@ -45,15 +58,16 @@ void polynomial(const std::array<double, N>& c, int count, Complex Z, Complex& v
 // so that a grid node on a vertex stays finite, as a well's does within its radius.
 Complex awayFromEnds(Complex Z) {
   constexpr double kNearEnd = 1e-9;
-  if (std::abs(Z - 1.0) < kNearEnd) return Complex(1.0 + kNearEnd, 0.0);
-  if (std::abs(Z + 1.0) < kNearEnd) return Complex(-1.0 - kNearEnd, 0.0);
+  if (std::norm(Z - 1.0) < kNearEnd * kNearEnd) return Complex(1.0 + kNearEnd, 0.0);
+  if (std::norm(Z + 1.0) < kNearEnd * kNearEnd) return Complex(-1.0 - kNearEnd, 0.0);
   return Z;
 }
 
 }  // namespace
 
 LineDoublet::LineDoublet(Complex z1, Complex z2, int order)
-    : z1_(z1), z2_(z2), mid_(0.5 * (z1 + z2)), half_(0.5 * (z2 - z1)), order_(order) {
+    : z1_(z1), z2_(z2), mid_(0.5 * (z1 + z2)), half_(0.5 * (z2 - z1)), inverseHalf_(reciprocal(half_)),
+      order_(order) {
   if (order < 0 || order > kLineDoubletMaxOrder) throw std::invalid_argument("line doublet order out of range");
   if (z1 == z2) throw std::invalid_argument("line doublet of zero length");
   const int count = order + 1;
@@ -121,15 +135,15 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
   Complex omega;
   Complex slope;  // dOmega/dZ
   if (!onSegment && std::norm(Z) > kFarRadius * kFarRadius) {
-    const Complex inverse = 1.0 / Z;
+    const Complex inverse = reciprocal(Z);
     Complex series = 0.0;
     Complex seriesSlope = 0.0;
     for (int m = kLineDoubletFarTerms; m-- > 0;) {
       series = series * inverse + c.moments[static_cast<size_t>(m)];
       seriesSlope = seriesSlope * inverse + c.moments[static_cast<size_t>(m)] * static_cast<double>(m + 1);
     }
-    omega = -series * inverse / kTwoPiI;
-    slope = seriesSlope * inverse * inverse / kTwoPiI;
+    omega = -series * inverse * kInverseTwoPiI;
+    slope = seriesSlope * inverse * inverse * kInverseTwoPiI;
   } else {
     Complex logTerm;
     Complex pole;  // d/dZ ln((Z - 1) / (Z + 1)) = 2 / (Z^2 - 1)
@@ -138,8 +152,8 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
       logTerm = Complex(std::log((1.0 - x) / (1.0 + x)), sideSign * std::numbers::pi);
       pole = 2.0 / (x * x - 1.0);
     } else {
-      logTerm = std::log(Z - 1.0) - std::log(Z + 1.0);
-      pole = 2.0 / (Z * Z - 1.0);
+      logTerm = logRatio(Z);
+      pole = 2.0 * reciprocal(Z * Z - 1.0);
     }
     Complex mu;
     Complex muSlope;
@@ -147,10 +161,10 @@ PotentialAndDischarge LineDoublet::evaluateLocal(const LineDoubletCoefficients& 
     Complex qSlope;
     polynomial(c.strength, c.order + 1, Z, mu, muSlope);
     polynomial(c.rest, c.order, Z, q, qSlope);
-    omega = (mu * logTerm + q) / kTwoPiI;
-    slope = (muSlope * logTerm + mu * pole + qSlope) / kTwoPiI;
+    omega = (mu * logTerm + q) * kInverseTwoPiI;
+    slope = (muSlope * logTerm + mu * pole + qSlope) * kInverseTwoPiI;
   }
-  return {omega, -slope / half_};
+  return {omega, -slope * inverseHalf_};
 }
 
 PotentialAndDischarge LineDoublet::evaluate(const LineDoubletCoefficients& c, Complex z, SegmentSide side) const {
@@ -178,14 +192,14 @@ void LineDoublet::influences(Complex z, std::span<PotentialAndDischarge> out) co
     return;
   }
   // Near the segment the logarithm is shared by every node's polynomial.
-  const Complex logTerm = std::log(Z - 1.0) - std::log(Z + 1.0);
-  const Complex pole = 2.0 / (Z * Z - 1.0);
+  const Complex logTerm = logRatio(Z);
+  const Complex pole = 2.0 * reciprocal(Z * Z - 1.0);
   for (size_t j = 0; j < basis_.size(); ++j) {
     Complex mu, muSlope, q, qSlope;
     polynomial(basis_[j].strength, order_ + 1, Z, mu, muSlope);
     polynomial(basis_[j].rest, order_, Z, q, qSlope);
-    const Complex slope = (muSlope * logTerm + mu * pole + qSlope) / kTwoPiI;
-    out[j] = {(mu * logTerm + q) / kTwoPiI, -slope / half_};
+    const Complex slope = (muSlope * logTerm + mu * pole + qSlope) * kInverseTwoPiI;
+    out[j] = {(mu * logTerm + q) * kInverseTwoPiI, -slope * inverseHalf_};
   }
 }
 

@@ -78,7 +78,7 @@ class LineDoublet {
   const std::vector<double>& nodeX() const { return nodeX_; }
   const std::vector<double>& controlX() const { return controlX_; }
   Complex pointAt(double x) const { return mid_ + half_ * x; }
-  Complex localZ(Complex z) const { return (z - mid_) / half_; }
+  Complex localZ(Complex z) const { return (z - mid_) * inverseHalf_; }
 
   // The strength's basis: out[k] is the value at X of the polynomial that is one at
   // node k and zero at the others.
@@ -105,6 +105,7 @@ class LineDoublet {
   Complex z2_;
   Complex mid_;
   Complex half_;
+  Complex inverseHalf_;
   int order_;
   std::vector<double> nodeX_;
   std::vector<double> controlX_;

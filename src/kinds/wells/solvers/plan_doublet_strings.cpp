@@ -185,7 +185,7 @@ void DoubletStringElement::addPieceField(size_t s, Complex z, bool current, Plan
 }
 
 void DoubletStringElement::addLocalExpansion(Complex centre, double radius, std::span<Complex> coefficients,
-                                             std::vector<int>& nearParts) const {
+                                             std::vector<int>& nearParts, const std::vector<int>* among) const {
   const bool current = coefficientsCurrent();
   // A multipole about o within rho of its sources, truncated where its terms fall
   // by `fall` (3 for the string, 4 for a piece), is exact to the double's
@@ -197,12 +197,14 @@ void DoubletStringElement::addLocalExpansion(Complex centre, double radius, std:
     const double d = std::abs(centre - origin);
     return d >= fall * rho + 2.0 * radius && d >= rho + kLocalExpansionReach * radius;
   };
-  if (current && reach_ > 0.0 && far(centre_, reach_, kMultipoleReach)) {
+  if (among == nullptr && current && reach_ > 0.0 && far(centre_, reach_, kMultipoleReach)) {
     addMultipoleAsLocal(multipole_, centre_, reach_, centre, coefficients);
     return;
   }
   std::array<Complex, kLineDoubletFarTerms> moments{};
-  for (size_t s = 0; s < string_.pieces.size(); ++s) {
+  const size_t count = among != nullptr ? among->size() : string_.pieces.size();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t s = among != nullptr ? static_cast<size_t>((*among)[i]) : i;
     const LineDoublet& piece = string_.pieces[s];
     const Complex mid = piece.pointAt(0.0);
     if (!current || !far(mid, 0.5 * piece.length(), kLineDoubletFarRadius)) {

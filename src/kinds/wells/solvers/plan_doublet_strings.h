@@ -28,8 +28,8 @@ class DoubletStringElement : public PlanElement {
   // the pieces; the series' imaginary part is their Psi).
   bool expands() const override { return true; }
   bool seriesGivesPsi() const override { return true; }
-  void addLocalExpansion(Complex centre, double radius, std::span<Complex> coefficients,
-                         std::vector<int>& nearParts) const override;
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> coefficients, std::vector<int>& nearParts,
+                         const std::vector<int>* among) const override;
   void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const override;
 
   const DoubletString& string() const { return string_; }

@@ -19,7 +19,7 @@ void PlanElement::addField(double x, double y, PlanField& out) const {
 void PlanElement::appendConditions(const PlanModel&, std::vector<ControlCondition>&) const {}
 
 void PlanElement::addLocalExpansion(std::complex<double>, double, std::span<std::complex<double>>,
-                                    std::vector<int>&) const {}
+                                    std::vector<int>&, const std::vector<int>*) const {}
 
 void PlanElement::addNearField(double, double, std::span<const int>, PlanField&) const {}
 

@@ -144,8 +144,11 @@ class PlanElement {
   // sinks). The default: no expansion (expands() false).
   virtual bool expands() const { return false; }
   virtual bool seriesGivesPsi() const { return false; }
+  // `among`, when given, holds the only parts to look at (a smaller box inside one
+  // whose near parts they are; the others are in that box's series already).
   virtual void addLocalExpansion(std::complex<double> centre, double radius,
-                                 std::span<std::complex<double>> coefficients, std::vector<int>& nearParts) const;
+                                 std::span<std::complex<double>> coefficients, std::vector<int>& nearParts,
+                                 const std::vector<int>* among = nullptr) const;
   virtual void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const;
 
   // The aquifer inside the element where it has its own (an inhomogeneity); null

@@ -183,10 +183,12 @@ class LineSinkString : public PlanElement {
   }
 
   bool expands() const override { return true; }
-  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c,
-                         std::vector<int>& nearParts) const override {
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c, std::vector<int>& nearParts,
+                         const std::vector<int>* among) const override {
     const double reach = kLocalExpansionReach * radius;
-    for (size_t k = 0; k < segments_.size(); ++k) {
+    const size_t count = among != nullptr ? among->size() : segments_.size();
+    for (size_t i = 0; i < count; ++i) {
+      const size_t k = among != nullptr ? static_cast<size_t>((*among)[i]) : i;
       const double sigma = strength(static_cast<int>(k));
       if (sigma == 0.0) continue;
       const SinkSegment& s = segments_[k];
@@ -209,11 +211,19 @@ class LineSinkString : public PlanElement {
       const Complex ia = inverse(s.z1 - centre);
       const Complex ib = inverse(s.z2 - centre);
       c[1] += factor * (logRatio ? -*logRatio : std::log((s.z2 - centre) * ia));
-      Complex pa = ia, pb = ib;
+      // c[n] += factor (ia^(n-1) - ib^(n-1)) / (n (n - 1)), in real arithmetic.
+      double ar = ia.real(), ai = ia.imag(), br = ib.real(), bi = ib.imag();
+      const double fr = factor.real(), fi = factor.imag();
       for (size_t n = 2; n < c.size(); ++n) {
-        c[n] += factor * (1.0 / static_cast<double>(n * (n - 1))) * (pa - pb);
-        pa *= ia;
-        pb *= ib;
+        const double w = 1.0 / static_cast<double>(n * (n - 1));
+        const double dr = (ar - br) * w, di = (ai - bi) * w;
+        c[n] += Complex(fr * dr - fi * di, fr * di + fi * dr);
+        const double nar = ar * ia.real() - ai * ia.imag(), nai = ar * ia.imag() + ai * ia.real();
+        const double nbr = br * ib.real() - bi * ib.imag(), nbi = br * ib.imag() + bi * ib.real();
+        ar = nar;
+        ai = nai;
+        br = nbr;
+        bi = nbi;
       }
     }
   }

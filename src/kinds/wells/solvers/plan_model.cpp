@@ -1,6 +1,7 @@
 #include "kinds/wells/solvers/plan_model.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -18,16 +19,49 @@ namespace {
 constexpr int kMaxIterations = 60;
 // Boxes kept each way: the plan's 20 and 20 on either side.
 constexpr int64_t kKeptBoxesAcross = 61;
+// Levels of boxes: a box with near parts holds four of half its side, down to
+// boxes of a 40th of the plan (deeper levels cost more to make than they save
+// at the window's grids).
+constexpr int kBoxLevels = 2;
+
+// A box's series about its parent's centre as one about its own: with d the
+// centres' offset, b_k = sum_n>=k a_n C(n, k) d^(n-k) (the exact re-expansion of
+// the truncated series, whose bound over the parent holds in the child inside it),
+// by repeated synthetic division.
+void shiftSeries(const std::vector<std::complex<double>>& a, std::complex<double> d,
+                 std::vector<std::complex<double>>& b) {
+  b = a;
+  const size_t n = b.size();
+  for (size_t k = 0; k + 1 < n; ++k)
+    for (size_t j = n - 1; j-- > k;) b[j] += d * b[j + 1];
+}
 
 }  // namespace
 
 // Slots for the boxes of columns column0.. and rows row0.., across each way, each
 // filled once under the lock and read without it.
 struct PlanBoxTable {
-  int64_t column0 = 0, row0 = 0, across = 0;
-  std::unique_ptr<std::atomic<const BoxExpansion*>[]> slots;
+  struct Level {
+    int64_t column0 = 0, row0 = 0, across = 0;
+    std::unique_ptr<std::atomic<const BoxExpansion*>[]> slots;
+  };
+  std::array<Level, kBoxLevels> levels;
   std::vector<std::unique_ptr<BoxExpansion>> made;
   std::mutex making;
+  // The slot of a box, or null beyond the table (or before the strengths are final).
+  std::atomic<const BoxExpansion*>* slot(int level, int64_t column, int64_t row) {
+    Level& l = levels[static_cast<size_t>(level)];
+    const int64_t i = column - l.column0, j = row - l.row0;
+    if (!l.slots || i < 0 || j < 0 || i >= l.across || j >= l.across) return nullptr;
+    return &l.slots[static_cast<size_t>(j * l.across + i)];
+  }
+  const BoxExpansion& keep(std::atomic<const BoxExpansion*>& slot, std::unique_ptr<BoxExpansion> box) {
+    const std::lock_guard<std::mutex> lock(making);
+    if (const BoxExpansion* kept = slot.load(std::memory_order_relaxed)) return *kept;
+    made.push_back(std::move(box));
+    slot.store(made.back().get(), std::memory_order_release);
+    return *made.back();
+  }
 };
 
 bool planHasElements(const ProblemDefinition& problem) {
@@ -48,9 +82,12 @@ PlanModel::PlanModel(const ProblemDefinition& problem, PlanAquiferModel aquifer)
     const auto [c0, r0] = boxOf(std::min(problem.wellDomainXMin, problem.wellDomainXMax) - side,
                                 std::min(problem.wellDomainYMin, problem.wellDomainYMax) - side);
     boxes_ = std::make_unique<PlanBoxTable>();
-    boxes_->column0 = c0;
-    boxes_->row0 = r0;
-    boxes_->across = kKeptBoxesAcross;
+    for (int level = 0; level < kBoxLevels; ++level) {
+      PlanBoxTable::Level& l = boxes_->levels[static_cast<size_t>(level)];
+      l.column0 = c0 * (int64_t{1} << level);
+      l.row0 = r0 * (int64_t{1} << level);
+      l.across = kKeptBoxesAcross << level;
+    }
   }
 }
 
@@ -59,30 +96,41 @@ PlanModel& PlanModel::operator=(PlanModel&&) noexcept = default;
 PlanModel::~PlanModel() = default;
 
 PlanField PlanBoxes::field(double x, double y) {
-  const auto key = model_.boxOf(x, y);
-  if (box_ == nullptr || key != key_) {
-    // A box beyond the table is made into the spare, which the last box may be.
-    box_ = &model_.box(key.first, key.second, spare_);
-    key_ = key;
+  // A point in the last point's box at that box's level has the same leaf.
+  bool same = box_ != nullptr && box_ != &spare_;
+  if (same) {
+    const double size = model_.boxSize() / static_cast<double>(int64_t{1} << box_->level);
+    same = std::floor(x / size) == std::floor(box_->centre.real() / size) &&
+           std::floor(y / size) == std::floor(box_->centre.imag() / size);
   }
+  if (!same) box_ = &model_.leafBox(x, y, spare_);
   return model_.boxField(x, y, *box_);
 }
 
 const BoxExpansion& PlanModel::box(int64_t column, int64_t row, BoxExpansion& spare) const {
-  PlanBoxTable* table = boxes_.get();
-  const int64_t i = table ? column - table->column0 : -1, j = table ? row - table->row0 : -1;
-  if (table == nullptr || !table->slots || i < 0 || j < 0 || i >= table->across || j >= table->across) {
+  std::atomic<const BoxExpansion*>* slot = boxes_ ? boxes_->slot(0, column, row) : nullptr;
+  if (slot == nullptr) {
     spare = boxExpansion(column, row);
     return spare;
   }
-  std::atomic<const BoxExpansion*>& slot = table->slots[static_cast<size_t>(j * table->across + i)];
-  if (const BoxExpansion* kept = slot.load(std::memory_order_acquire)) return *kept;
-  auto made = std::make_unique<BoxExpansion>(boxExpansion(column, row));  // outside the lock: the same bits either way
-  const std::lock_guard<std::mutex> lock(table->making);
-  if (const BoxExpansion* kept = slot.load(std::memory_order_relaxed)) return *kept;
-  table->made.push_back(std::move(made));
-  slot.store(table->made.back().get(), std::memory_order_release);
-  return *table->made.back();
+  if (const BoxExpansion* kept = slot->load(std::memory_order_acquire)) return *kept;
+  // Made outside the lock: two threads making one box make the same bits.
+  return boxes_->keep(*slot, std::make_unique<BoxExpansion>(boxExpansion(column, row)));
+}
+
+const BoxExpansion& PlanModel::leafBox(double x, double y, BoxExpansion& spare) const {
+  const auto [column, row] = boxOf(x, y);
+  const BoxExpansion* box = &this->box(column, row, spare);
+  if (box == &spare) return spare;  // beyond the table: the plan's boxes only
+  for (int level = 1; level < kBoxLevels && box->anyNear; ++level) {
+    const double size = boxSize_ / static_cast<double>(int64_t{1} << level);
+    const int64_t c = static_cast<int64_t>(std::floor(x / size)), r = static_cast<int64_t>(std::floor(y / size));
+    std::atomic<const BoxExpansion*>* slot = boxes_->slot(level, c, r);
+    if (slot == nullptr) break;
+    const BoxExpansion* kept = slot->load(std::memory_order_acquire);
+    box = kept != nullptr ? kept : &boxes_->keep(*slot, std::make_unique<BoxExpansion>(expandBox(level, c, r, box)));
+  }
+  return *box;
 }
 
 std::optional<std::string> PlanModel::build(const ProblemDefinition& problem) {
@@ -123,8 +171,8 @@ std::variant<PlanModel, std::string> PlanModel::solve(const ProblemDefinition& p
   if (auto refusal = model.solveUnknowns()) return *refusal;
   // Boxes are kept once the strengths are final.
   if (model.boxes_)
-    model.boxes_->slots = std::make_unique<std::atomic<const BoxExpansion*>[]>(
-        static_cast<size_t>(model.boxes_->across * model.boxes_->across));
+    for (PlanBoxTable::Level& l : model.boxes_->levels)
+      l.slots = std::make_unique<std::atomic<const BoxExpansion*>[]>(static_cast<size_t>(l.across * l.across));
   return model;
 }
 
@@ -185,13 +233,24 @@ std::pair<int64_t, int64_t> PlanModel::boxOf(double x, double y) const {
   return {static_cast<int64_t>(std::floor(x / boxSize_)), static_cast<int64_t>(std::floor(y / boxSize_))};
 }
 
-BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
+BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const { return expandBox(0, column, row, nullptr); }
+
+BoxExpansion PlanModel::expandBox(int level, int64_t column, int64_t row, const BoxExpansion* parent) const {
   using Complex = std::complex<double>;
   BoxExpansion box;
-  box.centre = Complex((static_cast<double>(column) + 0.5) * boxSize_, (static_cast<double>(row) + 0.5) * boxSize_);
-  const double radius = boxSize_ * std::sqrt(0.5);
-  box.coefficients.assign(kLocalExpansionTerms, Complex{});
+  box.level = level;
+  const double size = boxSize_ / static_cast<double>(int64_t{1} << level);
+  box.centre = Complex((static_cast<double>(column) + 0.5) * size, (static_cast<double>(row) + 0.5) * size);
+  const double radius = size * std::sqrt(0.5);
+  if (parent != nullptr) {
+    shiftSeries(parent->coefficients, box.centre - parent->centre, box.coefficients);
+    if (!parent->psiCoefficients.empty())
+      shiftSeries(parent->psiCoefficients, box.centre - parent->centre, box.psiCoefficients);
+  } else {
+    box.coefficients.assign(kLocalExpansionTerms, Complex{});
+  }
   std::vector<Complex> own(kLocalExpansionTerms);
+  size_t slot = 0;
   for (const auto& element : elements_) {
     if (!element->expands()) continue;
     const bool psi = element->seriesGivesPsi();
@@ -203,9 +262,12 @@ BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
         if (psi) box.psiCoefficients[static_cast<size_t>(n)] += psiSign * own[static_cast<size_t>(n)];
       }
     };
+    // A smaller box looks only at its parent's near parts of the same slot.
+    const auto among = [&]() { return parent != nullptr ? &parent->nearParts[slot] : nullptr; };
     std::fill(own.begin(), own.end(), Complex{});
     box.nearParts.emplace_back();
-    element->addLocalExpansion(box.centre, radius, own, box.nearParts.back());
+    element->addLocalExpansion(box.centre, radius, own, box.nearParts.back(), among());
+    ++slot;
     add(1.0, 1.0);
     if (!element->mirrored()) continue;
     for (const MirrorImage& m : boundaries_.images) {
@@ -213,7 +275,8 @@ BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
       box.nearParts.emplace_back();
       const Complex mapped(m.m11 * box.centre.real() + m.m12 * box.centre.imag() + m.tx,
                            m.m21 * box.centre.real() + m.m22 * box.centre.imag() + m.ty);
-      element->addLocalExpansion(mapped, radius, own, box.nearParts.back());
+      element->addLocalExpansion(mapped, radius, own, box.nearParts.back(), among());
+      ++slot;
       // w - w_b = u conj(z - z_b) for a reflection, u (z - z_b) for a turn, u = m11 + i m21:
       // F(w) = G(z - z_b) for a turn and conj(G(z - z_b)) for a reflection, G's
       // coefficients below; so Phi = s Re G, and Psi = s' Im G for a turn, -s' Im G
@@ -229,6 +292,7 @@ BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
       add(m.phiSign, reflection ? -m.psiSign : m.psiSign);
     }
   }
+  for (const std::vector<int>& near : box.nearParts) box.anyNear = box.anyNear || !near.empty();
   return box;
 }
 

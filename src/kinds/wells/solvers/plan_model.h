@@ -60,9 +60,14 @@ struct BoundaryImages {
 // The grid's evaluation by boxes: the plan is cut into squares of side
 // boxSize() (a 20th of its larger side); about each square's centre the
 // elements that expand (plan_element.h) sum their far parts, images included, in
-// one Taylor series, and their near parts directly. A node's value depends on its
-// coordinates alone, so any grid, thread count or single point gets its bits.
+// one Taylor series, and their near parts directly. A square with near parts is
+// cut in four, each quarter taking its parent's series and those of
+// the parent's near parts that are far from it (leafBox). A node's value depends
+// on its coordinates alone, so any grid, thread count or single point gets its
+// bits.
 struct BoxExpansion {
+  int level = 0;         // of side boxSize() / 2^level
+  bool anyNear = false;  // some part is summed directly
   std::complex<double> centre;
   std::vector<std::complex<double>> coefficients;     // Omega: Phi and Q
   std::vector<std::complex<double>> psiCoefficients;  // the series whose imaginary part is Psi (empty: none)
@@ -93,7 +98,6 @@ class PlanBoxes {
 
  private:
   const PlanModel& model_;
-  std::pair<int64_t, int64_t> key_{0, 0};
   const BoxExpansion* box_ = nullptr;
   BoxExpansion spare_;
 };
@@ -118,6 +122,12 @@ class PlanModel {
   // thread may ask); beyond, made into `spare`. The series depends on the box
   // alone, so kept or made anew it has the same bits.
   const BoxExpansion& box(int64_t column, int64_t row, BoxExpansion& spare) const;
+  // The box the grid takes at (x, y): the plan's box, or where that has near
+  // parts the quarter of it (a 40th of the plan) holding the point, whose series
+  // is its parent's shifted plus those of the parent's near parts that are far
+  // from it, so that a node near a river sums fewer segments directly. Kept as
+  // the boxes are; beyond the table, the plan's box made into `spare`.
+  const BoxExpansion& leafBox(double x, double y, BoxExpansion& spare) const;
   PlanField boxField(double x, double y, const BoxExpansion& box) const;
   std::pair<int64_t, int64_t> boxOf(double x, double y) const;
   PlanPointValue at(double x, double y) const;
@@ -141,6 +151,7 @@ class PlanModel {
   PlanModel(const ProblemDefinition& problem, PlanAquiferModel aquifer);
   std::optional<std::string> build(const ProblemDefinition& problem);
   std::optional<std::string> solveUnknowns();
+  BoxExpansion expandBox(int level, int64_t column, int64_t row, const BoxExpansion* parent) const;
   void addWithImages(const PlanElement& element, double x, double y, PlanField& out) const;
 
   PlanAquiferModel aquifer_;

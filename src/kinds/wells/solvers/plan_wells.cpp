@@ -44,10 +44,10 @@ class PointSink : public PlanElement {
   // crosses (or that comes within the reach) sums the well directly.
   bool expands() const override { return true; }
   bool seriesGivesPsi() const override { return true; }
-  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c,
-                         std::vector<int>& nearParts) const override {
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c, std::vector<int>& nearParts,
+                         const std::vector<int>* among) const override {
     const double sigma = strength(0);
-    if (sigma == 0.0) return;
+    if (sigma == 0.0 || (among != nullptr && among->empty())) return;
     const Complex d = centre - Complex(x_, y_);
     const bool cut = std::fabs(d.imag()) <= radius && d.real() <= radius;
     if (cut || !(std::abs(d) >= kLocalExpansionReach * radius + radius_)) {  // and clear of its own radius
