@@ -32,6 +32,7 @@ class EdgeEvent : public StopEvent {
  public:
   EdgeEvent(bool alongX, double bound, double side) : alongX_(alongX), bound_(bound), side_(side) {}
   double value(const Vector2& y) const override { return side_ * ((alongX_ ? y.x : y.z) - bound_); }
+  double clearance(const Vector2& y) const override { return value(y); }
 
  private:
   bool alongX_;
@@ -53,6 +54,14 @@ class CaptureEvent : public StopEvent {
       const double side = std::max(std::abs(dx), std::abs(dz));
       nearest = std::min(nearest, side >= radius_ ? side : std::hypot(dx, dz));
     }
+    return nearest - radius_;
+  }
+  // Inside a circle the square round it holds the point too, so the distance
+  // along the axes to the nearest square's side bounds the way to any circle.
+  double clearance(const Vector2& y) const override {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PlanWell* well : wells_)
+      nearest = std::min(nearest, std::max(std::abs(y.x - well->x), std::abs(y.z - well->y)));
     return nearest - radius_;
   }
   bool empty() const { return wells_.empty(); }
