@@ -99,11 +99,14 @@ void BM_PlanModelSolveAndGrid(benchmark::State& st) {
   for (int i = 0; i < size; ++i) xs.push_back(static_cast<float>(1000.0 * i / (size - 1)));
   ys = xs;
   std::vector<float> head(static_cast<size_t>(size) * size), psi(head.size());
+  int iterations = 0;
   for (auto _ : st) {
     const quorlan::PlanElementsSolution solution(start.problem);
     solution.evaluateGrid({xs, ys, {}}, {head.data(), psi.data(), size});
     benchmark::DoNotOptimize(head.data());
+    iterations = solution.model().iterations();
   }
+  st.counters["solves"] = iterations;  // the systems solved, conditions revised between them
 }
 BENCHMARK(BM_PlanModelSolveAndGrid)->Args({201, 0})->Args({1001, 0})->Args({201, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -261,6 +261,8 @@ class Problem:
     """Slope (m per m) of the 'sines' water table."""
     water_table_sines: Sequence[Tuple[float, float]]
     """(amplitude, waves) of the 'sines' water table."""
+    transformed_section: bool
+    """Whether pictures draw the general section transformed: each layer sqrt(kx / kz) times as thick."""
 
     def read_water_table(self, path: str) -> None:
         """Reads the general section's water table from a profile file (x, h columns, a header)."""

@@ -7,6 +7,7 @@
 
 #include "bindings.h"
 #include "kinds/general/model/general_water_table.h"
+#include "model/problem_kind.h"
 
 namespace quorlan::python {
 
@@ -135,6 +136,17 @@ void bindGeneralSection(py::class_<ProblemHolder>& problem) {
           },
           "The sines of the 'sines' water table as (amplitude in m, number of waves over the length);\n"
           "setting them makes the form 'sines'.")
+      .def_property(
+          "transformed_section", [](const ProblemHolder& self) { return self.state.problem.general.transformed; },
+          [](ProblemHolder& self, bool on) {
+            if (on && problemKindOf(self.state.problem.problemType) != ProblemKind::general)
+              throw py::value_error("transformed_section: the general section only, not the '" +
+                                    problemTypeName(self.state.problem.problemType) + "' problem");
+            // How the section is drawn: the results stay those of the problem.
+            self.state.problem.general.transformed = on;
+          },
+          "Whether pictures draw the transformed section: each layer sqrt(kx / kz) times as thick,\n"
+          "where the anisotropic flow net's lines meet at right angles. Kept in saved documents.")
       .def(
           "read_water_table",
           [](ProblemHolder& self, const std::string& path) {

@@ -59,3 +59,21 @@ def test_a_profile_file_is_read_or_refused_with_its_line(tmp_path):
     assert len(p.water_table_points) == 3
     with pytest.raises(ValueError, match="water_table_form"):
         p.water_table_form = "spline"
+
+
+def test_the_transformed_section_draws_the_batch_commands_picture(cli, tmp_path):
+    cli("--problem", "section", "--layer", "20,10,1", "--set", "nx=31", "--set", "nz=31", "--transformed-section",
+        "--picture", tmp_path / "cli.png", "--size", "300x200")
+    p = quorlan.Problem("section", nx=31, nz=31)
+    p.layers = [(20, 10.0, 1.0)]
+    p.calculate()
+    p.picture(tmp_path / "true.png", size=(300, 200))
+    p.transformed_section = True
+    assert p.transformed_section
+    p.picture(tmp_path / "py.png", size=(300, 200))
+    assert (tmp_path / "py.png").read_bytes() == (tmp_path / "cli.png").read_bytes()
+    assert (tmp_path / "py.png").read_bytes() != (tmp_path / "true.png").read_bytes()
+    other = quorlan.Problem("layered")
+    with pytest.raises(ValueError, match="transformed_section: the general section only"):
+        other.transformed_section = True
+    assert not other.transformed_section

@@ -70,6 +70,9 @@ enum Id : int {
   kElementReference = 32829,
   kElementBoundary = 32830,
   kElementsWindow = 32831,
+  // File > Import elements... and Export elements... (the plan only).
+  kImportElements = 32832,
+  kExportElements = 32833,
 };
 
 }  // namespace quorlan::command

@@ -4,6 +4,7 @@
 
 #include "model/number_text.h"
 #include "plot/device_mapping.h"
+#include "plot/section_stretch.h"
 #include "solvers/calculation_refusal.h"
 
 namespace quorlan {
@@ -33,7 +34,10 @@ std::optional<CursorReadout> readoutAt(const ProblemState& state, const PlotTran
   if ((!headDrawn && !psiDrawn) || width <= 0 || height <= 0) return std::nullopt;
   const std::optional<DeviceMapping> mapping = DeviceMapping::of(transform, width, height);
   if (!mapping || !mapping->insideFrame({px, py})) return std::nullopt;
-  const WorldPosition world = mapping->worldAt({px, py});
+  WorldPosition world = mapping->worldAt({px, py});
+  // The transformed section's picture is drawn at stretched heights.
+  if (const std::optional<SectionStretch> stretch = sectionStretch(state.problem))
+    world.z = stretch->heightAt(world.z);
   CursorReadout readout;
   readout.x = world.x;
   readout.y = world.z;
@@ -52,7 +56,9 @@ std::optional<CursorReadout> readoutAt(const ProblemState& state, const PlotTran
 
 std::optional<CursorReadout> readoutAt(const ProblemState& state, int width, int height, double px,
                                        double py) {
-  const std::optional<PlotTransform> transform = plotTransform(state);
+  std::optional<PlotTransform> transform = plotTransform(state);
+  if (const std::optional<SectionStretch> stretch = sectionStretch(state.problem))
+    transform = plotTransform(stretchedState(state, *stretch));
   if (!transform) return std::nullopt;
   ReadoutProbe probe;
   return readoutAt(state, *transform, probe.solution(state), width, height, px, py);

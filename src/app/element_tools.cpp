@@ -12,6 +12,7 @@
 
 #include "app/command_ids.h"
 #include "app/element_editor.h"
+#include "app/element_files.h"
 #include "app/elements_window.h"
 #include "app/frame_menus.h"
 #include "app/quorlan_doc.h"
@@ -143,6 +144,9 @@ ElementTools::ElementTools(QMainWindow& frame, FrameMenus& menus, CQuorlanDoc& d
     menu->addSeparator();
     menu->addAction(shown);
   }
+  files_ = new ElementFiles(doc_, editor_, services.dialogs, this);
+  connect(menus_.action(command::kImportElements), &QAction::triggered, files_, &ElementFiles::OnImportElements);
+  connect(menus_.action(command::kExportElements), &QAction::triggered, files_, &ElementFiles::OnExportElements);
   connect(&doc_, &CQuorlanDoc::changed, this, &ElementTools::update);
   // Edit wells and the tools take turns with the mouse.
   if (QAction* editWells = menus_.action(command::kEditWells))
@@ -178,6 +182,10 @@ void ElementTools::update() {
   }
   for (const auto& [tool, action] : actions_) action->setEnabled(plan);
   menus_.action(command::kElementsWindow)->setEnabled(plan);
+  for (const int id : {command::kImportElements, command::kExportElements}) {
+    menus_.action(id)->setVisible(plan);
+    menus_.action(id)->setEnabled(plan);
+  }
   // Shown and hidden as the problem changes kind only, so that a toolbar the user
   // put away stays away.
   if (shownFor_ != plan) toolBar_->setVisible(plan);

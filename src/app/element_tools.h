@@ -1,7 +1,8 @@
 // The element tools in the main window: the Elements toolbar and the same entries
 // under View > Elements (one checkable action per tool, at most one checked;
 // checking the checked one again puts the tools away), the Elements window beside
-// the view, and their showing for the plan problem only. Choosing a tool ends Edit
+// the view, File > Import elements and Export elements (app/element_files.h), and
+// their showing for the plan problem only. Choosing a tool ends Edit
 // wells mode and Edit wells puts the tools away, so one of them has the mouse.
 #pragma once
 
@@ -21,6 +22,7 @@ namespace quorlan {
 
 class CQuorlanDoc;
 class ElementEditor;
+class ElementFiles;
 class ElementsWindow;
 class FrameMenus;
 struct AppServices;
@@ -49,6 +51,7 @@ class ElementTools : public QObject {
   QActionGroup* group_ = nullptr;
   std::map<ElementTool, QAction*> actions_;
   ElementsWindow* window_ = nullptr;
+  ElementFiles* files_ = nullptr;
   std::optional<bool> shownFor_;  // the toolbar was last shown (or hidden) for a plan
 };
 

@@ -95,6 +95,9 @@ void FrameMenus::createMenus() {
   for (int id : {kExportBmp, kExportMetafile, kExportSvg, kExportPdf, kExportPng}) {
     exportMenu->addAction(actions_[id]);
   }
+  // The plan's elements as GeoJSON; shown for the plan only (ElementTools).
+  file->addAction(actions_[kImportElements]);
+  file->addAction(actions_[kExportElements]);
   file->addSeparator();
   file->addAction(actions_[kFilePrint]);
   file->addAction(actions_[kFilePrintPreview]);

@@ -10,6 +10,7 @@
 
 #include "app/picture_target.h"
 #include "plot/device_mapping.h"
+#include "plot/section_stretch.h"
 #include "plot/zoom_window.h"
 
 namespace quorlan {
@@ -33,11 +34,20 @@ WorldRect ZoomController::domain() const {
 }
 
 bool ZoomController::zoomable() const {
+  // A transformed section is drawn whole: the zoom's windows are the true section's.
+  if (sectionStretch(state_.problem)) return false;
   const WorldRect whole = domain();
   return zoomableDomain(whole) && plotTransform(whole, whole, displayScale(state_)).has_value();
 }
 
 std::optional<PlotTransform> ZoomController::transform() const {
+  if (const std::optional<SectionStretch> stretch = sectionStretch(state_.problem)) {
+    // As drawFlowNet maps the stretched picture; worldAt() maps back.
+    WorldRect drawn = domain();
+    drawn.zMin = static_cast<float>(stretch->drawnAt(drawn.zMin));
+    drawn.zMax = static_cast<float>(stretch->drawnAt(drawn.zMax));
+    return plotTransform(drawn, drawn, displayScale(state_));
+  }
   return plotTransform(domain(), shown(), displayScale(state_));
 }
 
@@ -46,7 +56,10 @@ std::optional<WorldPosition> ZoomController::worldAt(QPointF at) const {
   if (!shownTransform) return std::nullopt;
   const std::optional<DeviceMapping> mapping = DeviceMapping::of(*shownTransform, pictureTargetOf(view_));
   if (!mapping) return std::nullopt;
-  return mapping->worldAt({at.x(), at.y()});
+  WorldPosition world = mapping->worldAt({at.x(), at.y()});
+  if (const std::optional<SectionStretch> stretch = sectionStretch(state_.problem))
+    world.z = stretch->heightAt(world.z);
+  return world;
 }
 
 void ZoomController::showWindow(const WorldRect& window) {

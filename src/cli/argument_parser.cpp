@@ -63,9 +63,9 @@ bool allDecimalNumbers(std::string_view text, size_t count) {
 constexpr std::array<std::string_view, 14> kValueOptions{
     "--open",    "--problem", "--set",      "--well", "--segment", "--threads", "--grid",
     "--picture", "--size",    "--contours", "--save", "--report",  "--example", "--view"};
-constexpr std::array<std::string_view, 9> kFlagOptions{
+constexpr std::array<std::string_view, 10> kFlagOptions{
     "--no-wells",        "--no-calculate", "--summary", "--annotate",     "--smooth",
-    "--equal-discharge", "--help",         "-h",        "--list-examples"};
+    "--equal-discharge", "--help",         "-h",        "--list-examples", "--transformed-section"};
 
 bool contains(auto const& list, std::string_view name) {
   for (std::string_view entry : list)
@@ -148,6 +148,8 @@ class Parser {
       plan.smooth = true;
     } else if (name == "--equal-discharge") {
       plan.equalDischarge = true;
+    } else if (name == "--transformed-section") {
+      plan.transformedSection = true;
     } else if (name == "--list-examples") {
       plan.listExamples = true;
     }
@@ -266,6 +268,8 @@ class Parser {
     if (plan.annotate && !plan.picturePath && !plan.savePath) return "--annotate needs --picture or --save";
     if (plan.equalDischarge && !plan.picturePath && !plan.contoursPath && !plan.savePath)
       return "--equal-discharge needs --picture, --contours or --save";
+    if (plan.transformedSection && !plan.picturePath && !plan.savePath)
+      return "--transformed-section needs --picture or --save";
     if (plan.view && !plan.picturePath && !plan.contoursPath) return "--view needs --picture or --contours";
     if (auto error = analysisOptionRules(plan)) return error;
     if (auto error = ensembleOptionRules(plan)) return error;

@@ -130,10 +130,11 @@ struct BatchPlan {
   int32_t threads = 0;  // 0: every core
 
   // Picture choices: every annotation on; a smooth PNG; the layered problem's
-  // streamlines of equal discharge.
+  // streamlines of equal discharge; the general section's transformed section.
   bool annotate = false;
   bool smooth = false;
   bool equalDischarge = false;
+  bool transformedSection = false;
 
   bool summary = false;
   std::optional<std::string> gridPath;

@@ -81,6 +81,11 @@ std::optional<std::string> applyDisplayOptions(const BatchPlan& plan, ProblemSta
       return "--equal-discharge applies to the layered problem only (use --problem layered)";
     state.display.equalDischarge = true;
   }
+  if (plan.transformedSection) {
+    if (problemKindOf(state.problem.problemType) != ProblemKind::general)
+      return "--transformed-section applies to the general section only (use --problem section)";
+    state.problem.general.transformed = true;
+  }
   if (plan.annotate) state.display.annotations.showAll();
   return std::nullopt;
 }

@@ -16,8 +16,8 @@ namespace quorlan::cli {
 // parameter forms do; the display scales leave it on.
 std::optional<std::string> applyParameters(const BatchPlan& plan, ProblemState& state);
 
-// --annotate and --equal-discharge, after the parameters (the problem type decides
-// whether equal discharge means anything).
+// --annotate, --equal-discharge and --transformed-section, after the parameters
+// (the problem type decides whether the last two mean anything).
 std::optional<std::string> applyDisplayOptions(const BatchPlan& plan, ProblemState& state);
 
 }  // namespace quorlan::cli

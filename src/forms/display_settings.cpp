@@ -97,7 +97,7 @@ std::optional<FieldRefusal> confirmScale(const FieldTexts& texts, ProblemState& 
 
 DisplayChoices loadDisplayChoices(const ProblemState& state) {
   return {state.display.showHeadLines.isOn(), state.display.showLabels.isOn(),
-          state.display.showStreamLines.isOn(), state.display.equalDischarge};
+          state.display.showStreamLines.isOn(), state.display.equalDischarge, state.problem.general.transformed};
 }
 
 void storeDisplayChoices(const DisplayChoices& choices, ProblemState& state) {
@@ -105,6 +105,7 @@ void storeDisplayChoices(const DisplayChoices& choices, ProblemState& state) {
   state.display.showLabels.set(choices.labels);
   state.display.showStreamLines.set(choices.streamLines);
   state.display.equalDischarge = choices.equalDischarge;
+  state.problem.general.transformed = choices.transformedSection;
 }
 
 const std::vector<FieldSpec>& contourFields() {

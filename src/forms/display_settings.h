@@ -22,13 +22,14 @@ FieldTexts loadScaleTexts(const ProblemState& state);
 std::optional<FieldRefusal> confirmScale(const FieldTexts& texts, ProblemState& state);
 
 // Display Options: the three boxes, named after the entry of plotShow they edit,
-// and the layered problem's streamlines of equal discharge (kept in the
-// document's extension block).
+// the layered problem's streamlines of equal discharge and the general section's
+// transformed section (both kept in the document's extension block).
 struct DisplayChoices {
   bool headLines = false;       // plotShow[1] "Display head contour lines"
   bool labels = false;          // plotShow[0] "Display labels"
   bool streamLines = false;     // plotShow[2] "Display stream lines"
   bool equalDischarge = false;  // "Streamlines of equal discharge (three layers)"
+  bool transformedSection = false;  // "Transformed section (general section)"
 
   bool operator==(const DisplayChoices&) const = default;
 };

@@ -296,6 +296,7 @@ ElementRef addElement(ProblemState& state, ElementTool tool, const std::vector<P
     line.kind = kind;
     const bool heads = kind == LineElementKind::river || kind == LineElementKind::drain;
     for (const PlanPoint& p : vertices) line.vertices.push_back(vertexAt(p, heads ? values.head : 0.0f));
+    if (kind == LineElementKind::leakyWall) line.resistance = values.leakyWallResistance;
     e.lines.push_back(std::move(line));
     return ElementRef{ElementKind::line, static_cast<int32_t>(e.lines.size() - 1)};
   };

@@ -85,6 +85,8 @@ struct NewElementValues {
   float headWellRadius = 0.1f;
   float rechargeRate = 0.001f;  // m/day
   float conductivity = 10.0f;   // m/day
+  // days: a leaky wall needs a resistance above 0 to be part of a model.
+  float leakyWallResistance = 10.0f;
 };
 
 // Why the tool cannot make this element, or nothing.

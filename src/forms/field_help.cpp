@@ -76,6 +76,12 @@ const std::vector<FieldHelp> kOtherTexts = {
      "as the discharge K·ψ (m²/d per metre of section) over the whole section, evenly spaced, so that "
      "neighbouring streamlines carry the same flow in every layer and run on across the layer boundaries, "
      "bending there; off, each layer shows its own ψ per unit conductivity"},
+    {kDisplay, "transformedSection",
+     "Transformed section (general section): draws each layer √(Kx/Kz) times as thick, the classic "
+     "transformed section, where the anisotropic layers become isotropic ones and the equipotentials and "
+     "streamlines meet at right angles; the vertical axis is then the transformed height, and the "
+     "results and the analysis stay those of the true section; off, the section is drawn as it is, where "
+     "with anisotropy the lines do not meet at right angles"},
 
     {kContours, "headMin",
      "Minimum value: the lowest hydraulic head of the last calculation " QUORLAN_FIELD_UNIT},

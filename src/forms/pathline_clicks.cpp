@@ -4,6 +4,7 @@
 
 #include "analysis/flow_field.h"
 #include "model/number_text.h"
+#include "plot/section_stretch.h"
 
 namespace quorlan {
 
@@ -51,10 +52,15 @@ PathlineClick pathlineClickAt(const ProblemState& state, const PictureMapping& m
   if (const auto refusal = analysis::analysisRefusal(state.problem))
     return {std::nullopt, "No pathline: " + *refusal};
   const std::unique_ptr<analysis::FlowField> field = analysis::prepareFlowField(state.problem);
-  const PlanPoint at = mapping.toPlan(pixel);
+  PlanPoint at = mapping.toPlan(pixel);
   // Each axis to its own pixel: a section drawn exaggerated resolves z finer than x.
   const PlanPoint right = mapping.toPlan({pixel.x + 1.0, pixel.y});
-  const PlanPoint up = mapping.toPlan({pixel.x, pixel.y - 1.0});
+  PlanPoint up = mapping.toPlan({pixel.x, pixel.y - 1.0});
+  // The transformed section's picture is drawn at stretched heights.
+  if (const std::optional<SectionStretch> stretch = sectionStretch(state.problem)) {
+    at.y = stretch->heightAt(at.y);
+    up.y = stretch->heightAt(up.y);
+  }
   const float x = snappedCoordinate(at.x, std::fabs(right.x - at.x));
   const float z = snappedCoordinate(at.y, std::fabs(up.y - at.y));
   const analysis::Domain& d = field->domain();

@@ -42,17 +42,21 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider& dialogs, QWidget* 
       labels_(new QCheckBox(QStringLiteral("Display labels"), this)),
       headLines_(new QCheckBox(QStringLiteral("Display head contour lines"), this)),
       streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)),
-      equalDischarge_(new QCheckBox(QStringLiteral("Streamlines of equal discharge (three layers)"), this)) {
+      equalDischarge_(new QCheckBox(QStringLiteral("Streamlines of equal discharge (three layers)"), this)),
+      transformedSection_(new QCheckBox(QStringLiteral("Transformed section (general section)"), this)) {
   setWindowTitle(QStringLiteral("Display Options"));
   labels_->setObjectName(QStringLiteral("plotShow[0]"));
   headLines_->setObjectName(QStringLiteral("plotShow[1]"));
   streamLines_->setObjectName(QStringLiteral("plotShow[2]"));
   equalDischarge_->setObjectName(QStringLiteral("equalDischarge"));
+  transformedSection_->setObjectName(QStringLiteral("transformedSection"));
+  transformedSection_->setEnabled(problemKindOf(state.problem.problemType) == ProblemKind::general);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(labels_);
   layout->addWidget(headLines_);
   layout->addWidget(streamLines_);
   layout->addWidget(equalDischarge_);
+  layout->addWidget(transformedSection_);
   // The sections' age contours, traced from the age field when results are drawn.
   auto* agesLabel = new QLabel(QStringLiteral("Age contours, years (a value ending in d is in days):"), this);
   ageContours_ = new QLineEdit(QString::fromStdString(ageContoursText(state.analysis.ageContours)), this);
@@ -68,6 +72,7 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider& dialogs, QWidget* 
   headLines_->setChecked(choices.headLines);
   streamLines_->setChecked(choices.streamLines);
   equalDischarge_->setChecked(choices.equalDischarge);
+  transformedSection_->setChecked(choices.transformedSection);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -95,7 +100,7 @@ void CDisplayDlg::onOk() {
   state_.analysis.ageContours = std::get<std::vector<float>>(ages);
   accepted_ = 1;
   storeDisplayChoices({headLines_->isChecked(), labels_->isChecked(), streamLines_->isChecked(),
-                       equalDischarge_->isChecked()},
+                       equalDischarge_->isChecked(), transformedSection_->isChecked()},
                       state_);
   accept();
 }

@@ -24,7 +24,8 @@ class CScaleDlg : public FieldFormDialog {
 };
 
 // "Display Options": three check boxes, named after the plotShow entry they edit,
-// "equalDischarge" for the layered problem's streamlines of equal discharge, and
+// "equalDischarge" for the layered problem's streamlines of equal discharge,
+// "transformedSection" for the general section's transformed section, and
 // "ageContours", the sections' age contours (forms/age_contours_text.h); a
 // refused age keeps the dialog open with a message.
 class CDisplayDlg : public QDialog {
@@ -44,6 +45,7 @@ class CDisplayDlg : public QDialog {
   QCheckBox* headLines_;
   QCheckBox* streamLines_;
   QCheckBox* equalDischarge_;
+  QCheckBox* transformedSection_;
   QLineEdit* ageContours_ = nullptr;  // the sections' age contours (AnalysisSettings::ageContours)
   int accepted_ = -1;
 };

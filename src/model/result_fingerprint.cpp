@@ -75,7 +75,12 @@ uint64_t parameterFingerprint(const ProblemDefinition& p) {
   // The classic plan adds nothing, so the fingerprints documents hold stay valid.
   if (!p.elements.empty()) visitPlanElementValues(p.elements, h);
   // Only the general section's own fingerprints take its values.
-  if (p.problemType == 4) visitGeneralSectionValues(p.general, h);
+  // How it is drawn (its transformed section) is no part of what was calculated.
+  if (p.problemType == 4) {
+    GeneralSection values = p.general;
+    values.transformed = false;
+    visitGeneralSectionValues(values, h);
+  }
   return h.value();
 }
 

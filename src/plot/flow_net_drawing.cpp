@@ -9,6 +9,7 @@
 #include "plot/flow_net_contours.h"
 #include "plot/nice_ticks.h"
 #include "plot/plan_element_drawing.h"
+#include "plot/section_stretch.h"
 
 namespace quorlan {
 
@@ -234,7 +235,9 @@ void drawFlowNet(const ProblemState& state, DrawingSurface& surface, const Pictu
   drawFlowNet(state, surface, options);
 }
 
-void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptions& options) {
+namespace {
+
+void drawPicture(const ProblemState& s, DrawingSurface& surface, const DrawOptions& options) {
   (void)surface.GetDrawingRect();
   surface.SetLogicalWindow(kLogicalWidth, kLogicalHeight);
   surface.SetTextColor(options.colors.text);
@@ -311,6 +314,33 @@ void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptio
 
   surface.SelectPen(oldPen);
   surface.SelectFont(oldFont);
+}
+
+// The picture at stretched heights (section_stretch.h): everything it draws in
+// world coordinates is mapped first, and the legend says so.
+void drawStretched(const ProblemState& s, const SectionStretch& stretch, DrawingSurface& surface,
+                   const DrawOptions& options) {
+  const ProblemState drawn = stretchedState(s, stretch);
+  DrawOptions stretched = options;
+  std::optional<PictureWindow> window;
+  if (options.window != nullptr) stretched.window = &window.emplace(stretchedWindow(*options.window, stretch));
+  FlowNetOverlay overlay = options.overlay != nullptr ? stretchedOverlay(*options.overlay, stretch) : FlowNetOverlay{};
+  overlay.legend.insert(overlay.legend.begin(), "Transformed section: each layer's depths × √(Kx/Kz)");
+  stretched.overlay = &overlay;
+  AnnotationExtras extras = options.annotations != nullptr ? *options.annotations : AnnotationExtras{};
+  const std::vector<WorldPoint> hinges = stretchedPoints(extras.hingePoints, stretch);
+  extras.hingePoints = hinges;
+  stretched.annotations = &extras;
+  drawPicture(drawn, surface, stretched);
+}
+
+}  // namespace
+
+void drawFlowNet(const ProblemState& s, DrawingSurface& surface, const DrawOptions& options) {
+  if (const std::optional<SectionStretch> stretch = sectionStretch(s.problem))
+    drawStretched(s, *stretch, surface, options);
+  else
+    drawPicture(s, surface, options);
 }
 
 }  // namespace quorlan

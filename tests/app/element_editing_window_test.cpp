@@ -29,6 +29,7 @@
 #include "app_test_support.h"
 #include "forms/element_properties.h"
 #include "forms_qt/flow_budget_dialog.h"
+#include "model/plan_elements_geojson.h"
 #include "model/same_bits.h"
 #include "solvers/calculate.h"
 
@@ -100,12 +101,6 @@ class ElementEditingWindowTest : public ::testing::Test {
   ElementWindow w{home};
 };
 
-std::vector<ElementVertex> vertices(std::initializer_list<std::pair<float, float>> points, float head = 0.0f) {
-  std::vector<ElementVertex> out;
-  for (const auto& [x, y] : points) out.push_back({x, y, head});
-  return out;
-}
-
 TEST_F(ElementEditingWindowTest, TheToolbarAndTheViewMenuHoldEveryToolForThePlanOnly) {
   std::vector<int> ids;
   for (QAction* action : w.frame().elementTools().toolBar()->actions())
@@ -144,71 +139,36 @@ TEST_F(ElementEditingWindowTest, TheToolbarAndTheViewMenuHoldEveryToolForThePlan
   EXPECT_FALSE(w.editor().isActive());
   EXPECT_FALSE(w.frame().elementTools().toolBar()->isVisible());
   EXPECT_FALSE(w.frame().action(elementToolCommand(ElementTool::river))->isEnabled());
+  EXPECT_FALSE(w.frame().action(kImportElements)->isVisible());
+  EXPECT_FALSE(w.frame().action(kExportElements)->isVisible());
   w.trigger(kEditUndo);
   EXPECT_TRUE(w.frame().elementTools().toolBar()->isVisible());
+  EXPECT_TRUE(w.frame().action(kImportElements)->isVisible());
   EXPECT_TRUE(w.frame().action(elementToolCommand(ElementTool::river))->isEnabled());
 }
 
-// Every kind drawn by the mouse ends in the elements a test builds by hand, as one
-// step that undoes and redoes bit for bit.
-TEST_F(ElementEditingWindowTest, DrawingEachKindMakesThatElementAsOneStep) {
+// Every kind drawn by the mouse is one step that undoes and redoes bit for bit,
+// and the whole drawing ends in the model the batch command reads from the same
+// elements in GeoJSON (data/drawn_elements.geojson, with the start problem's wells).
+TEST_F(ElementEditingWindowTest, DrawingEachKindEndsInTheModelOfItsGeoJson) {
   struct Case {
     ElementTool tool;
     std::vector<std::pair<double, double>> clicks;
     bool endWithReturn;
-    std::function<void(ProblemState&)> expected;
     const char* undo;
   };
   const std::vector<Case> cases = {
-      {ElementTool::river, {{100, 100}, {300, 200}, {500, 150}}, true,
-       [](ProblemState& s) {
-         s.problem.elements.lines.push_back({LineElementKind::river, vertices({{100, 100}, {300, 200}, {500, 150}}, 10.0f)});
-       },
-       "&Undo Add River 1"},
-      {ElementTool::drain, {{100, 600}, {400, 600}}, false,
-       [](ProblemState& s) {
-         s.problem.elements.lines.push_back({LineElementKind::drain, vertices({{100, 600}, {400, 600}}, 10.0f)});
-       },
-       "&Undo Add Drain 1"},
-      {ElementTool::wall, {{600, 100}, {600, 300}}, true,
-       [](ProblemState& s) { s.problem.elements.lines.push_back({LineElementKind::wall, vertices({{600, 100}, {600, 300}})}); },
-       "&Undo Add Wall 1"},
-      {ElementTool::leakyWall, {{650, 100}, {700, 300}, {650, 400}}, false,
-       [](ProblemState& s) {
-         s.problem.elements.lines.push_back({LineElementKind::leakyWall, vertices({{650, 100}, {700, 300}, {650, 400}})});
-       },
-       "&Undo Add Leaky wall 1"},
+      {ElementTool::river, {{100, 100}, {300, 200}, {500, 150}}, true, "&Undo Add River 1"},
+      {ElementTool::drain, {{100, 600}, {400, 600}}, false, "&Undo Add Drain 1"},
+      {ElementTool::wall, {{600, 100}, {600, 300}}, true, "&Undo Add Wall 1"},
+      {ElementTool::leakyWall, {{650, 100}, {700, 300}, {650, 400}}, false, "&Undo Add Leaky wall 1"},
       {ElementTool::rechargeArea, {{100, 700}, {300, 700}, {300, 900}, {100, 900}}, true,
-       [](ProblemState& s) {
-         AreaElement area;
-         area.vertices = vertices({{100, 700}, {300, 700}, {300, 900}, {100, 900}});
-         area.rate = 0.001f;
-         s.problem.elements.areas.push_back(area);
-       },
        "&Undo Add Recharge area 1"},
-      {ElementTool::inhomogeneity, {{700, 700}, {900, 700}, {800, 900}}, false,
-       [](ProblemState& s) {
-         AreaElement area;
-         area.kind = AreaElementKind::inhomogeneity;
-         area.vertices = vertices({{700, 700}, {900, 700}, {800, 900}});
-         area.conductivity = 10.0f;
-         s.problem.elements.areas.push_back(area);
-       },
-       "&Undo Add Inhomogeneity 1"},
-      {ElementTool::headWell, {{450, 450}}, false,
-       [](ProblemState& s) { s.problem.elements.headWells.push_back({450, 450, 0.1f, 10.0f, ""}); },
-       "&Undo Add Head well 1"},
-      {ElementTool::well, {{550, 250}}, false,
-       [](ProblemState& s) { addWell(s, {550, 250, -100.0f}); },
-       "&Undo Add Well 3"},
-      {ElementTool::reference, {{900, 100}}, false,
-       [](ProblemState& s) { s.problem.elements.reference = {true, 900, 100, 10.0f}; },
-       "&Undo Add Reference point"},
-      {ElementTool::boundary, {{10, 50}, {990, 50}}, false,
-       [](ProblemState& s) {
-         s.problem.elements.boundaries.push_back({10, 50, 990, 50, BoundaryCondition::noFlow, 0.0f});
-       },
-       "&Undo Add Boundary line 1"},
+      {ElementTool::inhomogeneity, {{700, 700}, {900, 700}, {800, 900}}, false, "&Undo Add Inhomogeneity 1"},
+      {ElementTool::headWell, {{450, 450}}, false, "&Undo Add Head well 1"},
+      {ElementTool::well, {{550, 250}}, false, "&Undo Add Well 3"},
+      {ElementTool::reference, {{900, 100}}, false, "&Undo Add Reference point"},
+      {ElementTool::boundary, {{10, 50}, {990, 50}}, false, "&Undo Add Boundary line 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(toolLabel(c.tool));
@@ -224,9 +184,6 @@ TEST_F(ElementEditingWindowTest, DrawingEachKindMakesThatElementAsOneStep) {
       }
     }
     if (c.endWithReturn) w.key(Qt::Key_Return);
-    ProblemState expected = before;
-    c.expected(expected);
-    EXPECT_EQ(w.state().problem, expected.problem);
     EXPECT_EQ(w.doc().undoStack().count(), steps + 1);
     EXPECT_EQ(w.undoText().toStdString(), c.undo);
     EXPECT_TRUE(w.doc().isModified());
@@ -236,6 +193,11 @@ TEST_F(ElementEditingWindowTest, DrawingEachKindMakesThatElementAsOneStep) {
     w.trigger(kEditRedo);
     EXPECT_TRUE(sameBits(w.state(), after));
   }
+  auto read = readElementsGeoJsonFile(std::string(QUORLAN_SOURCE_DIR) + "/tests/app/data/drawn_elements.geojson");
+  ASSERT_TRUE(std::holds_alternative<ElementsFile>(read)) << std::get<std::string>(read);
+  const ElementsFile& file = std::get<ElementsFile>(read);
+  EXPECT_EQ(w.state().problem.wells, file.wells);
+  EXPECT_EQ(w.state().problem.elements, file.elements);
 }
 
 TEST_F(ElementEditingWindowTest, EscapeCancelsTheElementAndTooFewPointsAreRefused) {

@@ -78,6 +78,8 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"&File / Export graphic / SVG file", kExportSvg, "", true},
       {"&File / Export graphic / PDF file", kExportPdf, "", true},
       {"&File / Export graphic / PNG file", kExportPng, "", true},
+      {"&File / &Import elements...", kImportElements, "", true},  // the plan only
+      {"&File / Export e&lements...", kExportElements, "", true},
       {"&File / ---", 0, "", true},
       {"&File / &Print...", kFilePrint, "Ctrl+P", true},
       {"&File / Print Pre&view", kFilePrintPreview, "", true},

@@ -19,6 +19,7 @@
 #include "app/quorlan_doc.h"
 #include "app/quorlan_view.h"
 #include "app_test_support.h"
+#include "model/problem_kind.h"
 #include "plot/flow_net_drawing.h"
 #include "plot_qt/picture_rendering.h"
 #include "solvers/calculate.h"
@@ -146,6 +147,28 @@ TEST(CursorReadout, GivesTheNodeValuesAtANodeAndNothingOutsideTheFrame) {
   state.display.headReady.set(false);
   state.display.psiReady.set(false);
   EXPECT_FALSE(readoutAt(state, width, height, px, py));
+}
+
+TEST(CursorReadout, InATransformedSectionGivesTheTrueHeightOfThePointDrawn) {
+  ProblemState state;
+  state.problem.problemType = storedType(ProblemKind::general);
+  state.problem.general.layers = {{10.0f, 100.0f, 1.0f, 0.0f, 0.0f}, {10.0f, 1.0f, 1.0f, 0.0f, 0.0f}};
+  state.problem.general.transformed = true;
+  ASSERT_EQ(calculate(state), std::nullopt);
+  // The top layer is drawn ten times as thick: its middle, 15 m above the base,
+  // at 10 + 50 = 60 m of the 110 m drawn.
+  ProblemState drawn = state;
+  drawn.result.plotZMax = 110.0f;
+  const auto transform = plotTransform(drawn);
+  ASSERT_TRUE(transform);
+  const double lx = transform->plotFrame.left + 0.25 * transform->plotFrame.width();
+  const double ly = transform->plotFrame.bottom + 60.0 * transform->zScale;
+  const auto readout = readoutAt(state, 1200, 1000, lx, 1000 - ly);
+  ASSERT_TRUE(readout);
+  EXPECT_NEAR(readout->y, 15.0, 0.05);
+  const std::unique_ptr<FlowSolution> solution = prepareSolution(state.problem);
+  ASSERT_TRUE(readout->head);
+  EXPECT_NEAR(*readout->head, solution->at(static_cast<float>(readout->x), 15.0f).head, 1e-3);
 }
 
 TEST(CursorReadout, BetweenNodesGivesTheSolutionAtThePointNotAnInterpolation) {

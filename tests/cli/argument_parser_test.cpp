@@ -102,7 +102,7 @@ TEST(ArgumentParserTest, HelpNeedsNothingElse) {
   EXPECT_TRUE(parsedArguments({"-h"}).help);
   EXPECT_NE(usageText().find("--set FIELD=VALUE"), std::string::npos);
   EXPECT_NE(usageText().find("zDisplayScale"), std::string::npos);
-  for (const char* option : {"--annotate ", "--smooth ", "--equal-discharge "})
+  for (const char* option : {"--annotate ", "--smooth ", "--equal-discharge ", "--transformed-section "})
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
   EXPECT_NE(usageText().find("--view XMIN,XMAX,ZMIN,ZMAX"), std::string::npos);
 }
@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"--smooth", "--save", "a.qlf"}, "--smooth needs --picture"},
         RefusalCase{{"--annotate", "--contours", "c.geojson"}, "--annotate needs --picture or --save"},
         RefusalCase{{"--equal-discharge", "--report", "r.rep"}, "--equal-discharge needs --picture"},
+        RefusalCase{{"--transformed-section", "--contours", "c.geojson"},
+                    "--transformed-section needs --picture or --save"},
+        RefusalCase{{"--transformed-section=yes", "--save", "a.qlf"}, "--transformed-section takes no value"},
         RefusalCase{{"--annotate=all", "--save", "a.qlf"}, "--annotate takes no value"},
         RefusalCase{{"--example", "doublet", "--open", "a.qlf"}, "--example and --open cannot be combined"},
         RefusalCase{{"--example", ""}, "--example: empty file name"},

@@ -386,6 +386,38 @@ TEST_F(CliEndToEndTest, PictureOptionsDrawAndKeepTheirChoices) {
   EXPECT_NE(readFile(again), readFile(plain));
 }
 
+// The transformed section draws an anisotropic section deeper (here sqrt(10)
+// times), and the document keeps the choice; the contours stay the true ones.
+TEST_F(CliEndToEndTest, TransformedSectionDrawsDeeperAndIsKept) {
+  const std::vector<std::string> section{"--problem", "section", "--layer", "20,10,1", "--set", "domainLength=200"};
+  const auto run = [&](const std::string& tag, std::vector<std::string> extra) {
+    std::vector<std::string> arguments = section;
+    arguments.insert(arguments.end(), {"--picture", folder.file(tag + ".svg"), "--contours",
+                                       folder.file(tag + ".geojson"), "--save", folder.file(tag + ".qlf")});
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    expectCleanExit(runCli(arguments));
+  };
+  run("true", {});
+  run("transformed", {"--transformed-section"});
+  EXPECT_NE(readFile(folder.file("transformed.svg")), readFile(folder.file("true.svg")));
+  EXPECT_EQ(readFile(folder.file("transformed.geojson")), readFile(folder.file("true.geojson")));
+  ProblemState kept, plain;
+  ASSERT_EQ(openDocumentFile(folder.file("transformed.qlf"), kept), std::nullopt);
+  ASSERT_EQ(openDocumentFile(folder.file("true.qlf"), plain), std::nullopt);
+  EXPECT_TRUE(kept.problem.general.transformed);
+  EXPECT_FALSE(plain.problem.general.transformed);
+  // Its results are those of the true section.
+  EXPECT_EQ(kept.result.headGrid, plain.result.headGrid);
+  // Reopened without the option, it draws transformed again (the title names the document).
+  const std::string again = folder.file("again.svg");
+  expectCleanExit(runCli({"--open", folder.file("transformed.qlf"), "--no-calculate", "--picture", again}));
+  const auto untitled = [](std::string svg) {
+    const size_t from = svg.find("<title>"), to = svg.find("</title>");
+    return from < to && to != std::string::npos ? svg.erase(from, to - from) : svg;
+  };
+  EXPECT_EQ(untitled(readFile(again)), untitled(readFile(folder.file("transformed.svg"))));
+}
+
 TEST_F(CliEndToEndTest, ViewDrawsThePictureAndContoursOfTheRectangleAndChangesNothingElse) {
   const auto run = [&](const std::string& tag, std::vector<std::string> extra) {
     std::vector<std::string> arguments{"--picture",  folder.file(tag + ".png"),
@@ -483,6 +515,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"--picture", "@/p.svg", "--smooth"}, "--smooth applies to .png pictures only"},
         FailureCase{{"--problem", "wells", "--equal-discharge"},
                     "--equal-discharge applies to the layered problem only"},
+        FailureCase{{"--problem", "layered", "--transformed-section"},
+                    "--transformed-section applies to the general section only"},
         FailureCase{{"--view", "1,2,3", "--picture", "@/p.png"}, "--view: expected XMIN"},
         FailureCase{{"--view", "5,1,0,1", "--picture", "@/p.png"}, "is inverted"},
         FailureCase{{"--view", "1,1,0,1", "--contours", "@/c.json"}, "is empty"},

@@ -1,4 +1,5 @@
 #include "forms_qt/form_commands.h"
+#include "model/problem_kind.h"
 
 #include <gtest/gtest.h>
 
@@ -437,6 +438,28 @@ TEST(FormCommandsTest, DisplayOptionsStoreTheBoxes) {
   EXPECT_EQ(state.display.showHeadLines.stored(), 1);
   EXPECT_EQ(state.display.showStreamLines.stored(), 0);
   EXPECT_TRUE(state.display.equalDischarge);
+}
+
+// The general section's transformed section is offered for that kind only.
+TEST(FormCommandsTest, DisplayOptionsTurnTheGeneralSectionsTransformedSectionOn) {
+  for (const ProblemKind kind : {ProblemKind::general, ProblemKind::single}) {
+    ProblemState state;
+    state.problem.problemType = storedType(kind);
+    const bool general = kind == ProblemKind::general;
+    ScriptedDialogs dialogs;
+    dialogs.then([&](QDialog& dialog) {
+      auto* box = dialog.findChild<QCheckBox*>("transformedSection");
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), "Transformed section (general section)");
+      EXPECT_EQ(box->isEnabled(), general);
+      EXPECT_FALSE(box->isChecked());
+      EXPECT_FALSE(box->whatsThis().isEmpty());
+      if (general) box->setChecked(true);
+      pressOk(dialog);
+    });
+    OnDisplay(state, dialogs, nullptr);
+    EXPECT_EQ(state.problem.general.transformed, general);
+  }
 }
 
 // Every annotation has its box, named after its setting.

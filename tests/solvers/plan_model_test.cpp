@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <variant>
 
 #include "kinds/wells/solvers/plan_aquifer.h"
@@ -516,6 +517,70 @@ TEST(PlanElementsGrid, BoxSeriesMatchTheDirectSumWithTheSameBitsOnAnyThreads) {
     EXPECT_NEAR(series.qy, direct.qy, 1e-9 * std::hypot(direct.qx, direct.qy)) << x << "," << y;
   }
 }
+
+
+// The boxes' series against the direct sum at random points, for every element
+// that has one: wells (Psi on atan2's branch), a river, a wall and a lens (line
+// doublets, Psi too), with no boundary, a no-flow line (reflected images) and two
+// perpendicular lines (a turned image besides). The series keep each far part
+// within 3e-9 of its own size (plan_element.h); the tolerances below are that
+// bound over the parts' sum, which is about the size of the field here.
+struct SeriesCase {
+  const char* name;
+  std::vector<StraightBoundary> boundaries;
+  bool reference;  // none where a head line fixes the constant
+};
+
+void PrintTo(const SeriesCase& c, std::ostream* out) { *out << c.name; }
+
+class BoxSeries : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(BoxSeries, MatchTheDirectSumAtRandomPoints) {
+  ProblemDefinition p = quietPlan();
+  p.uniformVelocity = 0.02f;
+  p.flowAngle = 30.0f;
+  p.wells = {{420.0f, 310.0f, -300.0f}, {700.0f, 720.0f, 150.0f}, {130.0f, 860.0f, -80.0f}};
+  LineElement river{LineElementKind::river, {}, 0, 0, 0, "winding"};
+  for (int i = 0; i <= 60; ++i)
+    river.vertices.push_back({static_cast<float>(40.0 + 15.2 * i), static_cast<float>(560.0 + 80.0 * std::sin(i / 4.0)),
+                              static_cast<float>(26.0 - 0.01 * i)});
+  p.elements.lines.push_back(river);
+  p.elements.lines.push_back({LineElementKind::wall, {{300, 150, 0}, {520, 190, 0}, {610, 120, 0}}, 0, 0, 0, "wall"});
+  AreaElement lens;
+  lens.kind = AreaElementKind::inhomogeneity;
+  lens.conductivity = 20.0f;
+  lens.vertices = {{760, 260, 0}, {880, 300, 0}, {850, 410, 0}, {740, 380, 0}};
+  p.elements.areas.push_back(lens);
+  p.elements.boundaries = GetParam().boundaries;
+  p.elements.reference = {GetParam().reference, 500.0f, 900.0f, 25.0f};
+  const PlanModel model = solved(p);
+  // Phi is about 2500 m³/day, Psi a few hundred, Q below 1 m²/day.
+  std::mt19937 random(17);
+  std::uniform_real_distribution<double> along(-200.0, 1200.0);
+  int compared = 0;
+  for (int k = 0; k < 400; ++k) {
+    const double x = along(random), y = along(random);
+    if (!model.inside(x, y)) continue;
+    const auto key = model.boxOf(x, y);
+    const PlanField series = model.boxField(x, y, model.boxExpansion(key.first, key.second));
+    const PlanField direct = model.field(x, y);
+    EXPECT_NEAR(series.phi, direct.phi, 1e-8) << x << "," << y;
+    EXPECT_NEAR(series.psi, direct.psi, 1e-8) << x << "," << y;
+    EXPECT_LT(std::hypot(series.qx - direct.qx, series.qy - direct.qy), 3e-9) << x << "," << y;
+    ++compared;
+  }
+  EXPECT_GT(compared, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, BoxSeries,
+    ::testing::Values(SeriesCase{"open", {}, true},
+                      SeriesCase{"noFlowLine", {{-100, 1000, -100, -1000, BoundaryCondition::noFlow, 0}}, true},
+                      SeriesCase{"twoLines",
+                                 {{-100, 1000, -100, 0, BoundaryCondition::noFlow, 0},
+                                  {0, -100, 1000, -100, BoundaryCondition::head, 24}},
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorlan

@@ -13,8 +13,9 @@ namespace quorlan::plan_streamlines_test {
 namespace {
 
 // K = 5, b = 20, top at -10 (confined), a flow of 1 m²/day towards +x, the reference
-// at (1000, 500) with head 10, and a river along x = riverX at the given stage.
-ProblemDefinition riverPlan(float riverX, float stage) {
+// at (1000, 500) with head 10, and a river along x = riverX at the given stage, of
+// segments 500 m long, or `fine` m long across the square.
+ProblemDefinition riverPlan(float riverX, float stage, float fine = 500.0f) {
   ProblemDefinition p;
   p.wells.clear();
   p.uniformVelocity = 0.05f;
@@ -24,7 +25,8 @@ ProblemDefinition riverPlan(float riverX, float stage) {
   p.elements.reference = {true, 1000.0f, 500.0f, 10.0f};
   LineElement river;
   river.kind = LineElementKind::river;
-  for (float y = -5000.0f; y <= 6000.0f; y += 500.0f) river.vertices.push_back({riverX, y, stage});
+  for (float y = -5000.0f; y <= 6000.0f; y += (y >= 0.0f && y < 1000.0f ? fine : 500.0f))
+    river.vertices.push_back({riverX, y, stage});
   p.elements.lines.push_back(river);
   return p;
 }
@@ -95,6 +97,39 @@ TEST(PlanStreamlines, SeedsCarryEqualDischarge) {
     ++compared;
   }
   EXPECT_GE(compared, 8);
+}
+
+
+TEST(PlanStreamlines, SeedsAlongALosingRiverCarryEqualDischarge) {
+  // The river a little above the heads about it: it loses water, all of it to its
+  // downstream side (x > 600), where the flow from upstream does not turn the water
+  // back. Between neighbouring seeds on it the outflow, by Simpson's rule on the
+  // field just beside it, is one share of the total. Its segments are 5 m long,
+  // two steps of the tracing, each sampled twice.
+  const ProblemDefinition p = riverPlan(600.0f, 14.5f, 5.0f);
+  const PlanModel m = solved(p);
+  const std::vector<PlanStreamline> lines = tracePlanStreamlines(m, p, kSquare);
+  ASSERT_GE(lines.size(), 2u);
+  const double share = lines[1].discharge - lines[0].discharge;
+  const double beside = 1e-3 * 1000.0 / 400.0;  // where the seeds sit
+  const auto outflow = [&](double y0, double y1) {
+    const int n = 200;
+    const double h = (y1 - y0) / n;
+    double sum = 0.0;
+    for (int k = 0; k <= n; ++k)
+      sum += (k == 0 || k == n ? 1.0 : k % 2 == 1 ? 4.0 : 2.0) * m.field(600.0 + beside, y0 + k * h).qx;
+    return sum * h / 3.0;
+  };
+  int compared = 0;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const auto& a = lines[i].points.front();
+    const auto& b = lines[i + 1].points.front();
+    if (std::abs(a[0] - 600.0) > 1.0 || std::abs(b[0] - 600.0) > 1.0) continue;  // seeds on the river only
+    EXPECT_GT(a[0], 600.0);
+    EXPECT_NEAR(outflow(a[1], b[1]), share, 1e-4 * share) << i;
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
 }
 
 }  // namespace

@@ -141,7 +141,9 @@ const char* generalSectionUsage() {
          "  --water-table-sine AMPLITUDE,WAVES\n"
          "                         a sine of that many waves over the length (repeatable)\n"
          "  --water-table-from single|multiple|layered\n"
-         "                         the water table of that kind's parameters (--set, --segment)\n";
+         "                         the water table of that kind's parameters (--set, --segment)\n"
+         "  --transformed-section  draw each layer sqrt(Kx/Kz) times as thick, where the\n"
+         "                         anisotropic flow net's lines meet at right angles\n";
 }
 
 }  // namespace quorlan::cli

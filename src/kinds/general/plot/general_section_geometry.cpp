@@ -7,6 +7,7 @@
 #include "kinds/general/model/general_water_table.h"
 #include "model/number_text.h"
 #include "plot/section_geometry.h"
+#include "plot/section_stretch.h"
 
 namespace quorlan::kinds::general {
 
@@ -14,9 +15,11 @@ std::optional<double> waterTableAt(const ProblemDefinition& p, double x) {
   return profileHead(topProfile(p), x);
 }
 
-// Each layer's Kx and Kz at its top, and its decay.
+// Each layer's Kx and Kz at its top, and its decay; in the transformed section at
+// the layer's drawn heights.
 std::vector<LayerLabel> layerLabelsOf(const ProblemDefinition& p) {
   std::vector<LayerLabel> labels;
+  const std::optional<SectionStretch> stretch = sectionStretch(p);
   double base = p.general.depth();
   for (const GeneralLayer& layer : p.general.layers) {
     const double top = base;
@@ -24,7 +27,8 @@ std::vector<LayerLabel> layerLabelsOf(const ProblemDefinition& p) {
     if (!std::isfinite(layer.kx) || !std::isfinite(layer.kz) || !std::isfinite(layer.decay)) continue;
     std::string text = "Kx = " + text::formatG(layer.kx, 3) + ", Kz = " + text::formatG(layer.kz, 3) + " m/day";
     if (layer.decay != 0.0f) text += ", A = " + text::formatG(layer.decay, 3) + " 1/m";
-    labels.push_back({base, top, text});
+    if (stretch) labels.push_back({stretch->drawnAt(base), stretch->drawnAt(top), text});
+    else labels.push_back({base, top, text});
   }
   return labels;
 }

@@ -9,8 +9,7 @@ namespace quorlan {
 
 namespace {
 
-// Beyond this |Z| the far-field series is used.
-constexpr double kFarRadius = 4.0;
+constexpr double kFarRadius = kLineDoubletFarRadius;
 
 const Complex kTwoPiI(0.0, 2.0 * std::numbers::pi);
 

@@ -49,6 +49,8 @@ inline constexpr int kLineDoubletMaxOrder = 8;
 // The terms of the far-field series: they fall as 4^-m beyond |Z| = 4, so these
 // many reach the double's precision.
 inline constexpr int kLineDoubletFarTerms = 30;
+// Beyond this |Z| the far-field series is used.
+inline constexpr double kLineDoubletFarRadius = 4.0;
 
 // The polynomial coefficients of one segment's strength, ready for evaluation (held
 // in place, so that evaluating over a grid allocates nothing).

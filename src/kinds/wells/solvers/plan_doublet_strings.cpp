@@ -16,6 +16,47 @@ constexpr double kOnPiece = 1e-10;
 // precision.
 constexpr double kMultipoleReach = 3.0;
 
+// C(k + n, n) for the terms of a multipole (k) and of a box's series (n).
+using Binomials = std::array<std::array<double, kLocalExpansionTerms>, kLineDoubletFarTerms>;
+const Binomials& binomials() {
+  static const Binomials table = [] {
+    Binomials b{};
+    for (int k = 0; k < kLineDoubletFarTerms; ++k)
+      for (int n = 0; n < kLocalExpansionTerms; ++n)
+        b[static_cast<size_t>(k)][static_cast<size_t>(n)] =
+            k == 0 || n == 0 ? 1.0 : b[static_cast<size_t>(k - 1)][static_cast<size_t>(n)] + b[static_cast<size_t>(k)][static_cast<size_t>(n - 1)];
+    return b;
+  }();
+  return table;
+}
+
+// Adds the Taylor series about `centre` of the multipole
+//   Omega = -1 / (2 pi i) sum_k M_k w^-(k+1),  w = (z - origin) / scale:
+// with w = w0 + t / scale, t = z - centre, and v = 1 / w0,
+//   w^-(k+1) = sum_n C(k + n, n) v^(k+1) (-v / scale)^n t^n
+// (the re-expansion of a multipole into a local series; Greengard and Rokhlin,
+// 1987), exact for the truncated multipole.
+void addMultipoleAsLocal(const std::array<Complex, kLineDoubletFarTerms>& m, Complex origin, Complex scale,
+                         Complex centre, std::span<Complex> c) {
+  const Binomials& binomial = binomials();
+  const Complex v = scale / (centre - origin);
+  const Complex step = -v / scale;
+  std::array<Complex, kLineDoubletFarTerms> weighted{};  // M_k v^(k+1)
+  Complex power = v;
+  for (size_t k = 0; k < weighted.size(); ++k) {
+    weighted[k] = m[k] * power;
+    power *= v;
+  }
+  const Complex factor = -1.0 / Complex(0.0, 2.0 * std::numbers::pi);
+  Complex stepPower = factor;
+  for (size_t n = 0; n < c.size(); ++n) {
+    Complex sum = 0.0;
+    for (size_t k = 0; k < weighted.size(); ++k) sum += binomial[k][n] * weighted[k];
+    c[n] += stepPower * sum;
+    stepPower *= step;
+  }
+}
+
 PlanField fieldOf(const PotentialAndDischarge& f) {
   // W = Qx - i Qy.
   return {f.omega.real(), f.omega.imag(), f.discharge.real(), -f.discharge.imag()};
@@ -123,22 +164,60 @@ void DoubletStringElement::addField(double x, double y, PlanField& out) const {
     out.add(fieldOf({omega, -derivative}), 1.0);
     return;
   }
-  std::array<double, kLineDoubletMaxOrder + 1> values{};
+  for (size_t s = 0; s < string_.pieces.size(); ++s) addPieceField(s, z, current, out);
+}
+
+void DoubletStringElement::addPieceField(size_t s, Complex z, bool current, PlanField& out) const {
+  const LineDoublet& piece = string_.pieces[s];
+  LineDoubletCoefficients fresh;
+  if (!current) {
+    std::array<double, kLineDoubletMaxOrder + 1> values{};
+    for (int k = 0; k < piece.unknowns(); ++k)
+      values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
+    fresh = piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+  }
+  const LineDoubletCoefficients& c = current ? kept_[s] : fresh;
+  const Complex Z = piece.localZ(z);
+  const PotentialAndDischarge f = std::abs(Z.imag()) <= kOnPiece && std::abs(Z.real()) < 1.0
+                                      ? piece.evaluateOnSegment(c, Z.real(), SegmentSide::mean)
+                                      : piece.evaluate(c, z);
+  out.add(fieldOf(f), 1.0);
+}
+
+void DoubletStringElement::addLocalExpansion(Complex centre, double radius, std::span<Complex> coefficients,
+                                             std::vector<int>& nearParts) const {
+  const bool current = coefficientsCurrent();
+  // A multipole about o within rho of its sources, truncated where its terms fall
+  // by `fall` (3 for the string, 4 for a piece), is exact to the double's
+  // precision beyond fall * rho; taken as a Taylor series about the box's centre
+  // it needs the box within that region with room (|D| >= fall * rho + 2 r, so
+  // the truncated series' own error stays that small in the box) and every point
+  // of the box within 0.4 of the distance to the sources (|D| >= rho + 2.5 r).
+  const auto far = [&](Complex origin, double rho, double fall) {
+    const double d = std::abs(centre - origin);
+    return d >= fall * rho + 2.0 * radius && d >= rho + kLocalExpansionReach * radius;
+  };
+  if (current && reach_ > 0.0 && far(centre_, reach_, kMultipoleReach)) {
+    addMultipoleAsLocal(multipole_, centre_, reach_, centre, coefficients);
+    return;
+  }
+  std::array<Complex, kLineDoubletFarTerms> moments{};
   for (size_t s = 0; s < string_.pieces.size(); ++s) {
     const LineDoublet& piece = string_.pieces[s];
-    LineDoubletCoefficients fresh;
-    if (!current) {
-      for (int k = 0; k < piece.unknowns(); ++k)
-        values[static_cast<size_t>(k)] = strength(string_.unknownOf(static_cast<int>(s), k));
-      fresh = piece.coefficients(std::span<const double>(values.data(), static_cast<size_t>(piece.unknowns())));
+    const Complex mid = piece.pointAt(0.0);
+    if (!current || !far(mid, 0.5 * piece.length(), kLineDoubletFarRadius)) {
+      nearParts.push_back(static_cast<int>(s));
+      continue;
     }
-    const LineDoubletCoefficients& c = current ? kept_[s] : fresh;
-    const Complex Z = piece.localZ(z);
-    const PotentialAndDischarge f = std::abs(Z.imag()) <= kOnPiece && std::abs(Z.real()) < 1.0
-                                        ? piece.evaluateOnSegment(c, Z.real(), SegmentSide::mean)
-                                        : piece.evaluate(c, z);
-    out.add(fieldOf(f), 1.0);
+    std::copy(kept_[s].moments.begin(), kept_[s].moments.end(), moments.begin());
+    addMultipoleAsLocal(moments, mid, 0.5 * (piece.end() - piece.start()), centre, coefficients);
   }
+}
+
+void DoubletStringElement::addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const {
+  if (nearParts.empty()) return;
+  const bool current = coefficientsCurrent();
+  for (const int s : nearParts) addPieceField(static_cast<size_t>(s), Complex(x, y), current, out);
 }
 
 double DoubletStringElement::jumpAt(int piece, double x) const {

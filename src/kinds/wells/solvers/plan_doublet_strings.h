@@ -23,6 +23,15 @@ class DoubletStringElement : public PlanElement {
   // that the field over a grid does not expand them again at every node.
   bool revise(const PlanModel& model) override;
 
+  // The grid's boxes: the whole string's multipole, or a far piece's, turned into
+  // the box's Taylor series where it converges fast enough there (the parts are
+  // the pieces; the series' imaginary part is their Psi).
+  bool expands() const override { return true; }
+  bool seriesGivesPsi() const override { return true; }
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> coefficients,
+                         std::vector<int>& nearParts) const override;
+  void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const override;
+
   const DoubletString& string() const { return string_; }
   // The strength (the jump of Phi, left minus right) at the point x of a piece.
   double jumpAt(int piece, double x) const;
@@ -38,6 +47,8 @@ class DoubletStringElement : public PlanElement {
  private:
   // Whether the kept coefficients are those of the present strengths.
   bool coefficientsCurrent() const;
+  // Piece s's own field at z (the mean of its sides on it).
+  void addPieceField(size_t s, Complex z, bool current, PlanField& out) const;
 
   std::vector<double> keptStrengths_;
   std::vector<LineDoubletCoefficients> kept_;

@@ -73,8 +73,10 @@ struct PathEnd {
 class PlanModel;
 
 // Local expansions: parts this many box radii from the centre or farther are
-// summed in a series of kLocalExpansionTerms terms (error below 0.4^23 of their
-// field).
+// summed in a series of kLocalExpansionTerms terms. With every point of the box
+// within 0.4 of the distance to the nearest far part, the truncated series keeps
+// Phi within 0.4^23 / 0.6 and Q within 0.4^22 / 0.6 (3e-9) of the far parts' own
+// size (the geometric tail of a series analytic over that distance).
 inline constexpr double kLocalExpansionReach = 2.5;
 inline constexpr int kLocalExpansionTerms = 23;
 
@@ -136,8 +138,12 @@ class PlanElement {
   // (coefficients[n] for (z - centre)^n) for every part farther than
   // kLocalExpansionReach times the box's radius from the centre, and lists the
   // other parts in nearParts; addNearField adds those parts' field at a point.
-  // Such an element adds no Psi. The default: no expansion (expands() false).
+  // The series' real part is Phi; its imaginary part is the element's Psi where
+  // seriesGivesPsi() (wells, doublets: every box's series then keeps the branch
+  // of Psi the direct sum takes), and the element adds no Psi otherwise (line
+  // sinks). The default: no expansion (expands() false).
   virtual bool expands() const { return false; }
+  virtual bool seriesGivesPsi() const { return false; }
   virtual void addLocalExpansion(std::complex<double> centre, double radius,
                                  std::span<std::complex<double>> coefficients, std::vector<int>& nearParts) const;
   virtual void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const;

@@ -1,7 +1,6 @@
 #include "kinds/wells/solvers/plan_elements_solution.h"
 
 #include <algorithm>
-#include <map>
 
 #include "kinds/wells/solvers/plan_streamlines.h"
 #include "kinds/wells/solvers/wells_flow.h"
@@ -37,15 +36,12 @@ bool evaluatePlanModelGrid(const PlanModel& model, const GridCoordinates& grid, 
   return parallelChunks(
       nx, chunk, options.threads, options.cancel,
       [&](int64_t begin, int64_t end) {
-        std::map<std::pair<int64_t, int64_t>, BoxExpansion> boxes;
+        PlanBoxes boxes(model);
         for (int64_t i = begin; i < end; ++i) {
           const double x = grid.xs[static_cast<size_t>(i)];
           for (int64_t j = 0; j < nz; ++j) {
             const double y = grid.zs[static_cast<size_t>(j)];
-            const auto key = model.boxOf(x, y);
-            auto at = boxes.find(key);
-            if (at == boxes.end()) at = boxes.emplace(key, model.boxExpansion(key.first, key.second)).first;
-            const PlanField f = model.boxField(x, y, at->second);
+            const PlanField f = boxes.field(x, y);
             const size_t n = nodeIndex(i, j, out.rows);
             out.head[n] = static_cast<float>(model.aquiferAt(x, y).head(f.phi));
             out.psi[n] = static_cast<float>(f.psi);

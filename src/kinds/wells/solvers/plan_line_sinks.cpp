@@ -23,6 +23,7 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <optional>
 
 #include "kinds/wells/solvers/plan_element_registry.h"
 #include "model/plane_geometry.h"
@@ -54,10 +55,10 @@ struct SinkSegment {
 
 bool isZero(Complex w) { return w.real() == 0.0 && w.imag() == 0.0; }
 
-// The unit field of one segment at z; ln 0 (at an end) is taken as the log of the
-// smallest double, so that ends stay finite.
-void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
-  const Complex big = (z - s.mid) * s.toBig;
+// The unit field of one segment at z, from its two logarithms as written above;
+// ln 0 (at an end) is taken as the log of the smallest double, so that ends stay
+// finite.
+void addSegmentFieldByLogs(const SinkSegment& s, Complex big, PlanField& f) {
   const Complex plus = big + 1.0, minus = big - 1.0;
   const Complex logPlus = isZero(plus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(plus);
   const Complex logMinus = isZero(minus) ? Complex(std::log(std::numeric_limits<double>::min()), 0.0) : std::log(minus);
@@ -68,6 +69,44 @@ void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
   f.qy -= w.imag();
 }
 
+// The same with two real logarithms and one angle in place of two complex
+// logarithms (the grid's and the tracing's hot path):
+//   L = ln(Z+1) - ln(Z-1) = ln(|Z+1|² / |Z-1|²) / 2 + i arg((Z+1) conj(Z-1)),
+//   (Z+1) ln(Z+1) - (Z-1) ln(Z-1) = (Z+1) L + 2 ln(Z-1),
+// the angle, the one the segment subtends, within [-pi, pi] as the difference of
+// the principal arguments is. Near the segment's line far from it the angle
+// comes out without the cancellation of two nearly equal arguments.
+//
+// segmentLogRatio gives L at z, or nothing at an end (or beyond double's
+// squares), where the two logarithms are taken instead; minusNorm = |Z-1|².
+std::optional<Complex> segmentLogRatio(const SinkSegment& s, Complex z, Complex& plus, double& minusNorm) {
+  const Complex big = (z - s.mid) * s.toBig;
+  plus = big + 1.0;
+  const Complex minus = big - 1.0;
+  const double plusNorm = std::norm(plus);
+  minusNorm = std::norm(minus);
+  if (!(plusNorm > 0.0) || !(minusNorm > 0.0) || !(plusNorm < 1e300) || !(minusNorm < 1e300)) return std::nullopt;
+  const Complex turn = plus * std::conj(minus);
+  return Complex(0.5 * std::log(plusNorm / minusNorm), std::atan2(turn.imag(), turn.real()));
+}
+
+void addSegmentFieldOfLog(const SinkSegment& s, Complex plus, double minusNorm, Complex logRatio, PlanField& f) {
+  const double xLogX = plus.real() * logRatio.real() - plus.imag() * logRatio.imag() + std::log(minusNorm);
+  const Complex w = s.wFactor * logRatio;
+  f.phi += s.length / (4.0 * kPi) * xLogX + s.phiConstant;  // no Psi (see above)
+  f.qx += w.real();
+  f.qy -= w.imag();
+}
+
+void addSegmentField(const SinkSegment& s, Complex z, PlanField& f) {
+  Complex plus;
+  double minusNorm = 0.0;
+  if (const std::optional<Complex> logRatio = segmentLogRatio(s, z, plus, minusNorm))
+    addSegmentFieldOfLog(s, plus, minusNorm, *logRatio, f);
+  else
+    addSegmentFieldByLogs(s, (z - s.mid) * s.toBig, f);
+}
+
 double distanceToSegment(const SinkSegment& s, double x, double y) {
   const double dx = s.z2.real() - s.z1.real(), dy = s.z2.imag() - s.z1.imag();
   const double px = x - s.z1.real(), py = y - s.z1.imag();
@@ -75,6 +114,31 @@ double distanceToSegment(const SinkSegment& s, double x, double y) {
   const double ex = px - t * dx, ey = py - t * dy;
   return std::sqrt(ex * ex + ey * ey);
 }
+
+// Consecutive segments and the box about them, so that a search for the nearest
+// segment passes over the runs whose box lies farther.
+constexpr size_t kSegmentsPerRun = 16;
+struct SegmentRun {
+  size_t begin = 0, end = 0;
+  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  static SegmentRun of(const std::vector<SinkSegment>& segments, size_t begin, size_t end) {
+    SegmentRun run{begin, end, segments[begin].z1.real(), segments[begin].z1.real(), segments[begin].z1.imag(),
+                   segments[begin].z1.imag()};
+    for (size_t k = begin; k < end; ++k)
+      for (const Complex p : {segments[k].z1, segments[k].z2}) {
+        run.x0 = std::min(run.x0, p.real());
+        run.x1 = std::max(run.x1, p.real());
+        run.y0 = std::min(run.y0, p.imag());
+        run.y1 = std::max(run.y1, p.imag());
+      }
+    return run;
+  }
+  // Whether every segment lies farther than `distance` (the box's distance, a
+  // hair short of it for the segments' own rounding, is no more than theirs).
+  bool farther(double x, double y, double distance) const {
+    return (1.0 - 1e-9) * std::hypot(std::max({x0 - x, 0.0, x - x1}), std::max({y0 - y, 0.0, y - y1})) > distance;
+  }
+};
 
 Complex inverse(Complex w) { return std::conj(w) / std::norm(w); }
 
@@ -97,6 +161,8 @@ class LineSinkString : public PlanElement {
       open_.push_back(1);
       transmissivity_.push_back(aquifer.transmissivity(s.head));
     }
+    for (size_t begin = 0; begin < segments_.size(); begin += kSegmentsPerRun)
+      runs_.push_back(SegmentRun::of(segments_, begin, std::min(segments_.size(), begin + kSegmentsPerRun)));
   }
 
   const char* kindName() const override {
@@ -128,13 +194,21 @@ class LineSinkString : public PlanElement {
         nearParts.push_back(static_cast<int>(k));
         continue;
       }
+      // A far segment leaves the centre off its ends: L there is
+      // ln((c - z1) / (c - z2)) = -ln((z2 - c) / (z1 - c)).
+      Complex plus;
+      double minusNorm = 0.0;
+      const std::optional<Complex> logRatio = segmentLogRatio(s, centre, plus, minusNorm);
       PlanField atCentre;
-      addSegmentField(s, centre, atCentre);
+      if (logRatio)
+        addSegmentFieldOfLog(s, plus, minusNorm, *logRatio, atCentre);
+      else
+        addSegmentFieldByLogs(s, (centre - s.mid) * s.toBig, atCentre);
       c[0] += sigma * atCentre.phi;
       const Complex factor = -sigma * s.length / (2.0 * kPi) * inverse(s.z2 - s.z1);
       const Complex ia = inverse(s.z1 - centre);
       const Complex ib = inverse(s.z2 - centre);
-      c[1] += factor * std::log((s.z2 - centre) * ia);
+      c[1] += factor * (logRatio ? -*logRatio : std::log((s.z2 - centre) * ia));
       Complex pa = ia, pb = ib;
       for (size_t n = 2; n < c.size(); ++n) {
         c[n] += factor * (1.0 / static_cast<double>(n * (n - 1))) * (pa - pb);
@@ -202,21 +276,29 @@ class LineSinkString : public PlanElement {
 
   // A gaining segment takes what reaches it forward, a losing one backward.
   bool takes(int k, bool forward) const { return forward ? strength(k) > 0.0 : strength(k) < 0.0; }
+  // Both look only into the runs of segments whose box comes within the distance
+  // so far: the same nearest segment as a look at every one.
   double endDistance(double x, double y, bool forward) const override {
     double nearest = std::numeric_limits<double>::infinity();
-    for (size_t k = 0; k < segments_.size(); ++k)
-      if (takes(static_cast<int>(k), forward)) nearest = std::min(nearest, distanceToSegment(segments_[k], x, y));
+    for (const SegmentRun& run : runs_) {
+      if (run.farther(x, y, nearest)) continue;
+      for (size_t k = run.begin; k < run.end; ++k)
+        if (takes(static_cast<int>(k), forward)) nearest = std::min(nearest, distanceToSegment(segments_[k], x, y));
+    }
     return nearest;
   }
   std::optional<PathEnd> pathEnd(double x, double y, double radius, bool forward) const override {
     int best = -1;
     double nearest = radius;
-    for (size_t k = 0; k < segments_.size(); ++k) {
-      if (!takes(static_cast<int>(k), forward)) continue;
-      const double d = distanceToSegment(segments_[k], x, y);
-      if (d <= nearest) {
-        nearest = d;
-        best = static_cast<int>(k);
+    for (const SegmentRun& run : runs_) {
+      if (run.farther(x, y, nearest)) continue;
+      for (size_t k = run.begin; k < run.end; ++k) {
+        if (!takes(static_cast<int>(k), forward)) continue;
+        const double d = distanceToSegment(segments_[k], x, y);
+        if (d <= nearest) {
+          nearest = d;
+          best = static_cast<int>(k);
+        }
       }
     }
     if (best < 0) return std::nullopt;
@@ -228,6 +310,7 @@ class LineSinkString : public PlanElement {
   double resistance_;
   double width_;
   std::vector<SinkSegment> segments_;
+  std::vector<SegmentRun> runs_;
   std::vector<uint8_t> open_;
   std::vector<double> transmissivity_;
 };

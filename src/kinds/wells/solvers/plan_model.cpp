@@ -1,7 +1,9 @@
 #include "kinds/wells/solvers/plan_model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "kinds/wells/solvers/plan_boundaries.h"
 #include "kinds/wells/solvers/plan_element_registry.h"
@@ -14,8 +16,19 @@ namespace quorlan {
 namespace {
 
 constexpr int kMaxIterations = 60;
+// Boxes kept each way: the plan's 20 and 20 on either side.
+constexpr int64_t kKeptBoxesAcross = 61;
 
 }  // namespace
+
+// Slots for the boxes of columns column0.. and rows row0.., across each way, each
+// filled once under the lock and read without it.
+struct PlanBoxTable {
+  int64_t column0 = 0, row0 = 0, across = 0;
+  std::unique_ptr<std::atomic<const BoxExpansion*>[]> slots;
+  std::vector<std::unique_ptr<BoxExpansion>> made;
+  std::mutex making;
+};
 
 bool planHasElements(const ProblemDefinition& problem) {
   PlanElements rest = problem.elements;
@@ -29,7 +42,47 @@ PlanModel::PlanModel(const ProblemDefinition& problem, PlanAquiferModel aquifer)
     : aquifer_(aquifer), porosity_(problem.porosity) {
   const double side = std::max(std::fabs(static_cast<double>(problem.wellDomainXMax) - problem.wellDomainXMin),
                                std::fabs(static_cast<double>(problem.wellDomainYMax) - problem.wellDomainYMin));
-  if (std::isfinite(side) && side > 0.0) boxSize_ = side / 20.0;
+  if (std::isfinite(side) && side > 0.0) {
+    boxSize_ = side / 20.0;
+    // The plan and a plan's width around it.
+    const auto [c0, r0] = boxOf(std::min(problem.wellDomainXMin, problem.wellDomainXMax) - side,
+                                std::min(problem.wellDomainYMin, problem.wellDomainYMax) - side);
+    boxes_ = std::make_unique<PlanBoxTable>();
+    boxes_->column0 = c0;
+    boxes_->row0 = r0;
+    boxes_->across = kKeptBoxesAcross;
+  }
+}
+
+PlanModel::PlanModel(PlanModel&&) noexcept = default;
+PlanModel& PlanModel::operator=(PlanModel&&) noexcept = default;
+PlanModel::~PlanModel() = default;
+
+PlanField PlanBoxes::field(double x, double y) {
+  const auto key = model_.boxOf(x, y);
+  if (box_ == nullptr || key != key_) {
+    // A box beyond the table is made into the spare, which the last box may be.
+    box_ = &model_.box(key.first, key.second, spare_);
+    key_ = key;
+  }
+  return model_.boxField(x, y, *box_);
+}
+
+const BoxExpansion& PlanModel::box(int64_t column, int64_t row, BoxExpansion& spare) const {
+  PlanBoxTable* table = boxes_.get();
+  const int64_t i = table ? column - table->column0 : -1, j = table ? row - table->row0 : -1;
+  if (table == nullptr || !table->slots || i < 0 || j < 0 || i >= table->across || j >= table->across) {
+    spare = boxExpansion(column, row);
+    return spare;
+  }
+  std::atomic<const BoxExpansion*>& slot = table->slots[static_cast<size_t>(j * table->across + i)];
+  if (const BoxExpansion* kept = slot.load(std::memory_order_acquire)) return *kept;
+  auto made = std::make_unique<BoxExpansion>(boxExpansion(column, row));  // outside the lock: the same bits either way
+  const std::lock_guard<std::mutex> lock(table->making);
+  if (const BoxExpansion* kept = slot.load(std::memory_order_relaxed)) return *kept;
+  table->made.push_back(std::move(made));
+  slot.store(table->made.back().get(), std::memory_order_release);
+  return *table->made.back();
 }
 
 std::optional<std::string> PlanModel::build(const ProblemDefinition& problem) {
@@ -68,6 +121,10 @@ std::variant<PlanModel, std::string> PlanModel::solve(const ProblemDefinition& p
   PlanModel model(problem, PlanAquiferModel::of(problem));
   if (auto refusal = model.build(problem)) return *refusal;
   if (auto refusal = model.solveUnknowns()) return *refusal;
+  // Boxes are kept once the strengths are final.
+  if (model.boxes_)
+    model.boxes_->slots = std::make_unique<std::atomic<const BoxExpansion*>[]>(
+        static_cast<size_t>(model.boxes_->across * model.boxes_->across));
   return model;
 }
 
@@ -134,27 +191,42 @@ BoxExpansion PlanModel::boxExpansion(int64_t column, int64_t row) const {
   box.centre = Complex((static_cast<double>(column) + 0.5) * boxSize_, (static_cast<double>(row) + 0.5) * boxSize_);
   const double radius = boxSize_ * std::sqrt(0.5);
   box.coefficients.assign(kLocalExpansionTerms, Complex{});
-  std::vector<Complex> image(kLocalExpansionTerms);
+  std::vector<Complex> own(kLocalExpansionTerms);
   for (const auto& element : elements_) {
     if (!element->expands()) continue;
+    const bool psi = element->seriesGivesPsi();
+    if (psi && box.psiCoefficients.empty()) box.psiCoefficients.assign(kLocalExpansionTerms, Complex{});
+    // Adds one series about the centre with the signs of Phi and of Psi.
+    const auto add = [&](double phiSign, double psiSign) {
+      for (int n = 0; n < kLocalExpansionTerms; ++n) {
+        box.coefficients[static_cast<size_t>(n)] += phiSign * own[static_cast<size_t>(n)];
+        if (psi) box.psiCoefficients[static_cast<size_t>(n)] += psiSign * own[static_cast<size_t>(n)];
+      }
+    };
+    std::fill(own.begin(), own.end(), Complex{});
     box.nearParts.emplace_back();
-    element->addLocalExpansion(box.centre, radius, box.coefficients, box.nearParts.back());
+    element->addLocalExpansion(box.centre, radius, own, box.nearParts.back());
+    add(1.0, 1.0);
     if (!element->mirrored()) continue;
     for (const MirrorImage& m : boundaries_.images) {
-      std::fill(image.begin(), image.end(), Complex{});
+      std::fill(own.begin(), own.end(), Complex{});
       box.nearParts.emplace_back();
       const Complex mapped(m.m11 * box.centre.real() + m.m12 * box.centre.imag() + m.tx,
                            m.m21 * box.centre.real() + m.m22 * box.centre.imag() + m.ty);
-      element->addLocalExpansion(mapped, radius, image, box.nearParts.back());
-      // w - w_b = u conj(z - z_b) for a reflection, u (z - z_b) for a turn, u = m11 + i m21;
-      // Phi = s Re F(w) gives the series of z - z_b below.
+      element->addLocalExpansion(mapped, radius, own, box.nearParts.back());
+      // w - w_b = u conj(z - z_b) for a reflection, u (z - z_b) for a turn, u = m11 + i m21:
+      // F(w) = G(z - z_b) for a turn and conj(G(z - z_b)) for a reflection, G's
+      // coefficients below; so Phi = s Re G, and Psi = s' Im G for a turn, -s' Im G
+      // for a reflection.
       const Complex u(m.m11, m.m21);
       const bool reflection = m.m11 * m.m22 - m.m12 * m.m21 < 0.0;
       Complex power(1.0, 0.0);
       for (int n = 0; n < kLocalExpansionTerms; ++n) {
-        box.coefficients[n] += m.phiSign * (reflection ? std::conj(image[n]) * power : image[n] * power);
+        Complex& a = own[static_cast<size_t>(n)];
+        a = reflection ? std::conj(a) * power : a * power;
         power *= reflection ? std::conj(u) : u;
       }
+      add(m.phiSign, reflection ? -m.psiSign : m.psiSign);
     }
   }
   return box;
@@ -175,6 +247,7 @@ PlanField PlanModel::boxField(double x, double y, const BoxExpansion& box) const
       PlanField image;
       element->addNearField(m.m11 * x + m.m12 * y + m.tx, m.m21 * x + m.m22 * y + m.ty, box.nearParts[slot++], image);
       f.phi += m.phiSign * image.phi;
+      f.psi += m.psiSign * image.psi;
       f.qx += m.phiSign * (m.m11 * image.qx + m.m21 * image.qy);
       f.qy += m.phiSign * (m.m12 * image.qx + m.m22 * image.qy);
     }
@@ -191,6 +264,11 @@ PlanField PlanModel::boxField(double x, double y, const BoxExpansion& box) const
   f.phi += omega.real();
   f.qx -= derivative.real();
   f.qy += derivative.imag();
+  if (!box.psiCoefficients.empty()) {
+    Complex psi = box.psiCoefficients.back();
+    for (int n = kLocalExpansionTerms - 2; n >= 0; --n) psi = psi * t + box.psiCoefficients[static_cast<size_t>(n)];
+    f.psi += psi.imag();
+  }
   return f;
 }
 

@@ -64,9 +64,13 @@ struct BoundaryImages {
 // coordinates alone, so any grid, thread count or single point gets its bits.
 struct BoxExpansion {
   std::complex<double> centre;
-  std::vector<std::complex<double>> coefficients;
+  std::vector<std::complex<double>> coefficients;     // Omega: Phi and Q
+  std::vector<std::complex<double>> psiCoefficients;  // the series whose imaginary part is Psi (empty: none)
   std::vector<std::vector<int>> nearParts;  // per expanding element, then per image of it
 };
+
+// The boxes' series a solved model has made, each once, on first use (plan_model.cpp).
+struct PlanBoxTable;
 
 // The value at one point.
 struct PlanPointValue {
@@ -77,6 +81,23 @@ struct PlanPointValue {
   double qy = 0.0;
 };
 
+class PlanModel;
+
+// One thread's way to the model's field through the boxes' series: the last box
+// it asked for at hand, the others from the model's table.
+class PlanBoxes {
+ public:
+  explicit PlanBoxes(const PlanModel& model) : model_(model) {}
+  PlanField field(double x, double y);
+  PlanField operator()(double x, double y) { return field(x, y); }
+
+ private:
+  const PlanModel& model_;
+  std::pair<int64_t, int64_t> key_{0, 0};
+  const BoxExpansion* box_ = nullptr;
+  BoxExpansion spare_;
+};
+
 class PlanModel {
  public:
   // Builds and solves; the message says why it cannot (naming the element).
@@ -84,14 +105,19 @@ class PlanModel {
   // What solve would refuse before solving: the definition's own faults.
   static std::optional<std::string> definitionRefusal(const ProblemDefinition& problem);
 
-  PlanModel(PlanModel&&) noexcept = default;
-  PlanModel& operator=(PlanModel&&) noexcept = default;
+  PlanModel(PlanModel&&) noexcept;
+  PlanModel& operator=(PlanModel&&) noexcept;
+  ~PlanModel();
 
   // The field summed directly (exact to rounding).
   PlanField field(double x, double y) const;
   // The field as the grid has it: through the series of the point's box.
   double boxSize() const { return boxSize_; }
   BoxExpansion boxExpansion(int64_t column, int64_t row) const;
+  // The same, made once over the plan and a plan's width around it and kept (any
+  // thread may ask); beyond, made into `spare`. The series depends on the box
+  // alone, so kept or made anew it has the same bits.
+  const BoxExpansion& box(int64_t column, int64_t row, BoxExpansion& spare) const;
   PlanField boxField(double x, double y, const BoxExpansion& box) const;
   std::pair<int64_t, int64_t> boxOf(double x, double y) const;
   PlanPointValue at(double x, double y) const;
@@ -124,6 +150,7 @@ class PlanModel {
   int iterations_ = 0;
   double porosity_ = 0.25;
   double boxSize_ = 1.0;
+  std::unique_ptr<PlanBoxTable> boxes_;
 };
 
 }  // namespace quorlan

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <numbers>
 
 #include "kinds/wells/solvers/area_checks.h"
 #include "kinds/wells/solvers/doublet_conditions.h"
+#include "solvers/grid_sweep.h"
 
 namespace quorlan {
 
@@ -15,7 +15,9 @@ namespace {
 
 // Samples along each edge, around each injecting well, along each river segment
 // and across each recharge area's lattice: fine enough that seeds of one sample
-// stay few.
+// stay few. A segment takes one sample a step of its length (the tracing's step),
+// from 2 up to kSegmentSamples: the outflow varies slowly along a segment, and
+// seeds lie many steps apart.
 constexpr int kEdgeSamples = 1000;
 constexpr int kWellSamples = 64;
 constexpr int kSegmentSamples = 50;
@@ -34,22 +36,9 @@ bool is(const PlanElement& e, const char* kind) { return std::strcmp(e.kindName(
 bool isLineSink(const PlanElement& e) { return is(e, "river") || is(e, "drain") || is(e, "lineSink"); }
 
 // The discharge as the grid has it: through the series of each point's box (near
-// segments directly, far ones in one series a box), built once a box, so a
-// sample costs a few terms rather than every segment of every river.
-class BoxedField {
- public:
-  explicit BoxedField(const PlanModel& model) : model_(model) {}
-  PlanField operator()(double x, double y) {
-    const auto key = model_.boxOf(x, y);
-    auto at = boxes_.find(key);
-    if (at == boxes_.end()) at = boxes_.emplace(key, model_.boxExpansion(key.first, key.second)).first;
-    return model_.boxField(x, y, at->second);
-  }
-
- private:
-  const PlanModel& model_;
-  std::map<std::pair<int64_t, int64_t>, BoxExpansion> boxes_;
-};
+// segments directly, far ones in one series a box), so a sample costs a few terms
+// rather than every segment of every river.
+using BoxedField = PlanBoxes;
 
 std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const ProblemDefinition& problem,
                             const PlanStreamlineRequest& r, double step) {
@@ -102,8 +91,9 @@ std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const Pro
       const double length = std::hypot(b.x - a.x, b.y - a.y);
       if (!(length > 0.0)) continue;
       const double nx = -(b.y - a.y) / length, ny = (b.x - a.x) / length;
-      for (int i = 0; i < kSegmentSamples; ++i) {
-        const double t = (i + 0.5) / kSegmentSamples, t0 = double(i) / kSegmentSamples, t1 = (i + 1.0) / kSegmentSamples;
+      const int pieces = static_cast<int>(std::clamp(std::ceil(length / step), 2.0, double(kSegmentSamples)));
+      for (int i = 0; i < pieces; ++i) {
+        const double t = (i + 0.5) / pieces, t0 = double(i) / pieces, t1 = (i + 1.0) / pieces;
         for (const double side : {1.0, -1.0}) {
           const double ox = side * 1e-3 * step * nx, oy = side * 1e-3 * step * ny;
           const double x = a.x + t * (b.x - a.x) + ox;
@@ -113,7 +103,7 @@ std::vector<Sample> sources(const PlanModel& model, BoxedField& field, const Pro
           const double out = side * (f.qx * nx + f.qy * ny);
           if (out > 0.0)
             samples.push_back({a.x + t0 * (b.x - a.x) + ox, a.y + t0 * (b.y - a.y) + oy, a.x + t1 * (b.x - a.x) + ox,
-                               a.y + t1 * (b.y - a.y) + oy, out * length / kSegmentSamples});
+                               a.y + t1 * (b.y - a.y) + oy, out * length / pieces});
         }
       }
     }
@@ -203,16 +193,26 @@ std::vector<PlanStreamline> tracePlanStreamlines(const PlanModel& model, const P
   const double share = total / r.count;
   double sum = 0.0;
   int next = 0;
+  std::vector<std::array<double, 2>> seeds;
   for (const Sample& s : samples) {
     const double before = sum;
     sum += s.discharge;
     while (next < r.count && sum >= (next + 0.5) * share) {
       const double at = (next + 0.5) * share;
       const double t = std::clamp((at - before) / s.discharge, 0.0, 1.0);
-      lines.push_back({trace(model, field, r, s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0), step), at});
+      seeds.push_back({s.x0 + t * (s.x1 - s.x0), s.y0 + t * (s.y1 - s.y0)});
+      lines.push_back({{}, at});
       ++next;
     }
   }
+  // Each line on its own: any thread traces it to the same bits.
+  parallelChunks(static_cast<int64_t>(seeds.size()), 1, 0, nullptr, [&](int64_t begin, int64_t end) {
+    PlanBoxes boxes(model);
+    for (int64_t k = begin; k < end; ++k) {
+      const auto& seed = seeds[static_cast<size_t>(k)];
+      lines[static_cast<size_t>(k)].points = trace(model, boxes, r, seed[0], seed[1], step);
+    }
+  });
   return lines;
 }
 

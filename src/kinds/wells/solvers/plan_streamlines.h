@@ -37,7 +37,8 @@ struct PlanStreamline {
 bool planHasDistributedSinks(const PlanModel& model);
 
 // The streamlines, in the order of their seeds; the definition gives the recharge
-// areas' shapes. The same bits on every machine (one thread, a fixed order).
+// areas' shapes. The same bits on every machine and thread count (the seeds in a
+// fixed order, each line traced on its own).
 std::vector<PlanStreamline> tracePlanStreamlines(const PlanModel& model, const ProblemDefinition& problem,
                                                  const PlanStreamlineRequest& request);
 

@@ -14,6 +14,8 @@ namespace quorlan {
 
 // A in row order (n by n) and b; the solution, or nothing when A is singular to
 // working precision (reciprocal condition below 1e-13) or the result is not finite.
+// The last factorisation is kept: the same A again (bit for bit) reuses it, which
+// gives the same bits as factorising anew. Any thread may call.
 std::optional<std::vector<double>> solveDenseSystem(const std::vector<double>& a, const std::vector<double>& b);
 
 }  // namespace quorlan

@@ -3,6 +3,7 @@
 // its radius r_w has its rate solved so that Phi(z_w + r_w) = Phi(h_w).
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "kinds/wells/solvers/plan_element_registry.h"
 #include "model/plane_geometry.h"
@@ -10,6 +11,8 @@
 namespace quorlan {
 
 namespace {
+
+using Complex = std::complex<double>;
 
 constexpr double kSmallestRateWellSquared = 0.001;  // m², as the wells' grid holds it
 
@@ -34,6 +37,35 @@ class PointSink : public PlanElement {
     out.add(unit, strength(0));
   }
   double unitDischarge(int) const override { return 1.0; }
+
+  // About a box's centre c, with D = c - z_w and t = z - c:
+  //   ln(z - z_w) = ln D + sum_n>=1 (-1)^(n+1) (t / D)^n / n.
+  // Psi is atan2's branch, cut along y = y_w left of the well: a box the cut
+  // crosses (or that comes within the reach) sums the well directly.
+  bool expands() const override { return true; }
+  bool seriesGivesPsi() const override { return true; }
+  void addLocalExpansion(Complex centre, double radius, std::span<Complex> c,
+                         std::vector<int>& nearParts) const override {
+    const double sigma = strength(0);
+    if (sigma == 0.0) return;
+    const Complex d = centre - Complex(x_, y_);
+    const bool cut = std::fabs(d.imag()) <= radius && d.real() <= radius;
+    if (cut || !(std::abs(d) >= kLocalExpansionReach * radius + radius_)) {  // and clear of its own radius
+      nearParts.push_back(0);
+      return;
+    }
+    const double scale = sigma / (2.0 * kPi);
+    c[0] += scale * Complex(0.5 * std::log(std::norm(d)), std::atan2(d.imag(), d.real()));
+    const Complex inverse = 1.0 / d;
+    Complex power = inverse;
+    for (size_t n = 1; n < c.size(); ++n) {
+      c[n] += (n % 2 == 1 ? scale : -scale) / static_cast<double>(n) * power;
+      power *= inverse;
+    }
+  }
+  void addNearField(double x, double y, std::span<const int> nearParts, PlanField& out) const override {
+    if (!nearParts.empty()) addField(x, y, out);
+  }
 
   // A pumping well takes what reaches it forward, an injecting one backward.
   bool takes(bool forward) const { return forward ? strength(0) > 0.0 : strength(0) < 0.0; }
