@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/wells_field.h"
 #include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
@@ -24,6 +25,24 @@ class SeepageFlow : public OdeSystem {
 
  private:
   const FlowField& field_;
+  double sign_;
+};
+
+// The same for the wells problem, whose velocity is its flux over the one
+// porosity, computed as FlowField::velocity computes it without its virtual
+// calls, which a pathline makes six times a step.
+class WellsSeepage : public OdeSystem {
+ public:
+  WellsSeepage(const WellsField& field, Direction direction)
+      : field_(field), porosity_(field.porosity()), sign_(direction == Direction::forward ? 1.0 : -1.0) {}
+  Vector2 derivative(const Vector2& y) const override {
+    const Vector2 q = field_.wellsFlux(y.x, y.z);
+    return {sign_ * (q.x / porosity_), sign_ * (q.z / porosity_)};
+  }
+
+ private:
+  const WellsField& field_;
+  double porosity_;
   double sign_;
 };
 
@@ -219,7 +238,11 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
   s.restSpeed = kStagnationSpeedFraction * largestSpeed_;
   s.markerInterval = settings_.markerInterval;
   s.markerLimit = kMarkerLimit;
-  const IntegrationRun run = integrate(SeepageFlow(field_, start.direction), {start.x, start.z}, events, s);
+  // The wells problem's velocity is the base one (no porosity of its own per point).
+  const WellsField* closedForm = field_.wellsPlan();
+  const IntegrationRun run =
+      closedForm != nullptr ? integrate(WellsSeepage(*closedForm, start.direction), {start.x, start.z}, events, s)
+                            : integrate(SeepageFlow(field_, start.direction), {start.x, start.z}, events, s);
 
   line.steps = run.steps;
   line.markersCut = run.markersCut;
