@@ -52,7 +52,7 @@ if [ -f "$examples/index" ]; then
   cp "$examples/index" "$examples/"*.qlf "$examples/"*.txt web/public/examples/
 else
   echo "web/build.sh: no worked examples in $examples (build the native quorlan_examples target first); the page lists none" >&2
-  : > "$generated/examples/index"
+  : > web/public/examples/index
 fi
 
 cd web
@@ -61,4 +61,8 @@ if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
 fi
 npx tsc --noEmit
 npx vite build --outDir "$root/build-web" --emptyOutDir >/dev/null
+# Every file of the page, for the service worker to keep on installing (offline.js).
+(cd "$root/build-web" && find . -type f ! -name offline-files.json ! -name offline.js ! -name index.html | sort |
+  sed 's|^\./||' | node -e 'let s = ""; process.stdin.on("data", (d) => (s += d)).on("end",
+    () => process.stdout.write(JSON.stringify(s.split("\n").filter(Boolean)) + "\n"))' > offline-files.json)
 echo "The page is in $root/build-web"

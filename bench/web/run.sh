@@ -7,4 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 native=${1:-build}
 [ -f build-web/index.html ] || web/build.sh
-exec taskset -c 0,1 node bench/web/bench.mjs build-web "$native/src/cli/quorlan-cli"
+# Cores 0 and 1 are kept for the CI time measurement on the shared machine.
+exec taskset -c "${CORES:-2,3}" node bench/web/bench.mjs build-web "$native/src/cli/quorlan-cli"

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms/setting_boxes.h"
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
 
@@ -44,16 +45,14 @@ CPathlinesDlg::CPathlinesDlg(ProblemState& state, DialogProvider& dialogs, QWidg
   auto* starts = new QGroupBox(QStringLiteral("Start"), this);
   auto* startGrid = new QGridLayout(starts);
   auto* group = new QButtonGroup(this);
-  clickedOnly_ = new QRadioButton(QStringLiteral("&Clicked points only"), starts);
+  clickedOnly_ = new QRadioButton(QString::fromStdString(startModeLabel(StartMode::points)), starts);
   clickedOnly_->setObjectName(QStringLiteral("clickedPoints"));
   group->addButton(clickedOnly_);
   startGrid->addWidget(clickedOnly_, 0, 0, 1, 3);
   QLineEdit* count = makeField("startCount");
   if (automaticMode_) {
     const bool waterTable = *automaticMode_ == StartMode::waterTable;
-    automatic_ = new QRadioButton(
-        waterTable ? QStringLiteral("Also along the &water table") : QStringLiteral("Also around each &well"),
-        starts);
+    automatic_ = new QRadioButton(QString::fromStdString(startModeLabel(*automaticMode_)), starts);
     automatic_->setObjectName(waterTable ? QStringLiteral("waterTable") : QStringLiteral("aroundWells"));
     group->addButton(automatic_);
     startGrid->addWidget(automatic_, 1, 0);

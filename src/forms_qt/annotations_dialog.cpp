@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/annotation_form.h"
+#include "forms/setting_boxes.h"
 #include "forms_qt/dialog_help.h"
 
 namespace quorlan {
@@ -19,7 +20,7 @@ CAnnotationsDlg::CAnnotationsDlg(ProblemState& state, DialogProvider& dialogs, Q
   auto* layout = new QVBoxLayout(this);
 
   // The spacing sits beside its box and is only asked for when labels are on.
-  contourLabels_ = addBox("contourLabels", QStringLiteral("&Values along the contour lines"));
+  contourLabels_ = addBox("contourLabels");
   auto* labelsRow = new QHBoxLayout;
   labelsRow->addWidget(contourLabels_);
   labelsRow->addStretch();
@@ -31,14 +32,13 @@ CAnnotationsDlg::CAnnotationsDlg(ProblemState& state, DialogProvider& dialogs, Q
   layout->addLayout(labelsRow);
   connect(contourLabels_, &QCheckBox::toggled, every, &QLineEdit::setEnabled);
 
-  wellMarkers_ = addBox("wellMarkers", QStringLiteral("&Wells with their rates (plan)"));
-  waterTable_ = addBox("waterTable", QStringLiteral("Water &table (sections)"));
-  hingePoints_ = addBox("hingePoints", QStringLiteral("&Hinge points (sections)"));
-  layerConductivities_ =
-      addBox("layerConductivities", QStringLiteral("&Conductivity of each layer (three layers)"));
-  legend_ = addBox("legend", QStringLiteral("&Legend"));
-  scaleBar_ = addBox("scaleBar", QStringLiteral("&Scale bar"));
-  axisTitles_ = addBox("axisTitles", QStringLiteral("&Axis titles with units"));
+  wellMarkers_ = addBox("wellMarkers");
+  waterTable_ = addBox("waterTable");
+  hingePoints_ = addBox("hingePoints");
+  layerConductivities_ = addBox("layerConductivities");
+  legend_ = addBox("legend");
+  scaleBar_ = addBox("scaleBar");
+  axisTitles_ = addBox("axisTitles");
   for (QCheckBox* item : items_)
     if (item != contourLabels_) layout->addWidget(item);
 
@@ -56,7 +56,7 @@ CAnnotationsDlg::CAnnotationsDlg(ProblemState& state, DialogProvider& dialogs, Q
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   layout->addWidget(line);
-  smoothRendering_ = new QCheckBox(QStringLiteral("S&mooth lines and text (screen and PNG)"), this);
+  smoothRendering_ = new QCheckBox(QString::fromStdString(boxLabel(annotationBoxes(), "smoothRendering")), this);
   smoothRendering_->setObjectName(QStringLiteral("smoothRendering"));
   layout->addWidget(smoothRendering_);
   layout->addWidget(new QLabel(QStringLiteral("These choices are also kept for new documents."), this));
@@ -77,8 +77,8 @@ CAnnotationsDlg::CAnnotationsDlg(ProblemState& state, DialogProvider& dialogs, Q
   explainDialog(*this);
 }
 
-QCheckBox* CAnnotationsDlg::addBox(const char* name, const QString& label) {
-  auto* box = new QCheckBox(label, this);
+QCheckBox* CAnnotationsDlg::addBox(const char* name) {
+  auto* box = new QCheckBox(QString::fromStdString(boxLabel(annotationBoxes(), name)), this);
   box->setObjectName(QString::fromLatin1(name));
   items_.push_back(box);
   return box;

@@ -26,7 +26,7 @@ class CAnnotationsDlg : public FieldFormDialog {
   std::optional<FieldRefusal> confirm(const FieldTexts& texts) override;
 
  private:
-  QCheckBox* addBox(const char* name, const QString& label);
+  QCheckBox* addBox(const char* name);
   void showItems(bool on);
 
   std::vector<QCheckBox*> items_;  // every annotation item, in the order shown

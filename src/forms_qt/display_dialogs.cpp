@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "forms/age_contours_text.h"
+#include "forms/setting_boxes.h"
 #include "forms_qt/dialog_help.h"
 #include "forms_qt/dialog_provider.h"
 #include "model/problem_kind.h"
@@ -39,11 +40,11 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider& dialogs, QWidget* 
     : QDialog(parent),
       state_(state),
       dialogs_(dialogs),
-      labels_(new QCheckBox(QStringLiteral("Display labels"), this)),
-      headLines_(new QCheckBox(QStringLiteral("Display head contour lines"), this)),
-      streamLines_(new QCheckBox(QStringLiteral("Display stream lines"), this)),
-      equalDischarge_(new QCheckBox(QStringLiteral("Streamlines of equal discharge (three layers)"), this)),
-      transformedSection_(new QCheckBox(QStringLiteral("Transformed section (general section)"), this)) {
+      labels_(new QCheckBox(QString::fromStdString(boxLabel(displayBoxes(), "plotShow[0]")), this)),
+      headLines_(new QCheckBox(QString::fromStdString(boxLabel(displayBoxes(), "plotShow[1]")), this)),
+      streamLines_(new QCheckBox(QString::fromStdString(boxLabel(displayBoxes(), "plotShow[2]")), this)),
+      equalDischarge_(new QCheckBox(QString::fromStdString(boxLabel(displayBoxes(), "equalDischarge")), this)),
+      transformedSection_(new QCheckBox(QString::fromStdString(boxLabel(displayBoxes(), "transformedSection")), this)) {
   setWindowTitle(QStringLiteral("Display Options"));
   labels_->setObjectName(QStringLiteral("plotShow[0]"));
   headLines_->setObjectName(QStringLiteral("plotShow[1]"));
@@ -58,7 +59,7 @@ CDisplayDlg::CDisplayDlg(ProblemState& state, DialogProvider& dialogs, QWidget* 
   layout->addWidget(equalDischarge_);
   layout->addWidget(transformedSection_);
   // The sections' age contours, traced from the age field when results are drawn.
-  auto* agesLabel = new QLabel(QStringLiteral("Age contours, years (a value ending in d is in days):"), this);
+  auto* agesLabel = new QLabel(QString::fromLatin1(kAgeContoursLabel), this);
   ageContours_ = new QLineEdit(QString::fromStdString(ageContoursText(state.analysis.ageContours)), this);
   ageContours_->setObjectName(QStringLiteral("ageContours"));
   agesLabel->setBuddy(ageContours_);

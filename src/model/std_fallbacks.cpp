@@ -1,5 +1,6 @@
 #include "model/std_fallbacks.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -42,11 +43,57 @@ int likelyShortestDigits(float magnitude) {
 
 using Wide = unsigned __int128;
 
+// 5^k for k = 0 to 40 and 10^i for i = 0 to 38, as 128-bit integers.
+Wide powerOf(unsigned base, int exponent) {
+  Wide power = 1;
+  for (int i = 0; i < exponent; ++i) power *= base;
+  return power;
+}
+
+const Wide& powerOfFive(int k) {
+  static const auto table = [] {
+    std::array<Wide, 41> powers{};
+    for (int i = 0; i <= 40; ++i) powers[static_cast<size_t>(i)] = powerOf(5, i);
+    return powers;
+  }();
+  return table[static_cast<size_t>(k)];
+}
+
+const Wide& powerOfTen(int i) {
+  static const auto table = [] {
+    std::array<Wide, 39> powers{};
+    for (int j = 0; j <= 38; ++j) powers[static_cast<size_t>(j)] = powerOf(10, j);
+    return powers;
+  }();
+  return table[static_cast<size_t>(i)];
+}
+
+// The decimal digits of n > 0, most significant first. 128-bit division is a
+// library call in WebAssembly, so n is cut into 19-digit pieces (at most two
+// such divisions) and each piece written with 64-bit arithmetic.
+std::string decimalDigits(Wide n) {
+  constexpr uint64_t kPiece = 10000000000000000000ull;  // 10^19
+  uint64_t pieces[2] = {0, 0};
+  int count = 0;
+  while (n >= kPiece) {
+    const Wide quotient = n / kPiece;
+    pieces[count++] = static_cast<uint64_t>(n - quotient * kPiece);
+    n = quotient;
+  }
+  std::string text = std::to_string(static_cast<uint64_t>(n));
+  while (count > 0) {
+    const std::string piece = std::to_string(pieces[--count]);
+    text += std::string(19 - piece.size(), '0') + piece;
+  }
+  return text;
+}
+
 // The shortest digits of a positive float m * 2^e whose exact decimal m * 5^k *
 // 10^-k (k = -e) fits 128 bits, in integers alone: the nearest decimal of each
 // length in turn (ties to even, as printf rounds) until one lies within the
 // float's rounding interval (its bounds belong to it when m is even, as a reader
-// rounds ties to even). Nothing outside that range.
+// rounds ties to even). Nothing outside that range. The exact value's digits are
+// written once; each length rounds them by looking at the digits it drops.
 bool exactShortest(float magnitude, std::string& mantissa, int& exponent) {
   int e2 = 0;
   const double fraction = std::frexp(static_cast<double>(magnitude), &e2);
@@ -55,30 +102,29 @@ bool exactShortest(float magnitude, std::string& mantissa, int& exponent) {
   if (magnitude < std::numeric_limits<float>::min() || e < -40 || e > 40) return false;
   // X = 4 * value * 10^k as an integer, and the bounds as the same multiples.
   const int k = e < 0 ? -e : 0;
-  Wide five = 1;
-  for (int i = 0; i < k; ++i) five *= 5;
-  const Wide scale = e < 0 ? five : (Wide{1} << e);
-  const Wide x4 = 4 * Wide{m} * scale;
+  const Wide scale = e < 0 ? powerOfFive(k) : (Wide{1} << e);
   // The float below is nearer when m is the first of its binade (2^23).
   const Wide lower = (m == (uint64_t{1} << 23) ? 4 * Wide{m} - 1 : 4 * Wide{m} - 2) * scale;
   const Wide upper = (4 * Wide{m} + 2) * scale;
   const bool even = (m & 1) == 0;
-  // The exact value's digits: x4 / 4 = N, an integer with `length` digits.
-  const Wide n = x4 / 4;
-  int length = 0;
-  for (Wide t = n; t != 0; t /= 10) ++length;
+  // The exact value N = m * scale, an integer of `length` digits.
+  const std::string exact = decimalDigits(Wide{m} * scale);
+  const int length = static_cast<int>(exact.size());
+  uint64_t leading = 0;  // N's first `digits` digits
   for (int digits = 1; digits <= 9 && digits <= length; ++digits) {
-    Wide unit = 1;
-    for (int i = 0; i < length - digits; ++i) unit *= 10;
-    Wide d = n / unit;
-    const Wide rest = n - d * unit;
-    // Exactly half a unit only when no fraction is left below N (x4 a multiple of 4).
-    if (2 * rest > unit || (2 * rest == unit && (d & 1) != 0)) ++d;
-    const Wide candidate = 4 * d * unit;
+    leading = leading * 10 + static_cast<uint64_t>(exact[static_cast<size_t>(digits - 1)] - '0');
+    // Rounded to the nearest, ties to even: what is dropped against half a unit.
+    bool up = false;
+    if (digits < length) {
+      const char first = exact[static_cast<size_t>(digits)];
+      const bool more = exact.find_first_not_of('0', static_cast<size_t>(digits) + 1) != std::string::npos;
+      up = first > '5' || (first == '5' && (more || (leading & 1) != 0));
+    }
+    const uint64_t d = leading + (up ? 1 : 0);
+    const Wide candidate = 4 * Wide{d} * powerOfTen(length - digits);
     const bool inside = even ? (candidate >= lower && candidate <= upper) : (candidate > lower && candidate < upper);
     if (!inside) continue;
-    std::string text;
-    for (Wide t = d; t != 0; t /= 10) text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(t % 10)));
+    const std::string text = std::to_string(d);
     // Rounding up may carry into one more digit (9.99 -> 10.0).
     const int carried = static_cast<int>(text.size()) - digits;
     exponent = length - 1 - k + carried;

@@ -45,6 +45,15 @@ std::vector<float> sampleFloats() {
     values.push_back(value);
     values.push_back(-value);
   }
+  // Denser where drawings and files have most of their numbers: 1e-3 to 1e4.
+  for (int i = 0; i < 20000; ++i) {
+    bits = bits * 1664525u + 1013904223u;
+    const uint32_t exponent = 117u + (bits >> 8) % 27u;  // 2^-10 to 2^16
+    const uint32_t pattern = (exponent << 23) | (bits & 0x7fffffu);
+    float value;
+    std::memcpy(&value, &pattern, sizeof value);
+    values.push_back(value);
+  }
   return values;
 }
 

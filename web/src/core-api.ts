@@ -25,6 +25,26 @@ export interface Shown {
   resultsDrawn: boolean;
   zoomed: boolean;
   wells: WellValue[];
+  undoText: string; // what Undo takes back, "" for nothing
+  redoText: string;
+}
+
+// A plan element under the pointer: its kind and place in its list, the vertex
+// hit (-1: the element itself) and its title ("River 1").
+export interface ElementHit {
+  kind: number;
+  index: number;
+  vertex: number;
+  title: string;
+}
+
+export interface ElementProperty {
+  name: string;
+  label: string;
+  unit: string;
+  help: string;
+  type: 'real' | 'text' | 'heads' | 'condition';
+  text: string;
 }
 
 export interface Said {
@@ -63,4 +83,17 @@ export interface CoreApi {
   openDocument(bytes: Uint8Array, size: Size): Promise<Said>;
   report(): Promise<string>;
   contoursGeoJson(): Promise<string>;
+  elementsGeoJson(): Promise<string>;
+  settingsTexts(form: string): Promise<Texts>;
+  confirmSettings(form: string, texts: Texts, size: Size): Promise<{ refusal: Refusal | null; shown: Shown }>;
+  elementAt(x: number, y: number, size: Size): Promise<ElementHit | null>;
+  addElement(tool: number, points: number[], size: Size): Promise<Said>;
+  moveVertex(hit: ElementHit, x: number, y: number, size: Size): Promise<{ hit: ElementHit | null; shown: Shown }>;
+  endDrag(size: Size): Promise<Shown>;
+  removeElement(hit: ElementHit, size: Size): Promise<Said>;
+  properties(hit: ElementHit): Promise<ElementProperty[]>;
+  storeProperties(hit: ElementHit, texts: Texts, size: Size): Promise<{ refusal: Refusal | null; shown: Shown }>;
+  vertexPixels(hit: ElementHit, size: Size): Promise<number[]>;
+  undo(size: Size): Promise<Said>;
+  redo(size: Size): Promise<Said>;
 }

@@ -33,10 +33,43 @@ export interface TableDeclaration {
   count: { field: string; label: string };
 }
 
+export interface SettingsFieldDeclaration {
+  field: string;
+  label: string;
+  integer: boolean;
+}
+
+export interface BoxDeclaration {
+  name: string;
+  label: string;
+}
+
+// A settings form: its fields in the order OK converts them, and its boxes (the
+// Pathlines form's boxes are its start choices).
+export interface SettingsDeclaration {
+  title: string;
+  fields: SettingsFieldDeclaration[];
+  boxes: BoxDeclaration[];
+}
+
+export type SettingsName = 'annotations' | 'scale' | 'display' | 'contours' | 'pathlines';
+
+export interface ToolDeclaration {
+  label: string;
+  select: boolean; // picks, drags and deletes rather than draws
+  help: string;
+  vertices: boolean; // a click per vertex
+  polygon: boolean;
+  minimum: number;
+  maximum: number;
+}
+
 export interface Declarations {
   kinds: KindDeclaration[];
   parameters: ParameterDeclaration[];
   tables: { wells: TableDeclaration; slopes: TableDeclaration };
+  settings: Record<SettingsName, SettingsDeclaration> & { ageContoursLabel: string };
+  tools: ToolDeclaration[];
 }
 
 // One input of a generated form.

@@ -18,6 +18,11 @@ export class DragPump {
   // well's index afterwards (the calculation sorts the wells).
   constructor(private readonly frame: (position: DragPosition) => Promise<number>) {}
 
+  // A frame is being made or waits.
+  get busy() {
+    return this.running !== null;
+  }
+
   push(position: DragPosition) {
     this.waiting = position;
     if (!this.running) this.running = this.drain();

@@ -1,8 +1,9 @@
 // The page: a toolbar, the flow net on a canvas and a panel for the forms. Every
 // command goes to the core in the worker; the page paints what comes back.
 import * as Comlink from 'comlink';
-import type { CoreApi, Shown, Size, TableName, Texts } from './core-api';
-import { formInputs, kindOfType, kindTables, type Declarations } from './declarations';
+import type { CoreApi, ElementHit, Shown, Size, TableName, Texts } from './core-api';
+import { formInputs, kindOfType, kindTables, type Declarations, type SettingsName } from './declarations';
+import { flatPixels, VertexDrawing, type Pixel } from './vertex-drawing';
 import { documentLink, documentOfFragment } from './link';
 import { itemsOf, type Item } from './ops';
 import { paintItems } from './paint';
@@ -21,6 +22,9 @@ const readoutLine = $<HTMLElement>('readout');
 const kindSelect = $<HTMLSelectElement>('problem-kind');
 const editWells = $<HTMLInputElement>('edit-wells');
 const pathlineMode = $<HTMLInputElement>('pathline-mode');
+const toolSelect = $<HTMLSelectElement>('element-tool');
+const undoButton = $<HTMLButtonElement>('undo-button');
+const redoButton = $<HTMLButtonElement>('redo-button');
 
 let declarations: Declarations;
 let shown: Shown | null = null;
@@ -45,17 +49,70 @@ function pixelOf(event: MouseEvent | WheelEvent) {
   };
 }
 
+// The element editing drawn over the picture: the element being drawn (to the
+// pointer) and the selected element's vertices. The picture itself is the core's.
+let drawing: VertexDrawing | null = null;
+let pointer: Pixel | null = null;
+let selected: ElementHit | null = null;
+let selectedVertices: number[] = [];
+
+function paintEditing(context: CanvasRenderingContext2D) {
+  context.save();
+  context.strokeStyle = '#0060c0';
+  context.fillStyle = '#0060c0';
+  if (drawing?.drawing) {
+    const points = [...drawing.vertices, ...(pointer ? [pointer] : [])];
+    context.setLineDash([4, 3]);
+    context.beginPath();
+    points.forEach((p, k) => (k ? context.lineTo(p.x + 0.5, p.y + 0.5) : context.moveTo(p.x + 0.5, p.y + 0.5)));
+    if (drawing.tool.polygon && points.length > 2) context.closePath();
+    context.stroke();
+    context.setLineDash([]);
+    for (const p of drawing.vertices) context.fillRect(p.x - 2, p.y - 2, 5, 5);
+  }
+  for (let k = 0; k + 1 < selectedVertices.length; k += 2) {
+    const size = selected && selected.vertex === k / 2 ? 9 : 7;
+    context.strokeRect(selectedVertices[k] - size / 2 + 0.5, selectedVertices[k + 1] - size / 2 + 0.5, size, size);
+  }
+  context.restore();
+}
+
 function paint() {
   const context = canvas.getContext('2d');
   if (!context) return;
   paintItems(context, items, canvas.width, canvas.height);
+  paintEditing(context);
 }
 
 function show(next: Shown) {
   shown = next;
   items = itemsOf(next.picture);
   kindSelect.value = String(next.problemType);
+  undoButton.disabled = !next.undoText;
+  undoButton.title = next.undoText ? `Undo ${next.undoText} (Ctrl+Z)` : 'Undo (Ctrl+Z)';
+  redoButton.disabled = !next.redoText;
+  redoButton.title = next.redoText ? `Redo ${next.redoText} (Ctrl+Y)` : 'Redo (Ctrl+Y)';
   paint();
+  if (selected) void refreshSelection();
+}
+
+// The selected element's vertices where the picture now puts them; an element
+// that is gone is no longer selected.
+async function refreshSelection() {
+  const hit = selected;
+  if (!hit) return;
+  const pixels = await core.vertexPixels(hit, size());
+  if (selected !== hit) return;
+  if (!pixels.length) selected = null;
+  selectedVertices = pixels;
+  paint();
+}
+
+function select(hit: ElementHit | null) {
+  selected = hit;
+  selectedVertices = [];
+  if (hit) void refreshSelection();
+  else paint();
 }
 
 async function run<T>(work: () => Promise<T>): Promise<T> {
@@ -229,6 +286,87 @@ async function showBudget() {
     ...(tables.length ? tables : [element('p', { textContent: text })]), buttons(closePanel, [copy]));
 }
 
+// The settings forms, generated from the core's declarations: fields, boxes
+// ("1" or "0" in the texts) and, for Pathlines, the start choices.
+async function openSettings(name: SettingsName) {
+  const declaration = declarations.settings[name];
+  const texts = await core.settingsTexts(name);
+  const body: HTMLElement[] = [];
+  const textField = (field: string, label: string, inputMode: 'numeric' | 'decimal' | 'text') => {
+    const id = `setting-${field}`;
+    const box = element('input', { type: 'text', name: field, id, value: (texts[field] ?? '').trim() });
+    box.inputMode = inputMode;
+    return element('div', { className: 'field' }, element('label', { htmlFor: id, textContent: label }), box);
+  };
+  if (name === 'pathlines') {
+    const choices = declaration.boxes.filter((b) => b.name === 'clickedPoints' || b.name === texts.automaticMode);
+    const group = element('fieldset', {}, element('legend', { textContent: 'Start' }));
+    for (const choice of choices) {
+      const radio = element('input', { type: 'radio', name: 'startMode', value: choice.name,
+        checked: texts.startMode === choice.name });
+      group.append(element('label', { className: 'box' }, radio, ' ' + choice.label));
+    }
+    body.push(group);
+  } else {
+    // The transformed section is the general section's alone, as in the window.
+    const general = shown ? kindOfType(declarations, shown.problemType)?.name === 'section' : false;
+    for (const box of declaration.boxes) {
+      const check = element('input', { type: 'checkbox', name: box.name, checked: texts[box.name] === '1',
+        disabled: box.name === 'transformedSection' && !general });
+      body.push(element('label', { className: 'box' }, check, ' ' + box.label));
+    }
+  }
+  if (name === 'contours') {
+    const extremes = ['headMin', 'headMax', 'psiMin', 'psiMax'].map((k) => `${k}: ${(texts[k] ?? '').trim()}`);
+    body.push(element('p', { className: 'values', textContent: extremes.join('   ') }));
+  }
+  for (const field of declaration.fields) body.push(textField(field.field, field.label, field.integer ? 'numeric' : 'decimal'));
+  if (name === 'display') body.push(textField('ageContours', declarations.settings.ageContoursLabel, 'text'));
+  const form = formPanel(declaration.title, body, async () => {
+    const typed: Texts = {};
+    for (const input of form.querySelectorAll<HTMLInputElement>('input[name]')) {
+      if (input.type === 'checkbox') typed[input.name] = input.checked ? '1' : '0';
+      else if (input.type === 'radio') { if (input.checked) typed[input.name] = input.value; }
+      else typed[input.name] = input.value;
+    }
+    const said = await run(() => core.confirmSettings(name, typed, size()));
+    if (said.refusal) return refusalBox(form, said.refusal.message, said.refusal.field);
+    closePanel();
+    show(said.shown);
+    say(`${declaration.title} stored.`);
+  });
+}
+
+// The properties of a plan element, as the core's form for its kind declares them.
+async function openProperties(hit: ElementHit) {
+  const properties = await core.properties(hit);
+  if (!properties.length) return;
+  const fields = properties.map((property) => {
+    const id = `property-${property.name}`;
+    const box = element('input', { type: 'text', name: property.name, id, value: property.text });
+    box.title = property.help;
+    return element('div', { className: 'field' },
+      element('label', { htmlFor: id, textContent: property.label }), box,
+      element('span', { textContent: property.unit }));
+  });
+  const form = formPanel(`Properties of ${hit.title}`, fields, async () => {
+    const typed: Texts = {};
+    for (const input of form.querySelectorAll<HTMLInputElement>('input[name]')) typed[input.name] = input.value;
+    const said = await run(() => core.storeProperties(hit, typed, size()));
+    if (said.refusal && said.refusal.field) return refusalBox(form, said.refusal.message, said.refusal.field);
+    closePanel();
+    show(said.shown);
+    say(said.refusal?.message || `${hit.title} changed.`);
+  });
+}
+
+async function undoOrRedo(redo: boolean) {
+  if (pump.busy || elementPump.busy) return;
+  const said = await run(() => (redo ? core.redo(size()) : core.undo(size())));
+  show(said.shown);
+  say(said.status);
+}
+
 // --- commands --------------------------------------------------------------
 
 async function calculate() {
@@ -331,15 +469,58 @@ const pump = new DragPump(async (position: { index: number; x: number; y: number
   return moved.index;
 });
 
-// The pressed button's start, and the well under it: the hit test is asked at
-// once and awaited by whatever needs it, so a quick click cannot outrun it.
+// A dragged vertex of the selected element, one frame at a time as a dragged well.
+let dragged: ElementHit | null = null;
+const elementPump = new DragPump(async (position: { index: number; x: number; y: number }) => {
+  if (!dragged) return position.index;
+  const moved = await core.moveVertex(dragged, position.x, position.y, size());
+  if (moved.hit) dragged = moved.hit;
+  if (selected) selected = dragged;
+  show(moved.shown);
+  return position.index;
+});
+
+// The element tool chosen (its place in the core's list), or null for none.
+function elementTool() {
+  if (!shown?.plan || toolSelect.value === '') return null;
+  const index = Number(toolSelect.value);
+  return { index, tool: declarations.tools[index] };
+}
+
+async function finishDrawing(points: Pixel[]) {
+  const chosen = elementTool();
+  paint();
+  if (!chosen) return;
+  const said = await run(() => core.addElement(chosen.index, flatPixels(points), size()));
+  show(said.shown);
+  say(said.status || `${chosen.tool.label} added.`);
+}
+
+async function removeSelected() {
+  const hit = selected;
+  if (!hit) return;
+  select(null);
+  const said = await run(() => core.removeElement(hit, size()));
+  show(said.shown);
+  say(said.status || `${hit.title} removed.`);
+}
+
+// The pressed button's start, and the well (or, with Select, the element) under
+// it: the hit test is asked at once and awaited by whatever needs it, so a quick
+// click cannot outrun it.
 let pressed: { x: number; y: number; hit: Promise<number>; well: number; moved: boolean } | null = null;
+let pressedElement: { x: number; y: number; hit: Promise<ElementHit | null>; moved: boolean; released: boolean } | null = null;
 
 canvas.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
   canvas.focus();
   const at = pixelOf(event);
   canvas.setPointerCapture(event.pointerId);
+  const chosen = elementTool();
+  if (chosen) {
+    if (chosen.tool.select) pressedElement = { ...at, hit: core.elementAt(at.x, at.y, size()), moved: false, released: false };
+    return;
+  }
   const hit = editWells.checked && shown?.plan ? core.wellAt(at.x, at.y, size()) : Promise.resolve(-1);
   pressed = { ...at, hit, well: -1, moved: false };
   void hit.then((well) => { if (pressed && pressed.hit === hit) pressed.well = well; });
@@ -347,6 +528,23 @@ canvas.addEventListener('pointerdown', (event) => {
 
 canvas.addEventListener('pointermove', async (event) => {
   const at = pixelOf(event);
+  if (drawing?.drawing) {
+    pointer = at;
+    paint();
+  }
+  if (pressedElement) {
+    if (!pressedElement.moved && Math.hypot(at.x - pressedElement.x, at.y - pressedElement.y) < 3) return;
+    const press = pressedElement;
+    const hit = await press.hit;
+    if (press.released || !hit) return;
+    if (!press.moved) {
+      press.moved = true;
+      dragged = hit;
+      select(hit);
+    }
+    elementPump.push({ index: 0, x: at.x, y: at.y });
+    return;
+  }
   if (!pressed) {
     if (!busy) readoutLine.textContent = await core.readout(at.x, at.y, size());
     return;
@@ -370,12 +568,44 @@ canvas.addEventListener('pointermove', async (event) => {
 canvas.addEventListener('pointerup', async (event) => {
   if (event.button !== 0) return;
   const at = pixelOf(event);
+  const chosen = elementTool();
+  if (pressedElement) {
+    const press = pressedElement;
+    pressedElement = null;
+    press.released = true;
+    const hit = await press.hit;
+    // Moves still waiting for the hit test when the button came up are left
+    // out: the drag ends where the button came up.
+    if (hit && (press.moved || Math.hypot(at.x - press.x, at.y - press.y) >= 3)) {
+      if (!press.moved) {
+        dragged = hit;
+        select(hit);
+      }
+      elementPump.push({ index: 0, x: at.x, y: at.y });
+      await elementPump.finish();
+      dragged = null;
+      show(await core.endDrag(size()));
+      return say(`${selected?.title ?? 'The element'} moved.`);
+    }
+    select(hit);
+    return say(hit ? `${hit.title} selected: drag a vertex, Delete removes it, double-click edits it.` : '');
+  }
+  if (chosen && !chosen.tool.select) {
+    if (!drawing || drawing.tool !== chosen.tool) drawing = new VertexDrawing(chosen.tool);
+    const step = drawing.click(at);
+    if (step.kind === 'finish') return finishDrawing(step.points);
+    paint();
+    return say(`${chosen.tool.label}: click the next vertex; double-click or Enter ends, Escape cancels.`);
+  }
   const was = pressed;
   pressed = null;
   if (!was) return;
   was.well = await was.hit;
   if (was.moved && was.well >= 0) {
+    // The drag ends where the button came up, whatever moves were still on their way.
+    pump.push({ index: was.well, x: at.x, y: at.y });
     await pump.finish();
+    show(await core.endDrag(size()));
     return say(`Well ${was.well + 1} moved.`);
   }
   if (was.moved) return;
@@ -392,6 +622,18 @@ canvas.addEventListener('pointerup', async (event) => {
 });
 
 canvas.addEventListener('dblclick', async (event) => {
+  const chosen = elementTool();
+  if (chosen) {
+    if (drawing?.drawing) {
+      const step = drawing.doubleClick();
+      if (step.kind === 'finish') await finishDrawing(step.points);
+    } else if (chosen.tool.select) {
+      const at = pixelOf(event);
+      const hit = await core.elementAt(at.x, at.y, size());
+      if (hit) await openProperties(hit);
+    }
+    return;
+  }
   if (!editWells.checked || !shown?.plan) return;
   const at = pixelOf(event);
   const index = await core.wellAt(at.x, at.y, size());
@@ -420,6 +662,18 @@ canvas.addEventListener('wheel', async (event) => {
 }, { passive: false });
 
 canvas.addEventListener('keydown', async (event) => {
+  const drawn = drawing?.key(event.key);
+  if (drawn) {
+    event.preventDefault();
+    if (drawn.kind === 'finish') return finishDrawing(drawn.points);
+    paint();
+    return say('Drawing cancelled.');
+  }
+  if ((event.key === 'Delete' || event.key === 'Backspace') && selected) {
+    event.preventDefault();
+    return removeSelected();
+  }
+  if (event.key === 'Escape' && selected) return select(null);
   const middle = { x: canvas.width / 2, y: canvas.height / 2 };
   const step = Math.round(canvas.width / 10);
   const pans: Record<string, [number, number]> = {
@@ -442,6 +696,17 @@ document.addEventListener('keydown', (event) => {
   if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
     event.preventDefault();
     void calculate();
+    return;
+  }
+  // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z) undo the problem's edits; in a text
+  // field they stay the field's own.
+  const target = event.target as HTMLInputElement | null;
+  const typing = target?.tagName === 'TEXTAREA' || (target?.tagName === 'INPUT' && !['checkbox', 'radio', 'button'].includes(target.type));
+  if (!(event.ctrlKey || event.metaKey) || typing) return;
+  const key = event.key.toLowerCase();
+  if (key === 'z' || key === 'y') {
+    event.preventDefault();
+    void undoOrRedo(key === 'y' || event.shiftKey);
   }
 });
 
@@ -463,6 +728,22 @@ async function start() {
     say('Problem type chosen; Parameters… edits it, Calculate draws it.');
   });
   wire('input-button', openParameters);
+  wire('undo-button', () => undoOrRedo(false));
+  wire('redo-button', () => undoOrRedo(true));
+  for (const name of ['annotations', 'scale', 'display', 'contours', 'pathlines'] as const)
+    wire(`${name}-button`, () => openSettings(name));
+  declarations.tools.forEach((tool, index) => {
+    const option = element('option', { value: String(index), textContent: tool.label });
+    option.title = tool.help;
+    toolSelect.append(option);
+  });
+  toolSelect.addEventListener('change', () => {
+    drawing = null;
+    select(null);
+    const chosen = elementTool();
+    if (chosen) say(chosen.tool.help);
+    else if (toolSelect.value !== '') say('Elements are drawn on the plan.');
+  });
   wire('calculate-button', calculate);
   wire('clear-pathlines', async () => show(await core.clearPathlines(size())));
   wire('zones-button', openCaptureZones);
@@ -498,6 +779,7 @@ Object.assign(window, {
     items: () => items,
     shown: () => shown,
     status: () => statusLine.textContent,
+    setStatus: say,
     openBytes,
     exportedSvg,
     show,

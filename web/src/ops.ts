@@ -1,4 +1,4 @@
-// The core's drawing list (web/wasm/op_list_surface.h) as the page reads it: the
+// The core's drawing list (web/wasm/op_list.h) as the page reads it: the
 // lines, texts and ellipses of one picture in pixels of its target, with their
 // colours. Painting (paint.ts) and the SVG file (svg.ts) both read this one list.
 

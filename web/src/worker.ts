@@ -3,7 +3,7 @@
 // out of the module's memory, texts, numbers).
 import * as Comlink from 'comlink';
 import createQuorlanCore from '../generated/quorlan_core.js';
-import type { CoreApi, Refusal, Shown, Size } from './core-api';
+import type { CoreApi, ElementHit, ElementProperty, Refusal, Shown, Size } from './core-api';
 import type { Picture } from './ops';
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
@@ -36,6 +36,8 @@ function shown(size: Size): Shown {
     resultsDrawn: session.resultsDrawn(),
     zoomed: session.zoomed(),
     wells: session.wells(),
+    undoText: session.undoText(),
+    redoText: session.redoText(),
   };
 }
 
@@ -173,6 +175,66 @@ const api: CoreApi = {
   async contoursGeoJson() {
     await ready();
     return session.contoursGeoJson() as string;
+  },
+  async elementsGeoJson() {
+    await ready();
+    return session.elementsGeoJson() as string;
+  },
+  async settingsTexts(form) {
+    await ready();
+    return session.settingsTexts(form);
+  },
+  async confirmSettings(form, texts, size) {
+    await ready();
+    const refusal = session.confirmSettings(form, texts) as Refusal | null;
+    return { refusal, shown: shown(size) };
+  },
+  async elementAt(x, y, size) {
+    await ready();
+    return session.elementAt(x, y, size.width, size.height) as ElementHit | null;
+  },
+  async addElement(tool, points, size) {
+    await ready();
+    const status = session.addElement(tool, points, size.width, size.height) as string;
+    return { status, shown: shown(size) };
+  },
+  async moveVertex(hit, x, y, size) {
+    await ready();
+    const moved = session.moveVertex(hit, x, y, size.width, size.height, true) as ElementHit | null;
+    return { hit: moved, shown: shown(size) };
+  },
+  async endDrag(size) {
+    await ready();
+    session.endDrag();
+    return shown(size);
+  },
+  async removeElement(hit, size) {
+    await ready();
+    const status = session.removeElement(hit) as string;
+    return { status, shown: shown(size) };
+  },
+  async properties(hit) {
+    await ready();
+    return session.properties(hit) as ElementProperty[];
+  },
+  async storeProperties(hit, texts, size) {
+    await ready();
+    const refusal = session.storeProperties(hit, texts) as Refusal | null;
+    return { refusal, shown: shown(size) };
+  },
+  async vertexPixels(hit, size) {
+    await ready();
+    return session.vertexPixels(hit, size.width, size.height) as number[];
+  },
+  async undo(size) {
+    await ready();
+    const text = session.undoText() as string;
+    return { status: session.undo() ? `Undone: ${text}.` : 'Nothing to undo.', shown: shown(size) };
+  },
+  async redo(size) {
+    await ready();
+    const text = session.redoText() as string;
+    return { status: session.redo() ? `Redone: ${text}.` : 'Nothing to redo.', shown: shown(size) };
   },
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "declarations_json.h"
+#include "model/plan_elements_geojson.h"
 #include "web_session.h"
 
 namespace quorlan::web {
@@ -48,6 +49,40 @@ ViewPoint pointOf(double x, double y, int width, int height) {
   return {x, y, width, height};
 }
 
+// An element hit as {kind, index, vertex (-1: the whole element), title}, or null.
+val hitOf(const std::optional<ElementHit>& hit, const WebSession& session) {
+  if (!hit) return val::null();
+  val object = val::object();
+  object.set("kind", static_cast<int>(hit->element.kind));
+  object.set("index", hit->element.index);
+  object.set("vertex", hit->vertex.value_or(-1));
+  object.set("title", session.elementTitleOf(hit->element));
+  return object;
+}
+
+ElementHit hitFrom(const val& object) {
+  ElementHit hit;
+  hit.element.kind = static_cast<ElementKind>(object["kind"].as<int>());
+  hit.element.index = object["index"].as<int>();
+  const int vertex = object["vertex"].as<int>();
+  if (vertex >= 0) hit.vertex = vertex;
+  return hit;
+}
+
+const char* propertyTypeName(PropertyType type) {
+  switch (type) {
+    case PropertyType::real:
+      return "real";
+    case PropertyType::text:
+      return "text";
+    case PropertyType::heads:
+      return "heads";
+    case PropertyType::condition:
+      return "condition";
+  }
+  return "real";
+}
+
 // The wrapper embind binds: each method converts and calls the session.
 class Session {
  public:
@@ -79,13 +114,13 @@ class Session {
 
   // {ops: Int32Array, texts: string[]}, the arrays copied out of the module's memory.
   val picture(int width, int height) {
-    const OpListSurface surface = session_.picture(width, height);
+    const OpList surface = session_.picture(width, height);
     val result = val::object();
-    const std::vector<int32_t>& ops = surface.ops();
+    const std::vector<int32_t>& ops = surface.ops;
     val view = val(emscripten::typed_memory_view(ops.size(), ops.data()));
     result.set("ops", val::global("Int32Array").new_(view));
     val texts = val::array();
-    for (const std::string& text : surface.texts()) texts.call<void>("push", text);
+    for (const std::string& text : surface.texts) texts.call<void>("push", text);
     result.set("texts", texts);
     return result;
   }
@@ -146,6 +181,68 @@ class Session {
   }
   std::string report() const { return session_.report(); }
 
+  val settingsTexts(const std::string& form) const { return objectOf(session_.settingsTexts(form)); }
+  val confirmSettings(const std::string& form, val texts) {
+    return refusalOf(session_.confirmSettings(form, textsOf(texts)));
+  }
+
+  val elementAt(double x, double y, int width, int height) {
+    return hitOf(session_.elementAt(pointOf(x, y, width, height)), session_);
+  }
+  // `tool` is the tool's place in elementTools(); `points` [x0, y0, x1, y1, ...] in pixels.
+  std::string addElement(int tool, val points, int width, int height) {
+    const std::vector<double> xy = emscripten::convertJSArrayToNumberVector<double>(points);
+    const std::vector<ElementTool>& tools = elementTools();
+    if (tool < 0 || static_cast<size_t>(tool) >= tools.size()) return "No such tool.";
+    std::vector<ViewPoint> clicks;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) clicks.push_back(pointOf(xy[k], xy[k + 1], width, height));
+    return session_.addElementAt(tools[static_cast<size_t>(tool)], clicks);
+  }
+  val moveVertex(val hit, double x, double y, int width, int height, bool recalculate) {
+    return hitOf(session_.moveVertexTo(hitFrom(hit), pointOf(x, y, width, height), recalculate), session_);
+  }
+  void endDrag() { session_.endDrag(); }
+  std::string removeElement(val hit) { return session_.removeElementOf(hitFrom(hit).element); }
+  // [{name, label, unit, help, type, text}] of the element's form.
+  val properties(val hit) const {
+    const ElementRef element = hitFrom(hit).element;
+    const FieldTexts texts = session_.propertyTexts(element);
+    val list = val::array();
+    for (const ElementProperty& property : session_.propertiesOf(element)) {
+      val entry = val::object();
+      entry.set("name", property.name);
+      entry.set("label", property.label);
+      entry.set("unit", property.unit);
+      entry.set("help", property.help);
+      entry.set("type", std::string(propertyTypeName(property.type)));
+      const auto text = texts.find(property.name);
+      entry.set("text", text == texts.end() ? std::string() : text->second);
+      list.call<void>("push", entry);
+    }
+    return list;
+  }
+  val storeProperties(val hit, val texts) {
+    return refusalOf(session_.storeProperties(hitFrom(hit).element, textsOf(texts)));
+  }
+  // [x0, y0, x1, y1, ...]: the element's vertices in pixels.
+  val vertexPixels(val hit, int width, int height) {
+    val list = val::array();
+    for (const PixelPoint& p : session_.vertexPixels(hitFrom(hit).element, width, height)) {
+      list.call<void>("push", p.x);
+      list.call<void>("push", p.y);
+    }
+    return list;
+  }
+
+  std::string elementsGeoJson() const {
+    return quorlan::elementsGeoJson(session_.state().problem.wells, session_.state().problem.elements);
+  }
+
+  bool undo() { return session_.undo(); }
+  bool redo() { return session_.redo(); }
+  std::string undoText() const { return session_.undoText(); }
+  std::string redoText() const { return session_.redoText(); }
+
  private:
   WebSession session_;
 };
@@ -190,5 +287,20 @@ EMSCRIPTEN_BINDINGS(quorlan) {
       .function("wells", &Session::wells)
       .function("documentBytes", &Session::documentBytes)
       .function("openDocument", &Session::openDocument)
-      .function("report", &Session::report);
+      .function("report", &Session::report)
+      .function("settingsTexts", &Session::settingsTexts)
+      .function("confirmSettings", &Session::confirmSettings)
+      .function("elementAt", &Session::elementAt)
+      .function("addElement", &Session::addElement)
+      .function("moveVertex", &Session::moveVertex)
+      .function("endDrag", &Session::endDrag)
+      .function("removeElement", &Session::removeElement)
+      .function("properties", &Session::properties)
+      .function("storeProperties", &Session::storeProperties)
+      .function("vertexPixels", &Session::vertexPixels)
+      .function("elementsGeoJson", &Session::elementsGeoJson)
+      .function("undo", &Session::undo)
+      .function("redo", &Session::redo)
+      .function("undoText", &Session::undoText)
+      .function("redoText", &Session::redoText);
 }

@@ -2,7 +2,12 @@
 
 #include <string_view>
 
+#include "forms/analysis_forms.h"
+#include "forms/annotation_form.h"
+#include "forms/display_settings.h"
+#include "forms/element_editing.h"
 #include "forms/field_help.h"
+#include "forms/setting_boxes.h"
 #include "forms/parameter_forms.h"
 #include "forms/table_store.h"
 #include "json_text.h"
@@ -44,6 +49,60 @@ std::string tableJson(TableKind kind) {
   const FieldSpec& count = countFields(kind).front();
   out += "{\"field\":" + jsonString(count.name) + ",\"label\":" + jsonString(count.label) + "}}";
   return out;
+}
+
+std::string fieldsJson(const std::vector<FieldSpec>& fields) {
+  std::string out = "[";
+  for (size_t k = 0; k < fields.size(); ++k)
+    out += std::string(k ? "," : "") + "{\"field\":" + jsonString(fields[k].name) +
+           ",\"label\":" + jsonString(fields[k].label) +
+           ",\"integer\":" + (fields[k].kind == FieldKind::Integer ? "true" : "false") + "}";
+  return out + "]";
+}
+
+std::string boxesJson(const std::vector<BoxSpec>& boxes) {
+  std::string out = "[";
+  for (size_t k = 0; k < boxes.size(); ++k)
+    out += std::string(k ? "," : "") + "{\"name\":" + jsonString(boxes[k].name) +
+           ",\"label\":" + jsonString(withoutMnemonic(boxes[k].label)) + "}";
+  return out + "]";
+}
+
+std::string settingsFormJson(const std::string& title, const std::vector<FieldSpec>& fields,
+                             const std::vector<BoxSpec>& boxes) {
+  return "{\"title\":" + jsonString(title) + ",\"fields\":" + fieldsJson(fields) +
+         ",\"boxes\":" + boxesJson(boxes) + "}";
+}
+
+// The settings forms by the names WebSession::confirmSettings takes.
+std::string settingsJson() {
+  using StartMode = AnalysisSettings::StartMode;
+  std::vector<BoxSpec> starts;
+  for (const StartMode mode : {StartMode::points, StartMode::waterTable, StartMode::wells})
+    starts.push_back({startModeName(mode), startModeLabel(mode)});
+  return "{\"annotations\":" + settingsFormJson("Annotations", annotationFields(), annotationBoxes()) +
+         ",\"scale\":" + settingsFormJson("Scale", scaleFields(), {}) +
+         ",\"display\":" + settingsFormJson("Display Options", {}, displayBoxes()) +
+         ",\"ageContoursLabel\":" + jsonString(kAgeContoursLabel) +
+         ",\"contours\":" + settingsFormJson("Contours", contourFields(), {}) +
+         ",\"pathlines\":" + settingsFormJson(kPathlinesTitle, pathlineFields(), starts) + "}";
+}
+
+// The element tools in the toolbar's order; a tool is named by its place.
+std::string toolsJson() {
+  std::string out = "[";
+  const std::vector<ElementTool>& tools = elementTools();
+  for (size_t k = 0; k < tools.size(); ++k) {
+    const ElementTool tool = tools[k];
+    out += std::string(k ? "," : "") + "{\"label\":" + jsonString(toolLabel(tool)) +
+           ",\"select\":" + (tool == ElementTool::select ? "true" : "false") +
+           ",\"help\":" + jsonString(toolHelp(tool)) +
+           ",\"vertices\":" + (takesVertices(tool) ? "true" : "false") +
+           ",\"polygon\":" + (makesPolygon(tool) ? "true" : "false") +
+           ",\"minimum\":" + std::to_string(minimumVertices(tool)) +
+           ",\"maximum\":" + std::to_string(maximumVertices(tool)) + "}";
+  }
+  return out + "]";
 }
 
 }  // namespace
@@ -93,7 +152,7 @@ std::string declarationsJson() {
            ",\"ruleWords\":" + jsonString(ruleWords(parameter)) + "}";
   }
   out += "],\"tables\":{\"wells\":" + tableJson(TableKind::Wells) + ",\"slopes\":" + tableJson(TableKind::Slopes) +
-         "}}";
+         "},\"settings\":" + settingsJson() + ",\"tools\":" + toolsJson() + "}";
   return out;
 }
 

@@ -48,12 +48,15 @@ void WebSession::changed() {
 }
 
 void WebSession::chooseProblemType(int32_t problemType) {
+  endDrag();
+  const ProblemState before = state_;
   storeProblemType(state_, problemType);
   afterParameterForm(state_, true, false);
   visible_.reset();
   analysis_.reset();
   overlay_.reset();
   changed();
+  record(before, "Problem type");
 }
 
 FieldTexts WebSession::formTexts() const {
@@ -64,10 +67,13 @@ FieldTexts WebSession::formTexts() const {
 std::optional<FieldRefusal> WebSession::confirmForm(const FieldTexts& texts) {
   const std::optional<ParameterForm> form = formForProblemType(state_.problem.problemType);
   if (!form) return FieldRefusal{"", "This problem type has no form."};
+  endDrag();
+  const ProblemState before = state_;
   if (auto refusal = quorlan::confirmForm(*form, texts, state_)) return refusal;
   afterParameterForm(state_, true, false);
   visible_.reset();
   changed();
+  record(before, "Parameters");
   return std::nullopt;
 }
 
@@ -76,10 +82,12 @@ std::vector<std::string> WebSession::tableTexts(TableKind kind) const {
 }
 
 std::optional<size_t> WebSession::storeTable(TableKind kind, const std::vector<std::string>& texts) {
-  const ProblemDefinition before = state_.problem;
+  endDrag();
+  const ProblemState before = state_;
   if (auto refused = storeTableTexts(kind, texts, state_)) return refused;
-  if (!(state_.problem == before)) afterParameterForm(state_, false, true);
+  if (!(state_.problem == before.problem)) afterParameterForm(state_, false, true);
   changed();
+  record(before, tableTitle(kind));
   return std::nullopt;
 }
 
@@ -88,17 +96,22 @@ FieldTexts WebSession::countTexts(TableKind kind) const {
 }
 
 std::optional<FieldRefusal> WebSession::confirmCount(TableKind kind, const FieldTexts& texts) {
-  const ProblemDefinition before = state_.problem;
+  endDrag();
+  const ProblemState before = state_;
   if (auto refusal = quorlan::confirmCount(kind, texts, state_)) return refusal;
-  if (!(state_.problem == before)) afterParameterForm(state_, false, true);
+  if (!(state_.problem == before.problem)) afterParameterForm(state_, false, true);
   changed();
+  record(before, tableTitle(kind));
   return std::nullopt;
 }
 
 std::optional<std::string> WebSession::calculate() {
+  endDrag();
+  const ProblemState before = state_;
   if (auto refusal = quorlan::calculate(state_)) return refusal;
   changed();
   analyse();
+  record(before, "Calculate");
   return std::nullopt;
 }
 
@@ -134,8 +147,9 @@ const ProblemState& WebSession::shownState() {
   return evaluated_ ? evaluated_->state : state_;
 }
 
-OpListSurface WebSession::picture(int32_t width, int32_t height) {
-  OpListSurface surface(width, height);
+OpList WebSession::picture(int32_t width, int32_t height) {
+  const DeviceRect target{0, 0, width, height};
+  RecordingSurface surface(target);
   const ProblemState& shown = shownState();
   const AnnotationExtras extras{hinges_, {}};
   DrawOptions options;
@@ -143,7 +157,7 @@ OpListSurface WebSession::picture(int32_t width, int32_t height) {
   options.overlay = overlay_ ? &*overlay_ : nullptr;
   if (visible_ && evaluated_) options.window = &evaluated_->window;
   drawFlowNet(shown, surface, options);
-  return surface;
+  return opListOf(surface.ops(), target);
 }
 
 std::string WebSession::contoursGeoJson() {
@@ -211,9 +225,12 @@ std::string WebSession::clickPathline(const ViewPoint& at, bool backward) {
   if (!map) return "No picture to start a pathline on.";
   const PathlineClick click = pathlineClickAt(state_, *map, {at.x, at.y}, backward);
   if (!click.start) return click.refusal;
+  endDrag();
+  const ProblemState before = state_;
   state_.analysis.points.push_back(*click.start);
   const size_t ordinal = state_.analysis.points.size();
   analyse();
+  record(before, "Add pathline");
   const analysis::Pathline* traced =
       analysis_ && analysis_->pathlines.size() >= ordinal ? &analysis_->pathlines[ordinal - 1] : nullptr;
   if (!analysisMessage_.empty()) return analysisMessage_;
@@ -221,14 +238,20 @@ std::string WebSession::clickPathline(const ViewPoint& at, bool backward) {
 }
 
 void WebSession::clearPathlines() {
+  endDrag();
+  const ProblemState before = state_;
   quorlan::clearPathlines(state_.analysis);
   analyse();
+  record(before, "Clear pathlines");
 }
 
 std::string WebSession::setCaptureZones(bool steady, const std::string& isochronesInDays) {
   FieldTexts texts{{kIsochronesField, isochronesInDays}};
+  endDrag();
+  const ProblemState before = state_;
   if (auto refusal = confirmCaptureZones(texts, steady, TimeUnit::days, state_)) return refusal->message;
   analyse();
+  record(before, kCaptureZonesTitle);
   return analysisMessage_;
 }
 
@@ -255,11 +278,14 @@ std::string WebSession::addWellAt(const ViewPoint& at) {
   const std::optional<PictureMapping> map = mapping(at);
   if (!map || !map->insideFrame({at.x, at.y})) return "Click inside the frame to add a well.";
   if (auto refusal = addWellRefusal(state_)) return *refusal;
+  endDrag();
+  const ProblemState before = state_;
   const PlanPoint point = map->toPlan({at.x, at.y});
   const double step = map->planPerPixel();
   addWell(state_, {snappedCoordinate(point.x, step), snappedCoordinate(point.y, step), nextRate_});
   afterParameterForm(state_, false, true);
   changed();
+  record(before, "Add well");
   return "";
 }
 
@@ -270,6 +296,7 @@ int32_t WebSession::moveWell(int32_t index, const ViewPoint& at, bool recalculat
   const PlanPoint point = map->toPlan({at.x, at.y});
   const double step = map->planPerPixel();
   const bool drawn = resultsDrawn();
+  dragFrom(state_);
   quorlan::moveWell(state_, index, snappedCoordinate(point.x, step), snappedCoordinate(point.y, step));
   const Well moved = state_.problem.wells[static_cast<size_t>(index)];
   changed();
@@ -287,19 +314,25 @@ int32_t WebSession::moveWell(int32_t index, const ViewPoint& at, bool recalculat
 
 void WebSession::removeWell(int32_t index) {
   if (index < 0 || index >= state_.problem.wellCount()) return;
+  endDrag();
+  const ProblemState before = state_;
   quorlan::removeWell(state_, index);
   afterParameterForm(state_, false, true);
   changed();
+  record(before, "Delete well");
 }
 
 std::string WebSession::setWellRate(int32_t index, const std::string& text) {
   if (index < 0 || index >= state_.problem.wellCount()) return "No such well.";
   const auto rate = convertWellRate({{wellRateFields().front().name, text}});
   if (const auto* refusal = std::get_if<FieldRefusal>(&rate)) return refusal->message;
+  endDrag();
+  const ProblemState before = state_;
   quorlan::setWellRate(state_, index, std::get<float>(rate));
   nextRate_ = std::get<float>(rate);
   afterParameterForm(state_, false, true);
   changed();
+  record(before, "Well rate");
   return "";
 }
 
@@ -322,6 +355,8 @@ std::optional<std::string> WebSession::openDocument(const std::string& bytes) {
   std::istringstream in(bytes);
   ProblemState opened = state_;
   if (auto error = readDocument(in, opened)) return error;
+  dragStart_.reset();
+  history_.clear();
   state_ = std::move(opened);
   visible_.reset();
   changed();
@@ -331,6 +366,61 @@ std::optional<std::string> WebSession::openDocument(const std::string& bytes) {
   overlay_.reset();
   if (resultsMatchFingerprint(state_) || !state_.analysis.any()) analyse();
   return std::nullopt;
+}
+
+void WebSession::record(const ProblemState& before, std::string text) {
+  history_.record(before, state_, std::move(text));
+}
+
+void WebSession::dragFrom(const ProblemState& before) {
+  if (!dragStart_) dragStart_ = before;
+}
+
+void WebSession::endDrag() {
+  if (!dragStart_) return;
+  const ProblemState before = std::move(*dragStart_);
+  dragStart_.reset();
+  record(before, "Move");
+}
+
+// After Undo or Redo the state is one the page showed before: its analysis
+// is traced again, as after opening a document.
+void WebSession::restored() {
+  changed();
+  if (!resultsDrawn()) visible_.reset();
+  analyse();
+}
+
+bool WebSession::undo() {
+  endDrag();
+  if (!history_.undo(state_)) return false;
+  restored();
+  return true;
+}
+
+bool WebSession::redo() {
+  endDrag();
+  if (!history_.redo(state_)) return false;
+  restored();
+  return true;
+}
+
+// An element edit recalculates when results are drawn, as a dragged well does;
+// a refused calculation leaves the edit with its results no longer drawn.
+std::string WebSession::recalculateIfDrawn() {
+  if (!resultsDrawn()) {
+    afterParameterForm(state_, false, true);
+    changed();
+    return "";
+  }
+  changed();
+  if (auto refusal = quorlan::calculate(state_)) {
+    afterParameterForm(state_, false, true);
+    analyse();
+    return *refusal;
+  }
+  analyse();
+  return "";
 }
 
 std::string WebSession::report() const {

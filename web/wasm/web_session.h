@@ -12,11 +12,14 @@
 #include "analysis/analysis_run.h"
 #include "forms/form_fields.h"
 #include "forms/table_store.h"
+#include "forms/element_editing.h"
+#include "forms/element_properties.h"
 #include "forms/well_editing.h"
 #include "model/problem_state.h"
-#include "op_list_surface.h"
+#include "op_list.h"
 #include "plot/flow_net_overlay.h"
 #include "solvers/window_evaluation.h"
+#include "web_history.h"
 
 namespace quorlan::web {
 
@@ -54,7 +57,7 @@ class WebSession {
   const std::string& analysisMessage() const { return analysisMessage_; }
 
   // The picture as drawn on a target of that size, the zoomed window's when one is set.
-  OpListSurface picture(int32_t width, int32_t height);
+  OpList picture(int32_t width, int32_t height);
   std::string contoursGeoJson();
 
   // The zoom: a wheel step about a point (factor above 1 closer), a drag, the whole domain.
@@ -92,11 +95,49 @@ class WebSession {
   std::optional<std::string> openDocument(const std::string& bytes);
   std::string report() const;
 
+  // The settings forms by name: "annotations", "scale", "display", "contours",
+  // "pathlines". Their texts hold the fields, each box as "1" or "0", the
+  // Display form's "ageContours", the Pathlines form's "startMode" (and
+  // "automaticMode", the automatic starts the problem offers, "" for none) and
+  // the Contours form's read-only extremes. OK stores them or names the refusal.
+  FieldTexts settingsTexts(const std::string& form) const;
+  std::optional<FieldRefusal> confirmSettings(const std::string& form, const FieldTexts& texts);
+
+  // Plan elements by mouse: what lies under the point; a new element of the
+  // tool through the clicked points (snapped to the vertices there are); a
+  // vertex or point element moved (a drag's frame, recalculated with results
+  // drawn); an element removed; its properties' form. Edits recalculate when
+  // results are drawn; the texts returned are refusals ("" when done).
+  std::optional<ElementHit> elementAt(const ViewPoint& at);
+  std::string addElementAt(ElementTool tool, const std::vector<ViewPoint>& clicks);
+  std::optional<ElementHit> moveVertexTo(const ElementHit& hit, const ViewPoint& at, bool recalculate);
+  std::string removeElementOf(const ElementRef& element);
+  std::vector<ElementProperty> propertiesOf(const ElementRef& element) const;
+  FieldTexts propertyTexts(const ElementRef& element) const;
+  std::optional<FieldRefusal> storeProperties(const ElementRef& element, const FieldTexts& texts);
+  // The element's vertices (or point) on a target of that size, for marking the selection.
+  std::vector<PixelPoint> vertexPixels(const ElementRef& element, int32_t width, int32_t height);
+  std::string elementTitleOf(const ElementRef& element) const;
+
+  // Undo and redo over every edit of the problem (forms, tables, settings, wells,
+  // elements, pathlines, calculations); a drag is one step, kept by endDrag.
+  bool undo();
+  bool redo();
+  std::string undoText() const { return history_.undoText(); }
+  std::string redoText() const { return history_.redoText(); }
+  void endDrag();
+
  private:
   std::optional<PictureMapping> mapping(const ViewPoint& at);
   const ProblemState& shownState();
   void changed();
   void analyse();
+  // Keeps the edit from `before` to the state as it is now as one undo step.
+  void record(const ProblemState& before, std::string text);
+  void restored();
+  // A drag's frames move the state without a step; its start is kept until endDrag.
+  void dragFrom(const ProblemState& before);
+  std::string recalculateIfDrawn();
 
   ProblemState state_;
   std::optional<analysis::AnalysisResult> analysis_;
@@ -107,6 +148,8 @@ class WebSession {
   std::optional<EvaluatedWindow> evaluated_;  // of visible_, for the state as it is
   // The rate of the next well added: -100 at first, then the last rate edited (as the window).
   float nextRate_ = kFirstNewWellRate;
+  WebHistory history_;
+  std::optional<ProblemState> dragStart_;
 };
 
 }  // namespace quorlan::web

@@ -27,3 +27,9 @@ export function svgTexts(svg) {
     .filter((text) => text.length > 0);
   return texts.sort();
 }
+
+// The words of every text, sorted: Qt's SVG generator writes a text in runs where
+// its font changes (at "Δ" or "²", say), the page writes it whole.
+export function svgWords(svg) {
+  return svgTexts(svg).flatMap((text) => text.split(/\s+/)).filter((word) => word.length > 0).sort();
+}
