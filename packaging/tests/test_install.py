@@ -11,8 +11,9 @@ import pytest
 
 BUILD = pathlib.Path(os.environ["QUORLAN_BUILD_DIR"])
 ICON_SIZES = [16, 24, 32, 48, 64, 128, 256]
-EXAMPLES = ["toth-local", "toth-regional", "single-slope", "layered-middle", "layered-bottom", "well-capture",
-            "doublet", "two-wells"]
+EXAMPLES = ["toth-local", "toth-regional", "single-slope", "layered-middle", "layered-bottom",
+            "section-toth-anisotropic", "section-two-layers", "section-decay-profile", "well-capture", "doublet",
+            "two-wells"]
 
 
 def run(*command, env=None, check=True):

@@ -213,13 +213,7 @@ struct KindTexts {
 KindTexts kindTexts() {
   KindTexts made;
   for (const ProblemKindInfo& kind : problemKinds()) {
-    for (const KindField& field : kind.formFields) {
-      std::string text(field.helpName.empty() ? field.label : field.helpName);
-      text += ": ";
-      text += field.meaning;
-      if (!field.unit.empty()) text += " (" + std::string(field.unit) + ")";
-      made.texts.push_back(std::move(text));
-    }
+    for (const KindField& field : kind.formFields) made.texts.push_back(kindFieldHelp(field));
   }
   for (const ProblemKindInfo& kind : problemKinds())
     made.choices.push_back("problemType" + std::to_string(storedType(kind.kind)));
@@ -257,6 +251,14 @@ std::string fieldHelp(std::string_view dialog, std::string_view field) {
     return help.dialog == dialog && help.field == field;
   });
   return found == texts.end() ? std::string() : std::string(found->text);
+}
+
+std::string kindFieldHelp(const KindField& field) {
+  std::string text(field.helpName.empty() ? field.label : field.helpName);
+  text += ": ";
+  text += field.meaning;
+  if (!field.unit.empty()) text += " (" + std::string(field.unit) + ")";
+  return text;
 }
 
 std::string dialogGuideSection(std::string_view dialog) {

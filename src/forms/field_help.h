@@ -16,6 +16,8 @@
 
 namespace quorlan {
 
+struct KindField;
+
 struct FieldHelp {
   std::string_view dialog;  // the dialog's title
   std::string_view field;
@@ -27,6 +29,10 @@ const std::vector<FieldHelp>& fieldHelpTexts();
 
 // The text of a field, "" when the dialog has none for it.
 std::string fieldHelp(std::string_view dialog, std::string_view field);
+
+// The text of a declared field: "LABEL: MEANING (UNIT)", helpName in place of
+// the label where it has one.
+std::string kindFieldHelp(const KindField& field);
 
 // The section of the user guide that explains a dialog ("" for none): the name of
 // its anchor in the guide.

@@ -1,4 +1,5 @@
-// The problem type form and the four parameter forms. Each opens with the values of
+// The problem type form and the four parameter forms (the general section's is
+// forms_qt/general_section_dialog.h). Each opens with the values of
 // the problem state and stores them only on a confirmed OK (see forms/parameter_forms.h).
 // The three-layer and wells forms open their tables through the same dialog provider;
 // what a table stores stays stored when the form is then cancelled.
@@ -87,15 +88,6 @@ class CWellsFlowDlg : public ParameterFormDialog {
 
  private:
   void openWellTable();
-};
-
-// "General section": its length, grid and porosity; its layers and water table
-// come from the batch command, scripts and documents.
-class CGeneralSectionDlg : public ParameterFormDialog {
-  Q_OBJECT
-
- public:
-  CGeneralSectionDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent = nullptr);
 };
 
 }  // namespace quorlan

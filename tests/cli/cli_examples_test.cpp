@@ -19,9 +19,17 @@ using testing::readFile;
 using testing::runCli;
 using testing::TemporaryFolder;
 
-const std::vector<std::string> kExampleNames{"toth-local",     "toth-regional",  "single-slope",
-                                             "layered-middle", "layered-bottom", "well-capture",
-                                             "doublet",        "two-wells"};
+const std::vector<std::string> kExampleNames{"toth-local",
+                                             "toth-regional",
+                                             "single-slope",
+                                             "layered-middle",
+                                             "layered-bottom",
+                                             "section-toth-anisotropic",
+                                             "section-two-layers",
+                                             "section-decay-profile",
+                                             "well-capture",
+                                             "doublet",
+                                             "two-wells"};
 
 const fs::path kBuildExamples = fs::path(QUORLAN_BINARY_DIR) / "share/quorlan/examples";
 

@@ -12,12 +12,12 @@
 namespace quorlan::cli {
 namespace {
 
-using testing::ParameterCase;
+using quorlan::testing::ParameterCase;
 
 class SetParameterTable : public ::testing::TestWithParam<ParameterCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Cases, SetParameterTable, ::testing::ValuesIn(testing::parameterCases()),
-                         [](const auto& info) { return testing::parameterCaseName(info.param, info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, SetParameterTable, ::testing::ValuesIn(quorlan::testing::parameterCases()),
+                         [](const auto& info) { return quorlan::testing::parameterCaseName(info.param, info.index); });
 
 TEST_P(SetParameterTable, RefusesABrokenValueWithItsRuleAndStoresATakenOne) {
   const ParameterCase& c = GetParam();

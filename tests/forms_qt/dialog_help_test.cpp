@@ -24,6 +24,7 @@
 #include "forms_qt/annotations_dialog.h"
 #include "forms_qt/display_dialogs.h"
 #include "forms_qt/flow_budget_dialog.h"
+#include "forms_qt/general_section_dialog.h"
 #include "forms_qt/parameter_dialogs.h"
 #include "forms_qt/table_dialogs.h"
 #include "forms_qt/well_rate_dialog.h"
@@ -52,6 +53,22 @@ const DialogCase kDialogs[] = {
     dialogCase<CMultipleFlowDlg>("Multiple Flow System"),
     dialogCase<CLayeredFlowDlg>("Multiple flow systems in three-layers"),
     dialogCase<CWellsFlowDlg>("Wells in an uniform flow"),
+    dialogCase<CGeneralSectionDlg>("General section"),
+    {"General section",  // the page of points, where a profile is read
+     [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
+       state.problem.general.waterTable = WaterTableForm::points;
+       return std::make_unique<CGeneralSectionDlg>(state, dialogs);
+     }},
+    {"General section",  // the multiple flow systems' inputs
+     [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
+       state.problem.general.waterTable = WaterTableForm::multiple;
+       return std::make_unique<CGeneralSectionDlg>(state, dialogs);
+     }},
+    {"General section",  // the three layers' segments
+     [](ProblemState& state, DialogProvider& dialogs) -> std::unique_ptr<QDialog> {
+       state.problem.general.waterTable = WaterTableForm::layered;
+       return std::make_unique<CGeneralSectionDlg>(state, dialogs);
+     }},
     dialogCase<CWellTableDlg>("Well Information"),
     dialogCase<CSlopeTableDlg>("Slope specification"),
     dialogCase<CWellCountDlg>("No. of wells"),
@@ -84,13 +101,14 @@ const DialogCase kDialogs[] = {
 
 // Fields are what the user reads or edits: text fields, the values shown, check
 // boxes, radio buttons, the tables, and the buttons that open another dialog; OK
-// and Cancel are not.
+// and Cancel are not, nor the corner button of a table that shows its row numbers.
 bool isField(QWidget* widget, QDialog& dialog) {
   if (!widget->isVisibleTo(&dialog)) return false;  // the tables' cell editor while no cell is edited
   if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTableWidget*>(widget)) return true;
   if (auto* label = qobject_cast<QLabel*>(widget)) return !label->objectName().isEmpty();
   if (qobject_cast<QAbstractButton*>(widget))
-    return qobject_cast<QDialogButtonBox*>(widget->parentWidget()) == nullptr;
+    return qobject_cast<QDialogButtonBox*>(widget->parentWidget()) == nullptr &&
+           qobject_cast<QTableWidget*>(widget->parentWidget()) == nullptr;
   return false;
 }
 
