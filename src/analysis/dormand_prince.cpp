@@ -182,6 +182,7 @@ class Integration {
   // water table, say) is caught, and no recorded point lies beyond an event.
   std::pair<int, double> firstEvent(const Step& step) const {
     if (events_.empty()) return {-1, 2.0};
+    if (clearOfEvents(step)) return {-1, 2.0};
     // The two rows of sample points, i / pieces and j / kEventSamples, taken in
     // ascending order as they are merged (no list to allocate on every step).
     const int pieces = fillInPieces(step, 1.0);
@@ -217,6 +218,21 @@ class Integration {
       before = theta;
     }
     return {-1, 2.0};
+  }
+
+  // Whether no event can fall below 0 anywhere on the step's path: the path
+  // y0 + theta (r2 + theta1 (r3 + theta (r4 + theta1 r5))), theta and theta1 in
+  // [0, 1], stays within |r2| + |r3| + |r4| + |r5| of y0, and each event's
+  // clearance at y0 exceeds that (with room for rounding). Then every sample
+  // firstEvent would take is at least 0, so skipping them changes no result.
+  bool clearOfEvents(const Step& step) const {
+    // Each length bounded by its coordinates' sum, which needs no square root.
+    const auto bound = [](const Vector2& v) { return std::fabs(v.x) + std::fabs(v.z); };
+    const double reach = bound(step.r2) + bound(step.r3) + bound(step.r4) + bound(step.r5) + step.chord;
+    const double room = 1.001 * reach + 1e-9 * (1.0 + std::fabs(step.y0.x) + std::fabs(step.y0.z));
+    for (const StopEvent* event : events_)
+      if (!(event->clearance(step.y0) > room)) return false;
+    return true;
   }
 
   // How many pieces the recorded points cut the step into up to theta.

@@ -38,6 +38,11 @@ class StopEvent {
  public:
   virtual ~StopEvent() = default;
   virtual double value(const Vector2& y) const = 0;
+  // A lower bound of the distance from y to where value falls below 0: a
+  // function that changes by at most the distance moved (1-Lipschitz) and is
+  // below 0 wherever value is. A step whose path stays closer to its start than
+  // this needs no sampling of the event. -infinity: none known, always sample.
+  virtual double clearance(const Vector2&) const { return -std::numeric_limits<double>::infinity(); }
 };
 
 struct IntegrationSettings {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/wells_field.h"
 #include "solvers/grid_sweep.h"
 
 namespace quorlan::analysis {
@@ -27,11 +28,30 @@ class SeepageFlow : public OdeSystem {
   double sign_;
 };
 
+// The same for the wells problem, whose velocity is its flux over the one
+// porosity, computed as FlowField::velocity computes it without its virtual
+// calls, which a pathline makes six times a step.
+class WellsSeepage : public OdeSystem {
+ public:
+  WellsSeepage(const WellsField& field, Direction direction)
+      : field_(field), porosity_(field.porosity()), sign_(direction == Direction::forward ? 1.0 : -1.0) {}
+  Vector2 derivative(const Vector2& y) const override {
+    const Vector2 q = field_.wellsFlux(y.x, y.z);
+    return {sign_ * (q.x / porosity_), sign_ * (q.z / porosity_)};
+  }
+
+ private:
+  const WellsField& field_;
+  double porosity_;
+  double sign_;
+};
+
 // >= 0 on the domain's side of one edge.
 class EdgeEvent : public StopEvent {
  public:
   EdgeEvent(bool alongX, double bound, double side) : alongX_(alongX), bound_(bound), side_(side) {}
   double value(const Vector2& y) const override { return side_ * ((alongX_ ? y.x : y.z) - bound_); }
+  double clearance(const Vector2& y) const override { return value(y); }
 
  private:
   bool alongX_;
@@ -53,6 +73,14 @@ class CaptureEvent : public StopEvent {
       const double side = std::max(std::abs(dx), std::abs(dz));
       nearest = std::min(nearest, side >= radius_ ? side : std::hypot(dx, dz));
     }
+    return nearest - radius_;
+  }
+  // Inside a circle the square round it holds the point too, so the distance
+  // along the axes to the nearest square's side bounds the way to any circle.
+  double clearance(const Vector2& y) const override {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const PlanWell* well : wells_)
+      nearest = std::min(nearest, std::max(std::abs(y.x - well->x), std::abs(y.z - well->y)));
     return nearest - radius_;
   }
   bool empty() const { return wells_.empty(); }
@@ -210,7 +238,11 @@ Pathline PathlineTracer::trace(const PathlineStart& start) const {
   s.restSpeed = kStagnationSpeedFraction * largestSpeed_;
   s.markerInterval = settings_.markerInterval;
   s.markerLimit = kMarkerLimit;
-  const IntegrationRun run = integrate(SeepageFlow(field_, start.direction), {start.x, start.z}, events, s);
+  // The wells problem's velocity is the base one (no porosity of its own per point).
+  const WellsField* closedForm = field_.wellsPlan();
+  const IntegrationRun run =
+      closedForm != nullptr ? integrate(WellsSeepage(*closedForm, start.direction), {start.x, start.z}, events, s)
+                            : integrate(SeepageFlow(field_, start.direction), {start.x, start.z}, events, s);
 
   line.steps = run.steps;
   line.markersCut = run.markersCut;

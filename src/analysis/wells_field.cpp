@@ -17,20 +17,6 @@ WellsField::WellsField(const ProblemDefinition& p)
     wells_.push_back({p.wells[w].x, p.wells[w].y, p.wells[w].rate, -factors.stream[w]});
 }
 
-Vector2 WellsField::flux(double x, double y) const {
-  Vector2 q = uniform_;
-  for (const PlanWell& well : wells_) {
-    const double dx = x - well.x;
-    const double dy = y - well.y;
-    const double squared = dx * dx + dy * dy;
-    if (squared == 0.0) continue;
-    const double factor = well.strength / squared;
-    q.x += factor * dx;
-    q.z += factor * dy;
-  }
-  return q;
-}
-
 FluxJacobian WellsField::fluxJacobian(double x, double y) const {
   FluxJacobian j;
   for (const PlanWell& well : wells_) {

@@ -21,7 +21,21 @@ class WellsField : public FlowField {
  public:
   explicit WellsField(const ProblemDefinition& problem);
 
-  Vector2 flux(double x, double y) const override;
+  Vector2 flux(double x, double y) const override { return wellsFlux(x, y); }
+  // The same, called without the virtual dispatch (a pathline's every stage).
+  Vector2 wellsFlux(double x, double y) const {
+    Vector2 q = uniform_;
+    for (const PlanWell& well : wells_) {
+      const double dx = x - well.x;
+      const double dy = y - well.y;
+      const double squared = dx * dx + dy * dy;
+      if (squared == 0.0) continue;
+      const double factor = well.strength / squared;
+      q.x += factor * dx;
+      q.z += factor * dy;
+    }
+    return q;
+  }
   FluxJacobian fluxJacobian(double x, double y) const override;
 
   // The solution's discharge potential and stream function, in double.

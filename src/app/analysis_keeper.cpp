@@ -46,7 +46,7 @@ AnalysisPointer AnalysisKeeper::analyse(const ProblemState& state, const std::at
 
 const AnalysisKeeper::Entry* AnalysisKeeper::entryOf(const ProblemState& state) const {
   for (const Entry& entry : entries_)
-    if (sameBits(entry.problem, state.problem) && sameBits(entry.settings, state.analysis)) return &entry;
+    if (sameBits(entry.problem, state.problem) && sameTracedBits(entry.settings, state.analysis)) return &entry;
   return nullptr;
 }
 
@@ -63,7 +63,7 @@ void AnalysisKeeper::keep(const ProblemState& state, AnalysisPointer result,
                           std::shared_ptr<const FlowNetOverlay> overlay) {
   if (!result) return;
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    if (sameBits(it->problem, state.problem) && sameBits(it->settings, state.analysis)) {
+    if (sameBits(it->problem, state.problem) && sameTracedBits(it->settings, state.analysis)) {
       bytes_ -= it->bytes;
       entries_.erase(it);
       break;

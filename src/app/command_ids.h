@@ -56,6 +56,7 @@ enum Id : int {
   kFlowBudget = 32812,
   kShowAnalysis = 32813,
   kAges = 32814,
+  kUncertainty = 32815,
   // The element tools of the plan, in the toolbar's order (forms/element_editing.h).
   kElementSelect = 32820,
   kElementWell = 32821,

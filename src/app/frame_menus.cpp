@@ -138,7 +138,7 @@ void FrameMenus::createMenus() {
   for (int id : {kOptions, kInput, kCalculate, kReport}) quorlanMenu->addAction(actions_[id]);
   // The analysis after the items of old, so that those keep their places.
   quorlanMenu->addSeparator();
-  for (int id : {kPathlines, kCaptureZones, kFlowBudget, kAges}) quorlanMenu->addAction(actions_[id]);
+  for (int id : {kPathlines, kCaptureZones, kFlowBudget, kAges, kUncertainty}) quorlanMenu->addAction(actions_[id]);
 
   QMenu* help = frame_.menuBar()->addMenu(QStringLiteral("&Help"));
   help->addAction(actions_[kHelpFinder]);

@@ -87,6 +87,7 @@ void CMainFrame::connectCommands() {
   on(kCaptureZones, analysis, &AnalysisCommands::OnCaptureZones);
   on(kFlowBudget, analysis, &AnalysisCommands::OnFlowBudget);
   on(kAges, analysis, &AnalysisCommands::OnAges);
+  on(kUncertainty, &doc_.uncertaintyCommands(), &UncertaintyCommands::OnUncertainty);
   connect(action(kShowAnalysis), &QAction::toggled, &doc_,
           [this](bool on) { guardCommand(services_.dialogs, this, [&] { doc_.setShowingAnalysis(on); }); });
   connect(&doc_, &CQuorlanDoc::titleChanged, this, &CMainFrame::updateCaption);
@@ -149,6 +150,7 @@ void CMainFrame::updateEditWells() {
   action(kFlowBudget)->setEnabled(analysis::appliesTo(analysis::RequestPart::budget, problem) ||
                                   planHasElements(problem));
   action(kAges)->setEnabled(analysis::appliesTo(analysis::RequestPart::ages, problem));
+  action(kUncertainty)->setEnabled(analysis::appliesTo(analysis::RequestPart::captureZones, problem));
 }
 
 void CMainFrame::OnHelpFinder() {

@@ -14,7 +14,8 @@ CQuorlanDoc::CQuorlanDoc(ProblemState& state, AppServices& services, PictureCach
       reports_(services),
       files_(*this, services.dialogs),
       problemCommands_(*this, services.dialogs, reports_),
-      analysisCommands_(*this, services.dialogs) {}
+      analysisCommands_(*this, services.dialogs),
+      uncertaintyCommands_(*this, services.dialogs) {}
 
 void CQuorlanDoc::setIdentity(const QString& path, const QString& title) {
   path_ = path;
@@ -41,7 +42,8 @@ void CQuorlanDoc::updateAllViews() {
 }
 
 void CQuorlanDoc::refreshOverlay() {
-  picture_.setOverlay(analysis_.shownOverlay(state_));
+  picture_.setOverlay(
+      uncertaintyCommands_.overlayWith(analysis_.shownOverlay(state_), state_, analysis_.showing()));
 }
 
 void CQuorlanDoc::setShowingAnalysis(bool on) {

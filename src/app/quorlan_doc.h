@@ -31,6 +31,7 @@
 #include "app/problem_commands.h"
 #include "app/report_presenter.h"
 #include "app/state_commands.h"
+#include "app/uncertainty_commands.h"
 #include "app/undo_history.h"
 #include "model/problem_state.h"
 
@@ -74,6 +75,7 @@ class CQuorlanDoc : public QObject, public StateTarget {
   DocumentFiles& files() { return files_; }
   ProblemCommands& problemCommands() { return problemCommands_; }
   AnalysisCommands& analysisCommands() { return analysisCommands_; }
+  UncertaintyCommands& uncertaintyCommands() { return uncertaintyCommands_; }
   CalculationRuns& runs() { return runs_; }
   using Recalculation = CalculationRuns::Recalculation;
   Recalculation recalculate(ProblemState& working) { return runs_.recalculate(working); }
@@ -119,6 +121,7 @@ class CQuorlanDoc : public QObject, public StateTarget {
   DocumentFiles files_;
   ProblemCommands problemCommands_;
   AnalysisCommands analysisCommands_;
+  UncertaintyCommands uncertaintyCommands_;
 };
 
 }  // namespace quorlan

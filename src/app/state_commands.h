@@ -83,6 +83,14 @@ class AnalysisSettingsCommand : public StateChangeCommand {
   std::unique_ptr<StateChangeCommand> clone() const override { return copy<AnalysisSettingsCommand>(); }
 };
 
+// Quorlan > Uncertainty: the settings of the realisations.
+class UncertaintySettingsCommand : public StateChangeCommand {
+ public:
+  UncertaintySettingsCommand(StateTarget& target, StateChange change, const QString& text)
+      : StateChangeCommand(target, std::move(change), text) {}
+  std::unique_ptr<StateChangeCommand> clone() const override { return copy<UncertaintySettingsCommand>(); }
+};
+
 // A pathline started by Ctrl+click or Ctrl+Shift+click.
 class AddPathlineCommand : public StateChangeCommand {
  public:

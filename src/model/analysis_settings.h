@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/uncertainty_settings.h"
+
 namespace quorlan {
 
 // A pathline started at a point given by the user (clicked, or --pathline).
@@ -40,6 +42,9 @@ struct AnalysisSettings {
   bool captureZones = false;               // plan: the steady zones
   std::vector<float> isochrones;           // plan: days; each a time-related zone
   std::vector<float> ageContours;          // sections: days; the age field's contours (the Display dialog)
+  // Plan: what Quorlan > Uncertainty runs. Not traced with the rest: any() and
+  // the analysis kept for the picture leave it out.
+  UncertaintySettings uncertainty;
 
   // Whether anything is asked for.
   bool any() const {

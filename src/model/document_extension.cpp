@@ -1,6 +1,7 @@
 #include "model/document_extension.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -108,6 +109,43 @@ std::optional<std::vector<PathlineStartPoint>> pointsValue(std::string_view valu
     points.push_back({*x, *z, *backward == 1});
   }
   return points;
+}
+
+// The uncertainty's varied parameters: NAME=DIST entries separated by ';'.
+std::string variedText(const std::vector<VariedSetting>& varied) {
+  std::string text;
+  for (const VariedSetting& v : varied) text += (text.empty() ? "" : ";") + v.name + "=" + v.distribution;
+  return text + "\n";
+}
+
+std::optional<std::vector<VariedSetting>> variedValue(std::string_view value) {
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.remove_suffix(1);
+  std::vector<VariedSetting> varied;
+  if (value.empty()) return varied;
+  for (size_t start = 0;;) {
+    const size_t end = std::min(value.find(';', start), value.size());
+    const std::string_view entry = value.substr(start, end - start);
+    const size_t equals = entry.find('=');
+    if (equals == std::string_view::npos || varied.size() == UncertaintySettings::kMostVaried) return std::nullopt;
+    VariedSetting v{std::string(entry.substr(0, equals)), std::string(entry.substr(equals + 1))};
+    if (!variedSettingText(v.name) || !variedSettingText(v.distribution)) return std::nullopt;
+    varied.push_back(std::move(v));
+    if (end == value.size()) return varied;
+    start = end + 1;
+  }
+}
+
+std::optional<uint64_t> seedValue(std::string_view value) {
+  size_t used = 0;
+  uint64_t seed = 0;
+  while (used < value.size() && value[used] >= '0' && value[used] <= '9') {
+    const auto digit = static_cast<uint64_t>(value[used] - '0');
+    if (seed > (UINT64_MAX - digit) / 10) return std::nullopt;
+    seed = seed * 10 + digit;
+    ++used;
+  }
+  if (used == 0 || !onlySpaceAfter(value, used)) return std::nullopt;
+  return seed;
 }
 
 // The general section's lists: `width` reals per entry, every one finite, at most
@@ -352,6 +390,21 @@ std::vector<ExtensionField> table() {
           "analysis.ageContours", [](auto& s) -> auto& { return s.analysis.ageContours; },
           [](const auto& times) { return timesText(times); },
           [](std::string_view value) { return timesValue(value); }),
+      ownField(
+          "uncertainty.varied", [](auto& s) -> auto& { return s.analysis.uncertainty.varied; },
+          [](const auto& varied) { return variedText(varied); },
+          [](std::string_view value) { return variedValue(value); }),
+      integerField<1, UncertaintySettings::kMostRealisations>(
+          "uncertainty.realizations", [](auto& s) -> auto& { return s.analysis.uncertainty.realisations; }),
+      ownField(
+          "uncertainty.seed", [](auto& s) -> auto& { return s.analysis.uncertainty.seed; },
+          [](uint64_t seed) { return std::to_string(seed) + "\n"; },
+          [](std::string_view value) { return seedValue(value); }),
+      integerField<UncertaintySettings::kLeastMapNodes, UncertaintySettings::kMostMapNodes>(
+          "uncertainty.mapNodes", [](auto& s) -> auto& { return s.analysis.uncertainty.mapNodes; }),
+      realField(
+          "uncertainty.time", [](auto& s) -> auto& { return s.analysis.uncertainty.time; },
+          [](float value) { return value >= 0.0f; }),
       fingerprintField("result.parameterFingerprint"),
   };
   // The general section's definition, which the records have no place for.

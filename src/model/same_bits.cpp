@@ -22,7 +22,8 @@ static_assert(sizeof(DisplaySettings) ==
                   2 * sizeof(float) + 6 * sizeof(StoredFlag) + sizeof(AnnotationSettings) + sizeof(int32_t),
               "compare the new display setting in sameBits");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
-static_assert(sizeof(AnalysisSettings) == 96, "compare the new analysis setting in sameBits");
+static_assert(sizeof(AnalysisSettings) == 144, "compare the new analysis setting in sameBits");
+static_assert(sizeof(UncertaintySettings) == 48, "compare the new uncertainty setting in sameBits");
 #endif
 static_assert(sizeof(AnnotationSettings) == 16, "annotation settings hold no floats; == compares them");
 #if defined(__GLIBCXX__) && defined(__x86_64__)
@@ -149,6 +150,12 @@ bool sameBits(const FileOnlyFields& a, const FileOnlyFields& b) {
 }
 
 bool sameBits(const AnalysisSettings& a, const AnalysisSettings& b) {
+  return sameTracedBits(a, b) && a.uncertainty.varied == b.uncertainty.varied &&
+         a.uncertainty.realisations == b.uncertainty.realisations && a.uncertainty.seed == b.uncertainty.seed &&
+         a.uncertainty.mapNodes == b.uncertainty.mapNodes && same(a.uncertainty.time, b.uncertainty.time);
+}
+
+bool sameTracedBits(const AnalysisSettings& a, const AnalysisSettings& b) {
   const auto samePoint = [](const PathlineStartPoint& p, const PathlineStartPoint& q) {
     return same(p.x, q.x) && same(p.z, q.z) && p.backward == q.backward;
   };

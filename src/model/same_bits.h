@@ -12,6 +12,9 @@ bool sameBits(const FlowResult& a, const FlowResult& b);
 bool sameBits(const ContourLevels& a, const ContourLevels& b);
 bool sameBits(const DisplaySettings& a, const DisplaySettings& b);
 bool sameBits(const AnalysisSettings& a, const AnalysisSettings& b);
+// The settings the analysis traced with every calculation answers, without the
+// uncertainty's: those of one picture's pathlines and zones.
+bool sameTracedBits(const AnalysisSettings& a, const AnalysisSettings& b);
 bool sameBits(const FileOnlyFields& a, const FileOnlyFields& b);
 bool sameBits(const ProblemState& a, const ProblemState& b);
 

@@ -303,6 +303,8 @@ void drawPicture(const ProblemState& s, DrawingSurface& surface, const DrawOptio
 
   std::optional<ContourLabelCollector> labels;
   if (annotations.contourLabels) labels.emplace(s, transform, options.window);
+  if (options.overlay != nullptr && !options.overlay->fills.empty())
+    drawOverlayFills(*options.overlay, transform, extentOf(s.result), surface);
   DrawingSink lines(s, surface, transform, options.observer, labels ? &*labels : nullptr, options.window);
   traceFlowNetContours(s, lines, TraceOptions{options.tracer, options.threads, options.cancel}, options.window);
   stopIfCancelled(options.cancel);
@@ -312,6 +314,8 @@ void drawPicture(const ProblemState& s, DrawingSurface& surface, const DrawOptio
   if (options.overlay != nullptr)
     drawOverlay(*options.overlay, transform, extentOf(s.result), surface, annotationFont(frame),
                 options.colors.text);
+  if (options.overlay != nullptr && !options.overlay->fillKey.empty())
+    drawOverlayFillKey(*options.overlay, transform, surface, annotationFont(frame), options.colors.text);
   AnnotationExtras extras = options.annotations != nullptr ? *options.annotations : AnnotationExtras{};
   if (options.overlay != nullptr) extras.overlayLegend = options.overlay->legend;
   drawAnnotations(s, surface, transform, options.colors, labels ? &*labels : nullptr, extras, options.window);

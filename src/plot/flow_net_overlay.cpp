@@ -14,7 +14,87 @@ bool within(const WorldRect& r, double x, double z) {
   return x >= r.xMin && x <= r.xMax && z >= r.zMin && z <= r.zMax;
 }
 
+// The convex polygon cut to the rectangle (Sutherland and Hodgman 1974).
+std::vector<WorldPoint> clippedToRect(const std::vector<WorldPoint>& polygon, const WorldRect& r) {
+  std::vector<WorldPoint> out = polygon;
+  // Each side as the coordinate it bounds (x or z), its bound and which way is in.
+  const struct {
+    bool alongX;
+    double bound;
+    double in;
+  } sides[] = {{true, r.xMin, 1.0}, {true, r.xMax, -1.0}, {false, r.zMin, 1.0}, {false, r.zMax, -1.0}};
+  for (const auto& side : sides) {
+    if (out.empty()) break;
+    const auto distance = [&](const WorldPoint& p) {
+      return side.in * ((side.alongX ? static_cast<double>(p.x) : static_cast<double>(p.z)) - side.bound);
+    };
+    std::vector<WorldPoint> kept;
+    for (size_t k = 0; k < out.size(); ++k) {
+      const WorldPoint& a = out[k];
+      const WorldPoint& b = out[(k + 1) % out.size()];
+      const double da = distance(a), db = distance(b);
+      if (da >= 0.0) kept.push_back(a);
+      if ((da >= 0.0) != (db >= 0.0)) {
+        const double t = da / (da - db);
+        kept.push_back({static_cast<float>(a.x + t * (static_cast<double>(b.x) - a.x)),
+                        static_cast<float>(a.z + t * (static_cast<double>(b.z) - a.z))});
+      }
+    }
+    out = std::move(kept);
+  }
+  return out;
+}
+
 }  // namespace
+
+void drawOverlayFills(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
+                      DrawingSurface& surface) {
+  const Pen previous = surface.SelectPen(Pen{overlay.color});
+  std::vector<LogicalPoint> points;
+  for (const OverlayFill& fill : overlay.fills) {
+    surface.SelectPen(Pen{fill.color});
+    for (const std::vector<WorldPoint>& polygon : fill.polygons) {
+      const std::vector<WorldPoint> cut = clippedToRect(polygon, shown);
+      if (cut.size() < 3) continue;
+      points.clear();
+      for (const WorldPoint& p : cut) points.push_back({transform.mapX(p.x), transform.mapZ(p.z)});
+      surface.Polygon(points, true);
+    }
+  }
+  surface.SelectPen(previous);
+}
+
+void drawOverlayFillKey(const FlowNetOverlay& overlay, const PlotTransform& transform, DrawingSurface& surface,
+                        const FontRequest& font, Color textColor) {
+  const LogicalRect& frame = transform.plotFrame;
+  const int32_t gap = std::max(font.averageWidth, 2);
+  const int32_t swatch = std::max(font.height * 4 / 5, 4);
+  // Text cells hang down from their y; the row stands a gap above the frame.
+  const int32_t top = frame.top + gap + font.height;
+  const Pen previous = surface.SelectPen(Pen{textColor});
+  const FontRequest oldFont = surface.SelectFont(font);
+  int32_t right = frame.right;
+  for (auto entry = overlay.fillKey.rbegin(); entry != overlay.fillKey.rend(); ++entry) {
+    const LogicalRect box = textBox(0, top, entry->label, font);
+    const int32_t textLeft = right - box.width();
+    surface.SetTextColor(textColor);
+    surface.TextOut(textLeft, top, entry->label);
+    const int32_t swatchRight = textLeft - gap / 2;
+    const int32_t swatchBottom = top - font.height + (font.height - swatch) / 2;
+    const LogicalPoint square[] = {{swatchRight - swatch, swatchBottom},
+                                   {swatchRight, swatchBottom},
+                                   {swatchRight, swatchBottom + swatch},
+                                   {swatchRight - swatch, swatchBottom + swatch}};
+    surface.SelectPen(Pen{entry->color});
+    surface.Polygon(square, true);
+    surface.SelectPen(Pen{textColor});
+    surface.Polygon(square, false);
+    right = swatchRight - swatch - 2 * gap;
+  }
+  surface.SelectFont(oldFont);
+  surface.SelectPen(previous);
+  surface.SetTextColor(textColor);
+}
 
 void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
                  DrawingSurface& surface, const FontRequest& font, Color textColor) {

@@ -42,6 +42,21 @@ struct LabelledLine {
   bool operator==(const LabelledLine&) const = default;
 };
 
+// An area filled in one colour under the flow net (the bands of a probability
+// map): convex polygons in world coordinates.
+struct OverlayFill {
+  Color color;
+  std::vector<std::vector<WorldPoint>> polygons;
+  bool operator==(const OverlayFill&) const = default;
+};
+
+// A swatch of a fill's colour and the words that say what it is.
+struct OverlayKeyEntry {
+  Color color;
+  std::string label;
+  bool operator==(const OverlayKeyEntry&) const = default;
+};
+
 struct FlowNetOverlay {
   Color color = kOverlayGreen;
   std::vector<std::vector<WorldPoint>>
@@ -52,7 +67,13 @@ struct FlowNetOverlay {
   std::vector<LabelledLine> labelledLines;
   // What the overlay's lines are, for the picture's legend (drawn when it is on).
   std::vector<std::string> legend;
-  bool empty() const { return lines.empty() && ticks.empty() && points.empty() && labelledLines.empty(); }
+  // Drawn under the flow net, in order (a later fill over an earlier one), with
+  // their key in a row above the frame's right end.
+  std::vector<OverlayFill> fills;
+  std::vector<OverlayKeyEntry> fillKey;
+  bool empty() const {
+    return lines.empty() && ticks.empty() && points.empty() && labelledLines.empty() && fills.empty();
+  }
   bool operator==(const FlowNetOverlay&) const = default;
 };
 
@@ -64,6 +85,15 @@ inline constexpr int32_t kOverlayMarkHalfSize = 8;
 // the shown rectangle (a zoomed view shows part of the domain); leaves the pen as
 // it found it. The labels are written in `font` (none when its height is 0) and
 // the text colour is `textColor` again afterwards.
+// The overlay's fills, cut to the shown rectangle, each polygon filled and
+// outlined in its fill's colour; leaves the pen as it found it.
+void drawOverlayFills(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
+                      DrawingSurface& surface);
+// The fills' key: a swatch and its words for each entry, in a row above the
+// frame, ending at its right side, in `font` and `textColor`.
+void drawOverlayFillKey(const FlowNetOverlay& overlay, const PlotTransform& transform, DrawingSurface& surface,
+                        const FontRequest& font, Color textColor);
+
 void drawOverlay(const FlowNetOverlay& overlay, const PlotTransform& transform, const WorldRect& shown,
                  DrawingSurface& surface, const FontRequest& font = {}, Color textColor = kBlack);
 

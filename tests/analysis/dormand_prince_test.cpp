@@ -41,6 +41,14 @@ class LineAt : public StopEvent {
   double x_;
 };
 
+// The same line with its clearance known: the integrator may then skip its
+// samples on steps that stay clear of it.
+class ClearedLineAt : public LineAt {
+ public:
+  using LineAt::LineAt;
+  double clearance(const Vector2& y) const override { return value(y); }
+};
+
 IntegrationSettings accurate() {
   IntegrationSettings s;
   s.tolerance = 1e-10;
@@ -85,6 +93,30 @@ TEST(DormandPrince, EndsWhereAnEventFallsBelowZero) {
   EXPECT_EQ(run.event, 0);
   EXPECT_NEAR(run.points.back().x, 3.0, 1e-12);
   EXPECT_NEAR(run.times.back(), 1.5, 1e-12);
+}
+
+// Steps that stay clear of an event by its clearance skip its samples; the run
+// is the same bits as one that samples every step, whether the circle ends at
+// the line, skims past it within a step, or never reaches it.
+TEST(DormandPrince, SkipsOnlyTheSamplesThatCannotFindAnEvent) {
+  IntegrationSettings s;
+  s.tolerance = 1e-3;  // long steps, each curving well away from its chord
+  s.timeLimit = 20.0;
+  for (const double x : {0.2, 0.9, 0.99, 0.999999, 1.0000001, 1.5}) {
+    const LineAt sampled(x);
+    const ClearedLineAt cleared(x);
+    const StopEvent* every[] = {&sampled};
+    const StopEvent* skipping[] = {&cleared};
+    for (const Vector2 start : {Vector2{0.0, -1.0}, Vector2{-1.0, 0.0}}) {
+      const IntegrationRun a = integrate(Rotation(), start, every, s);
+      const IntegrationRun b = integrate(Rotation(), start, skipping, s);
+      EXPECT_EQ(a.end, b.end) << x;
+      EXPECT_EQ(a.points, b.points) << x;
+      EXPECT_EQ(a.times, b.times) << x;
+      EXPECT_EQ(a.steps, b.steps) << x;
+      if (std::fabs(x - 1.0) > 0.005) EXPECT_EQ(a.end == RunEnd::event, x < 1.0) << x;
+    }
+  }
 }
 
 TEST(DormandPrince, AStartBeyondAnEventEndsAtOnce) {

@@ -134,6 +134,7 @@ TEST_F(MainFrameTest, MenuBarHasEveryItemWithItsMnemonicShortcutAndState) {
       {"Quorlan / Capture zones...", kCaptureZones, "", true},  // the start problem is the plan
       {"Quorlan / Flow budget", kFlowBudget, "", false},
       {"Quorlan / Ages...", kAges, "", false},
+      {"Quorlan / Uncertainty...", kUncertainty, "", true},
       {"&Help / &Help Topics", kHelpFinder, "", true},
       {"&Help / ---", 0, "", true},
       {"&Help / &About QUORLAN...", kAppAbout, "", true},

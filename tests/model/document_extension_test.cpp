@@ -68,6 +68,11 @@ ProblemState withEverySetting() {
   a.captureZones = true;
   a.isochrones = {100.0f, 3652.5f};
   a.ageContours = {7305.0f};
+  a.uncertainty.varied = {{"uniformVelocity", "lognormal(0.02,0.3)"}, {"river1.resistance", "values(1,2.5)"}};
+  a.uncertainty.realisations = UncertaintySettings::kMostRealisations;
+  a.uncertainty.seed = UINT64_MAX;
+  a.uncertainty.mapNodes = UncertaintySettings::kMostMapNodes;
+  a.uncertainty.time = 3652.5f;
   s.result.parameterFingerprint = 0xfedcba9876543210ULL;
   GeneralSection& g = s.problem.general;
   g.layers = {{5.0f, 2.0f, 0.5f, 0.01f, 0.3f}};
@@ -283,6 +288,28 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"ageContours",
                   {{"analysis.ageContours", "3.6525000e+003,3.6500000e+002\n"}},
                   [](ProblemState& s) { s.analysis.ageContours = {3652.5f, 365.0f}; }},
+        ValueCase{"theUncertainty",
+                  {{"uncertainty.varied", "porosity=uniform(0.2,0.3);Aare.width=grid(1,5,3)\n"},
+                   {"uncertainty.realizations", "       500\n"},
+                   {"uncertainty.seed", "18446744073709551615\n"},
+                   {"uncertainty.mapNodes", "        21\n"},
+                   {"uncertainty.time", "      3.6500000e+003\n"}},
+                  [](ProblemState& s) {
+                    s.analysis.uncertainty.varied = {{"porosity", "uniform(0.2,0.3)"}, {"Aare.width", "grid(1,5,3)"}};
+                    s.analysis.uncertainty.realisations = 500;
+                    s.analysis.uncertainty.seed = UINT64_MAX;
+                    s.analysis.uncertainty.mapNodes = 21;
+                    s.analysis.uncertainty.time = 3650.0f;
+                  }},
+        ValueCase{"noVariedParameters", {{"uncertainty.varied", "\n"}}, [](ProblemState&) {}},
+        ValueCase{"aVariedParameterWithoutItsDistribution", {{"uncertainty.varied", "porosity"}}, nullptr},
+        ValueCase{"aVariedParameterWithABlank", {{"uncertainty.varied", "porosity=uniform(0.2, 0.3)"}}, nullptr},
+        ValueCase{"anEmptyVariedParameter", {{"uncertainty.varied", "porosity=uniform(0.2,0.3);"}}, nullptr},
+        ValueCase{"noRealisations", {{"uncertainty.realizations", "0"}}, nullptr},
+        ValueCase{"aSeedBeyond64Bits", {{"uncertainty.seed", "18446744073709551616"}}, nullptr},
+        ValueCase{"aNegativeSeed", {{"uncertainty.seed", "-1"}}, nullptr},
+        ValueCase{"aMapOfOneNode", {{"uncertainty.mapNodes", "1"}}, nullptr},
+        ValueCase{"aNegativeMapTime", {{"uncertainty.time", "-1"}}, nullptr},
         ValueCase{"theFingerprint",
                   {{"result.parameterFingerprint", "0123456789abcdef\n"}},
                   [](ProblemState& s) { s.result.parameterFingerprint = 0x0123456789abcdefULL; }},
