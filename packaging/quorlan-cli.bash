@@ -54,7 +54,7 @@ _quorlan_cli() {
             --water-table-pathlines | --well-pathlines | --isochrones | --time-markers | --time-limit | \
             --flux-line | --realizations | --seed | --vary | --correlate | --map-nodes | --base | --reference | \
             --head-well | --river | --drain | --resistance | --width | --line-sink | --wall | --leaky-wall | \
-            --recharge | --recharge-area | --inhomogeneity | --boundary | --probe)
+            --recharge | --recharge-area | --inhomogeneity | --boundary | --probe | --reach-zone)
             return
             ;;
     esac

@@ -125,6 +125,9 @@ class CaptureZone:
     def well_values(self) -> Tuple[float, float, float]:
         """(x, y, rate) of its well."""
     @property
+    def reach(self) -> Optional[Tuple[int, int, int]]:
+        """(line, first, last) for a reach's zone, indices from 0; else None."""
+    @property
     def time(self) -> Optional[float]:
         """The travel time in days, or None for the steady zone."""
     @property
@@ -309,9 +312,14 @@ class Problem:
     ) -> list[Pathline]:
         """Pathlines from the starts, then along the water table or round the wells."""
     def capture_zones(
-        self, times: Sequence[float] = (), *, time_limit: Optional[float] = None, threads: Optional[int] = None
+        self,
+        times: Sequence[float] = (),
+        *,
+        reaches: Optional[Sequence[Union[int, Tuple[int, int, int]]]] = None,
+        time_limit: Optional[float] = None,
+        threads: Optional[int] = None,
     ) -> list[CaptureZone]:
-        """The steady zone and the isochrones of every extracting well (plan only)."""
+        """The steady zone and the isochrones of every extracting well, then of each reach (plan only)."""
     def budget(self, *, transit_times: bool = False, threads: Optional[int] = None) -> Budget:
         """The section's recharge, discharge and flow systems (sections only)."""
     def stagnation_points(self, *, threads: Optional[int] = None) -> FloatArray:
@@ -411,6 +419,8 @@ class Problem:
         """Removes every element but the wells of given rate."""
     def solve(self) -> list["Element"]:
         """Solves the elements' strengths; the elements with their discharges."""
+    def plan_budget(self) -> dict[str, Any]:
+        """The plan's water budget: each element's discharge and share within the plan, the edges' outflow, the imbalance."""
     def read_elements(self, path: PathLike) -> None:
         """The wells and elements of a GeoJSON FeatureCollection, as --elements."""
     def write_elements(self, path: PathLike) -> None:

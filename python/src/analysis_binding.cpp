@@ -17,6 +17,7 @@
 #include "cli/analysis_geojson.h"
 #include "exact_bytes.h"
 #include "interruptible.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::python {
@@ -80,6 +81,7 @@ struct PathlineView {
 struct ZoneView {
   analysis::CaptureZone zone;
   WellReference well;
+  std::optional<analysis::ZoneReach> reach;  // a reach's zone (then no well)
   py::list rings() const {
     py::list list;
     for (const std::vector<analysis::ZonePoint>& ring : zone.polygons) {
@@ -207,7 +209,33 @@ py::list pathlines(const ProblemHolder& self, const py::object& starts, bool bac
   return list;
 }
 
-py::list captureZones(const ProblemHolder& self, const py::object& times,
+// The reaches capture_zones is asked for: a line's index, or (line, first, last),
+// indices from 0; each checked as the batch command checks --reach-zone.
+std::vector<analysis::ZoneReach> zoneReaches(const ProblemDefinition& problem, const py::object& reaches) {
+  std::vector<analysis::ZoneReach> out;
+  if (reaches.is_none()) return out;
+  if (!py::isinstance<py::iterable>(reaches) || py::isinstance<py::str>(reaches))
+    throw py::type_error("reaches: expected an iterable of line indices or (line, first, last) tuples");
+  size_t k = 0;
+  for (const py::handle item : reaches) {
+    const std::string where = "reaches[" + std::to_string(k++) + "]";
+    analysis::ZoneReach reach;
+    if (py::isinstance<py::int_>(item)) {
+      reach = {item.cast<int>(), 0, -1};
+    } else {
+      const py::tuple t = py::reinterpret_borrow<py::object>(item).cast<py::tuple>();
+      if (t.size() != 3) throw py::type_error(where + ": expected a line index or (line, first, last)");
+      reach = {t[0].cast<int>(), t[1].cast<int>(), t[2].cast<int>()};
+    }
+    if (!isPlanProblem(problem.problemType) || !planHasElements(problem))
+      throw Refused(where + ": reach zones belong to the rivers, drains and line sinks of a plan with elements");
+    if (auto refusal = analysis::reachRefusal(problem, reach)) throw Refused(where + ": " + *refusal);
+    out.push_back(reach);
+  }
+  return out;
+}
+
+py::list captureZones(const ProblemHolder& self, const py::object& times, const py::object& reaches,
                       const std::optional<py::object>& timeLimit,
                       const std::optional<py::object>& threadCount) {
   const ProblemDefinition problem = analysable(self, "capture_zones", analysis::RequestPart::captureZones);
@@ -224,12 +252,14 @@ py::list captureZones(const ProblemHolder& self, const py::object& times,
   request.threads = threads(threadCount);
   if (auto refusal = analysis::zoneRefusal(problem, 1 + static_cast<int>(request.isochrones.size())))
     throw Refused(*refusal);
+  request.reachZones = zoneReaches(problem, reaches);
   AnalysisResult result = run(problem, request);
   py::list list;
   for (analysis::CaptureZone& zone : result.captureZones) {
     const WellReference well = wellReference(self, problem, zone.well);
-    list.append(ZoneView{std::move(zone), well});
+    list.append(ZoneView{std::move(zone), well, std::nullopt});
   }
+  for (analysis::ReachZone& zone : result.reachZones) list.append(ZoneView{std::move(zone.zone), {}, zone.reach});
   return list;
 }
 
@@ -354,6 +384,10 @@ std::string analysisGeoJson(const py::object& lines, const py::object& zones, co
       throw py::type_error("capture_zones[" + std::to_string(k) + "]: expected a CaptureZone, got " +
                            std::string(py::str(py::type::of(item).attr("__name__"))));
     const ZoneView& view = item.cast<const ZoneView&>();
+    if (view.reach) {
+      result.reachZones.push_back({*view.reach, view.zone});
+      continue;
+    }
     result.captureZones.push_back(view.zone);
     result.captureZones.back().well = view.well.index;
     ++k;
@@ -440,6 +474,13 @@ to Problem.wells.
       .def_property_readonly(
           "well_values", [](const ZoneView& z) { return wellValues(z.well); }, "(x, y, rate) of its well.")
       .def_property_readonly(
+          "reach",
+          [](const ZoneView& z) -> py::object {
+            return z.reach ? py::object(py::make_tuple(z.reach->line, z.reach->first, z.reach->last)) : py::none();
+          },
+          "For a reach's zone (well None), (line, first, last): the line element's index and its\n"
+          "segments, from 0; else None.")
+      .def_property_readonly(
           "time",
           [](const ZoneView& z) -> py::object { return z.zone.time ? py::cast(*z.zone.time) : py::none(); },
           "The travel time in days it holds the water of, or None for the steady zone.")
@@ -450,12 +491,32 @@ to Problem.wells.
           "within it that the well does not take.")
       .def_property_readonly(
           "area", [](const ZoneView& z) { return z.zone.area; }, "Square metres within the plan.")
-      .def(py::pickle([](const ZoneView& z) { return pickledView(z, z.zone); },
-                      [](const py::bytes& pickle) {
-                        auto [zone, well] = unpickledView<analysis::CaptureZone>(pickle);
-                        return ZoneView{std::move(zone), well};
-                      }))
+      .def(py::pickle(
+          [](const ZoneView& z) {
+            // A reach's zone adds its reach after the well's bytes.
+            return z.reach ? py::bytes(std::string(pickledView(z, z.zone)) + exactBytes(*z.reach))
+                           : pickledView(z, z.zone);
+          },
+          [](const py::bytes& pickle) {
+            const std::string bytes = pickle;
+            ByteReader reader(bytes);
+            ZoneView view;
+            exactly(reader, view.zone);
+            exactly(reader, view.well);
+            if (!reader.atEnd()) {
+              analysis::ZoneReach reach;
+              exactly(reader, reach);
+              view.reach = reach;
+            }
+            if (!reader.atEnd()) throw py::value_error("pickle: the bytes are longer than the object");
+            return view;
+          }))
       .def("__repr__", [](const ZoneView& z) {
+        if (z.reach)
+          return "quorlan.CaptureZone(reach=(" + std::to_string(z.reach->line) + ", " +
+                 std::to_string(z.reach->first) + ", " + std::to_string(z.reach->last) + ")" +
+                 (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
+                 ", area=" + shortReal(z.zone.area) + ", " + std::to_string(z.zone.polygons.size()) + " rings)";
         return "quorlan.CaptureZone(well=" + std::to_string(z.well.index) +
                (z.zone.time ? ", time=" + shortReal(*z.zone.time) : std::string(", steady")) +
                ", area=" + shortReal(z.zone.area) + ", " + std::to_string(z.zone.polygons.size()) + " rings)";
@@ -585,10 +646,15 @@ Raises ValueError for a start outside the domain, Refused when the analysis
 cannot work on the parameters.
 )doc")
       .def("capture_zones", &captureZones, py::arg("times") = py::tuple(), py::kw_only(),
-           py::arg("time_limit") = py::none(), py::arg("threads") = py::none(), R"doc(
+           py::arg("reaches") = py::none(), py::arg("time_limit") = py::none(), py::arg("threads") = py::none(),
+           R"doc(
 The capture zones of every extracting well of the plan, well by well: the steady
 zone, then one for each travel time in times (days). A plan without an extracting
-well has none. Raises ValueError for a section.
+well has none. With reaches (a plan with elements), then the zones of each reach
+of a river, drain or line sink, alike: the area whose water ends in it. A reach is
+a line element's index (its whole length) or (line, first, last) with its segments,
+indices from 0 among the lines in the order added (the message's "river 2" is 1);
+a bad one raises Refused. Raises ValueError for a section.
 )doc")
       .def("budget", &budget, py::kw_only(), py::arg("transit_times") = false, py::arg("threads") = py::none(),
            R"doc(

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "analysis/plan_element_discharges.h"
+#include "analysis/plan_budget.h"
 #include "bindings.h"
 #include "interruptible.h"
 #include "kinds/wells/solvers/plan_model.h"
@@ -444,6 +444,45 @@ Solves the elements' unknown strengths together (without a grid) and returns
 Problem.elements with their discharges. Raises Refused with the program's message
 (a model with heads and no reference, a system that cannot be solved, a drain that
 does not settle); the GIL is released meanwhile.
+)doc")
+      .def(
+          "plan_budget",
+          [](ProblemHolder& self) {
+            const std::shared_ptr<const PlanModel> model = solvedModel(self);
+            const analysis::ElementsField field(self.state.problem, model);
+            std::atomic<bool> cancel{false};
+            const analysis::PlanBudget b = interruptibly(cancel, [&field] { return analysis::planBudget(field); });
+            py::list elements;
+            for (const analysis::ElementDischarge& d : b.elements) {
+              py::dict e;
+              e["element"] = d.element;
+              e["name"] = d.name;
+              e["discharge"] = d.discharge;
+              e["within_plan"] = d.withinPlan;
+              e["parts"] = d.parts;
+              elements.append(e);
+            }
+            py::dict totals;
+            for (const analysis::DischargeTotal& t : b.totals) totals[py::str(t.element)] = t.discharge;
+            py::list edges;
+            for (const analysis::PlanEdgeFlow& e : b.edges) edges.append(py::make_tuple(e.name, e.outflow));
+            py::dict out;
+            out["elements"] = elements;
+            out["totals"] = totals;
+            out["edges"] = edges;
+            out["elements_inside"] = b.elementsInside;
+            out["edge_inflow"] = b.edgeInflow;
+            out["imbalance"] = b.imbalance;
+            out["every_element_inside"] = b.everyElementInside;
+            return out;
+          },
+          R"doc(
+The plan's water budget, as the summary's planBudget (m³/day taken out of the
+aquifer): a dict of "elements" (each a dict of element, name, discharge, its share
+within_plan and its parts, a line's segments), "totals" by kind, "edges" (name and
+outflow of each stretch of the plan's outline), "elements_inside", "edge_inflow"
+and "imbalance" (edge_inflow less elements_inside: zero in steady flow), and
+"every_element_inside". Solves first; raises Refused as solve() does.
 )doc")
       .def(
           "read_elements",

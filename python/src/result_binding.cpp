@@ -14,6 +14,7 @@
 #include "exact_bytes.h"
 #include "model/problem_kind.h"
 #include "plot/flow_net_contours.h"
+#include "plot/plot_kind.h"
 
 namespace quorlan::python {
 
@@ -68,9 +69,8 @@ class ResultView {
     bandsOf.result.resultNz = data_->result.resultNz;
     bandsOf.result.psiBandCount = data_->result.psiBandCount;
     bandsOf.result.psiBandEnd = data_->result.psiBandEnd;
-    std::vector<RowBand> bands{{0, data_->result.resultNz}};
-    if (data_->problemType == static_cast<int32_t>(ProblemKind::layered)) bands = layerPsiBands(bandsOf);
-    if (data_->problemType == static_cast<int32_t>(ProblemKind::wells)) bands = wellsPsiBands(bandsOf);
+    const PlotKind* kind = plotKind(data_->problemType);
+    const std::vector<RowBand> bands = kind != nullptr ? kind->psiBands(bandsOf) : wholePsiBand(bandsOf);
     std::vector<std::pair<int32_t, int32_t>> ranges;
     for (const RowBand& band : bands) ranges.emplace_back(band.first, band.first + band.count);
     return ranges;

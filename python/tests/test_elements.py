@@ -126,6 +126,26 @@ def test_a_well_of_given_head_takes_thiems_rate():
     assert heads[2] == pytest.approx(expected, abs=1e-4)
 
 
+def test_the_plan_budget_closes_with_a_quarter_of_a_well_on_the_plans_corner():
+    # The head well of Thiem's rate stands on the plan's corner: a quarter of its
+    # radial flow comes from inside the plan, and the edges bring just that in.
+    p = well_field()
+    radius, distance, h_well, h_ref = 0.2, 400.0, 18.0, 20.0
+    p.reference = (distance, 0.0, h_ref)
+    p.add_head_well(0.0, 0.0, radius, h_well)
+    thiem = 2 * math.pi * 200.0 * (h_ref - h_well) / math.log(distance / radius)
+    budget = p.plan_budget()
+    (term,) = budget["elements"]
+    assert term["element"] == "headWell"
+    assert term["discharge"] == pytest.approx(thiem, rel=1e-6)
+    assert term["within_plan"] == pytest.approx(thiem / 4, rel=1e-6)
+    assert budget["totals"] == {"headWell": term["discharge"]}
+    assert budget["edge_inflow"] == pytest.approx(thiem / 4, rel=1e-6)
+    assert abs(budget["imbalance"]) < 1e-6 * thiem
+    assert not budget["every_element_inside"]
+    assert sorted(name for name, _ in budget["edges"]) == ["east", "north", "south", "west"]
+
+
 def test_values_at_points_are_arrays_in_and_out_with_a_flux_that_is_the_potentials_gradient():
     p = well_field()
     p.reference = (500, 0, 20)
@@ -181,3 +201,21 @@ def test_elements_come_back_from_files_documents_and_pickles(tmp_path):
     restored = pickle.loads(pickle.dumps(p))
     assert restored.elements == unsolved  # the solution is not pickled: solve() again
     assert restored.solve() == p.elements
+
+
+def test_a_reachs_capture_zone_is_the_water_its_segments_take():
+    # A line sink of 200 m³/day a segment across a uniform flow of 1 m²/day: far
+    # upstream each segment's zone is a stream tube 200 m wide, so within the plan
+    # a little less than 200 m times the 700 m to it; the wells' zones come first.
+    p = quorlan.Problem("wells", uniform_velocity=0.05, aquifer_thickness=20.0, hydraulic_conductivity=5.0,
+                        porosity=0.3, flow_angle=0.0)
+    p.wells = []
+    p.reference = (700.0, 5000.0, 30.0)
+    p.add_line_sink([(700, 450), (700, 500), (700, 550)], -4.0)
+    (zone,) = p.capture_zones(reaches=[(0, 1, 1)])
+    assert zone.well is None and zone.reach == (0, 1, 1) and zone.time is None
+    assert 0.5 * 200 * 700 < zone.area < 200 * 700
+    again = pickle.loads(pickle.dumps(zone))
+    assert again.reach == zone.reach and again.area == zone.area
+    with pytest.raises(quorlan.Refused, match=r"reaches\[0\]: line sink 1 has segments 1 to 2; the reach 2 to 3"):
+        p.capture_zones(reaches=[(0, 1, 2)])

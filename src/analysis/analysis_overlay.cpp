@@ -50,8 +50,12 @@ FlowNetOverlay analysisOverlay(const analysis::AnalysisResult& result) {
     overlay.lines.push_back(std::move(points));
     for (const analysis::PathPoint& marker : line.markers) overlay.ticks.push_back(tickAt(line, marker));
   }
-  for (const analysis::CaptureZone& zone : result.captureZones)
-    for (size_t k = 0; k < zone.polygons.size(); ++k) {
+  std::vector<const analysis::CaptureZone*> zones;
+  for (const analysis::CaptureZone& zone : result.captureZones) zones.push_back(&zone);
+  for (const analysis::ReachZone& reach : result.reachZones) zones.push_back(&reach.zone);
+  for (const analysis::CaptureZone* each : zones)
+    for (size_t k = 0; k < each->polygons.size(); ++k) {
+      const analysis::CaptureZone& zone = *each;
       std::vector<WorldPoint> points;
       for (const analysis::ZonePoint& p : zone.polygons[k]) points.push_back({p.x, p.z});
       if (!points.empty()) points.push_back(points.front());

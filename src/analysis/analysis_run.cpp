@@ -117,11 +117,19 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   for (const Vector2& p : stagnationPoints(*field, request.threads))
     result.stagnationPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.z)});
 
-  if ((wells != nullptr || field->elementsPlan() != nullptr) &&
-      (request.captureZones || !request.isochrones.empty())) {
+  const bool wellZones = request.captureZones || !request.isochrones.empty();
+  if ((wells != nullptr || field->elementsPlan() != nullptr) && wellZones && request.reachZones.empty()) {
     ZoneRequest zones;
     zones.times = request.isochrones;
     result.captureZones = captureZones(*field, tracer, zones, request.threads);
+  } else if (field->elementsPlan() != nullptr && !request.reachZones.empty()) {
+    ZoneRequest zones;
+    zones.times = request.isochrones;
+    zones.wells = wellZones;
+    zones.reaches = request.reachZones;
+    CaptureZones made = wellAndReachZones(*field, tracer, zones, request.threads);
+    result.captureZones = std::move(made.wells);
+    result.reachZones = std::move(made.reaches);
   }
   if (section != nullptr && request.ages) result.ages = waterAges(*section, *areas, request, tracer.largestSpeed());
   if (wells != nullptr)
@@ -130,7 +138,7 @@ AnalysisResult runAnalysis(const ProblemDefinition& problem, const AnalysisReque
   if (elements != nullptr) {
     for (const FluxLine& line : request.fluxLines)
       result.lineDischarges.push_back(static_cast<float>(elementLineDischarge(*elements, line)));
-    if (request.budget) result.planWaterBudget = planWaterBudget(*elements);
+    if (request.budget) result.planBudget = planBudget(*elements);
   }
   return result;
 }

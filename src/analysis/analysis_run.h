@@ -25,6 +25,8 @@ struct AnalysisRequest {
   int wellPathlines = 0;              // plan: per well that injects or extracts
   bool captureZones = false;          // plan: the steady zones
   std::vector<double> isochrones;     // plan: days; implies the steady zones
+  // A plan with elements: the zones of these reaches, steady and at each isochrone.
+  std::vector<ZoneReach> reachZones;
   double markerInterval = 0.0;        // days; 0: no time markers
   double timeLimit = kDefaultTimeLimit;
   bool budget = false;              // sections; a plan with elements: its plan budget
@@ -70,11 +72,12 @@ struct AnalysisResult {
   std::vector<Pathline> pathlines;
   std::vector<StagnationPoint> stagnationPoints;
   std::vector<CaptureZone> captureZones;
+  std::vector<ReachZone> reachZones;  // in the order of the request's
   std::optional<SectionBudget> budget;
   std::vector<float> lineDischarges;  // m3/day, one per flux line
   std::optional<WaterAges> ages;
   // A plan with elements, when the request asks for the budget.
-  std::optional<PlanWaterBudget> planWaterBudget;
+  std::optional<PlanBudget> planBudget;
   bool operator==(const AnalysisResult&) const = default;
 };
 

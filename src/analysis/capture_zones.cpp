@@ -1,9 +1,11 @@
 #include "analysis/capture_zones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
+#include "analysis/elements_field.h"
 #include "analysis/polygon_clip.h"
 #include "analysis/stagnation_points.h"
 #include "model/number_text.h"
@@ -24,14 +26,15 @@ constexpr int kCoarseCells = 8;           // the raster's first blocks, traced a
 constexpr double kCellsAcross = 4.0;      // across the narrowest zone or the closest wells
 constexpr double kStillWidening = 100.0;  // the tracking rectangle's reach without a regional flow
 
-// Where the water from one point ends: the extracting well that takes it, and when.
+// Where the water from one point ends: the extracting well that takes it (or,
+// past the wells' indices, the reach: wells + r for reach r), and when.
 struct Probe {
   int well = -1;
   double time = INFINITY;
 };
 
 struct Zone {
-  int well = 0;
+  int well = 0;  // as Probe::well
   std::optional<double> time;
 };
 
@@ -60,6 +63,24 @@ class ZoneBuilder {
       : field_(field), plan_(field.domain()), threads_(threads), tracer_(field, settingsOf(field, tracer)),
         nx_(nx), ny_(ny) {}
 
+  // The targets besides the wells: the reaches, and whether the wells count.
+  void setTargets(bool wells, const std::vector<ZoneReach>& reaches) {
+    wells_ = wells;
+    reaches_ = reaches;
+    reachSegments_.clear();
+    const ElementsField* elements = field_.elementsPlan();
+    if (elements == nullptr) {
+      reaches_.clear();
+      return;
+    }
+    for (const ZoneReach& r : reaches_) {
+      const std::vector<ElementVertex>& v = elements->definition().elements.lines[static_cast<size_t>(r.line)].vertices;
+      for (int k = r.first; k <= r.last; ++k)
+        reachSegments_.push_back({v[static_cast<size_t>(k)].x, v[static_cast<size_t>(k)].y,
+                                  v[static_cast<size_t>(k) + 1].x, v[static_cast<size_t>(k) + 1].y});
+    }
+  }
+
   // Where the water of every node ends, found as the zones find it.
   std::vector<NodeFate> fates(std::span<const double> times) {
     times_.assign(times.begin(), times.end());
@@ -69,14 +90,17 @@ class ZoneBuilder {
     return result;
   }
 
-  std::vector<CaptureZone> build(const ZoneRequest& request) {
+  CaptureZones build(const ZoneRequest& request) {
     std::vector<Zone> zones;
     const std::span<const PlanWell> wells = field_.planWells();
-    for (size_t w = 0; w < wells.size(); ++w) {
-      if (!(wells[w].rate < 0.0)) continue;
-      if (request.steady) zones.push_back({static_cast<int>(w), std::nullopt});
-      for (double t : request.times) zones.push_back({static_cast<int>(w), t});
-    }
+    setTargets(request.wells, request.reaches);
+    const auto add = [&](int target) {
+      if (request.steady) zones.push_back({target, std::nullopt});
+      for (double t : request.times) zones.push_back({target, t});
+    };
+    for (size_t w = 0; w < wells.size() && wells_; ++w)
+      if (wells[w].rate < 0.0) add(static_cast<int>(w));
+    for (size_t r = 0; r < reaches_.size(); ++r) add(static_cast<int>(wells.size() + r));
     if (zones.empty()) return {};
 
     // The nodes, then the centres of the cells whose corners alternate, then the crossings.
@@ -127,7 +151,7 @@ class ZoneBuilder {
     std::vector<CaptureZone> result;
     for (size_t z = 0; z < zones.size(); ++z) {
       CaptureZone out;
-      out.well = zones[z].well;
+      out.well = zones[z].well;  // a reach's target for now
       if (zones[z].time) out.time = static_cast<float>(*zones[z].time);
       double area = 0.0;
       for (const Ring& ring : rings(zones[z], points[z])) {
@@ -140,7 +164,17 @@ class ZoneBuilder {
       result.push_back(std::move(out));
     }
     markWholeSteadyZones(result);
-    return result;
+    CaptureZones split;
+    for (CaptureZone& zone : result) {
+      if (zone.well < static_cast<int>(wells.size())) {
+        split.wells.push_back(std::move(zone));
+        continue;
+      }
+      const ZoneReach reach = reaches_[static_cast<size_t>(zone.well) - wells.size()];
+      zone.well = -1;
+      split.reaches.push_back({reach, std::move(zone)});
+    }
+    return split;
   }
 
  private:
@@ -165,7 +199,13 @@ class ZoneBuilder {
   Probe probe(const Vector2& p) const { return probe(p, tracer_); }
   Probe probe(const Vector2& p, const PathlineTracer& tracer) const {
     const Pathline line = tracer.trace({p.x, p.z, Direction::forward});
-    if (line.endReason != EndReason::well || line.well < 0) return {};
+    if (line.endReason == EndReason::lineSink) {
+      for (size_t r = 0; r < reaches_.size(); ++r)
+        if (line.element == reaches_[r].line && line.part >= reaches_[r].first && line.part <= reaches_[r].last)
+          return {static_cast<int>(field_.planWells().size() + r), line.travelTime()};
+      return {};
+    }
+    if (!wells_ || line.endReason != EndReason::well || line.well < 0) return {};
     if (!(field_.planWells()[static_cast<size_t>(line.well)].rate < 0.0)) return {};
     return {line.well, line.travelTime()};
   }
@@ -208,6 +248,11 @@ class ZoneBuilder {
     const double wx = high.x - low.x, wy = high.z - low.z;
     for (const PlanWell& w : field_.planWells())
       if (w.rate < 0.0 && w.x >= low.x - wx && w.x <= high.x + wx && w.y >= low.z - wy && w.y <= high.z + wy)
+        return true;
+    // So too near a reach, whose zone may be a sliver along it.
+    for (const std::array<double, 4>& r : reachSegments_)
+      if (std::max(r[0], r[2]) >= low.x - wx && std::min(r[0], r[2]) <= high.x + wx &&
+          std::max(r[1], r[3]) >= low.z - wy && std::min(r[1], r[3]) <= high.z + wy)
         return true;
     return false;
   }
@@ -485,6 +530,9 @@ class ZoneBuilder {
   Domain plan_;
   int threads_;
   PathlineTracer tracer_;
+  bool wells_ = true;
+  std::vector<ZoneReach> reaches_;
+  std::vector<std::array<double, 4>> reachSegments_;  // x1, y1, x2, y2 of each reach's segments
   int nx_ = 1, ny_ = 1;
   std::vector<double> times_;
   std::vector<Vector2> stagnation_;  // within the plan
@@ -582,8 +630,80 @@ std::vector<NodeFate> nodeFates(const FlowField& field, const PathlineTracer& tr
 
 std::vector<CaptureZone> captureZones(const FlowField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads) {
+  ZoneRequest wellsOnly = request;
+  wellsOnly.wells = true;
+  wellsOnly.reaches.clear();
   const int cells = request.cells > 0 ? request.cells : zoneCells(field);
-  return ZoneBuilder(field, tracer, cells, threads).build(request);
+  return ZoneBuilder(field, tracer, cells, threads).build(wellsOnly).wells;
+}
+
+CaptureZones wellAndReachZones(const FlowField& field, const PathlineTracer& tracer, const ZoneRequest& request,
+                               int threads) {
+  ZoneRequest resolved = request;
+  for (ZoneReach& reach : resolved.reaches) {
+    if (field.elementsPlan() == nullptr) return {};
+    const ProblemDefinition& problem = field.elementsPlan()->definition();
+    if (reachRefusal(problem, reach)) return {};
+    if (reach.last < 0) reach.last = static_cast<int>(problem.elements.lines[static_cast<size_t>(reach.line)].vertices.size()) - 2;
+  }
+  // Reaches that share a segment are made in passes of their own, so that each
+  // zone is its reach's whole; the first pass has the wells.
+  std::vector<std::vector<size_t>> passes;
+  const auto shares = [&](size_t a, size_t b) {
+    const ZoneReach& x = resolved.reaches[a];
+    const ZoneReach& y = resolved.reaches[b];
+    return x.line == y.line && x.first <= y.last && y.first <= x.last;
+  };
+  for (size_t r = 0; r < resolved.reaches.size(); ++r) {
+    size_t pass = 0;
+    while (pass < passes.size() &&
+           std::any_of(passes[pass].begin(), passes[pass].end(), [&](size_t other) { return shares(r, other); }))
+      ++pass;
+    if (pass == passes.size()) passes.emplace_back();
+    passes[pass].push_back(r);
+  }
+  const int cells = request.cells > 0 ? request.cells : zoneCells(field);
+  if (passes.empty()) return ZoneBuilder(field, tracer, cells, threads).build(resolved);
+  CaptureZones result;
+  std::vector<std::vector<ReachZone>> byReach(resolved.reaches.size());
+  for (size_t pass = 0; pass < passes.size(); ++pass) {
+    ZoneRequest one = resolved;
+    one.wells = resolved.wells && pass == 0;
+    one.reaches.clear();
+    for (const size_t r : passes[pass]) one.reaches.push_back(resolved.reaches[r]);
+    CaptureZones made = ZoneBuilder(field, tracer, cells, threads).build(one);
+    if (pass == 0) result.wells = std::move(made.wells);
+    // Each reach's zones come steady first, then by time, reach after reach.
+    const size_t each = made.reaches.size() / passes[pass].size();
+    for (size_t k = 0; k < made.reaches.size(); ++k)
+      byReach[passes[pass][k / each]].push_back(std::move(made.reaches[k]));
+  }
+  for (std::vector<ReachZone>& zones : byReach)
+    for (ReachZone& zone : zones) result.reaches.push_back(std::move(zone));
+  return result;
+}
+
+std::optional<std::string> reachRefusal(const ProblemDefinition& problem, const ZoneReach& reach) {
+  const std::vector<LineElement>& lines = problem.elements.lines;
+  if (reach.line < 0 || static_cast<size_t>(reach.line) >= lines.size())
+    return "there is no line element " + text::formatD(reach.line + 1) + "; the plan has " +
+           text::formatD(static_cast<int64_t>(lines.size()));
+  const LineElement& line = lines[static_cast<size_t>(reach.line)];
+  const char* kind = line.kind == LineElementKind::river    ? "river"
+                     : line.kind == LineElementKind::drain  ? "drain"
+                     : line.kind == LineElementKind::lineSink ? "line sink"
+                     : line.kind == LineElementKind::wall   ? "wall"
+                                                            : "leaky wall";
+  std::string label = std::string(kind) + " " + text::formatD(reach.line + 1);
+  if (!line.name.empty()) label += " (" + line.name + ")";
+  if (line.kind == LineElementKind::wall || line.kind == LineElementKind::leakyWall)
+    return label + " takes no water; a zone belongs to a river, drain or line sink";
+  const int segments = static_cast<int>(line.vertices.size()) - 1;
+  const int last = reach.last < 0 ? segments - 1 : reach.last;
+  if (reach.first < 0 || last < reach.first || last >= segments)
+    return label + " has segments 1 to " + text::formatD(segments) + "; the reach " +
+           text::formatD(reach.first + 1) + " to " + text::formatD(last + 1) + " is not among them";
+  return std::nullopt;
 }
 
 }  // namespace quorlan::analysis

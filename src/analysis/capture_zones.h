@@ -1,5 +1,7 @@
 // Capture zones of the extracting wells: the area whose water ends in a well
-// (steady), or reaches it within a travel time (an isochrone).
+// (steady), or reaches it within a travel time (an isochrone). In a plan with
+// elements, also of a reach of a river, drain or line sink on request: the area
+// whose water ends in one of its segments.
 //
 // Every node of a raster over the plan is followed forward to where its water
 // ends; a zone holds the nodes whose water a well takes (in time). Its outline
@@ -40,6 +42,27 @@ struct CaptureZone {
   bool operator==(const CaptureZone&) const = default;
 };
 
+// A reach of a line element: its index in elements.lines and its segments first
+// to last (counted from 0, both taken; a last below 0 is the line's last).
+struct ZoneReach {
+  int line = -1;
+  int first = 0;
+  int last = 0;
+  bool operator==(const ZoneReach&) const = default;
+};
+
+// The zone of a reach: the zone's well is -1.
+struct ReachZone {
+  ZoneReach reach;
+  CaptureZone zone;
+  bool operator==(const ReachZone&) const = default;
+};
+
+// Why a reach cannot have a zone in `problem` (no such line, a wall, segments
+// beyond its end), naming it as messages name elements ("river 2 (Aa)"); nothing
+// when it can.
+std::optional<std::string> reachRefusal(const ProblemDefinition& problem, const ZoneReach& reach);
+
 // The zone's polygons as outlines with their holes: for each counter-clockwise
 // ring, its index first, then those of the clockwise rings within it.
 std::vector<std::vector<size_t>> zoneParts(const CaptureZone& zone);
@@ -48,6 +71,10 @@ struct ZoneRequest {
   bool steady = true;
   std::vector<double> times;  // isochrones, days
   int cells = 0;              // of the raster along the plan's longer side; 0: chosen from the wells
+  bool wells = true;          // the zones of the extracting wells
+  // The zones of these reaches (a plan with elements), each steady and at each
+  // time as the wells'. Reaches may share segments: each zone is its reach's own.
+  std::vector<ZoneReach> reaches;
 };
 
 // The zones of every extracting well, well by well: the steady zone first, then
@@ -56,6 +83,15 @@ struct ZoneRequest {
 // against. A plan without extracting wells has none.
 std::vector<CaptureZone> captureZones(const FlowField& field, const PathlineTracer& tracer,
                                       const ZoneRequest& request, int threads = 0);
+
+// The wells' zones (when request.wells) and the reaches', from one raster: water
+// a well takes is not a reach's, and the other way round.
+struct CaptureZones {
+  std::vector<CaptureZone> wells;
+  std::vector<ReachZone> reaches;
+};
+CaptureZones wellAndReachZones(const FlowField& field, const PathlineTracer& tracer, const ZoneRequest& request,
+                               int threads = 0);
 
 // Where the water of each node of a grid over the plan ends: nx by ny nodes
 // from corner to corner, row by row from the plan's lower edge. The extracting

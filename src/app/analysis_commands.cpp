@@ -90,12 +90,12 @@ void AnalysisCommands::OnCaptureZones() {
 void AnalysisCommands::showPlanBudget() {
   // The plan's model solved from its parameters, as the calculation solves it.
   const ProblemDefinition& problem = doc_.state().problem;
-  auto solved = solveElements(problem);
+  auto solved = analysis::planBudget(problem);
   if (const auto* refusal = std::get_if<std::string>(&solved)) {
     doc_.showMessage(QStringLiteral("No flow budget: ") + QString::fromStdString(*refusal));
     return;
   }
-  std::vector<TextTable> tables = planBudgetTables(problem, std::get<SolvedElements>(solved));
+  std::vector<TextTable> tables = planBudgetTables(problem, std::get<analysis::PlanBudget>(solved));
   std::vector<QString> names{QStringLiteral("elements")};
   if (tables.size() == 3) names.push_back(QStringLiteral("segments"));
   names.push_back(QStringLiteral("balance"));

@@ -92,6 +92,12 @@ void pathline(Collection& c, const Pathline& line) {
   point(t, line.end().x, line.end().z);
   t += R"(,"well":)";
   well(t, line.well);
+  // The element that took the water, where it is not a well.
+  if (line.endReason == analysis::EndReason::lineSink) {
+    t += R"(,"line":)" + std::to_string(line.element) + R"(,"segment":)" + std::to_string(line.part);
+  } else if (line.endReason == analysis::EndReason::areaSink) {
+    t += R"(,"area":)" + std::to_string(line.element);
+  }
   t += "}}";
   c.end();
 }
@@ -124,7 +130,7 @@ void ring(std::string& t, const std::vector<analysis::ZonePoint>& points) {
   t += ']';
 }
 
-void zone(Collection& c, const analysis::CaptureZone& zone) {
+void zone(Collection& c, const analysis::CaptureZone& zone, const analysis::ZoneReach* reach = nullptr) {
   // Each outline with its holes, as GeoJSON nests them.
   const std::vector<std::vector<size_t>> parts = analysis::zoneParts(zone);
   const bool single = parts.size() == 1;
@@ -149,6 +155,9 @@ void zone(Collection& c, const analysis::CaptureZone& zone) {
   }
   t += R"(},"properties":{"kind":"captureZone","well":)";
   well(t, zone.well);
+  if (reach != nullptr)
+    t += R"(,"line":)" + std::to_string(reach->line) + R"(,"segments":[)" + std::to_string(reach->first) + "," +
+         std::to_string(reach->last) + "]";
   t += R"(,"time":)";
   if (zone.time)
     number(t, *zone.time);
@@ -168,6 +177,7 @@ void writeAnalysisGeoJson(const analysis::AnalysisResult& result, bool timeMarke
   if (timeMarkers)
     for (size_t i = 0; i < result.pathlines.size(); ++i) markers(c, result.pathlines[i], i);
   for (const analysis::CaptureZone& z : result.captureZones) zone(c, z);
+  for (const analysis::ReachZone& r : result.reachZones) zone(c, r.zone, &r.reach);
   if (result.ages)
     for (const analysis::AgeContour& line : result.ages->contours) {
       if (line.points.size() < 2) continue;

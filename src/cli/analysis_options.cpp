@@ -11,17 +11,18 @@
 #include "cli/option_numbers.h"
 #include "forms/field_text.h"
 #include "model/number_text.h"
+#include "kinds/wells/solvers/plan_model.h"
 #include "model/problem_kind.h"
 
 namespace quorlan::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kValueOptions{
+constexpr std::array<std::string_view, 12> kValueOptions{
     "--pathline",       "--backward-pathline", "--water-table-pathlines",
     "--well-pathlines", "--isochrones",        "--time-markers",
     "--time-limit",     "--flux-line",         "--analysis",
-    "--age-contours",   "--ages-picture"};
+    "--age-contours",   "--ages-picture",      "--reach-zone"};
 constexpr std::array<std::string_view, 3> kFlags{"--capture-zones", "--budget", "--ages"};
 
 bool contains(auto const& list, std::string_view name) {
@@ -131,6 +132,29 @@ std::optional<std::string> readAnalysisOption(const std::string& name, const std
     a.fluxLines.push_back({(*v)[0], (*v)[1], (*v)[2], (*v)[3]});
     return std::nullopt;
   }
+  if (name == "--reach-zone") {
+    // LINE, LINE:SEGMENT or LINE:FIRST-LAST, each counted from 1.
+    const std::string wrong = name + ": expected LINE, LINE:SEGMENT or LINE:FIRST-LAST, whole numbers from 1 (" +
+                              "the line as messages count the plan's line elements, its segments from its first "
+                              "vertex), got '" + value + "'";
+    const size_t colon = value.find(':');
+    const std::optional<int32_t> line = parseIntegerField(value.substr(0, colon));
+    if (!line || *line < 1) return wrong;
+    ReachZoneOption reach{*line - 1, 0, -1, value};
+    if (colon != std::string::npos) {
+      const std::string segments = value.substr(colon + 1);
+      const size_t dash = segments.find('-');
+      const std::optional<int32_t> first = parseIntegerField(segments.substr(0, dash));
+      const std::optional<int32_t> last =
+          dash == std::string::npos ? first : parseIntegerField(segments.substr(dash + 1));
+      if (!first || !last || *first < 1 || *last < *first) return wrong;
+      reach.first = *first - 1;
+      reach.last = *last - 1;
+    }
+    if (a.reachZones.size() >= kMaxIsochrones) return name + ": more than " + std::to_string(kMaxIsochrones) + " reaches";
+    a.reachZones.push_back(reach);
+    return std::nullopt;
+  }
   if (name == "--analysis") {
     if (a.analysisPath) return name + " given more than once";
     if (value.empty()) return name + ": empty file name";
@@ -174,6 +198,14 @@ std::optional<std::string> analysisFitRefusal(const BatchPlan& plan, const Probl
     return std::string(option) + " applies to the sections only, not to the wells problem";
   };
   if (auto e = fits(a.captureZones, RequestPart::captureZones, "--capture-zones")) return e;
+  if (!a.reachZones.empty()) {
+    if (!isPlan || !planHasElements(problem))
+      return "--reach-zone " + a.reachZones.front().text +
+             ": reach zones belong to the rivers, drains and line sinks of a plan with elements";
+    for (const ReachZoneOption& reach : a.reachZones)
+      if (auto refusal = analysis::reachRefusal(problem, {reach.line, reach.first, reach.last}))
+        return "--reach-zone " + reach.text + ": " + *refusal;
+  }
   if (auto e = fits(!a.isochrones.empty(), RequestPart::isochrones, "--isochrones")) return e;
   if (auto e = fits(!a.fluxLines.empty(), RequestPart::fluxLines, "--flux-line")) return e;
   if (auto e = fits(a.wellPathlines.has_value(), RequestPart::wellPathlines, "--well-pathlines")) return e;
@@ -239,6 +271,7 @@ analysis::AnalysisRequest analysisRequest(const BatchPlan& plan) {
   request.wellPathlines = a.wellPathlines.value_or(0);
   request.captureZones = a.captureZones;
   request.isochrones.assign(a.isochrones.begin(), a.isochrones.end());
+  for (const ReachZoneOption& reach : a.reachZones) request.reachZones.push_back({reach.line, reach.first, reach.last});
   request.markerInterval = a.timeMarkers.value_or(0.0f);
   if (a.timeLimit) request.timeLimit = *a.timeLimit;
   request.budget = a.budget;
@@ -272,6 +305,13 @@ const char* analysisUsage() {
          "  --capture-zones        wells: the steady capture zone of every extracting well\n"
          "  --isochrones DAYS[,DAYS...]  wells: the zones reached within these travel\n"
          "                         times (and the steady ones)\n"
+         "  --reach-zone LINE[:FIRST[-LAST]]  wells with elements: the capture zone of a\n"
+         "                         reach of a river, drain or line sink, the area whose\n"
+         "                         water ends in it: line LINE of the plan's line elements\n"
+         "                         (as messages count them, from 1), its segments FIRST to\n"
+         "                         LAST (from 1; all of them without), steady and at each\n"
+         "                         --isochrones time (repeatable; a segment two reaches\n"
+         "                         share is the first one's)\n"
          "  --time-markers DAYS    a tick every DAYS along each pathline (needs --picture\n"
          "                         or --analysis)\n"
          "  --time-limit DAYS      where pathlines stop (default 1e6 years)\n"

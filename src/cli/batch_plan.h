@@ -47,6 +47,16 @@ struct FluxLineOption {
   bool operator==(const FluxLineOption&) const = default;
 };
 
+// --reach-zone LINE[:FIRST[-LAST]]: a reach of a line element, counted from 0
+// here (from 1 on the command line); last -1: to the line's end.
+struct ReachZoneOption {
+  int32_t line = 0;
+  int32_t first = 0;
+  int32_t last = -1;
+  std::string text;  // as given, for messages
+  bool operator==(const ReachZoneOption&) const = default;
+};
+
 // The most pathlines one option asks for, the most one run traces and the most
 // isochrones: those a document may hold too.
 inline constexpr int32_t kMaxPathlineCount = AnalysisSettings::kMaxStartCount;  // per option or per well
@@ -60,6 +70,7 @@ struct AnalysisOptions {
   std::optional<int32_t> wellPathlines;
   bool captureZones = false;
   std::vector<float> isochrones;  // days
+  std::vector<ReachZoneOption> reachZones;
   std::optional<float> timeMarkers;
   std::optional<float> timeLimit;
   bool budget = false;

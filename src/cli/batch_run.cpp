@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
-#include "analysis/plan_element_discharges.h"
+#include "analysis/plan_budget.h"
 #include "analysis/point_probe.h"
 #include "kinds/wells/solvers/plan_model.h"
 #include "cli/analysis_options.h"
@@ -198,17 +198,12 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
   }
 
   // A plan with elements: each element's discharge and the plan's budget.
-  std::optional<analysis::PlanElementResults> elements;
+  std::optional<analysis::PlanBudget> elements;
   if (plan.calculate && planHasElements(state.problem) && (plan.summary || plan.elements.writeElementsPath)) {
-    auto outcome = PlanModel::solve(state.problem);
+    auto outcome = analysis::planBudget(state.problem);
     if (auto* why = std::get_if<std::string>(&outcome))
       return reportError(err, "calculation refused: " + *why), kExitFailure;
-    const PlanModel& model = std::get<PlanModel>(outcome);
-    elements.emplace();
-    elements->discharges = analysis::elementDischarges(model);
-    const WorldRect rect{state.problem.wellDomainXMin, state.problem.wellDomainXMax, state.problem.wellDomainYMin,
-                         state.problem.wellDomainYMax};
-    elements->budget = analysis::planBudget(model, elements->discharges, state.problem, rect);
+    elements = std::get<analysis::PlanBudget>(std::move(outcome));
   }
 
   std::optional<std::vector<analysis::ProbeValues>> probes;
@@ -227,7 +222,7 @@ int runChecked(const BatchPlan& plan, std::ostream& out, std::ostream& err) {
     writeSummaryJson(state, calculateMs, summary, analysed, probes ? &*probes : nullptr,
                      elements ? &*elements : nullptr);
   std::optional<SolvedElementValues> solvedValues;
-  if (elements) solvedValues = analysis::solvedElementValues(elements->discharges, state.problem);
+  if (elements) solvedValues = analysis::solvedElementValues(elements->elements, state.problem);
   if (auto error = writeOutputFiles(run, state, zoomed ? &*zoomed : nullptr, analysed,
                                     realisations ? &*realisations : nullptr, solvedValues ? &*solvedValues : nullptr,
                                     interruptFlag()))

@@ -153,6 +153,14 @@ void writeAnalysis(ObjectWriter& json, const ProblemState& s, const analysis::An
                       ",\"area\":" + real(z.area) + (z.wholeSteadyZone ? ",\"wholeSteadyZone\":true" : "") +
                       "}";
              }));
+    if (!a.reachZones.empty())
+      json.raw("reachZones", array(a.reachZones, [](const analysis::ReachZone& r) {
+                 const analysis::CaptureZone& z = r.zone;
+                 return "{\"line\":" + std::to_string(r.reach.line) + ",\"segments\":[" +
+                        std::to_string(r.reach.first) + "," + std::to_string(r.reach.last) +
+                        "],\"time\":" + (z.time ? real(*z.time) : "null") + ",\"area\":" + real(z.area) +
+                        (z.wholeSteadyZone ? ",\"wholeSteadyZone\":true" : "") + "}";
+               }));
     json.raw("lineFluxes", array(a.lineDischarges, real));
   } else if (a.budget) {
     json.raw("budget", budgetText(*a.budget));
@@ -192,27 +200,30 @@ std::string quotedText(const std::string& text) {
   return out + "\"";
 }
 
-void writeElements(ObjectWriter& json, const analysis::PlanElementResults& r) {
+void writeElements(ObjectWriter& json, const analysis::PlanBudget& b) {
   const auto value = [](double v) { return realText(v, false); };
-  json.raw("elements", array(r.discharges, [&](const analysis::ElementDischarge& d) {
+  json.raw("elements", array(b.elements, [&](const analysis::ElementDischarge& d) {
              return "{\"element\":" + quotedText(d.element) + ",\"name\":" + quotedText(d.name) +
                     ",\"discharge\":" + value(d.discharge) + "}";
            }));
   std::string totals = "{";
-  for (size_t k = 0; k < r.budget.totals.size(); ++k)
-    totals += (k > 0 ? "," : "") + quotedText(r.budget.totals[k].element) + ":" + value(r.budget.totals[k].discharge);
+  for (size_t k = 0; k < b.totals.size(); ++k)
+    totals += (k > 0 ? "," : "") + quotedText(b.totals[k].element) + ":" + value(b.totals[k].discharge);
   totals += "}";
-  json.raw("planBudget", "{\"totals\":" + totals + ",\"elementsInside\":" + value(r.budget.elementsInside) +
-                             ",\"edgeInflow\":" + value(r.budget.edgeInflow) +
-                             ",\"imbalance\":" + value(r.budget.imbalance) + ",\"everyElementInside\":" +
-                             (r.budget.everyElementInside ? "true" : "false") + "}");
+  const std::string edges = array(b.edges, [&](const analysis::PlanEdgeFlow& e) {
+    return "{\"name\":" + quotedText(e.name) + ",\"outflow\":" + value(e.outflow) + "}";
+  });
+  json.raw("planBudget", "{\"totals\":" + totals + ",\"elementsInside\":" + value(b.elementsInside) +
+                             ",\"edgeInflow\":" + value(b.edgeInflow) + ",\"edges\":" + edges +
+                             ",\"imbalance\":" + value(b.imbalance) + ",\"everyElementInside\":" +
+                             (b.everyElementInside ? "true" : "false") + "}");
 }
 
 }  // namespace
 
 void writeSummaryJson(const ProblemState& s, std::optional<double> calculateMs, std::ostream& out,
                       const analysis::AnalysisResult* analysis, const std::vector<analysis::ProbeValues>* probes,
-                      const analysis::PlanElementResults* elements) {
+                      const analysis::PlanBudget* elements) {
   ObjectWriter json(out);
   json.integer("problemType", s.problem.problemType);
   json.integer("nx", s.problem.nx);

@@ -1,6 +1,6 @@
 #include "forms/element_files.h"
 
-#include "analysis/plan_element_discharges.h"
+#include "analysis/plan_budget.h"
 #include "forms/table_store.h"
 #include "kinds/wells/solvers/plan_model.h"
 #include "model/limits.h"

@@ -31,7 +31,7 @@ const KindForm& kindFormOf(ParameterForm form) {
 }
 
 const ProblemKindInfo& kindOf(ParameterForm form) {
-  return problemKindInfo(static_cast<ProblemKind>(form));
+  return problemKindInfo(form);
 }
 
 // The parameter a form field edits: "layerThickness[1]" edits layerThickness.
@@ -85,9 +85,7 @@ std::string integerRefusal(const std::string& label) {
 }
 
 std::optional<ParameterForm> formForProblemType(int32_t problemType) {
-  const std::optional<ProblemKind> kind = problemKindOf(problemType);
-  if (!kind) return std::nullopt;
-  return static_cast<ParameterForm>(*kind);
+  return problemKindOf(problemType);
 }
 
 const char* formTitle(ParameterForm form) {
@@ -123,7 +121,7 @@ std::optional<FieldRefusal> checkGridSize(ParameterForm form, int32_t nxNew, int
   if (auto broken = ruleBroken(*parameterNamed("nz"), nzNew))
     return FieldRefusal{"nz", nzLabel + " " + *broken + "."};
   const int64_t nodes =
-      estimatedNodeCount(static_cast<int32_t>(form), nxNew, nzNew, state.problem.wellCount());
+      estimatedNodeCount(storedType(form), nxNew, nzNew, state.problem.wellCount());
   if (nodes > maxNodes) {
     return FieldRefusal{"nx", "A grid of " + nxLabel + " = " + std::to_string(nxNew) + " by " + nzLabel +
                                   " = " + std::to_string(nzNew) + " needs " + std::to_string(nodes) +

@@ -1,4 +1,4 @@
-// The four parameter forms as data and rules, without widgets.
+// The kinds' parameter forms as data and rules, without widgets.
 //
 // A form opens with loadFormTexts, and its OK runs confirmForm: every field is
 // converted in the form's order (the first that fails is reported with "Please
@@ -17,14 +17,16 @@
 #include <vector>
 
 #include "forms/form_fields.h"
+#include "model/problem_kind.h"
 #include "model/problem_state.h"
 
 namespace quorlan {
 
-// One per problem kind, numbered as the kinds.
-enum class ParameterForm : int32_t { SingleFlow = 0, MultipleFlow = 1, LayeredFlow = 2, WellsFlow = 3 };
+// Each problem kind has its form, declared with the kind (model/problem_kind.h):
+// a form is named by its kind.
+using ParameterForm = ProblemKind;
 
-// The form of a problem type; nothing for a type outside 0 to 3.
+// The form of a problem type; nothing for a type no kind has.
 std::optional<ParameterForm> formForProblemType(int32_t problemType);
 
 const char* formTitle(ParameterForm form);

@@ -1,5 +1,6 @@
 #include "forms_qt/form_commands.h"
 
+#include <array>
 #include <memory>
 
 #include "forms/command_flags.h"
@@ -12,25 +13,29 @@
 
 namespace quorlan {
 
+// Each kind's dialog, opened from its folder (src/kinds/<kind>/forms_qt/).
+#define QUORLAN_KIND(name, storedType)                                                             \
+  namespace kinds::name {                                                                          \
+  std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, DialogProvider& dialogs, \
+                                                       QWidget* parent);                           \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+
 namespace {
 
-std::unique_ptr<ParameterFormDialog> parameterDialog(ProblemState& state, DialogProvider& dialogs,
-                                                     QWidget* parent) {
+// The dialog of the problem's kind, or nullptr for a type no kind has.
+std::unique_ptr<ParameterFormDialog> kindDialog(ProblemState& state, DialogProvider& dialogs,
+                                                QWidget* parent) {
+  using Opener = std::unique_ptr<ParameterFormDialog> (*)(ProblemState&, DialogProvider&, QWidget*);
+  static constexpr std::array<Opener, kProblemKindCount> kOpeners{
+#define QUORLAN_KIND(name, storedType) kinds::name::parameterDialog,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
   const std::optional<ParameterForm> form = formForProblemType(state.problem.problemType);
   if (!form) return nullptr;
-  switch (*form) {
-    case ParameterForm::SingleFlow:
-      return std::make_unique<CSingleFlowDlg>(state, dialogs, parent);
-    case ParameterForm::MultipleFlow:
-      return std::make_unique<CMultipleFlowDlg>(state, dialogs, parent);
-    case ParameterForm::LayeredFlow:
-      return std::make_unique<CLayeredFlowDlg>(state, dialogs, parent);
-    case ParameterForm::WellsFlow:
-      return std::make_unique<CWellsFlowDlg>(state, dialogs, parent);
-  }
-  if (*form == static_cast<ParameterForm>(ProblemKind::general))
-    return std::make_unique<CGeneralSectionDlg>(state, dialogs, parent);
-  return nullptr;
+  return kOpeners[static_cast<size_t>(*form)](state, dialogs, parent);
 }
 
 template <typename Dialog>
@@ -65,7 +70,7 @@ void OnInput(ProblemState& state, DialogProvider& dialogs, QWidget* parent) {
   // A type without a form opens nothing and, as ever, clears the results.
   bool confirmed = true;
   guardCommand(dialogs, parent, [&] {
-    if (auto dialog = parameterDialog(state, dialogs, parent))
+    if (auto dialog = kindDialog(state, dialogs, parent))
       confirmed = dialogs.exec(*dialog) == QDialog::Accepted;
   });
   afterParameterForm(state, confirmed, before.changedIn(state));

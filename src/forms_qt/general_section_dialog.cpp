@@ -155,7 +155,7 @@ int pageOf(int form) {
 }  // namespace
 
 CGeneralSectionDlg::CGeneralSectionDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(static_cast<ParameterForm>(ProblemKind::general), state, dialogs, parent) {
+    : ParameterFormDialog(ParameterForm::general, state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
   grid->addWidget(label("Flow domain:"), 0, 0);

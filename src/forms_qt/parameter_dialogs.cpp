@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <iterator>
 
 #include "forms_qt/command_guard.h"
 #include "forms_qt/dialog_help.h"
@@ -30,11 +29,9 @@ COptionsDlg::COptionsDlg(ProblemState& state, DialogProvider&, QWidget* parent)
   setWindowTitle(QStringLiteral("Quorlan Options"));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(label("Options:", this));
-  const char* texts[] = {"Single Flow System (Topo)", "Multiple Flow Systems (Topo)",
-                         "Multiple Flow Systems With Layers (Topo)", "Wells in an Uniform Flow",
-                         "General Section (layers, anisotropy, decay)"};
-  for (int type = 0; type < static_cast<int>(std::size(texts)); ++type) {
-    auto* radio = new QRadioButton(QString::fromUtf8(texts[type]), this);
+  for (const ProblemKindInfo& kind : problemKinds()) {
+    const int type = storedType(kind.kind);
+    auto* radio = new QRadioButton(QString::fromUtf8(kind.choiceLabel), this);
     radio->setObjectName(QStringLiteral("problemType%1").arg(type));
     buttons_->addButton(radio, type);
     layout->addWidget(radio);
@@ -85,7 +82,7 @@ void ParameterFormDialog::finish(QGridLayout* grid, int nextRow) {
 }
 
 CSingleFlowDlg::CSingleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(ParameterForm::SingleFlow, state, dialogs, parent) {
+    : ParameterFormDialog(ParameterForm::single, state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(label("Slope of the water table", this), 0, 0, 1, 2);
   grid->addWidget(makeField("slopeOrAmplitude"), 0, 2);
@@ -102,7 +99,7 @@ CSingleFlowDlg::CSingleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWi
 }
 
 CMultipleFlowDlg::CMultipleFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(ParameterForm::MultipleFlow, state, dialogs, parent) {
+    : ParameterFormDialog(ParameterForm::multiple, state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(label("Head at right side", this), 0, 0, 1, 2);
   grid->addWidget(makeField("rightHead"), 0, 2);
@@ -123,7 +120,7 @@ CMultipleFlowDlg::CMultipleFlowDlg(ProblemState& state, DialogProvider& dialogs,
 }
 
 CLayeredFlowDlg::CLayeredFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(ParameterForm::LayeredFlow, state, dialogs, parent) {
+    : ParameterFormDialog(ParameterForm::layered, state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(label("Flow domain:", this), 0, 0);
   addLabelled(grid, 0, 1, "Length ", "domainLength");
@@ -156,7 +153,7 @@ void CLayeredFlowDlg::openSlopeTable() {
 }
 
 CWellsFlowDlg::CWellsFlowDlg(ProblemState& state, DialogProvider& dialogs, QWidget* parent)
-    : ParameterFormDialog(ParameterForm::WellsFlow, state, dialogs, parent) {
+    : ParameterFormDialog(ParameterForm::wells, state, dialogs, parent) {
   auto* grid = new QGridLayout(this);
   grid->addWidget(label("Uniform flow with point sources and sinks", this), 0, 0, 1, 6);
   grid->addWidget(label("Darcy velocity of uniform flow", this), 1, 0, 1, 4);

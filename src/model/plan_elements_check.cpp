@@ -284,17 +284,11 @@ std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const s
       return refuse(ElementFamily::boundary, 1, "coordinates",
                     "a second boundary must be perpendicular to the first");
   }
-  for (size_t a = 0; a < e.areas.size(); ++a) {
-    if (e.areas[a].kind != AreaElementKind::inhomogeneity) continue;
-    for (size_t b = a + 1; b < e.areas.size(); ++b) {
-      if (e.areas[b].kind != AreaElementKind::inhomogeneity) continue;
-      if (areasOverlap(e.areas[a], e.areas[b]))
-        return ElementRefusal{{ElementFamily::area, static_cast<int>(b)},
-                              "coordinates",
-                              "the inhomogeneity overlaps another one,",
-                              ElementPlace{ElementFamily::area, static_cast<int>(a)}};
-    }
-  }
+  if (const auto pair = overlappingInhomogeneities(e))
+    return ElementRefusal{{ElementFamily::area, pair->second},
+                          "coordinates",
+                          "the inhomogeneity overlaps another one,",
+                          ElementPlace{ElementFamily::area, pair->first}};
   // Heads fix the potential only relative to a reference, unless a boundary of
   // constant head fixes its constant.
   const bool headBoundary =
@@ -308,6 +302,17 @@ std::optional<ElementRefusal> planElementsRefusal(const PlanElements& e, const s
     for (size_t k = 0; k < e.lines.size(); ++k)
       if (e.lines[k].kind == LineElementKind::river || e.lines[k].kind == LineElementKind::drain)
         return refuse(ElementFamily::line, k, "head", kNoReference);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> overlappingInhomogeneities(const PlanElements& e) {
+  for (size_t a = 0; a < e.areas.size(); ++a) {
+    if (e.areas[a].kind != AreaElementKind::inhomogeneity) continue;
+    for (size_t b = a + 1; b < e.areas.size(); ++b) {
+      if (e.areas[b].kind != AreaElementKind::inhomogeneity) continue;
+      if (areasOverlap(e.areas[a], e.areas[b])) return std::pair{static_cast<int>(a), static_cast<int>(b)};
+    }
   }
   return std::nullopt;
 }

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/plan_elements.h"
@@ -51,5 +52,9 @@ const char* areaKindName(AreaElementKind kind);
 // at the shared vertices of neighbouring edges.
 bool segmentsMeet(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy);
 bool polygonCrossesItself(const std::vector<ElementVertex>& ring);
+// The first pair of inhomogeneities that share any area (edges crossing, one
+// inside the other, a circle reaching over an edge), as indices into
+// elements.areas in their order; circles are taken as circles.
+std::optional<std::pair<int, int>> overlappingInhomogeneities(const PlanElements& elements);
 
 }  // namespace quorlan

@@ -61,15 +61,13 @@ struct ProblemKindInfo {
   int64_t (*workPerNode)(int64_t wellCount);
   // The parameter form: its title, its fields in the order OK converts them, the
   // help of its other widgets, the section of the user guide that explains it, and
-  // the help of the kind's choice in the Options form.
+  // the kind's choice in the Options form with its help.
   const char* formTitle;
   std::span<const KindField> formFields;
   std::span<const KindWidgetHelp> formWidgets;
   const char* guideSection;
+  const char* choiceLabel;
   std::string_view choiceHelp;
-  // A section whose stream function is the discharge itself (m2/day per metre),
-  // continuous across its layers, rather than the head's conjugate.
-  bool psiIsDischarge = false;
 };
 
 // Every kind, in problemType order.

@@ -1,19 +1,28 @@
 #include "output/analysis_report.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "model/number_text.h"
 #include "model/problem_kind.h"
+#include "output/report_text.h"
 
 namespace quorlan {
 
+// Each kind's lines among the analysis's parameters (the conductivity it used),
+// in its folder (src/kinds/<kind>/output/).
+#define QUORLAN_KIND(name, storedType)                                   \
+  namespace kinds::name {                                                \
+  void writeAnalysisLines(const ProblemState& state, std::ostream& out); \
+  }
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+
 namespace {
 
-std::string e(double value) {
-  return text::formatE(value, 3, 12);
-}
+using report_text::e;
 std::string d(size_t value) {
   return text::formatD(static_cast<int64_t>(value), 10);
 }
@@ -29,14 +38,14 @@ std::string daysAndYears(double days) {
 
 void writeParameters(const ProblemState& s, std::ostream& out) {
   out << "Porosity: " << e(s.problem.porosity) << "\n\n";
-  const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
-  if (kind == ProblemKind::single || kind == ProblemKind::multiple)
-    out << "Hydraulic conductivity: " << e(s.problem.hydraulicConductivity) << " Meters Per Day\n\n";
-  if (kind == ProblemKind::layered) {
-    out << "Hydraulic conductivity of layers 1, 2, 3:";
-    for (const float k : s.problem.layerConductivity) out << e(k);
-    out << " Meters Per Day\n\n";
-  }
+  using Lines = void (*)(const ProblemState&, std::ostream&);
+  static constexpr std::array<Lines, kProblemKindCount> kLines{
+#define QUORLAN_KIND(name, storedType) kinds::name::writeAnalysisLines,
+#include "kinds/kind_list.h"
+#undef QUORLAN_KIND
+  };
+  if (const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType))
+    kLines[static_cast<size_t>(*kind)](s, out);
   // The start limit, a million years, stands for its exact value, as in the analysis.
   const double limit = s.analysis.timeLimit == AnalysisSettings::kStartTimeLimit ? analysis::kDefaultTimeLimit
                                                                                  : s.analysis.timeLimit;
@@ -73,6 +82,19 @@ void writeCaptureZones(const analysis::AnalysisResult& r, std::ostream& out) {
     out << (z.time ? daysAndYears(*z.time) : "      steady            ");
     out << e(z.area) << text::formatD(static_cast<int64_t>(z.polygons.size()), 10);
     // The plan cuts the steady zone off where its water is younger than the isochrone.
+    if (z.wholeSteadyZone) out << "   the whole steady zone within the plan";
+    out << '\n';
+  }
+  if (r.reachZones.empty()) return;
+  out << "\nNumber of capture zones of reaches: " << d(r.reachZones.size()) << "\n\n";
+  out << "Line, segments from, to, travel time in Days, in Years (steady: the whole zone), area in Square Meters, "
+         "polygons\n\n";
+  for (const analysis::ReachZone& reach : r.reachZones) {
+    const analysis::CaptureZone& z = reach.zone;
+    out << text::formatD(reach.reach.line + 1, 5) << text::formatD(reach.reach.first + 1, 5)
+        << text::formatD(reach.reach.last + 1, 5);
+    out << (z.time ? daysAndYears(*z.time) : "      steady            ");
+    out << e(z.area) << text::formatD(static_cast<int64_t>(z.polygons.size()), 10);
     if (z.wholeSteadyZone) out << "   the whole steady zone within the plan";
     out << '\n';
   }

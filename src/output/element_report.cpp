@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analysis/plan_element_discharges.h"
+#include "analysis/plan_budget.h"
 #include "model/number_text.h"
 
 namespace quorlan {
@@ -25,13 +25,13 @@ std::string word(const std::string& text, size_t width) {
 void writeElementReport(const ProblemState& state, std::ostream& out) {
   if (!planHasElements(state.problem)) return;
   out << "\n\n Plan elements, discharge out of the aquifer in Cubic Meters Per Day\n\n";
-  auto outcome = PlanModel::solve(state.problem);
+  auto outcome = analysis::planBudget(state.problem);
   if (auto* why = std::get_if<std::string>(&outcome)) {
     out << "The elements could not be solved: " << *why << "\n";
     return;
   }
-  const std::vector<analysis::ElementDischarge> discharges =
-      analysis::elementDischarges(std::get<PlanModel>(outcome));
+  const analysis::PlanBudget& budget = std::get<analysis::PlanBudget>(outcome);
+  const std::vector<analysis::ElementDischarge>& discharges = budget.elements;
   out << word("Element", 18) << word("Name", 24) << "   Discharge  Parts\n";
   std::vector<std::pair<std::string, int>> numbered;
   for (const analysis::ElementDischarge& d : discharges) {
@@ -46,11 +46,15 @@ void writeElementReport(const ProblemState& state, std::ostream& out) {
   }
   out << "\nTotals by kind\n";
   double sum = 0.0;
-  for (const analysis::DischargeTotal& t : analysis::dischargeTotals(discharges)) {
+  for (const analysis::DischargeTotal& t : budget.totals) {
     out << word(t.element, 18) << e(t.discharge) << '\n';
     sum += t.discharge;
   }
   out << word("Sum", 18) << e(sum) << '\n';
+  out << "\nBalance of the plan\n";
+  out << word("Inside", 18) << e(budget.elementsInside) << '\n';
+  out << word("Edge inflow", 18) << e(budget.edgeInflow) << '\n';
+  out << word("Imbalance", 18) << e(budget.imbalance) << '\n';
 }
 
 }  // namespace quorlan

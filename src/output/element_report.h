@@ -1,6 +1,8 @@
 // The report's element block: for a plan with elements, written after the
 // stream-function grid, each element the model solved with its strengths and its
-// discharge (m³/day taken out of the aquifer), then the totals by kind. Numbers
+// discharge (m³/day taken out of the aquifer), then the totals by kind and the
+// plan's balance: the elements' discharge inside it, the inflow through its
+// edges and what is left between them (analysis/plan_budget.h). Numbers
 // use the report's "%12.3e" with three-digit exponents; elements are numbered
 // from 1 within their kind, as the messages name them.
 #pragma once

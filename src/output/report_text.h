@@ -28,6 +28,10 @@ inline std::string f(double value, int precision) {
 inline std::string d(int64_t value) {
   return text::formatD(value, 10);
 }
+// The analysis block's "%12.3e".
+inline std::string e(double value) {
+  return text::formatE(value, 3, 12);
+}
 
 // The heading every section's lines follow.
 inline void writeSectionHeading(std::ostream& out) {

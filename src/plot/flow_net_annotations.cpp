@@ -7,6 +7,7 @@
 #include "model/number_text.h"
 #include "model/problem_kind.h"
 #include "plot/equal_discharge.h"
+#include "plot/plot_kind.h"
 #include "plot/section_geometry.h"
 
 namespace quorlan {
@@ -15,8 +16,8 @@ namespace {
 
 constexpr int32_t kNominalWidth = 970;   // width of kNominalFrame
 constexpr int32_t kNominalHeight = 700;  // height of kNominalFrame
-constexpr int32_t kGap = 6;              // between neighbouring annotations
-constexpr int32_t kFrameMargin = 2;      // texts inside the frame keep off its line
+constexpr int32_t kGap = kAnnotationGap;
+constexpr int32_t kFrameMargin = kAnnotationFrameMargin;
 constexpr int32_t kPageMargin = 20;      // the legend keeps off the picture's left edge
 
 std::string number(double value) {
@@ -46,18 +47,11 @@ double levelStep(std::span<const float> levels) {
 }
 
 LogicalPoint mapped(const PlotTransform& t, double x, double z) {
-  return {truncateToLogical((x - t.plotXMin) * t.xScale + t.plotFrame.left),
-          truncateToLogical((z - t.plotZMin) * t.zScale + t.plotFrame.bottom)};
+  return annotationPoint(t, x, z);
 }
 
 bool occupiedBy(const std::vector<LogicalRect>& occupied, const LogicalRect& box) {
-  const LogicalRect padded = grown(box, 2);
-  return std::any_of(occupied.begin(), occupied.end(),
-                     [&](const LogicalRect& other) { return boxesOverlap(padded, other); });
-}
-
-void drawText(DrawingSurface& surface, const PlacedText& text) {
-  surface.TextOut(text.x, text.y, text.text);
+  return annotationOccupied(occupied, box);
 }
 
 // ---------------------------------------------------------------- the items
@@ -110,48 +104,8 @@ void drawLayerConductivities(const ProblemState& s, const PlotTransform& t, cons
     if (placed.box.bottom < bottom + 1 || placed.box.top > top - 1)
       continue;  // the layer is too thin to hold it
     if (!boxWithin(placed.box, frame, kFrameMargin) || occupiedBy(occupied, placed.box)) continue;
-    drawText(surface, placed);
+    drawPlacedText(surface, placed);
     occupied.push_back(placed.box);
-  }
-}
-
-void drawWellMarkers(const ProblemState& s, const PlotTransform& t, const FontRequest& font,
-                     DrawingSurface& surface, std::vector<LogicalRect>& occupied) {
-  const LogicalRect& frame = t.plotFrame;
-  const int32_t radius = std::max(2, font.height / 3);
-  struct Marker {
-    LogicalPoint at;
-    float rate;
-  };
-  std::vector<Marker> markers;
-  for (const Well& well : s.problem.wells) {
-    if (!std::isfinite(well.x) || !std::isfinite(well.y) || !std::isfinite(well.rate)) continue;
-    const LogicalPoint at = mapped(t, well.x, well.y);
-    const LogicalRect box{at.x - radius, at.y - radius, at.x + radius, at.y + radius};
-    if (!boxWithin(box, frame, kFrameMargin)) continue;
-    markers.push_back({at, well.rate});
-    occupied.push_back(box);
-  }
-  surface.SelectPen(kWellMarkerPen);
-  // An extracting well (a sink, negative rate) is filled, an injecting one open.
-  for (const Marker& marker : markers)
-    surface.Ellipse({marker.at.x - radius, marker.at.y - radius, marker.at.x + radius, marker.at.y + radius},
-                    marker.rate < 0.0f);
-  for (const Marker& marker : markers) {
-    const std::string text = text::formatG(marker.rate, 4) + " m³/day";
-    const int32_t width = characterCount(text) * font.averageWidth;
-    const int32_t off = radius + kGap / 2;
-    const LogicalPoint tries[] = {{marker.at.x + off, marker.at.y + font.height / 2},
-                                  {marker.at.x - off - width, marker.at.y + font.height / 2},
-                                  {marker.at.x - width / 2, marker.at.y + off + font.height},
-                                  {marker.at.x - width / 2, marker.at.y - off}};
-    for (const LogicalPoint corner : tries) {
-      const PlacedText placed{corner.x, corner.y, text, textBox(corner.x, corner.y, text, font)};
-      if (!boxWithin(placed.box, frame, kFrameMargin) || occupiedBy(occupied, placed.box)) continue;
-      drawText(surface, placed);
-      occupied.push_back(placed.box);
-      break;
-    }
   }
 }
 
@@ -259,7 +213,7 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
     lines.insert(lines.end(), overlayLegend.begin(), overlayLegend.end());
     for (const std::string& line : lines) {
       const PlacedText placed{kPageMargin, y, line, textBox(kPageMargin, y, line, font)};
-      drawText(surface, placed);
+      drawPlacedText(surface, placed);
       legendBoxes.push_back(placed.box);
       y -= lineHeight;
     }
@@ -282,6 +236,21 @@ void drawLegendAndScaleBar(const ProblemState& s, const PlotTransform& t, const 
 }
 
 }  // namespace
+
+LogicalPoint annotationPoint(const PlotTransform& t, double x, double z) {
+  return {truncateToLogical((x - t.plotXMin) * t.xScale + t.plotFrame.left),
+          truncateToLogical((z - t.plotZMin) * t.zScale + t.plotFrame.bottom)};
+}
+
+bool annotationOccupied(const std::vector<LogicalRect>& occupied, const LogicalRect& box) {
+  const LogicalRect padded = grown(box, 2);
+  return std::any_of(occupied.begin(), occupied.end(),
+                     [&](const LogicalRect& other) { return boxesOverlap(padded, other); });
+}
+
+void drawPlacedText(DrawingSurface& surface, const PlacedText& text) {
+  surface.TextOut(text.x, text.y, text.text);
+}
 
 FontRequest annotationFont(const LogicalRect& frame) {
   const FontRequest label = labelFont(frame);
@@ -318,38 +287,12 @@ std::vector<std::string> legendLines(const ProblemState& s, const PictureWindow*
     lines.push_back(plan ? "Equipotentials (blue): ΔΦ = " + number(headStep) + " m²/day"
                          : "Equipotentials (blue): Δh = " + number(headStep) + " m");
   if (!psiDrawn(s)) return lines;
-  if (plan) {
-    if (psiStep > 0.0) lines.push_back("Streamlines (red): ΔΨ = " + number(psiStep) + " m²/day");
-    return lines;
-  }
-  const ProblemKindInfo* kind = problemKindInfo(s.problem.problemType);
-  if (kind != nullptr && kind->psiIsDischarge) {
-    // Equal steps of psi are equal discharges, whatever the layers.
-    if (psiStep > 0.0) lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m²/day per metre");
-    return lines;
-  }
-  if (drawsEqualDischarge(s)) {
-    const double interval = dischargeLevels(s, window).interval;
-    if (interval > 0.0)
-      lines.push_back("Streamlines (red): K·Δψ = " + number(interval) + " m²/day per metre");
-    return lines;
-  }
-  if (!(psiStep > 0.0)) return lines;
-  lines.push_back("Streamlines (red): Δψ = " + number(psiStep) + " m");
-  const auto& k = s.problem.layerConductivity;
-  const bool layered = problemKindOf(s.problem.problemType) == ProblemKind::layered;
-  if (!layered) {
-    // One conductivity: the section's, which the analysis reads from the document too.
-    const double between = static_cast<double>(s.problem.hydraulicConductivity) * psiStep;
-    if (std::isfinite(between) && between > 0.0)
-      lines.push_back("Between two streamlines: K·Δψ = " + number(between) + " m²/day per metre");
-    return lines;
-  }
-  if (!std::isfinite(k[0] * psiStep) || !std::isfinite(k[1] * psiStep) || !std::isfinite(k[2] * psiStep))
-    return lines;
-  lines.push_back("Between two streamlines K·Δψ, m²/day per metre:");
-  lines.push_back("layer 1: " + number(k[0] * psiStep) + ", layer 2: " + number(k[1] * psiStep) +
-                  ", layer 3: " + number(k[2] * psiStep));
+  if (const PlotKind* kind = plotKind(s.problem.problemType))
+    kind->psiLegend(s, psiStep, window, lines);
+  else if (plan)
+    planPsiLegend(s, psiStep, window, lines);
+  else
+    homogeneousPsiLegend(s, psiStep, window, lines);
   return lines;
 }
 
@@ -404,8 +347,9 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
                      const AnnotationExtras& extras, const PictureWindow* window) {
   const AnnotationSettings& a = s.display.annotations;
   if (!a.anyShown()) return;
-  const std::optional<ProblemKind> kind = problemKindOf(s.problem.problemType);
-  const bool section = kind && *kind != ProblemKind::wells;
+  const ProblemKindInfo* info = problemKindInfo(s.problem.problemType);
+  const bool section = info != nullptr && !info->plan;
+  const PlotKind* kind = plotKind(s.problem.problemType);
   const FontRequest font = annotationFont(t.plotFrame);
   const FontRequest oldFont = surface.SelectFont(font);
   const Pen oldPen = surface.SelectPen(kFramePen);
@@ -413,14 +357,15 @@ void drawAnnotations(const ProblemState& s, DrawingSurface& surface, const PlotT
   std::vector<LogicalRect> occupied;
   if (a.waterTable && section) drawWaterTable(s, surface, t, window);
   if (a.hingePoints && section) drawHingePoints(t, extras.hingePoints, font, surface, occupied);
-  if (a.wellMarkers && kind == ProblemKind::wells) drawWellMarkers(s, t, font, surface, occupied);
+  if (a.wellMarkers && kind != nullptr && kind->drawMarkers != nullptr)
+    kind->drawMarkers(s, t, font, surface, occupied);
   if (a.layerConductivities) drawLayerConductivities(s, t, font, surface, occupied);
   if (a.contourLabels && labels != nullptr) {
     const std::vector<LabelRequest> requests = labels->requests();
     const std::vector<PlacedText> placed = placeContourLabels(requests, t.plotFrame, font, occupied);
     for (const PlacedText& label : placed) {
       surface.SetTextColor(label.color);
-      drawText(surface, label);
+      drawPlacedText(surface, label);
     }
     if (!placed.empty()) surface.SetTextColor(colors.text);
   }

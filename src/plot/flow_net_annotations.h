@@ -34,6 +34,15 @@ struct AnnotationExtras {
   std::span<const std::string> overlayLegend;  // the overlay's lines, after the fields' in the legend
 };
 
+// For the items inside the frame, the kinds' markers among them (plot_kind.h):
+inline constexpr int32_t kAnnotationGap = 6;          // between neighbouring annotations
+inline constexpr int32_t kAnnotationFrameMargin = 2;  // texts inside the frame keep off its line
+// A world point in logical units, as the annotations place it.
+LogicalPoint annotationPoint(const PlotTransform& transform, double x, double z);
+// Whether a box, grown by 2, meets one already taken.
+bool annotationOccupied(const std::vector<LogicalRect>& occupied, const LogicalRect& box);
+void drawPlacedText(DrawingSurface& surface, const PlacedText& text);
+
 // The annotations' font: four fifths of the tick labels' font.
 FontRequest annotationFont(const LogicalRect& frame);
 

@@ -9,6 +9,7 @@
 #include "plot/flow_net_contours.h"
 #include "plot/nice_ticks.h"
 #include "plot/plan_element_drawing.h"
+#include "plot/plot_kind.h"
 #include "plot/section_stretch.h"
 
 namespace quorlan {
@@ -31,8 +32,13 @@ double domainHeight(const ProblemState& s) {
   return static_cast<double>(s.result.plotZMax) - s.result.plotZMin;
 }
 
-// Draws the traced lines on the surface: each field in its pen, the layered
-// problem's layer boundaries before each layer's lines (in a zoomed view, and for
+bool bandsAreLayers(const ProblemState& state) {
+  const PlotKind* kind = plotKind(state.problem.problemType);
+  return kind != nullptr && kind->psiBandsAreLayers;
+}
+
+// Draws the traced lines on the surface: each field in its pen, the layer
+// boundaries of a kind whose psi bands are layers before each layer's lines (in a zoomed view, and for
 // streamlines of equal discharge, which run through every layer, the boundaries
 // before all of them), every piece told to the observer and to the contour labels
 // before it is drawn.
@@ -46,7 +52,7 @@ class DrawingSink : public ContourSink {
         observer_(observer),
         labels_(labels),
         window_(window),
-        layered_(problemKindOf(state.problem.problemType) == ProblemKind::layered) {}
+        layered_(bandsAreLayers(state)) {}
 
   void beginField(const char* field) override {
     surface_.SelectPen(std::string_view(field) == "head" ? kHeadPen : kStreamPen);
@@ -112,10 +118,14 @@ class DrawingSink : public ContourSink {
 
 }  // namespace
 
+bool drawnAtPlanScale(const ProblemState& state) {
+  // Not the stored number's plan rule: a type without a kind keeps the section's.
+  const ProblemKindInfo* kind = problemKindInfo(state.problem.problemType);
+  return kind != nullptr && kind->plan;
+}
+
 float displayScale(const ProblemState& state) {
-  // Exactly the wells problem is drawn at the plan's scale (see problem_kind.h).
-  return problemKindOf(state.problem.problemType) == ProblemKind::wells ? state.display.yDisplayScale
-                                                                        : state.display.zDisplayScale;
+  return drawnAtPlanScale(state) ? state.display.yDisplayScale : state.display.zDisplayScale;
 }
 
 std::optional<LogicalRect> plotFrame(double width, double height, double scale) {

@@ -42,8 +42,12 @@ struct PictureColors {
   Color background = kWhite;
 };
 
-// The display scale of the vertical axis: yDisplayScale for the plan view
-// (problem type 3), zDisplayScale otherwise.
+// Whether the vertical axis is drawn at the plan's scale, yDisplayScale: a plan
+// kind's is; a stored type without a kind is drawn at zDisplayScale.
+bool drawnAtPlanScale(const ProblemState& state);
+
+// The display scale of the vertical axis: yDisplayScale for a plan kind,
+// zDisplayScale otherwise.
 float displayScale(const ProblemState& state);
 
 // The plot frame fitted into kPlotArea keeping the proportion W : s H and centred.

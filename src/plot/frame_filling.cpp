@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "model/problem_kind.h"
 #include "plot/flow_net_drawing.h"
 
 namespace quorlan {
@@ -50,7 +49,7 @@ bool fillFrame(ProblemState& state) {
                         static_cast<double>(state.result.plotZMax) - state.result.plotZMin);
   if (!scale) return false;
   // The same choice of field as displayScale makes.
-  if (problemKindOf(state.problem.problemType) == ProblemKind::wells)
+  if (drawnAtPlanScale(state))
     state.display.yDisplayScale = *scale;
   else
     state.display.zDisplayScale = *scale;

@@ -9,14 +9,9 @@
 namespace quorlan {
 
 // A message naming the parameter (by its form label and its field name) and what is
-// wrong with it, or nothing when the problem can be calculated.
+// wrong with it, or nothing when the problem can be calculated: the grid, then what
+// every section (a length) or every plan (a rectangle) needs, then the kind's own
+// checks (its SolutionKind::refusal, in its folder), then the node limit.
 std::optional<std::string> refusalBeforeCalculation(const ProblemState& state);
-
-// Each kind's own checks, after the ones every section (a length) or every plan (a
-// rectangle) shares.
-std::optional<std::string> singleFlowRefusal(const ProblemDefinition& problem);
-std::optional<std::string> multipleFlowRefusal(const ProblemDefinition& problem);
-std::optional<std::string> layeredFlowRefusal(const ProblemDefinition& problem);
-std::optional<std::string> wellsRefusal(const ProblemDefinition& problem);
 
 }  // namespace quorlan

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-#include "kinds/wells/solvers/wells_rows.h"
 #include "model/problem_kind.h"
 #include "solvers/solution_kinds.h"
 
 namespace quorlan {
 
 namespace {
-
-float layeredDepth(const ProblemDefinition& p) {
-  return solutionKind(p.problemType)->sectionDepth(p);
-}
 
 GridLayout evenlySpaced(const WorldRect& extent, int32_t nx, int32_t nz) {
   GridLayout layout;
@@ -73,7 +68,8 @@ void storeAsCalculated(ProblemDefinition& problem, const GridLayout& layout) {
     }
   }
   problem.nz = layout.requestedRows;
-  if (problemKindOf(problem.problemType) == ProblemKind::layered) problem.domainDepth = layeredDepth(problem);
+  const SolutionKind* kind = solutionKind(problem.problemType);
+  if (kind != nullptr && kind->storesSectionDepth) problem.domainDepth = kind->sectionDepth(problem);
 }
 
 ProblemDefinition asCalculated(const ProblemDefinition& problem, const GridLayout& layout) {
@@ -85,7 +81,8 @@ ProblemDefinition asCalculated(const ProblemDefinition& problem, const GridLayou
 ProblemDefinition solvedDefinition(const ProblemDefinition& problem) {
   GridLayout order;
   order.requestedRows = problem.nz;
-  if (problemKindOf(problem.problemType) == ProblemKind::wells) order.wellOrder = wellOrderByY(problem.wells);
+  const SolutionKind* kind = solutionKind(problem.problemType);
+  if (kind != nullptr && kind->solvedWellOrder != nullptr) order.wellOrder = kind->solvedWellOrder(problem);
   return asCalculated(problem, order);
 }
 

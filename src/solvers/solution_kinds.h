@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/picture_window.h"
 #include "model/problem_kind.h"
 #include "model/problem_state.h"
 #include "solvers/flow_solution.h"
@@ -34,6 +35,19 @@ struct SolutionKind {
   std::vector<int8_t> (*rowLayers)(int32_t rows);
   // A section's depth, the height of its top above the base (null: domainDepth).
   float (*sectionDepth)(const ProblemDefinition& problem) = nullptr;
+  // A zoomed window of the problem (window_evaluation.h; null: its grid is all it
+  // needs): what the window's drawing needs to know of the layers, given once
+  // its rows are laid out, and psi summed closer than the grid's series, after
+  // the grid is evaluated (false when cancelled).
+  void (*layOutWindow)(const ProblemState& document, const ProblemState& window, const GridLayout& layout,
+                       PictureWindow& out, const CalculationOptions& options) = nullptr;
+  bool (*closerWindowPsi)(const ProblemDefinition& problem, const GridCoordinates& grid, FlowResult& result,
+                          const CalculationOptions& options) = nullptr;
+  // The kind's part of the compatibility step (grid_layout.h): the order of the
+  // wells by y its solution sums in (null: none), and whether the definition has
+  // always kept its sectionDepth as domainDepth.
+  std::vector<int32_t> (*solvedWellOrder)(const ProblemDefinition& problem) = nullptr;
+  bool storesSectionDepth = false;
 };
 
 // The kind's entry, or nullptr for a problemType without a kind (no solution runs).

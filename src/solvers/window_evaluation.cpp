@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "kinds/layered/solvers/layered_discharge.h"
-#include "kinds/layered/solvers/layered_terms.h"
 #include "model/problem_kind.h"
 #include "solvers/calculation_refusal.h"
 #include "solvers/flow_solution.h"
@@ -20,37 +18,6 @@ bool cancelled(const CalculationOptions& options) {
 
 bool fieldsDrawn(const ProblemState& s) {
   return s.display.headReady.isOn() || s.display.psiReady.isOn();
-}
-
-// Looking closer at the layered section shows its psi as the close series sums
-// it (layered_discharge.h), K psi over each row's conductivity; false when cancelled.
-bool closerLayeredPsi(const ProblemDefinition& problem, const GridCoordinates& grid, FlowResult& r,
-                      const CalculationOptions& options) {
-  const std::vector<float> discharge = layeredDischarge(problem, grid, options);
-  if (discharge.empty() || cancelled(options)) return false;
-  if (grid.rowLayers.size() < static_cast<size_t>(r.resultNz)) return true;
-  for (int32_t j = 0; j < r.resultNz; ++j) {
-    const int layer = std::clamp<int>(grid.rowLayers[static_cast<size_t>(j)], 1, 3);
-    const double k = problem.layerConductivity[static_cast<size_t>(layer - 1)];
-    for (int64_t i = 0; i < r.resultNx; ++i) r.psiGrid[r.node(i, j)] = static_cast<float>(discharge[r.node(i, j)] / k);
-  }
-  return true;
-}
-
-// The levels of equal discharge of the whole picture, from the close series at
-// the document's nodes, as the whole picture draws them (plot/equal_discharge.h).
-DischargeLevels wholeDischargeLevels(const ProblemState& document, const SolutionKind& kind,
-                                     const CalculationOptions& options) {
-  const FlowResult& d = document.result;
-  if (d.resultNx < 2 || d.resultNz < 2 || d.xCoords.size() < static_cast<size_t>(d.resultNx) ||
-      d.zCoords.size() < static_cast<size_t>(d.resultNz))
-    return {};
-  const std::vector<int8_t> rowLayers = kind.rowLayers(d.resultNz);
-  const std::vector<float> discharge = layeredDischarge(
-      document.problem, {std::span<const float>(d.xCoords.data(), static_cast<size_t>(d.resultNx)),
-                         std::span<const float>(d.zCoords.data(), static_cast<size_t>(d.resultNz)), rowLayers},
-      options);
-  return evenDischargeLevels(discharge, document.levels.psiLevelCount);
 }
 
 }  // namespace
@@ -96,13 +63,7 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
   // would; the document's keep theirs.
   const ProblemDefinition calculated = asCalculated(w.problem, layout);
   w.problem.wells = calculated.wells;
-  if (kind->kind == ProblemKind::layered) {
-    // Streamlines of equal discharge keep the levels of the whole picture.
-    if (w.display.equalDischarge) out.window.dischargeLevels = wholeDischargeLevels(document, *kind, options);
-    const LayeredGeometry geometry = layeredGeometry(w.problem);
-    out.window.rowLayers = layout.rowLayers;
-    out.window.layerTops = {geometry.top, geometry.upperInterface, geometry.lowerInterface};
-  }
+  if (kind->layOutWindow != nullptr) kind->layOutWindow(document, w, layout, out.window, options);
   if (w.result.resultNz < 2) {
     w.result.resultNx = 0;
     w.result.resultNz = 0;
@@ -118,7 +79,8 @@ std::optional<EvaluatedWindow> evaluateWindow(const ProblemState& document, cons
   if (!solution->evaluateGrid(grid, FieldGridView{r.headGrid.data(), r.psiGrid.data(), r.resultNz}, options))
     return std::nullopt;
   if (cancelled(options)) return std::nullopt;
-  if (kind->kind == ProblemKind::layered && !closerLayeredPsi(calculated, grid, r, options)) return std::nullopt;
+  if (kind->closerWindowPsi != nullptr && !kind->closerWindowPsi(calculated, grid, r, options))
+    return std::nullopt;
   return out;
 }
 

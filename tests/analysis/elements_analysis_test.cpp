@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include "analysis/analysis_run.h"
@@ -167,16 +168,30 @@ class PlanBudgets : public ::testing::TestWithParam<BudgetCase> {};
 
 TEST_P(PlanBudgets, CloseToAMillionthOfTheirLargestTerm) {
   const auto field = fieldOf(GetParam().model());
-  const PlanWaterBudget budget = planWaterBudget(*field->elementsPlan());
+  const PlanBudget budget = planBudget(*field->elementsPlan());
   EXPECT_GT(budget.largest, 0.0);
   EXPECT_FALSE(budget.edges.empty());
   EXPECT_LE(std::fabs(budget.imbalance), 1e-6 * budget.largest)
-      << "wells " << budget.wells << " lines " << budget.lines << " recharge " << budget.recharge << " out "
-      << budget.outflow;
+      << "wells " << budget.wells << " lines " << budget.lines << " recharge " << budget.recharge << " in "
+      << budget.edgeInflow;
+  EXPECT_DOUBLE_EQ(budget.elementsInside, budget.wells + budget.lines + budget.recharge);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PlanBudgets,
                          ::testing::Values(BudgetCase{"twoRivers", twoRivers}, BudgetCase{"mixed", mixedModel},
+                                           // Nothing takes water: the edges' flow alone sets the
+                                           // quadrature's tolerance.
+                                           BudgetCase{"lensInUniformFlow",
+                                                      [] {
+                                                        ProblemDefinition p = quietPlan();
+                                                        p.uniformVelocity = 0.05f;
+                                                        p.elements.areas.push_back(
+                                                            {AreaElementKind::inhomogeneity,
+                                                             {{300, 300, 0}, {700, 300, 0}, {700, 700, 0}, {300, 700, 0}},
+                                                             0, 0, 20.0f, 0, 0, 0, "lens"});
+                                                        p.elements.reference = {true, 500.0f, -2000.0f, 40.0f};
+                                                        return p;
+                                                      }},
                                            BudgetCase{"wellByRiverImages",
                                                       [] {
                                                         ProblemDefinition p = quietPlan();
@@ -189,18 +204,51 @@ INSTANTIATE_TEST_SUITE_P(Models, PlanBudgets,
                                                       }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PlanBudgets, UniformFlowAloneThroughTheEdgesBalances) {
-  // Wells and a reference only: what enters the west edge leaves the east one,
-  // less what the pumping takes (a closed form per edge: Q0 times the edge).
+TEST(PlanBudgets, UniformFlowAndAWellCrossEachEdgeAsTheirClosedForms) {
+  // A well at the centre of the square plan takes a quarter of its rate through
+  // each edge (the angle each edge subtends, a quarter turn); the uniform flow Q0
+  // along x enters the west edge and leaves the east one, Q0 times its length.
   ProblemDefinition p = quietPlan();
   p.uniformVelocity = 0.01f;
   p.wells = {{500.0f, 500.0f, -100.0f}};
   p.elements.reference = {true, 0.0f, 0.0f, 30.0f};
   const auto field = fieldOf(p);
-  const PlanWaterBudget budget = planWaterBudget(*field->elementsPlan());
+  const PlanBudget budget = planBudget(*field->elementsPlan());
   EXPECT_NEAR(budget.wells, 100.0, 1e-9);
-  EXPECT_NEAR(budget.outflow, -100.0, 1e-6);
+  EXPECT_NEAR(budget.edgeInflow, 100.0, 1e-6);
+  EXPECT_TRUE(budget.everyElementInside);
+  const double through = double{0.01f} * 20.0 * 1000.0;
+  const std::map<std::string, double> expected{
+      {"west", -through - 25.0}, {"east", through - 25.0}, {"south", -25.0}, {"north", -25.0}};
   ASSERT_EQ(budget.edges.size(), 4u);
+  for (const PlanEdgeFlow& edge : budget.edges) {
+    ASSERT_TRUE(expected.count(edge.name)) << edge.name;
+    EXPECT_NEAR(edge.outflow, expected.at(edge.name), 1e-6) << edge.name;
+    EXPECT_FALSE(edge.boundary);
+  }
+}
+
+TEST(PlanBudgets, ElementsPartlyOutsideTheirShareWithin) {
+  // A line sink of given strength along y = 500 from x = -500 to 1500 and a
+  // recharge square half across the east edge: their shares are the parts of
+  // their lengths and areas inside the plan, and the budget still closes.
+  ProblemDefinition p = quietPlan();
+  LineElement sink{LineElementKind::lineSink, {{-500.0f, 500.0f, 0}, {500.0f, 500.0f, 0}, {1500.0f, 500.0f, 0}}, 0, 0, 0, "ditch"};
+  sink.dischargePerLength = 0.05f;
+  p.elements.lines.push_back(sink);
+  p.elements.areas.push_back(
+      {AreaElementKind::recharge, {{900, 100, 0}, {1100, 100, 0}, {1100, 300, 0}, {900, 300, 0}}, 0, 0.002f, 0, 0, 0, 0, ""});
+  p.elements.reference = {true, 500.0f, 5000.0f, 30.0f};
+  const auto field = fieldOf(p);
+  const PlanBudget budget = planBudget(*field->elementsPlan());
+  ASSERT_EQ(budget.elements.size(), 2u);
+  const double q = double{0.05f};
+  EXPECT_NEAR(budget.elements[0].discharge, q * 2000.0, 1e-9);
+  EXPECT_NEAR(budget.elements[0].withinPlan, q * 1000.0, 1e-9);
+  EXPECT_NEAR(budget.elements[1].discharge, -double{0.002f} * 200.0 * 200.0, 1e-9);
+  EXPECT_NEAR(budget.elements[1].withinPlan, -double{0.002f} * 100.0 * 200.0, 1e-9);
+  EXPECT_FALSE(budget.everyElementInside);
+  EXPECT_LE(std::fabs(budget.imbalance), 1e-6 * budget.largest);
 }
 
 TEST(ElementCaptureZones, AWellByARiverTakesItsWidthFromUpstream) {

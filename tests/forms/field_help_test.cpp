@@ -24,9 +24,7 @@ struct DialogFields {
 
 std::vector<DialogFields> everyNumberField() {
   std::vector<DialogFields> all;
-  for (ParameterForm form : {ParameterForm::SingleFlow, ParameterForm::MultipleFlow,
-                             ParameterForm::LayeredFlow, ParameterForm::WellsFlow})
-    all.push_back({formTitle(form), formFields(form)});
+  for (const ProblemKindInfo& kind : problemKinds()) all.push_back({formTitle(kind.kind), formFields(kind.kind)});
   all.push_back({"Scale", scaleFields()});
   all.push_back({"Contours", contourFields()});
   all.back().fields.insert(all.back().fields.end(), {{"headMin", "Minimum value"},

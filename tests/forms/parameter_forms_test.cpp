@@ -61,105 +61,105 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, FirstBadFieldTest,
     ::testing::Values(
         BadFieldCase{
-            ParameterForm::WellsFlow, {{"wellDomainYMin", "x"}, {"flowAngle", "x"}}, "flowAngle", kNumber},
-        BadFieldCase{ParameterForm::WellsFlow,
+            ParameterForm::wells, {{"wellDomainYMin", "x"}, {"flowAngle", "x"}}, "flowAngle", kNumber},
+        BadFieldCase{ParameterForm::wells,
                      {{"wellDomainYMin", ""}, {"nz", "12.5"}},
                      "nz",
                      "Please enter an integer for Ny."},
-        BadFieldCase{ParameterForm::WellsFlow,
+        BadFieldCase{ParameterForm::wells,
                      {{"wellDomainXMin", "."}, {"wellDomainYMax", "a"}},
                      "wellDomainXMin",
                      kNumber},
-        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"nx", ""}}, "nx", kIntegerNx},
-        BadFieldCase{ParameterForm::SingleFlow, {{"domainDepth", "-"}}, "domainDepth", kNumber},
-        BadFieldCase{ParameterForm::MultipleFlow,
+        BadFieldCase{ParameterForm::single, {{"domainDepth", "a"}, {"nx", ""}}, "nx", kIntegerNx},
+        BadFieldCase{ParameterForm::single, {{"domainDepth", "-"}}, "domainDepth", kNumber},
+        BadFieldCase{ParameterForm::multiple,
                      {{"domainDepth", "a"}, {"sineWaveCount", "four"}},
                      "sineWaveCount",
                      kNumber},
-        BadFieldCase{ParameterForm::MultipleFlow, {{"domainLength", "a"}, {"nz", "1e3"}}, "nz", kIntegerNz},
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::multiple, {{"domainLength", "a"}, {"nz", "1e3"}}, "nz", kIntegerNz},
+        BadFieldCase{ParameterForm::layered,
                      {{"nz", "a"}, {"layerConductivity[0]", "inf"}},
                      "layerConductivity[0]",
                      kNumber},
         BadFieldCase{
-            ParameterForm::LayeredFlow, {{"domainLength", "1e39"}, {"nx", "x"}}, "domainLength", kNumber},
-        BadFieldCase{ParameterForm::LayeredFlow,
+            ParameterForm::layered, {{"domainLength", "1e39"}, {"nx", "x"}}, "domainLength", kNumber},
+        BadFieldCase{ParameterForm::layered,
                      {{"layerThickness[2]", "nan"}, {"layerThickness[1]", "0x1"}},
                      "layerThickness[1]",
                      kNumber},
         // Conductivities must be above 0; the text is converted first, and the first
         // conductivity not above 0 comes before the grid size.
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::layered,
                      {{"layerConductivity[1]", "-2"}},
                      "layerConductivity[1]",
                      "Hydraulic conductivity of layer 2 must be above 0."},
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::layered,
                      {{"layerConductivity[2]", "-5"}, {"layerConductivity[0]", "0"}, {"nx", "1"}},
                      "layerConductivity[0]",
                      "Hydraulic conductivity of layer 1 must be above 0."},
         BadFieldCase{
-            ParameterForm::LayeredFlow, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kIntegerNx},
+            ParameterForm::layered, {{"layerConductivity[0]", "-1"}, {"nx", "x"}}, "nx", kIntegerNx},
         // Porosity and conductivity: converted after every other field, with the same
         // rules, and checked after the grid size.
-        BadFieldCase{ParameterForm::SingleFlow, {{"porosity", "x"}, {"nx", "1"}}, "porosity", kNumber},
+        BadFieldCase{ParameterForm::single, {{"porosity", "x"}, {"nx", "1"}}, "porosity", kNumber},
         BadFieldCase{
-            ParameterForm::SingleFlow, {{"domainDepth", "a"}, {"porosity", "x"}}, "domainDepth", kNumber},
-        BadFieldCase{ParameterForm::MultipleFlow,
+            ParameterForm::single, {{"domainDepth", "a"}, {"porosity", "x"}}, "domainDepth", kNumber},
+        BadFieldCase{ParameterForm::multiple,
                      {{"hydraulicConductivity", "1e39"}},
                      "hydraulicConductivity",
                      kNumber},
-        BadFieldCase{ParameterForm::SingleFlow,
+        BadFieldCase{ParameterForm::single,
                      {{"porosity", "0"}, {"nx", "1"}},
                      "nx",
                      "Nx must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + "."},
-        BadFieldCase{ParameterForm::SingleFlow,
+        BadFieldCase{ParameterForm::single,
                      {{"porosity", "1.5"}},
                      "porosity",
                      "Porosity must be above 0 and at most 1."},
-        BadFieldCase{ParameterForm::WellsFlow,
+        BadFieldCase{ParameterForm::wells,
                      {{"porosity", "-0.1"}},
                      "porosity",
                      "Porosity must be above 0 and at most 1."},
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::layered,
                      {{"porosity", "0"}},
                      "porosity",
                      "Porosity must be above 0 and at most 1."},
         // Thicknesses and lengths of 0 or below describe no aquifer: refused by the
         // label the form shows, in the form's order, before the grid size.
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::layered,
                      {{"layerThickness[2]", "0"}, {"nx", "1"}},
                      "layerThickness[2]",
                      "Thickness of layer 3 must be above 0."},
-        BadFieldCase{ParameterForm::LayeredFlow,
+        BadFieldCase{ParameterForm::layered,
                      {{"domainLength", "-5"}, {"layerThickness[1]", "-1e-30"}},
                      "layerThickness[1]",
                      "Thickness of layer 2 must be above 0."},
         BadFieldCase{
-            ParameterForm::SingleFlow, {{"domainLength", "-5"}}, "domainLength", "Length must be above 0."},
+            ParameterForm::single, {{"domainLength", "-5"}}, "domainLength", "Length must be above 0."},
         BadFieldCase{
-            ParameterForm::MultipleFlow, {{"domainDepth", "0"}}, "domainDepth", "Depth must be above 0."},
-        BadFieldCase{ParameterForm::WellsFlow,
+            ParameterForm::multiple, {{"domainDepth", "0"}}, "domainDepth", "Depth must be above 0."},
+        BadFieldCase{ParameterForm::wells,
                      {{"aquiferThickness", "-20"}},
                      "aquiferThickness",
                      "The thickness of the aquifer must be above 0."},
         // The plan's rectangle: checked after the grid size, naming the fields as labelled.
-        BadFieldCase{ParameterForm::WellsFlow,
+        BadFieldCase{ParameterForm::wells,
                      {{"wellDomainXMin", "2000"}, {"wellDomainXMax", "1000"}},
                      "wellDomainXMax",
                      "Maximum x must be greater than Minimum x."},
-        BadFieldCase{ParameterForm::WellsFlow,
+        BadFieldCase{ParameterForm::wells,
                      {{"wellDomainYMin", "5"}, {"wellDomainYMax", "5"}},
                      "wellDomainYMax",
                      "Maximum y must be greater than Minimum y."},
-        BadFieldCase{ParameterForm::WellsFlow,
+        BadFieldCase{ParameterForm::wells,
                      {{"wellDomainYMin", "5"}, {"wellDomainYMax", "5"}, {"nz", "1"}},
                      "nz",
                      "Ny must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + "."},
-        BadFieldCase{ParameterForm::MultipleFlow,
+        BadFieldCase{ParameterForm::multiple,
                      {{"porosity", "1"}, {"hydraulicConductivity", "0"}},
                      "hydraulicConductivity",
                      "Hydraulic conductivity must be above 0."},
-        BadFieldCase{ParameterForm::SingleFlow,
+        BadFieldCase{ParameterForm::single,
                      {{"porosity", "0.3"}, {"hydraulicConductivity", "-2"}},
                      "hydraulicConductivity",
                      "Hydraulic conductivity must be above 0."}));
@@ -167,24 +167,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParameterFormsTest, OpensWithSixDigitRealsAndPlainIntegers) {
   ProblemState state;
   state.problem.uniformVelocity = 2e-5f;
-  const FieldTexts texts = loadFormTexts(ParameterForm::WellsFlow, state);
+  const FieldTexts texts = loadFormTexts(ParameterForm::wells, state);
   EXPECT_EQ(texts.at("uniformVelocity"), "2e-005");
   EXPECT_EQ(texts.at("wellDomainXMax"), "1000");
   EXPECT_EQ(texts.at("nx"), "51");
   EXPECT_EQ(texts.at("nz"), "51");
-  EXPECT_EQ(texts.size(), formFields(ParameterForm::WellsFlow).size());
+  EXPECT_EQ(texts.size(), formFields(ParameterForm::wells).size());
 }
 
 TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) {
   ProblemState state = calculatedLooking();
   const ProblemState before = state;
-  FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::single, state);
   texts["slopeOrAmplitude"] = "0.25";
   texts["domainLength"] = " 300 ";
   texts["domainDepth"] = "0.5";
   texts["porosity"] = "1";
   texts["hydraulicConductivity"] = "2.5e-5";
-  ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::single, texts, state));
   EXPECT_EQ(state.problem.porosity, 1.0f);
   EXPECT_EQ(state.problem.hydraulicConductivity, 2.5e-5f);
   EXPECT_EQ(state.problem.slopeOrAmplitude, 0.25f);
@@ -201,9 +201,9 @@ TEST(ParameterFormsTest, SingleFlowWithUnchangedSizeKeepsResultsAndCoordinates) 
 TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
   ProblemState state = calculatedLooking();
   const ProblemState before = state;
-  FieldTexts texts = loadFormTexts(ParameterForm::SingleFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::single, state);
   texts["nx"] = "61";
-  ASSERT_FALSE(confirmForm(ParameterForm::SingleFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::single, texts, state));
   EXPECT_EQ(state.problem.nx, 61);
   EXPECT_EQ(state.problem.nz, 51);
   EXPECT_EQ(state.result.resultNx, 61);
@@ -219,9 +219,9 @@ TEST(ParameterFormsTest, GrowingNxZeroesResultsAndOnlyTheNewCoordinates) {
 
 TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
   ProblemState state = calculatedLooking();
-  FieldTexts texts = loadFormTexts(ParameterForm::MultipleFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::multiple, state);
   texts["sineWaveCount"] = "2.5";
-  ASSERT_FALSE(confirmForm(ParameterForm::MultipleFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::multiple, texts, state));
   EXPECT_EQ(state.problem.sineWaveCount, 2.5f);
   EXPECT_EQ(state.problem.nx, 51);
   EXPECT_EQ(state.result.resultNx, 51);
@@ -234,9 +234,9 @@ TEST(ParameterFormsTest, MultipleFlowAlwaysClearsResultsAndCoordinates) {
 
 TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
   ProblemState state = calculatedLooking();
-  FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::layered, state);
   texts["domainLength"] = "250";
-  ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::layered, texts, state));
   EXPECT_EQ(state.problem.domainDepth, 30.0f);
   EXPECT_EQ(state.result.plotXMin, 0.0f);
   EXPECT_EQ(state.result.plotZMin, 0.0f);
@@ -247,7 +247,7 @@ TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
   texts["layerThickness[0]"] = "0.1";
   texts["layerThickness[1]"] = "0.2";
   texts["layerThickness[2]"] = "1e8";
-  ASSERT_FALSE(confirmForm(ParameterForm::LayeredFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::layered, texts, state));
   const double sum = (static_cast<double>(1e8f) + 0.2f) + 0.1f;
   EXPECT_EQ(state.problem.domainDepth, static_cast<float>(sum));
   EXPECT_EQ(state.result.plotZMax, state.problem.domainDepth);
@@ -256,10 +256,10 @@ TEST(ParameterFormsTest, LayeredFormDerivesDepthAndPlottedExtent) {
 TEST(ParameterFormsTest, LayeredFormRefusesADepthBeyondSinglePrecision) {
   ProblemState state;
   const ProblemState before = state;
-  FieldTexts texts = loadFormTexts(ParameterForm::LayeredFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::layered, state);
   for (const char* name : {"layerThickness[0]", "layerThickness[1]", "layerThickness[2]"})
     texts[name] = "3e38";
-  const auto refusal = confirmForm(ParameterForm::LayeredFlow, texts, state);
+  const auto refusal = confirmForm(ParameterForm::layered, texts, state);
   ASSERT_TRUE(refusal);
   EXPECT_EQ(refusal->field, "layerThickness[0]");
   EXPECT_TRUE(state == before);
@@ -267,7 +267,7 @@ TEST(ParameterFormsTest, LayeredFormRefusesADepthBeyondSinglePrecision) {
 
 TEST(ParameterFormsTest, WellsFormStoresEveryField) {
   ProblemState state;
-  FieldTexts texts = loadFormTexts(ParameterForm::WellsFlow, state);
+  FieldTexts texts = loadFormTexts(ParameterForm::wells, state);
   texts = {{"flowAngle", "30"},
            {"uniformVelocity", "0.5"},
            {"nx", "21"},
@@ -278,7 +278,7 @@ TEST(ParameterFormsTest, WellsFormStoresEveryField) {
            {"wellDomainYMax", "-1"},
            {"wellDomainYMin", "-2.5"},
            {"porosity", "0.35"}};
-  ASSERT_FALSE(confirmForm(ParameterForm::WellsFlow, texts, state));
+  ASSERT_FALSE(confirmForm(ParameterForm::wells, texts, state));
   EXPECT_EQ(state.problem.porosity, 0.35f);
   EXPECT_EQ(state.problem.hydraulicConductivity, ProblemState().problem.hydraulicConductivity);
   EXPECT_EQ(state.problem.flowAngle, 30.0f);
@@ -325,40 +325,40 @@ TEST_P(GridSizeTest, RefusesSizesTheCalculationCannotHold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GridSizeTest,
-    ::testing::Values(GridSizeCase{ParameterForm::SingleFlow, 2, "2", "2", nullptr},
-                      GridSizeCase{ParameterForm::SingleFlow, 2, "1", "51", "nx"},
-                      GridSizeCase{ParameterForm::SingleFlow, 2, "51", "0", "nz"},
-                      GridSizeCase{ParameterForm::MultipleFlow, 2, "-5", "51", "nx"},
-                      GridSizeCase{ParameterForm::LayeredFlow, 2, "51", "1", "nz"},
-                      GridSizeCase{ParameterForm::SingleFlow, 2, "4000", "5000", nullptr},
-                      GridSizeCase{ParameterForm::SingleFlow, 2, "4001", "5000", "nx"},
+    ::testing::Values(GridSizeCase{ParameterForm::single, 2, "2", "2", nullptr},
+                      GridSizeCase{ParameterForm::single, 2, "1", "51", "nx"},
+                      GridSizeCase{ParameterForm::single, 2, "51", "0", "nz"},
+                      GridSizeCase{ParameterForm::multiple, 2, "-5", "51", "nx"},
+                      GridSizeCase{ParameterForm::layered, 2, "51", "1", "nz"},
+                      GridSizeCase{ParameterForm::single, 2, "4000", "5000", nullptr},
+                      GridSizeCase{ParameterForm::single, 2, "4001", "5000", "nx"},
                       // The layered solution lays out at least nine rows.
-                      GridSizeCase{ParameterForm::LayeredFlow, 2, "2500000", "8", "nx"},
-                      GridSizeCase{ParameterForm::LayeredFlow, 2, "2000000", "8", nullptr},
+                      GridSizeCase{ParameterForm::layered, 2, "2500000", "8", "nx"},
+                      GridSizeCase{ParameterForm::layered, 2, "2000000", "8", nullptr},
                       // The wells solution adds two rows per well.
-                      GridSizeCase{ParameterForm::WellsFlow, 2, "4000", "5000", "nx"},
-                      GridSizeCase{ParameterForm::WellsFlow, 0, "4000", "5000", nullptr},
-                      GridSizeCase{ParameterForm::WellsFlow, 2, "2147483647", "2147483647", "nx"}));
+                      GridSizeCase{ParameterForm::wells, 2, "4000", "5000", "nx"},
+                      GridSizeCase{ParameterForm::wells, 0, "4000", "5000", nullptr},
+                      GridSizeCase{ParameterForm::wells, 2, "2147483647", "2147483647", "nx"}));
 
 TEST(ParameterFormsTest, GridSizeMessagesNameTheFieldAndRange) {
   ProblemState state;
-  const auto nz = checkGridSize(ParameterForm::WellsFlow, 51, 1, state);
+  const auto nz = checkGridSize(ParameterForm::wells, 51, 1, state);
   ASSERT_TRUE(nz);
   EXPECT_EQ(nz->message, "Ny must be at least 2 and at most " + std::to_string(limits::kMaxNodes / 2) + ".");
-  const auto nodes = checkGridSize(ParameterForm::SingleFlow, 5000, 5000, state);
+  const auto nodes = checkGridSize(ParameterForm::single, 5000, 5000, state);
   ASSERT_TRUE(nodes);
   EXPECT_EQ(nodes->message,
             "A grid of Nx = 5000 by Nz = 5000 needs 25000000 nodes; at most 20000000 are allowed.");
 }
 
 TEST(ParameterFormsTest, FormsByProblemType) {
-  EXPECT_EQ(formForProblemType(0), ParameterForm::SingleFlow);
-  EXPECT_EQ(formForProblemType(3), ParameterForm::WellsFlow);
+  EXPECT_EQ(formForProblemType(0), ParameterForm::single);
+  EXPECT_EQ(formForProblemType(3), ParameterForm::wells);
   EXPECT_FALSE(formForProblemType(-1));
   EXPECT_FALSE(formForProblemType(5));
-  EXPECT_STREQ(formTitle(ParameterForm::LayeredFlow), "Multiple flow systems in three-layers");
-  EXPECT_STREQ(formTitle(ParameterForm::MultipleFlow), "Multiple Flow System");
-  EXPECT_STREQ(formTitle(ParameterForm::WellsFlow), "Wells in an uniform flow");
+  EXPECT_STREQ(formTitle(ParameterForm::layered), "Multiple flow systems in three-layers");
+  EXPECT_STREQ(formTitle(ParameterForm::multiple), "Multiple Flow System");
+  EXPECT_STREQ(formTitle(ParameterForm::wells), "Wells in an uniform flow");
 }
 
 TEST(ParameterFormsTest, ProblemTypeFromTheCheckedButton) {

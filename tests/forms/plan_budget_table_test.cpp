@@ -1,7 +1,8 @@
 // The plan's Flow budget tables: a well of given head with a reference head at
 // distance R and no uniform flow takes Thiem's rate, the table lists it with the
-// wells of given rate, and the balance's net makes the elements' sum up.
+// wells of given rate, and the balance adds the edges' outflow to a net of zero.
 #include "forms/plan_budget_table.h"
+#include "forms/element_results.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,12 @@ TEST(PlanBudgetTable, AHeadWellTakesThiemsRateAndTheBalanceAddsUp) {
   const double rw = 0.1, hw = 25.0, href = 30.0, R = 500.0;
   state.problem.elements.headWells.push_back({0, 0, static_cast<float>(rw), static_cast<float>(hw), "Pump"});
   state.problem.elements.reference = {true, static_cast<float>(R), 0, static_cast<float>(href)};
-  auto solved = solveElements(state.problem);
-  ASSERT_TRUE(std::holds_alternative<SolvedElements>(solved)) << std::get<std::string>(solved);
-  const SolvedElements& values = std::get<SolvedElements>(solved);
-  const SolvedElement* pump = values.find({ElementKind::headWell, 0});
-  ASSERT_NE(pump, nullptr);
+  auto solved = analysis::planBudget(state.problem);
+  ASSERT_TRUE(std::holds_alternative<analysis::PlanBudget>(solved)) << std::get<std::string>(solved);
+  const analysis::PlanBudget& values = std::get<analysis::PlanBudget>(solved);
+  ASSERT_EQ(values.elements.size(), 2u);
+  const analysis::ElementDischarge* pump = &values.elements[1];
+  ASSERT_EQ(pump->element, "headWell");
   // Thiem (1906) with the rate well's drawdown at both places added: the head well
   // and the reference see the well 300 m and about 583 m away.
   const double T = 10.0 * 20.0;
@@ -44,9 +46,21 @@ TEST(PlanBudgetTable, AHeadWellTakesThiemsRateAndTheBalanceAddsUp) {
   EXPECT_EQ(elements.rows[0][2], text::formatG(50.0, 6));
   EXPECT_EQ(elements.rows[1][0], "Pump");
   EXPECT_EQ(elements.rows[1][1], "Head well");
+  // The rate well stands on the plan's west edge and the head well on its
+  // corner: half and a quarter of their radial flow come from inside the plan.
+  // The four edges bring that in, and the net is zero to the quadrature's rounding.
   const TextTable& balance = tables[1];
-  EXPECT_EQ(balance.rows.front()[1], text::formatG(50.0 + pump->discharge, 6));
-  EXPECT_EQ(balance.rows.back()[1], text::formatG(50.0 + pump->discharge, 6));
+  ASSERT_EQ(balance.rows.size(), 7u);
+  const double within = 50.0 / 2.0 + pump->discharge / 4.0;
+  EXPECT_EQ(balance.rows[0][1], text::formatG(within, 6));
+  EXPECT_EQ(balance.rows[1][1], text::formatG(0.0, 6));
+  double edges = 0.0;
+  for (size_t r = 2; r < 6; ++r) {
+    EXPECT_NE(balance.rows[r][0].find(" edge"), std::string::npos) << balance.rows[r][0];
+    edges += std::stod(balance.rows[r][1]);
+  }
+  EXPECT_NEAR(edges, -within, 1e-3);
+  EXPECT_LT(std::fabs(std::stod(balance.rows.back()[1])), 1e-6 * thiem);
   EXPECT_NE(tabSeparated(tables).find("Pump\tHead well\t"), std::string::npos);
 }
 

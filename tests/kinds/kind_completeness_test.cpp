@@ -3,6 +3,7 @@
 // reopens, reports, traces both fields and draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,9 +17,11 @@
 #include "model/problem_kind.h"
 #include "output/report.h"
 #include "plot/contour_sink.h"
+#include "plot/flow_net_annotations.h"
 #include "plot/flow_net_contours.h"
 #include "plot/flow_net_drawing.h"
 #include "plot/null_surface.h"
+#include "plot/plot_kind.h"
 #include "solvers/calculate.h"
 #include "solvers/solution_kinds.h"
 #include "support/registered_kinds.h"
@@ -84,6 +87,40 @@ TEST_P(EveryKind, HasASolutionAFluxFieldAndAFormThatTakesItsOwnStartValues) {
   const ProblemState confirmed = state;
   ASSERT_EQ(confirmForm(*form, loadFormTexts(*form, state), state), std::nullopt);
   EXPECT_EQ(state.problem, confirmed.problem);
+}
+
+TEST_P(EveryKind, HasAChoiceOfItsOwnInTheOptionsForm) {
+  ASSERT_NE(kind().choiceLabel, nullptr);
+  EXPECT_FALSE(std::string(kind().choiceLabel).empty());
+  for (const ProblemKindInfo& other : problemKinds())
+    if (other.kind != kind().kind) EXPECT_STRNE(other.choiceLabel, kind().choiceLabel);
+}
+
+// The drawing's entry: calculated, the start problem's psi bands lie within its
+// rows, bottom up and apart, and the legend states its streamlines.
+TEST_P(EveryKind, HasADrawingEntryWhoseBandsAndLegendFitItsResult) {
+  const PlotKind* plot = plotKind(GetParam());
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->kind, kind().kind);
+  ASSERT_NE(plot->psiBands, nullptr);
+  ASSERT_NE(plot->psiLegend, nullptr);
+  ProblemState state = startState();
+  ASSERT_EQ(calculate(state), std::nullopt);
+  const std::vector<RowBand> bands = plot->psiBands(state);
+  ASSERT_FALSE(bands.empty());
+  int32_t next = 0;
+  for (const RowBand& band : bands) {
+    EXPECT_GE(band.first, next);
+    EXPECT_GT(band.count, 0);
+    next = band.first + band.count;
+  }
+  EXPECT_LE(next, state.result.resultNz);
+  state.display.headReady.set(true);
+  state.display.psiReady.set(true);
+  state.display.showStreamLines.set(true);
+  const std::vector<std::string> lines = legendLines(state);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.rfind("Streamlines (red): ", 0) == 0; }));
 }
 
 struct CountingSink : ContourSink {

@@ -494,6 +494,23 @@ TEST(Legend, GivesTheIntervalsOfTheDrawnFieldsWithTheirUnits) {
   }
 }
 
+// A document may hold a type no kind has, with the results of another: its
+// legend follows its stored number's plan rule, a plan from 3 on.
+TEST(Legend, OfATypeWithoutAKindFollowsThePlanRuleOfItsNumber) {
+  ProblemState state = annotated(0);
+  const std::string head = g3(state.levels.headInterval), psi = g3(state.levels.psiInterval);
+  state.problem.problemType = -1;
+  EXPECT_EQ(legendLines(state),
+            (std::vector<std::string>{
+                "Equipotentials (blue): Δh = " + head + " m", "Streamlines (red): Δψ = " + psi + " m",
+                "Between two streamlines: K·Δψ = " +
+                    g3(state.problem.hydraulicConductivity * state.levels.psiInterval) + " m²/day per metre"}));
+  state.problem.problemType = 7;
+  EXPECT_EQ(legendLines(state), (std::vector<std::string>{"Equipotentials (blue): ΔΦ = " + head + " m²/day",
+                                                          "Streamlines (red): ΔΨ = " + psi + " m²/day"}));
+  EXPECT_FALSE(draw(state).texts.empty());
+}
+
 TEST(ScaleBar, IsARoundLengthWithTheExaggeration) {
   const ProblemState state = annotated(0, [](ProblemState& s) { s.display.zDisplayScale = 4.0f; });
   const PlotTransform t = *plotTransform(state);

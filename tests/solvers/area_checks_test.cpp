@@ -40,6 +40,11 @@ TEST(InhomogeneityRefusal, NamesTheAreasThatOverlapOrCrossThemselves) {
       {"circles", {circle(0, 0, 5, "a"), circle(9, 0, 5, "b")}, "inhomogeneities 1 (a) and 2 (b) overlap"},
       {"circles touching apart", {circle(0, 0, 5), circle(10.5f, 0, 5)}, std::nullopt},
       {"circle across an edge", {square, circle(12, 5, 3)}, "inhomogeneities 1 (lens) and 2 overlap"},
+      // The circle is a circle, not the polygon it is solved as: a tip reaching in
+      // between two of that polygon's vertices overlaps it.
+      {"tip within the circle",
+       {circle(0, 0, 5, "c"), polygon({{4.9843f, 0.3267f}, {8, 0}, {8, 1}})},
+       "inhomogeneities 1 (c) and 2 overlap"},
       {"self-crossing", {polygon({{0, 0}, {10, 10}, {10, 0}, {0, 10}}, "bow")}, "inhomogeneity 1 (bow) crosses itself"},
       // Recharge areas may lie over inhomogeneities and over each other.
       {"recharge over a lens",

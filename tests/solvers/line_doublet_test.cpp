@@ -270,19 +270,12 @@ TEST(Inhomogeneity, CircleAsPolygonConvergesToTheUniformInsideFlow) {
   }
 }
 
-TEST(AreaGeometry, OverlapAndSelfCrossing) {
+// Overlap and self-crossing are the definition's rules (area_checks_test.cpp).
+TEST(AreaGeometry, SignedAreaAndTheCirclesPolygon) {
   const std::vector<Complex> square{0.0, 10.0, Complex(10.0, 10.0), Complex(0.0, 10.0)};
-  const auto shifted = [&](Complex by) {
-    std::vector<Complex> out;
-    for (const Complex& p : square) out.push_back(p + by);
-    return out;
-  };
-  EXPECT_TRUE(polygonsOverlap(square, shifted(Complex(5.0, 5.0))));     // edges cross
-  EXPECT_FALSE(polygonsOverlap(square, shifted(Complex(20.0, 0.0))));   // apart
-  EXPECT_TRUE(polygonsOverlap(square, circlePolygon(Complex(5.0, 5.0), 2.0, 16)));  // one inside the other
-  EXPECT_TRUE(polygonsOverlap(circlePolygon(Complex(5.0, 5.0), 2.0, 16), square));
-  EXPECT_FALSE(polygonCrossesItself(square));
-  EXPECT_TRUE(polygonCrossesItself({0.0, Complex(10.0, 10.0), Complex(10.0, 0.0), Complex(0.0, 10.0)}));
+  EXPECT_TRUE(insidePolygon(square, Complex(5.0, 5.0)));
+  EXPECT_FALSE(insidePolygon(square, Complex(15.0, 5.0)));
+  for (const Complex& p : circlePolygon(Complex(5.0, 5.0), 2.0, 16)) EXPECT_NEAR(std::abs(p - Complex(5.0, 5.0)), 2.0, 1e-12);
   EXPECT_GT(signedArea(square), 0.0);
 }
 

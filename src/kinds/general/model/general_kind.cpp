@@ -68,10 +68,10 @@ const ProblemKindInfo& kindInfo() {
       kFields,
       kWidgets,
       "general-section",
+      "General Section (layers, anisotropy, decay)",
       "General section: any number of horizontal layers, each anisotropic or with a conductivity that decays "
       "with depth, beneath a water table given as points, a profile, or a slope and sines (Toth; Jiang et "
       "al.)",
-      true,
   };
   return info;
 }

@@ -59,4 +59,7 @@ void writeReportLines(const ProblemState& s, std::ostream& out) {
   }
 }
 
+// The layers' conductivities stand in the lines above, with the section.
+void writeAnalysisLines(const ProblemState&, std::ostream&) {}
+
 }  // namespace quorlan::kinds::general

@@ -64,6 +64,7 @@ const ProblemKindInfo& kindInfo() {
       kFields,
       kWidgets,
       "layered-flow",
+      "Multiple Flow Systems With Layers (Topo)",
       "Multiple Flow Systems With Layers (Topo): a section of three horizontal layers, each with its "
       "thickness and hydraulic conductivity, beneath a water table of straight segments (Freeze and "
       "Witherspoon)",

@@ -26,4 +26,11 @@ void writeReportLines(const ProblemState& s, std::ostream& out) {
       << f(entryOr0(s.problem.segments, int64_t{s.problem.slopeCount()} - 1).slope, 2) << " \n\n";
 }
 
+// The layers' conductivities the analysis divided the flux by.
+void writeAnalysisLines(const ProblemState& s, std::ostream& out) {
+  out << "Hydraulic conductivity of layers 1, 2, 3:";
+  for (const float k : s.problem.layerConductivity) out << e(k);
+  out << " Meters Per Day\n\n";
+}
+
 }  // namespace quorlan::kinds::layered

@@ -5,7 +5,7 @@
 
 #include "kinds/layered/solvers/layered_terms.h"
 #include "model/flow_result.h"
-#include "solvers/calculation_refusal.h"
+#include "kinds/layered/solvers/layered_refusal.h"
 #include "solvers/grid_sweep.h"
 
 namespace quorlan {
@@ -55,7 +55,7 @@ std::vector<float> layeredDischarge(const ProblemDefinition& problem, const Grid
   // What the calculation refuses has no solution to evaluate: a section without a
   // length as much as the layers' own faults (a drawing may show the last results
   // of a problem since changed).
-  if (!std::isfinite(problem.domainLength) || problem.domainLength == 0.0f || layeredFlowRefusal(problem)) return {};
+  if (!std::isfinite(problem.domainLength) || problem.domainLength == 0.0f || kinds::layered::layeredFlowRefusal(problem)) return {};
   std::vector<float> out(nx * nz, 0.0f);
   if (nx == 0 || nz == 0) return out;
   const LayeredGeometry geometry = layeredGeometry(problem);

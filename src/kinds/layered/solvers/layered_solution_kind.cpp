@@ -1,8 +1,9 @@
 // What the calculation does for the three layers: at least three rows per layer,
 // and the layer of each row.
 #include "kinds/layered/solvers/layered_flow.h"
+#include "kinds/layered/solvers/layered_refusal.h"
+#include "kinds/layered/solvers/layered_window.h"
 #include "model/number_text.h"
-#include "solvers/calculation_refusal.h"
 #include "solvers/solution_kinds.h"
 
 namespace quorlan::kinds::layered {
@@ -24,7 +25,9 @@ const SolutionKind& solutionKind() {
   static const SolutionKind kind{ProblemKind::layered,    layeredFlowRefusal,
                                  layerRowsNote,           layOutLayeredRows,
                                  layOutLayeredWindowRows, prepareSolution<LayeredFlowSolution>,
-                                 layeredRowLayers,        layeredDepth};
+                                 layeredRowLayers,        layeredDepth,
+                                 layOutLayeredWindow,     closerLayeredPsi,
+                                 nullptr,                 true};
   return kind;
 }
 

@@ -49,6 +49,7 @@ const ProblemKindInfo& kindInfo() {
       kFields,
       {},
       "multiple-flow",
+      "Multiple Flow Systems (Topo)",
       "Multiple Flow Systems (Topo): the same section beneath a water table that rises to the right and "
       "carries a sinusoidal relief, so that local flow systems nest in the regional one (Toth)",
   };

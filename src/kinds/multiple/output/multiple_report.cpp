@@ -14,4 +14,9 @@ void writeReportLines(const ProblemState& s, std::ostream& out) {
   out << "Amplitude of sin waves: " << f(s.problem.slopeOrAmplitude, 2) << ' ' << kMeters << " \n\n";
 }
 
+// The conductivity the analysis divided the flux by.
+void writeAnalysisLines(const ProblemState& s, std::ostream& out) {
+  out << "Hydraulic conductivity: " << e(s.problem.hydraulicConductivity) << " Meters Per Day\n\n";
+}
+
 }  // namespace quorlan::kinds::multiple

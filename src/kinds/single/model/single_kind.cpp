@@ -44,6 +44,7 @@ const ProblemKindInfo& kindInfo() {
       kFields,
       {},
       "single-flow",
+      "Single Flow System (Topo)",
       "Single Flow System (Topo): a homogeneous vertical section beneath a water table that falls with a "
       "constant slope from the left end to the right end (Domenico and Palciauskas)",
   };

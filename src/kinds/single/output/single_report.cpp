@@ -18,4 +18,9 @@ void writeReportLines(const ProblemState& s, std::ostream& out) {
   out << "Hydraulic head at right side: " << f(s.problem.domainDepth, 2) << ' ' << kMeters << " \n\n";
 }
 
+// The conductivity the analysis divided the flux by.
+void writeAnalysisLines(const ProblemState& s, std::ostream& out) {
+  out << "Hydraulic conductivity: " << e(s.problem.hydraulicConductivity) << " Meters Per Day\n\n";
+}
+
 }  // namespace quorlan::kinds::single

@@ -58,6 +58,7 @@ const ProblemKindInfo& kindInfo() {
       kFields,
       kWidgets,
       "wells-flow",
+      "Wells in an Uniform Flow",
       "Wells in an Uniform Flow: wells of constant rate in the uniform regional flow of a confined aquifer, "
       "seen in plan",
   };

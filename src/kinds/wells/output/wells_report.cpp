@@ -24,4 +24,7 @@ void writeReportLines(const ProblemState& s, std::ostream& out) {
   }
 }
 
+// The plan's analysis needs no conductivity: its flux is the potential's gradient.
+void writeAnalysisLines(const ProblemState&, std::ostream&) {}
+
 }  // namespace quorlan::kinds::wells

@@ -1,6 +1,7 @@
 #include "kinds/wells/solvers/area_checks.h"
 
 #include "kinds/wells/solvers/doublet_conditions.h"
+#include "model/plan_elements_check.h"
 
 namespace quorlan {
 
@@ -16,16 +17,6 @@ namespace {
 
 bool isCircle(const AreaElement& a) { return a.radius > 0.0f && !a.vertices.empty(); }
 
-bool overlap(const AreaElement& a, const AreaElement& b) {
-  if (isCircle(a) && isCircle(b)) {
-    const double dx = static_cast<double>(a.vertices[0].x) - b.vertices[0].x;
-    const double dy = static_cast<double>(a.vertices[0].y) - b.vertices[0].y;
-    const double reach = static_cast<double>(a.radius) + b.radius;
-    return dx * dx + dy * dy < reach * reach;
-  }
-  return polygonsOverlap(solvedAreaOutline(a), solvedAreaOutline(b));
-}
-
 std::string named(int index, const AreaElement& area) {
   std::string text = std::to_string(index + 1);
   if (!area.name.empty()) text += " (" + area.name + ")";
@@ -34,17 +25,17 @@ std::string named(int index, const AreaElement& area) {
 
 }  // namespace
 
+// The definition's own rules (model/plan_elements_check.h), so that the solver
+// refuses what every front refuses.
 std::optional<AreaProblem> inhomogeneityProblem(const PlanElements& elements) {
-  std::vector<int> found;
-  for (size_t i = 0; i < elements.areas.size(); ++i)
-    if (elements.areas[i].kind == AreaElementKind::inhomogeneity) found.push_back(static_cast<int>(i));
-  for (const int i : found)
-    if (!isCircle(elements.areas[static_cast<size_t>(i)]) && polygonCrossesItself(solvedAreaOutline(elements.areas[static_cast<size_t>(i)])))
-      return AreaProblem{i, -1};
-  for (size_t p = 0; p < found.size(); ++p)
-    for (size_t q = p + 1; q < found.size(); ++q)
-      if (overlap(elements.areas[static_cast<size_t>(found[p])], elements.areas[static_cast<size_t>(found[q])]))
-        return AreaProblem{found[p], found[q]};
+  for (size_t i = 0; i < elements.areas.size(); ++i) {
+    const AreaElement& area = elements.areas[i];
+    if (area.kind != AreaElementKind::inhomogeneity || isCircle(area)) continue;
+    std::vector<ElementVertex> ring = area.vertices;
+    if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y) ring.pop_back();
+    if (polygonCrossesItself(ring)) return AreaProblem{static_cast<int>(i), -1};
+  }
+  if (const auto pair = overlappingInhomogeneities(elements)) return AreaProblem{pair->first, pair->second};
   return std::nullopt;
 }
 

@@ -118,40 +118,4 @@ std::vector<Complex> circlePolygon(Complex centre, double radius, int sides) {
   return vertices;
 }
 
-namespace {
-
-double cross(Complex a, Complex b) { return a.real() * b.imag() - a.imag() * b.real(); }
-
-}  // namespace
-
-bool segmentsCross(Complex a1, Complex a2, Complex b1, Complex b2) {
-  const double d1 = cross(a2 - a1, b1 - a1);
-  const double d2 = cross(a2 - a1, b2 - a1);
-  const double d3 = cross(b2 - b1, a1 - b1);
-  const double d4 = cross(b2 - b1, a2 - b1);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
-}
-
-bool polygonsOverlap(const std::vector<Complex>& a, const std::vector<Complex>& b) {
-  for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j)
-      if (segmentsCross(a[i], a[(i + 1) % a.size()], b[j], b[(j + 1) % b.size()])) return true;
-  // No edges cross: they overlap when one lies inside the other, or they coincide.
-  for (const Complex& p : a)
-    if (insidePolygon(b, p)) return true;
-  for (const Complex& p : b)
-    if (insidePolygon(a, p)) return true;
-  return false;
-}
-
-bool polygonCrossesItself(const std::vector<Complex>& polygon) {
-  const size_t n = polygon.size();
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-      if (segmentsCross(polygon[i], polygon[(i + 1) % n], polygon[j], polygon[(j + 1) % n])) return true;
-    }
-  return false;
-}
-
 }  // namespace quorlan

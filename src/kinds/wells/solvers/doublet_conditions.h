@@ -93,9 +93,5 @@ double signedArea(const std::vector<Complex>& polygon);  // > 0 counter-clockwis
 bool insidePolygon(const std::vector<Complex>& polygon, Complex z);
 // The regular polygon a circle is solved as: its vertices on the circle.
 std::vector<Complex> circlePolygon(Complex centre, double radius, int sides);
-bool segmentsCross(Complex a1, Complex a2, Complex b1, Complex b2);
-// True when two simple polygons share any area (edges crossing, or one inside the other).
-bool polygonsOverlap(const std::vector<Complex>& a, const std::vector<Complex>& b);
-bool polygonCrossesItself(const std::vector<Complex>& polygon);
 
 }  // namespace quorlan

@@ -356,9 +356,17 @@ std::optional<std::string> PlanModel::solveUnknowns() {
     for (const auto& element : elements_)
       if (element->revise(*this) && changed == nullptr) changed = element.get();
     if (changed == nullptr) return std::nullopt;
-    if (iterations_ == kMaxIterations)
+    if (iterations_ == kMaxIterations) {
+      // What keeps an element's conditions changing, by its kind.
+      const std::string kind = changed->kindName();
+      const char* why = kind == "drain" ? "a drain that keeps running dry and wet, or an aquifer near dry?"
+                        : kind == "inhomogeneity"
+                            ? "a lens whose saturated thickness keeps changing with the head on its edge: an "
+                              "aquifer near dry there, or a conductivity far from the aquifer's?"
+                            : "an aquifer near dry?";
       return changed->label() + ": its conditions did not settle in " + text::formatD(kMaxIterations) +
-             " iterations (a drain that keeps running dry and wet, or an aquifer near dry?).";
+             " iterations (" + why + ").";
+    }
   }
   return std::nullopt;
 }
