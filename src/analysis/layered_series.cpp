@@ -53,8 +53,8 @@ SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
   const double belowTopRatio = std::exp(wave * (z - geometry.top));
   const double baseRatio = std::exp(-2 * wave * (z - series.layerBase(layer)));
   LayeredLanes cosines{cosine, cosine * cosine - sine * sine}, sines{sine, 2 * sine * cosine};
-  const LayeredLanes pairCosine = layeredPair(cosines[1] * cosines[1] - sines[1] * sines[1]);
-  const LayeredLanes pairSine = layeredPair(2 * sines[1] * cosines[1]);
+  // Each lane's angle turns by 2 k x per pair.
+  const LayeredLanes pairCosine = layeredPair(cosines[1]), pairSine = layeredPair(sines[1]);
   LayeredLanes belowTop{belowTopRatio, belowTopRatio * belowTopRatio};
   LayeredLanes base{baseRatio, baseRatio * baseRatio};
   const LayeredLanes belowTopPair = layeredPair(belowTop[1]), basePair = layeredPair(base[1]);
