@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 // libc++ before 17 lacks floating-point to_chars and from_chars (libstdc++ has them).
@@ -68,10 +69,11 @@ const Wide& powerOfTen(int i) {
   return table[static_cast<size_t>(i)];
 }
 
-// The decimal digits of n > 0, most significant first. 128-bit division is a
-// library call in WebAssembly, so n is cut into 19-digit pieces (at most two
-// such divisions) and each piece written with 64-bit arithmetic.
-std::string decimalDigits(Wide n) {
+// Writes the decimal digits of n > 0, most significant first, into `out` (room
+// for 40) and gives their count. 128-bit division is a library call in
+// WebAssembly, so n is cut into 19-digit pieces (at most two such divisions)
+// and each piece written with 64-bit arithmetic.
+int decimalDigits(Wide n, char* out) {
   constexpr uint64_t kPiece = 10000000000000000000ull;  // 10^19
   uint64_t pieces[2] = {0, 0};
   int count = 0;
@@ -80,13 +82,23 @@ std::string decimalDigits(Wide n) {
     pieces[count++] = static_cast<uint64_t>(n - quotient * kPiece);
     n = quotient;
   }
-  std::string text = std::to_string(static_cast<uint64_t>(n));
+  char* end = std::to_chars(out, out + 40, static_cast<uint64_t>(n)).ptr;
   while (count > 0) {
-    const std::string piece = std::to_string(pieces[--count]);
-    text += std::string(19 - piece.size(), '0') + piece;
+    uint64_t piece = pieces[--count];
+    for (int i = 18; i >= 0; --i) {
+      end[i] = static_cast<char>('0' + piece % 10);
+      piece /= 10;
+    }
+    end += 19;
   }
-  return text;
+  return static_cast<int>(end - out);
 }
+
+// The shortest digits of a float: at most nine, no trailing zeros but the first.
+struct Digits {
+  char text[10];
+  int length = 0;
+};
 
 // The shortest digits of a positive float m * 2^e whose exact decimal m * 5^k *
 // 10^-k (k = -e) fits 128 bits, in integers alone: the nearest decimal of each
@@ -94,7 +106,7 @@ std::string decimalDigits(Wide n) {
 // float's rounding interval (its bounds belong to it when m is even, as a reader
 // rounds ties to even). Nothing outside that range. The exact value's digits are
 // written once; each length rounds them by looking at the digits it drops.
-bool exactShortest(float magnitude, std::string& mantissa, int& exponent) {
+bool exactShortest(float magnitude, Digits& mantissa, int& exponent) {
   int e2 = 0;
   const double fraction = std::frexp(static_cast<double>(magnitude), &e2);
   const auto m = static_cast<uint64_t>(std::ldexp(fraction, 24));  // 24 bits, e2 - 24 the exponent
@@ -108,55 +120,86 @@ bool exactShortest(float magnitude, std::string& mantissa, int& exponent) {
   const Wide upper = (4 * Wide{m} + 2) * scale;
   const bool even = (m & 1) == 0;
   // The exact value N = m * scale, an integer of `length` digits.
-  const std::string exact = decimalDigits(Wide{m} * scale);
-  const int length = static_cast<int>(exact.size());
+  char exact[40];
+  const int length = decimalDigits(Wide{m} * scale, exact);
   uint64_t leading = 0;  // N's first `digits` digits
   for (int digits = 1; digits <= 9 && digits <= length; ++digits) {
-    leading = leading * 10 + static_cast<uint64_t>(exact[static_cast<size_t>(digits - 1)] - '0');
+    leading = leading * 10 + static_cast<uint64_t>(exact[digits - 1] - '0');
     // Rounded to the nearest, ties to even: what is dropped against half a unit.
     bool up = false;
     if (digits < length) {
-      const char first = exact[static_cast<size_t>(digits)];
-      const bool more = exact.find_first_not_of('0', static_cast<size_t>(digits) + 1) != std::string::npos;
+      const char first = exact[digits];
+      bool more = false;
+      for (int i = digits + 1; i < length && !more; ++i) more = exact[i] != '0';
       up = first > '5' || (first == '5' && (more || (leading & 1) != 0));
     }
     const uint64_t d = leading + (up ? 1 : 0);
     const Wide candidate = 4 * Wide{d} * powerOfTen(length - digits);
     const bool inside = even ? (candidate >= lower && candidate <= upper) : (candidate > lower && candidate < upper);
     if (!inside) continue;
-    const std::string text = std::to_string(d);
+    char text[24];
+    const int textLength = static_cast<int>(std::to_chars(text, text + sizeof text, d).ptr - text);
     // Rounding up may carry into one more digit (9.99 -> 10.0).
-    const int carried = static_cast<int>(text.size()) - digits;
+    const int carried = textLength - digits;
     exponent = length - 1 - k + carried;
-    mantissa = text.substr(0, static_cast<size_t>(digits));
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    mantissa.length = digits;
+    std::memcpy(mantissa.text, text, static_cast<size_t>(digits));
+    while (mantissa.length > 1 && mantissa.text[mantissa.length - 1] == '0') --mantissa.length;
     return true;
   }
   return false;
 }
 
 // The shortest digits d1 d2 ... with d1's decimal exponent as to_chars writes
-// them: fixed or scientific, whichever is shorter (fixed on a tie).
-std::string shortestText(const std::string& mantissa, int exponent, float magnitude) {
-  const int length = static_cast<int>(mantissa.size());
-  std::string scientific = mantissa.substr(0, 1);
-  if (length > 1) scientific += "." + mantissa.substr(1);
+// them: fixed or scientific, whichever is shorter (fixed on a tie), after `sign`.
+std::string shortestText(bool negative, const Digits& mantissa, int exponent, float magnitude) {
+  const int length = mantissa.length;
+  const char* m = mantissa.text;
+  char scientific[24];
+  int s = 0;
+  scientific[s++] = m[0];
+  if (length > 1) {
+    scientific[s++] = '.';
+    for (int i = 1; i < length; ++i) scientific[s++] = m[i];
+  }
+  scientific[s++] = 'e';
+  scientific[s++] = exponent < 0 ? '-' : '+';
   const int shown = exponent < 0 ? -exponent : exponent;
-  scientific += std::string(exponent < 0 ? "e-" : "e+") + (shown < 10 ? "0" : "") + std::to_string(shown);
-  std::string fixed;
+  if (shown < 10) scientific[s++] = '0';
+  s = static_cast<int>(std::to_chars(scientific + s, scientific + sizeof scientific, shown).ptr - scientific);
+  // Fixed: at most 9 digits and 45 zeros before them, or the integer printf writes.
+  char fixed[64];
+  int f = 0;
   if (exponent >= 0) {
     // An integer as long as its digits: every text of that length reads back, so
     // the nearest, the exact one, is taken (below 2^24 it is the padded digits).
-    if (length <= exponent + 1)
-      fixed = magnitude < 16777216.0f ? mantissa + std::string(static_cast<size_t>(exponent + 1 - length), '0')
-                                      : printed("%.*f", 0, static_cast<double>(magnitude));
-    else
-      fixed = mantissa.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-              mantissa.substr(static_cast<size_t>(exponent + 1));
+    if (length <= exponent + 1) {
+      if (!(magnitude < 16777216.0f)) {
+        const std::string whole = printed("%.*f", 0, static_cast<double>(magnitude));
+        const std::string shorter = whole.size() <= static_cast<size_t>(s) ? whole : std::string(scientific, static_cast<size_t>(s));
+        return (negative ? "-" : "") + shorter;
+      }
+      for (int i = 0; i < length; ++i) fixed[f++] = m[i];
+      for (int i = length; i < exponent + 1; ++i) fixed[f++] = '0';
+    } else {
+      for (int i = 0; i < length; ++i) {
+        if (i == exponent + 1) fixed[f++] = '.';
+        fixed[f++] = m[i];
+      }
+    }
   } else {
-    fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + mantissa;
+    fixed[f++] = '0';
+    fixed[f++] = '.';
+    for (int i = 0; i < -exponent - 1; ++i) fixed[f++] = '0';
+    for (int i = 0; i < length; ++i) fixed[f++] = m[i];
   }
-  return fixed.size() <= scientific.size() ? fixed : scientific;
+  const char* chosen = f <= s ? fixed : scientific;
+  const int size = f <= s ? f : s;
+  char out[66];
+  int o = 0;
+  if (negative) out[o++] = '-';
+  std::memcpy(out + o, chosen, static_cast<size_t>(size));
+  return std::string(out, static_cast<size_t>(o + size));
 }
 
 bool readsBack(const std::string& text, float magnitude) {
@@ -180,14 +223,15 @@ std::string toChars(double value, std::chars_format format, int precision) {
 }
 
 std::string toCharsShortest(float value) {
-  const std::string sign = std::signbit(value) ? "-" : "";
+  const bool negative = std::signbit(value);
+  const std::string sign = negative ? "-" : "";
   if (std::isnan(value)) return sign + "nan";
   if (std::isinf(value)) return sign + "inf";
   const float magnitude = std::fabs(value);
-  std::string digitsText;
+  Digits digitsText;
   int exponent = 0;
   if (magnitude != 0.0f && exactShortest(magnitude, digitsText, exponent))
-    return sign + shortestText(digitsText, exponent, magnitude);
+    return shortestText(negative, digitsText, exponent, magnitude);
   // Elsewhere printf's nearest decimals: that of n digits reads back for every n
   // from the shortest on (one of fewer digits, padded with zeros, lies as near),
   // so the shortest is the n whose nearest decimal reads back while that of n - 1
@@ -203,10 +247,10 @@ std::string toCharsShortest(float value) {
     --digits;
   }
   const size_t e = scientific.find('e');
-  std::string mantissa;
-  for (size_t i = 0; i < e; ++i)
-    if (scientific[i] != '.') mantissa += scientific[i];
-  return sign + shortestText(mantissa, std::atoi(scientific.c_str() + e + 1), magnitude);
+  Digits mantissa;
+  for (size_t i = 0; i < e && mantissa.length < 10; ++i)
+    if (scientific[i] != '.') mantissa.text[mantissa.length++] = scientific[i];
+  return shortestText(negative, mantissa, std::atoi(scientific.c_str() + e + 1), magnitude);
 }
 
 std::from_chars_result fromChars(const char* first, const char* last, double& value) {
