@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis_run.h"
+#include "analysis/layered_series.h"
+#include "analysis/section_series.h"
 
 namespace {
 
@@ -82,6 +84,34 @@ void BM_WaterAges(benchmark::State& st) {
   run(st, startProblem(1), request);
 }
 
+// The flux series of the start layered (Arg 2) or multiple (Arg 1) section at
+// 64 x 16 points of its top fifth, where most terms count: the analysis's
+// innermost work in pathlines and ages.
+template <typename Series>
+void sumSeriesNearTop(benchmark::State& st, const Series& series, double length, double top) {
+  for (auto _ : st) {
+    double sum = 0.0;
+    for (int i = 0; i < 64; ++i)
+      for (int j = 0; j < 16; ++j) {
+        const auto p = series.gradient(length * (i + 0.5) / 64, top * (0.8 + 0.2 * j / 16));
+        sum += p.dhdx + p.dhdz;
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+  st.SetItemsProcessed(st.iterations() * 64 * 16);
+}
+
+void BM_FluxSeriesNearTop(benchmark::State& st) {
+  const ProblemDefinition p = startProblem(static_cast<int>(st.range(0)));
+  if (p.problemType == 2) {
+    const auto series = quorlan::analysis::layeredFluxSeries(p);
+    sumSeriesNearTop(st, series, p.domainLength, series.geometry.top);
+  } else {
+    sumSeriesNearTop(st, quorlan::analysis::multipleFlowFluxSeries(p), p.domainLength, p.domainDepth);
+  }
+}
+
+BENCHMARK(BM_FluxSeriesNearTop)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WellPathlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CaptureZones)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ManyWellZones)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/series_term.h"
 
 namespace quorlan::analysis {
 
@@ -25,41 +24,101 @@ double LayeredSeries::layerBase(int layer) const {
 
 namespace {
 
+// Two doubles operated on lane by lane: every lane operation is the scalar IEEE
+// one, so the sums have the same bits on every machine.
+typedef double LayeredLanes __attribute__((vector_size(16)));
+
+LayeredLanes layeredPair(double value) {
+  return LayeredLanes{value, value};
+}
+
 template <bool kAll>
 SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
   const double wave = series.wave;
   const LayeredGeometry& geometry = series.geometry;
-  const std::vector<LayeredTerm>& terms = series.terms;
   z = std::clamp(z, 0.0, geometry.top);
   const int layer = series.layerAt(z);
   SeriesPoint p;
   p.head = geometry.h0;
+  const size_t terms = series.terms.size();
+  if (terms == 0) return p;
   // Term by term the angle turns by k x, the scaled top factor e^(-k (D' - z)) and
   // e^(-2 k d) (d the height above the layer's base) grow by constant ratios; the
-  // depth factors follow as in layeredDepthFactors.
-  double cosine = std::cos(wave * x);
-  double sine = std::sin(wave * x);
-  const double stepCosine = cosine;
-  const double stepSine = sine;
+  // depth factors follow as in layeredDepthFactors. Two terms at a time, l and
+  // l + 1, in the two lanes of a vector, each lane's factors advancing by the
+  // square of the ratio; the lists are padded with zeros, so a last lone term has
+  // a partner that adds nothing.
+  const double cosine = std::cos(wave * x);
+  const double sine = std::sin(wave * x);
   const double belowTopRatio = std::exp(wave * (z - geometry.top));
   const double baseRatio = std::exp(-2 * wave * (z - series.layerBase(layer)));
-  double belowTop = belowTopRatio;
-  double base = baseRatio;
-  for (size_t t = 0; t < terms.size(); ++t) {
-    if (belowTop < kNegligibleDepthFactor) break;
-    const LayeredTerm& term = terms[t];
-    const double kappa = term.k;
-    const double c = term.coshWeight[layer - 1];
-    const double s = term.sinhWeight[layer - 1];
-    const double m = base - 1.0;
-    const double headFactor = term.a * belowTop * (c * (2 + m) - s * m);                // A F
-    const double psiFactor = term.a * term.psiSign * belowTop * (s * (2 + m) - c * m);  // A G
-    addSeriesTerm<kAll>(p, kappa, headFactor, psiFactor, cosine, sine);
-    advanceAngle(cosine, sine, stepCosine, stepSine);
-    belowTop *= belowTopRatio;
-    base *= baseRatio;
+  LayeredLanes cosines{cosine, cosine * cosine - sine * sine}, sines{sine, 2 * sine * cosine};
+  // Each lane's angle turns by 2 k x per pair.
+  const LayeredLanes pairCosine = layeredPair(cosines[1]), pairSine = layeredPair(sines[1]);
+  LayeredLanes belowTop{belowTopRatio, belowTopRatio * belowTopRatio};
+  LayeredLanes base{baseRatio, baseRatio * baseRatio};
+  const LayeredLanes belowTopPair = layeredPair(belowTop[1]), basePair = layeredPair(base[1]);
+  const size_t index = static_cast<size_t>(layer - 1);
+  const double* kappas = series.kappaPadded.data();
+  const double* headSlope = series.headSlope[index].data();
+  const double* headConstant = series.headConstant[index].data();
+  const double* psiSlope = series.psiSlope[index].data();
+  const double* psiConstant = series.psiConstant[index].data();
+  LayeredLanes head{}, stream{}, dhdx{}, dhdz{}, d2hdx2{}, d2hdxdz{};
+  for (size_t t = 0; t < terms && belowTop[0] >= kNegligibleDepthFactor; t += 2) {
+    const LayeredLanes kappa{kappas[t], kappas[t + 1]};
+    const LayeredLanes headFactor =
+        belowTop * (LayeredLanes{headSlope[t], headSlope[t + 1]} * base + LayeredLanes{headConstant[t], headConstant[t + 1]});
+    const LayeredLanes psiFactor =
+        belowTop * (LayeredLanes{psiSlope[t], psiSlope[t + 1]} * base + LayeredLanes{psiConstant[t], psiConstant[t + 1]});
+    dhdx -= kappa * headFactor * sines;
+    dhdz += kappa * psiFactor * cosines;
+    if constexpr (kAll) {
+      head += headFactor * cosines;
+      stream -= psiFactor * sines;
+      d2hdx2 -= kappa * kappa * headFactor * cosines;
+      d2hdxdz -= kappa * kappa * psiFactor * sines;
+    }
+    const LayeredLanes nextCosines = cosines * pairCosine - sines * pairSine;
+    sines = sines * pairCosine + cosines * pairSine;
+    cosines = nextCosines;
+    belowTop *= belowTopPair;
+    base *= basePair;
+  }
+  p.dhdx += dhdx[0] + dhdx[1];
+  p.dhdz += dhdz[0] + dhdz[1];
+  if constexpr (kAll) {
+    p.head += head[0] + head[1];
+    p.stream += stream[0] + stream[1];
+    p.d2hdx2 += d2hdx2[0] + d2hdx2[1];
+    p.d2hdxdz += d2hdxdz[0] + d2hdxdz[1];
   }
   return p;
+}
+
+// The term's depth factors c (2 + m) - s m and s (2 + m) - c m, m = b - 1 (see
+// sumLayered), as linear functions of b, with the amplitude folded in.
+void tabulateLayeredTerms(LayeredSeries& series) {
+  const size_t padded = series.terms.size() + 2 + series.terms.size() % 2;
+  series.kappaPadded.assign(padded, 0.0);
+  for (int layer = 0; layer < 3; ++layer) {
+    series.headSlope[layer].assign(padded, 0.0);
+    series.headConstant[layer].assign(padded, 0.0);
+    series.psiSlope[layer].assign(padded, 0.0);
+    series.psiConstant[layer].assign(padded, 0.0);
+  }
+  for (size_t t = 0; t < series.terms.size(); ++t) {
+    const LayeredTerm& term = series.terms[t];
+    series.kappaPadded[t] = term.k;
+    for (int layer = 0; layer < 3; ++layer) {
+      const double c = term.coshWeight[layer], s = term.sinhWeight[layer];
+      const double psiAmplitude = term.a * term.psiSign;
+      series.headSlope[layer][t] = term.a * (c - s);
+      series.headConstant[layer][t] = term.a * (c + s);
+      series.psiSlope[layer][t] = psiAmplitude * (s - c);
+      series.psiConstant[layer][t] = psiAmplitude * (s + c);
+    }
+  }
 }
 
 }  // namespace
@@ -79,6 +138,7 @@ LayeredSeries layeredFluxSeries(const ProblemDefinition& problem) {
   series.terms.reserve(kLayeredLastTerm);
   for (int l = 1; l <= kLayeredLastTerm; ++l)
     series.terms.push_back(layeredTerm(problem, series.geometry, l));
+  tabulateLayeredTerms(series);
   return series;
 }
 

@@ -22,6 +22,12 @@ struct LayeredSeries {
   double wave = 0.0;  // k = pi / L
   LayeredGeometry geometry;
   std::vector<LayeredTerm> terms;  // l = 1 .. terms.size()
+  // Per layer (layer - 1), term by term, the factors of the head's and the stream
+  // function's depth functions in the scaled base factor b = e^(-2 k d):
+  // A F = e^(-k (D' - z)) (headSlope b + headConstant), A G likewise with psi;
+  // padded with zero terms to an even count plus two, for the paired sum.
+  std::vector<double> kappaPadded;
+  std::vector<double> headSlope[3], headConstant[3], psiSlope[3], psiConstant[3];
 
   // Layer (1 top, 2 middle, 3 bottom) of height z, an interface belonging to the
   // layer below and a point above the top to the top layer.
