@@ -123,8 +123,8 @@ std::string declarationsJson() {
     for (const KindField& field : kind.formFields) {
       bool integer = false;
       if (form)
-        for (const FieldSpec& spec : formFields(*form))
-          if (spec.name == field.field) integer = spec.kind == FieldKind::Integer;
+        for (const FieldSpec& declared : formFields(*form))
+          if (declared.name == field.field) integer = declared.kind == FieldKind::Integer;
       const Parameter* parameter = parameterOfField(field.field);
       out += firstField ? "" : ",";
       firstField = false;
