@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/series_lanes.h"
 
 namespace quorlan::analysis {
 
@@ -24,14 +25,6 @@ double LayeredSeries::layerBase(int layer) const {
 
 namespace {
 
-// Two doubles operated on lane by lane: every lane operation is the scalar IEEE
-// one, so the sums have the same bits on every machine.
-typedef double LayeredLanes __attribute__((vector_size(16)));
-
-LayeredLanes layeredPair(double value) {
-  return LayeredLanes{value, value};
-}
-
 template <bool kAll>
 SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
   const double wave = series.wave;
@@ -52,47 +45,31 @@ SeriesPoint sumLayered(const LayeredSeries& series, double x, double z) {
   const double sine = std::sin(wave * x);
   const double belowTopRatio = std::exp(wave * (z - geometry.top));
   const double baseRatio = std::exp(-2 * wave * (z - series.layerBase(layer)));
-  LayeredLanes cosines{cosine, cosine * cosine - sine * sine}, sines{sine, 2 * sine * cosine};
+  Lanes cosines{cosine, cosine * cosine - sine * sine}, sines{sine, 2 * sine * cosine};
   // Each lane's angle turns by 2 k x per pair.
-  const LayeredLanes pairCosine = layeredPair(cosines[1]), pairSine = layeredPair(sines[1]);
-  LayeredLanes belowTop{belowTopRatio, belowTopRatio * belowTopRatio};
-  LayeredLanes base{baseRatio, baseRatio * baseRatio};
-  const LayeredLanes belowTopPair = layeredPair(belowTop[1]), basePair = layeredPair(base[1]);
+  const Lanes pairCosine = both(cosines[1]), pairSine = both(sines[1]);
+  Lanes belowTop{belowTopRatio, belowTopRatio * belowTopRatio};
+  Lanes base{baseRatio, baseRatio * baseRatio};
+  const Lanes belowTopPair = both(belowTop[1]), basePair = both(base[1]);
   const size_t index = static_cast<size_t>(layer - 1);
   const double* kappas = series.kappaPadded.data();
   const double* headSlope = series.headSlope[index].data();
   const double* headConstant = series.headConstant[index].data();
   const double* psiSlope = series.psiSlope[index].data();
   const double* psiConstant = series.psiConstant[index].data();
-  LayeredLanes head{}, stream{}, dhdx{}, dhdz{}, d2hdx2{}, d2hdxdz{};
+  LaneSums sums;
   for (size_t t = 0; t < terms && belowTop[0] >= kNegligibleDepthFactor; t += 2) {
-    const LayeredLanes kappa{kappas[t], kappas[t + 1]};
-    const LayeredLanes headFactor =
-        belowTop * (LayeredLanes{headSlope[t], headSlope[t + 1]} * base + LayeredLanes{headConstant[t], headConstant[t + 1]});
-    const LayeredLanes psiFactor =
-        belowTop * (LayeredLanes{psiSlope[t], psiSlope[t + 1]} * base + LayeredLanes{psiConstant[t], psiConstant[t + 1]});
-    dhdx -= kappa * headFactor * sines;
-    dhdz += kappa * psiFactor * cosines;
-    if constexpr (kAll) {
-      head += headFactor * cosines;
-      stream -= psiFactor * sines;
-      d2hdx2 -= kappa * kappa * headFactor * cosines;
-      d2hdxdz -= kappa * kappa * psiFactor * sines;
-    }
-    const LayeredLanes nextCosines = cosines * pairCosine - sines * pairSine;
-    sines = sines * pairCosine + cosines * pairSine;
-    cosines = nextCosines;
+    const Lanes kappa{kappas[t], kappas[t + 1]};
+    const Lanes headFactor =
+        belowTop * (Lanes{headSlope[t], headSlope[t + 1]} * base + Lanes{headConstant[t], headConstant[t + 1]});
+    const Lanes psiFactor =
+        belowTop * (Lanes{psiSlope[t], psiSlope[t + 1]} * base + Lanes{psiConstant[t], psiConstant[t + 1]});
+    sums.add<kAll>(kappa, headFactor, psiFactor, cosines, sines);
+    turnLanes(cosines, sines, pairCosine, pairSine);
     belowTop *= belowTopPair;
     base *= basePair;
   }
-  p.dhdx += dhdx[0] + dhdx[1];
-  p.dhdz += dhdz[0] + dhdz[1];
-  if constexpr (kAll) {
-    p.head += head[0] + head[1];
-    p.stream += stream[0] + stream[1];
-    p.d2hdx2 += d2hdx2[0] + d2hdx2[1];
-    p.d2hdxdz += d2hdxdz[0] + d2hdxdz[1];
-  }
+  sums.addTo<kAll>(p);
   return p;
 }
 
